@@ -27,13 +27,9 @@ public:
     static constexpr int VALUE_SIZE = 16;
 
     Type type = Type_INT;
-    union {
-      std::int64_t i;
-      double d;
-      const char *s;
-      const std::type_info *t;
-      unsigned char raw[VALUE_SIZE];
-    } value = {};
+    // An integer as std::int64_t, a floating-point value as double, a text as
+    // const char *, a type name as const std::type_info *.
+    alignas(8) unsigned char value[VALUE_SIZE] = {};
     // Values that "!" and "$n" in the placeholder's options refer to.
     std::int32_t opt_vals[NBR_OPT_VALS] = {};
   };
