@@ -9,12 +9,13 @@ namespace kiv::sys {
 // millisecond tick can be exercised on a machine that has the counter.
 class TimerFineImpl {
 public:
-  // pc_freq: counter ticks per second, 0 for none.
+  // pc_freq: _pc_freq to use the counter, 0 for the millisecond tick.
   explicit TimerFineImpl(int64_t pc_freq);
 
   double get();
 
-  // Ticks per second of the platform counter, 0 when there is none.
+  // Ticks per second of the platform counter (CLOCK_MONOTONIC in
+  // nanoseconds), 0 when there is none.
   static int64_t get_performance_counter_frequency();
 
   // Obtained once at program start.
