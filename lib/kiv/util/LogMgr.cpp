@@ -59,7 +59,10 @@ void LogMgr::force_destroy() {
 
 int LogMgr::open_file(const std::string &path) {
   std::lock_guard<std::mutex> guard(_lock);
-  close_file_no_lock();
+  // Without an open file, cached lines stay queued for the new one.
+  if (_file.is_open()) {
+    close_file_no_lock();
+  }
   _file.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
   if (!_file.is_open()) {
     _file.clear();
