@@ -26,12 +26,14 @@ public:
     static constexpr int NBR_OPT_VALS = 4;
     static constexpr int VALUE_SIZE = 16;
 
-    Type type = Type_INT;
+    // Left uninitialised: a record is filled before it is read, and a
+    // formatter is built for every log line.
+    Type type;
     // An integer as std::int64_t, a floating-point value as double, a text as
     // const char *, a type name as const std::type_info *.
-    alignas(8) unsigned char value[VALUE_SIZE] = {};
+    alignas(8) unsigned char value[VALUE_SIZE];
     // Values that "!" and "$n" in the placeholder's options refer to.
-    std::int32_t opt_vals[NBR_OPT_VALS] = {};
+    std::int32_t opt_vals[NBR_OPT_VALS];
   };
 
   ~PrintInterface() override = default;
