@@ -104,6 +104,9 @@ int CharData::find_complex_line_breaks_default(LineBreakAction *actions, const L
     actions[k] = LineBreakAction_PROHIBITED;
     ++k;
   }
+  if (k > 0 && classes[0] == LineBreakProp_SP) {
+    actions[0] = LineBreakAction_INDIRECT; // spaces before the run still allow a break
+  }
   return k;
 }
 
