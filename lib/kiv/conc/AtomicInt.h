@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <type_traits>
+
+namespace kiv::conc {
+
+// An integer (int, unsigned int, long or bool) shared between threads. Reads
+// are loads, writes are exchanges; every operation is sequentially consistent.
+// Read-modify-write operations go through AtomicIntOp.
+template <class T>
+class AtomicInt {
+  static_assert(std::is_integral_v<T>, "AtomicInt holds an integer or a bool");
+
+public:
+  AtomicInt(T val = T()) : _val(val) {}
+  AtomicInt(const AtomicInt &) = delete;
+  AtomicInt &operator=(const AtomicInt &) = delete;
+
+  operator T() const { return _val.load(); }
+
+  AtomicInt &operator=(T val) {
+    _val.exchange(val);
+    return *this;
+  }
+
+  // Stores val and returns the former value.
+  T swap(T val) { return _val.exchange(val); }
+
+  // Stores val only when the value equals comparand; returns the former value
+  // (it succeeded when that equals comparand).
+  T cas(T val, T comparand) {
+    _val.compare_exchange_strong(comparand, val);
+    return comparand;
+  }
+
+private:
+  std::atomic<T> _val;
+};
+
+} // namespace kiv::conc
