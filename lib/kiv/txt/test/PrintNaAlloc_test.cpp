@@ -15,12 +15,16 @@ namespace {
 std::atomic<bool> counting{false};
 std::atomic<long> nbr_allocs{0};
 
-void *counted_alloc(std::size_t size) {
+// Kept out of line so that the compiler does not pair a new expression with
+// free() and warn about a mismatch.
+[[gnu::noinline]] void *counted_alloc(std::size_t size) {
   if (counting.load(std::memory_order_relaxed)) {
     nbr_allocs.fetch_add(1, std::memory_order_relaxed);
   }
   return std::malloc(size != 0 ? size : 1);
 }
+
+[[gnu::noinline]] void release(void *ptr) { std::free(ptr); }
 
 // Counts the allocations made during its lifetime.
 class AllocCount {
@@ -48,12 +52,12 @@ void *operator new(std::size_t size) {
 void *operator new[](std::size_t size) { return ::operator new(size); }
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return counted_alloc(size); }
 void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return counted_alloc(size); }
-void operator delete(void *ptr) noexcept { std::free(ptr); }
-void operator delete[](void *ptr) noexcept { std::free(ptr); }
-void operator delete(void *ptr, std::size_t) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, std::size_t) noexcept { std::free(ptr); }
-void operator delete(void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
+void operator delete(void *ptr) noexcept { release(ptr); }
+void operator delete[](void *ptr) noexcept { release(ptr); }
+void operator delete(void *ptr, std::size_t) noexcept { release(ptr); }
+void operator delete[](void *ptr, std::size_t) noexcept { release(ptr); }
+void operator delete(void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
+void operator delete[](void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
 
 namespace {
 
@@ -61,9 +65,10 @@ using kiv::txt::out::PrintNa;
 
 TEST(PrintNaAlloc, CounterSeesAnAllocation) {
   AllocCount count;
-  auto *ptr = new int(5);
+  // A direct call: a new expression may be optimised away.
+  void *volatile ptr = ::operator new(sizeof(int));
   const long n = count.stop();
-  delete ptr;
+  ::operator delete(ptr);
   EXPECT_EQ(n, 1);
 }
 
