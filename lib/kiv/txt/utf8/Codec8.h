@@ -10,6 +10,7 @@
 // the zero is read.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kiv::txt::utf8 {
