@@ -1,0 +1,136 @@
+#include "TestHelpers.h"
+
+#include "kiv/odbg/Debugger.h"
+#include "kiv/sys/ThreadSync.h"
+#include "test_support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <thread>
+#include <vector>
+
+namespace kiv::sys::test {
+namespace {
+
+using kiv::odbg::Debugger;
+using kiv::test::LogCapture;
+
+TEST(ThreadSync, WaitWithoutLimitBlocksUntilSignal) {
+  ThreadSync sync;
+  std::atomic<int> result{-1};
+  std::thread waiter([&] { result = sync.wait(-1.0) ? 1 : 0; });
+  ThreadMgr::sleep(0.05);
+  EXPECT_EQ(result, -1);
+  sync.signal(1);
+  EXPECT_TRUE(wait_until([&] { return result != -1; }));
+  if (result == -1) {
+    sync.signal(1); // let the waiter go so that the join cannot hang
+  }
+  waiter.join();
+  EXPECT_EQ(result, 0);
+}
+
+TEST(ThreadSync, SignalOfThreeLetsThreeWaitsThroughAndTheFourthTimesOut) {
+  ThreadSync sync;
+  sync.signal(3);
+  EXPECT_FALSE(sync.wait(0.0));
+  EXPECT_FALSE(sync.wait(-1.0));
+  EXPECT_FALSE(sync.wait(0.05));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(sync.wait(0.05));
+  EXPECT_GE(seconds_since(start), 0.049);
+}
+
+TEST(ThreadSync, SignalOfZeroOrLessChangesNothing) {
+  for (int count : {0, -5, INT_MIN}) {
+    SCOPED_TRACE(count);
+    ThreadSync sync;
+    sync.signal(count);
+    EXPECT_TRUE(sync.wait(0.0));
+  }
+}
+
+TEST(ThreadSync, SignalPastTheMaximumIsLoggedAndAddsNothing) {
+  ThreadSync sync;
+  sync.signal(int(ThreadSync::MAX_COUNT) - 1);
+  {
+    LogCapture cap;
+    sync.signal(2);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0].level, Debugger::Level_ERROR);
+    EXPECT_TRUE(cap.contains("signal(): Cannot release sempaphore (handle 0x"));
+  }
+  LogCapture cap;
+  sync.signal(1); // exactly up to the maximum
+  EXPECT_TRUE(cap.lines().empty());
+  EXPECT_FALSE(sync.wait(0.0));
+}
+
+TEST(ThreadSync, EachWakeUpReleasesExactlyOneWaiter) {
+  constexpr int NBR_WAITERS = 4;
+  ThreadSync sync;
+  std::atomic<int> nbr_woken{0};
+  std::vector<std::thread> waiters;
+  for (int idx = 0; idx < NBR_WAITERS; ++idx) {
+    waiters.emplace_back([&] {
+      if (!sync.wait(30.0)) {
+        ++nbr_woken;
+      }
+    });
+  }
+  sync.signal(2);
+  EXPECT_TRUE(wait_until([&] { return nbr_woken == 2; }));
+  ThreadMgr::sleep(0.05);
+  EXPECT_EQ(nbr_woken, 2);
+  sync.signal(2);
+  EXPECT_TRUE(wait_until([&] { return nbr_woken == NBR_WAITERS; }));
+  for (std::thread &waiter : waiters) {
+    waiter.join();
+  }
+}
+
+TEST(ThreadSyncStress, EveryWakeUpIsTakenOnceAcrossThreads) {
+  constexpr int NBR_SIGNALLERS = 4;
+  constexpr int NBR_WAITERS = 4;
+  constexpr int NBR_SIGNALS = 3000; // per signaller, in batches of 1 to 3
+  ThreadSync sync;
+  std::atomic<int> nbr_signalled{0};
+  std::atomic<int> nbr_taken{0};
+  std::atomic<bool> stop_flag{false};
+  std::vector<std::thread> waiters;
+  std::vector<std::thread> signallers;
+  for (int idx = 0; idx < NBR_WAITERS; ++idx) {
+    waiters.emplace_back([&] {
+      while (!stop_flag) {
+        if (!sync.wait(0.01)) {
+          ++nbr_taken;
+        }
+      }
+    });
+  }
+  for (int idx = 0; idx < NBR_SIGNALLERS; ++idx) {
+    signallers.emplace_back([&, idx] {
+      for (int nbr = 0; nbr < NBR_SIGNALS; ++nbr) {
+        const int count = 1 + (nbr + idx) % 3;
+        nbr_signalled += count;
+        sync.signal(count);
+      }
+    });
+  }
+  for (std::thread &thread : signallers) {
+    thread.join();
+  }
+  EXPECT_TRUE(wait_until([&] { return nbr_taken == nbr_signalled; }, 60.0));
+  stop_flag = true;
+  for (std::thread &thread : waiters) {
+    thread.join();
+  }
+  EXPECT_EQ(nbr_taken, nbr_signalled);
+  EXPECT_TRUE(sync.wait(0.0));
+}
+
+} // namespace
+} // namespace kiv::sys::test
