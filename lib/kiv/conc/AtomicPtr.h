@@ -31,8 +31,8 @@ public:
     return comparand;
   }
 
-  bool operator==(const T *ptr) const { return read_ptr() == ptr; }
-  bool operator!=(const T *ptr) const { return read_ptr() != ptr; }
+  bool operator==(T *ptr) const { return read_ptr() == ptr; }
+  bool operator!=(T *ptr) const { return read_ptr() != ptr; }
 
 private:
   std::atomic<T *> _ptr;

@@ -64,8 +64,8 @@ public:
     return _word.compare_exchange_strong(expected, Codec::pack(ptr, comparand._val + 1));
   }
 
-  bool operator==(const C *ptr) const { return read_ptr() == ptr; }
-  bool operator!=(const C *ptr) const { return read_ptr() != ptr; }
+  bool operator==(C *ptr) const { return read_ptr() == ptr; }
+  bool operator!=(C *ptr) const { return read_ptr() != ptr; }
 
 private:
   using Codec = PtrTagCodec<C>;
