@@ -87,7 +87,7 @@ TEST(Monitor, after_501_writes_the_first_entry_is_gone) {
   Monitor mon;
   std::vector<std::string> msg_arr;
   for (int i = 0; i < 501; ++i) {
-    msg_arr.push_back("m" + std::to_string(i));
+    msg_arr.push_back(std::string("m").append(std::to_string(i)));
   }
   for (int i = 0; i < 500; ++i) {
     mon.write(1, 0, "f", msg_arr[i].c_str());

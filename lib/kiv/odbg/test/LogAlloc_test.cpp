@@ -18,7 +18,9 @@ namespace {
 std::atomic<bool> counting_flag{false};
 std::atomic<long> alloc_count{0};
 
-void *counted_alloc(std::size_t size) {
+// Kept out of line so that the compiler does not pair a new expression with
+// free() and warn about a mismatch.
+[[gnu::noinline]] void *counted_alloc(std::size_t size) {
   if (counting_flag.load(std::memory_order_relaxed)) {
     alloc_count.fetch_add(1, std::memory_order_relaxed);
   }
@@ -28,6 +30,8 @@ void *counted_alloc(std::size_t size) {
   }
   return ptr;
 }
+
+[[gnu::noinline]] void release(void *ptr) { std::free(ptr); }
 
 } // namespace
 
@@ -47,12 +51,12 @@ void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
     return nullptr;
   }
 }
-void operator delete(void *ptr) noexcept { std::free(ptr); }
-void operator delete[](void *ptr) noexcept { std::free(ptr); }
-void operator delete(void *ptr, std::size_t) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, std::size_t) noexcept { std::free(ptr); }
-void operator delete(void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
+void operator delete(void *ptr) noexcept { release(ptr); }
+void operator delete[](void *ptr) noexcept { release(ptr); }
+void operator delete(void *ptr, std::size_t) noexcept { release(ptr); }
+void operator delete[](void *ptr, std::size_t) noexcept { release(ptr); }
+void operator delete(void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
+void operator delete[](void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
 
 namespace {
 
@@ -68,10 +72,12 @@ TEST(LogAlloc, rendering_and_queuing_a_line_allocates_nothing) {
   LogMgr &mgr = LogMgr::use_instance();
   mgr.write(Debugger::Level_INFO, "warm-up", "f", "", 1);
 
-  // The counter sees allocations at all.
+  // The counter sees allocations at all (a direct call: a new expression
+  // may be optimised away).
   counting_flag = true;
-  std::string control(100, 'x');
+  void *volatile control = ::operator new(sizeof(int));
   counting_flag = false;
+  ::operator delete(control);
   ASSERT_GT(alloc_count.load(), 0);
 
   alloc_count = 0;

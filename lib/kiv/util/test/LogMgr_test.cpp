@@ -286,11 +286,12 @@ TEST_F(LogMgrFile, threads_log_concurrently_without_losing_lines) {
   std::vector<std::thread> thread_arr;
   for (int t = 0; t < nbr_thread; ++t) {
     thread_arr.emplace_back([&mgr, t] {
+      const char msg_0[] = {'t', static_cast<char>('0' + t), '\0'};
       for (int i = 0; i < nbr_line; ++i) {
         if (i % 2 == 0) {
-          mgr.write_cache(("t" + std::to_string(t)).c_str(), "", -1);
+          mgr.write_cache(msg_0, "", -1);
         } else {
-          mgr.write(("t" + std::to_string(t)).c_str(), "", -1);
+          mgr.write(msg_0, "", -1);
         }
       }
     });
@@ -311,7 +312,7 @@ TEST(LogMgrFlushLine, writes_the_full_or_the_short_form) {
   line.set_log(5, 2.5, "msg", "scope", 9);
   std::ostringstream full;
   LogMgr::flush_line(full, line, true);
-  EXPECT_EQ(full.str(), "5\t" + std::to_string(::gettid()) + "\t2.500\tmsg\tscope, 9\n");
+  EXPECT_EQ(full.str(), std::string("5\t").append(std::to_string(::gettid())).append("\t2.500\tmsg\tscope, 9\n"));
   std::ostringstream shrt;
   LogMgr::flush_line(shrt, line, false);
   EXPECT_EQ(shrt.str(), "msg\t\n");
