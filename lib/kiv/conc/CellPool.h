@@ -8,9 +8,10 @@
 #include "kiv/conc/LockFreeCell.h"
 #include "kiv/conc/LockFreeStack.h"
 #include "kiv/mem/Array.h"
+#include "kiv/sys/CritSec.h"
+#include "kiv/sys/Mutex.h"
 
 #include <memory>
-#include <mutex>
 
 namespace kiv::conc {
 
@@ -116,7 +117,7 @@ public:
 
 private:
   void allocate_zone(long nbr_cells, AtomicPtr<CellType> &slot) {
-    std::lock_guard<std::mutex> guard(_alloc_mutex);
+    kiv::sys::CritSec guard(_alloc_mutex);
     // Another thread may have created it while this one waited.
     if (slot.read_ptr() != nullptr) {
       return;
@@ -136,7 +137,7 @@ private:
   kiv::mem::Array<AtomicPtr<CellType>, MAX_NBR_ZONES> _zone_list;
   AtomicInt<unsigned int> _nbr_avail_cells{0u};
   AtomicInt<int> _nbr_zones{0};
-  std::mutex _alloc_mutex; // stand-in for the system mutex
+  kiv::sys::Mutex _alloc_mutex; // serialises zone creation
 };
 
 } // namespace kiv::conc

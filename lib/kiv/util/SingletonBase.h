@@ -1,8 +1,10 @@
 #pragma once
 
+#include "kiv/sys/CritSec.h"
+#include "kiv/sys/Mutex.h"
+
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace kiv::util {
 
@@ -26,7 +28,7 @@ public:
     if (_singleton_init_flag.load()) {
       return *_singleton_ptr;
     }
-    std::lock_guard<std::mutex> guard(use_mutex());
+    kiv::sys::CritSec guard(use_mutex());
     if (!_singleton_init_flag.load()) {
       std::unique_ptr<T> obj_aptr(new T);
       // The owner is made after T, so that the singletons T's constructor
@@ -43,10 +45,10 @@ protected:
   SingletonBase() = default;
 
 private:
-  // Stand-in for the system mutex. A function-local static: its creation is
-  // safe when two first calls race.
-  static std::mutex &use_mutex() {
-    static std::mutex mutex;
+  // The type's lock, made on the first call; a function-local static, so its
+  // creation is safe when two first calls race.
+  static kiv::sys::Mutex &use_mutex() {
+    static kiv::sys::Mutex mutex;
     return mutex;
   }
 
