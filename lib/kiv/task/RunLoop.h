@@ -1,0 +1,31 @@
+#pragma once
+
+#include "kiv/sys/ThreadSync.h"
+#include "kiv/task/RunLoopBase.h"
+
+#include <atomic>
+
+namespace kiv::task {
+
+// The run loop of a worker thread: dispatches, then sleeps on a counting
+// wake-up until the next burst of events. run() returns (false) only after
+// a stop.
+class RunLoop : public RunLoopBase {
+public:
+  RunLoop() = default;
+  ~RunLoop() override = default;
+
+protected:
+  double do_get_time() const override { return _time_s; }
+  bool do_run() override;
+  void do_stop() override;
+  void do_signal() override;
+  void do_update_time() override;
+
+private:
+  kiv::sys::ThreadSync _wait_sync;
+  std::atomic<bool> _run_flag{false};
+  double _time_s = 0; // TimerReliable seconds at the start of the last pass
+};
+
+} // namespace kiv::task

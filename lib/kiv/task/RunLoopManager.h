@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kiv/sys/ReadWriteLock.h"
+#include "kiv/sys/ThreadMgr.h"
+#include "kiv/util/SingletonBase.h"
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace kiv::task {
+
+class Event;
+class RunLoopBase;
+class Timer;
+
+// Knows which run loops exist and which one is current on each thread. The
+// clock and the observers reach run loops only through it, under its read
+// lock, so nothing is delivered to a loop that was popped (and maybe
+// destroyed) under the write lock. Any thread.
+class RunLoopManager : public kiv::util::SingletonBase<RunLoopManager> {
+public:
+  ~RunLoopManager() override = default;
+
+  // Makes the loop the calling thread's current one and registers it.
+  void push_current(RunLoopBase &run_loop);
+  // Drops the calling thread's current loop and unregisters run_loop.
+  void pop_current(RunLoopBase &run_loop);
+  // The calling thread's current loop, or null when it pushed none.
+  RunLoopBase *get_current();
+  // Queues the timer's expiry notice on the loop when it is registered.
+  void timer_fired(const std::pair<RunLoopBase *, Timer *> &run_loop_timer);
+  // Queues the event on the loop when it is registered; otherwise the event
+  // goes back to the pool undelivered.
+  void send(RunLoopBase *run_loop_ptr, Event &event);
+
+private:
+  friend class kiv::util::SingletonBase<RunLoopManager>;
+
+  RunLoopManager() = default;
+
+  kiv::sys::ReadWriteLock _run_loop_maps_rwlock;
+  // Each thread's stack of current loops, the last one current.
+  std::map<kiv::sys::ThreadMgr::IdType, std::vector<RunLoopBase *>> _thread_run_loop_map;
+  std::set<RunLoopBase *> _run_loop_set; // the registered loops
+};
+
+} // namespace kiv::task
