@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace kiv::txt::unicode;
@@ -169,6 +171,84 @@ TEST(CharData, WordBreakPropertyFollowsTheDatabase) {
     SCOPED_TRACE(c.cp);
     EXPECT_EQ(CharData::get_word_break_prop(c.cp), c.prop);
   }
+}
+
+// Whole-table check: how many code points have each property value, counted
+// from the Unicode 5.1 data files (unassigned code points take record 0).
+TEST(CharData, EveryCodePointCountsAsInUnicode51) {
+  long n_categ[256] = {}, n_bidi[256] = {}, n_line[256] = {}, n_word[256] = {}, n_grapheme[256] = {};
+  long upper = 0, lower = 0, title = 0;
+  for (long cp = 0; cp <= 0x10FFFF; ++cp) {
+    ++n_categ[CharData::get_categ(cp)];
+    ++n_bidi[CharData::get_bidi_class(cp)];
+    ++n_line[CharData::get_line_break_prop(cp)];
+    ++n_word[CharData::get_word_break_prop(cp)];
+    ++n_grapheme[CharData::get_grapheme_break_prop(cp)];
+    upper += CharData::to_upper(cp) != cp;
+    lower += CharData::to_lower(cp) != cp;
+    title += CharData::to_title(cp) != cp;
+  }
+  const auto used = [](const long(&n)[256]) {
+    std::map<int, long> m;
+    for (int v = 0; v < 256; ++v) {
+      if (n[v] != 0) {
+        m[v] = n[v];
+      }
+    }
+    return m;
+  };
+  const auto categ = used(n_categ), bidi = used(n_bidi), line = used(n_line), word = used(n_word),
+             grapheme = used(n_grapheme);
+  const long unassigned = 873883;
+  EXPECT_EQ(categ, (std::map<int, long>{
+                       {Categ_Lu, 1421}, {Categ_Ll, 1748}, {Categ_Lt, 31},   {Categ_Lm, 187},   {Categ_Lo, 90068},
+                       {Categ_Mn, 1032}, {Categ_Mc, 236},  {Categ_Me, 13},   {Categ_Nd, 370},   {Categ_Nl, 214},
+                       {Categ_No, 349},  {Categ_Pc, 10},   {Categ_Pd, 20},   {Categ_Ps, 72},    {Categ_Pe, 71},
+                       {Categ_Pi, 12},   {Categ_Pf, 10},   {Categ_Po, 315},  {Categ_Sm, 945},   {Categ_Sc, 41},
+                       {Categ_Sk, 99},   {Categ_So, 3225}, {Categ_Zs, 18},   {Categ_Zl, 1},     {Categ_Zp, 1},
+                       {Categ_Cc, 65},   {Categ_Cf, 139},  {Categ_Cs, 2048}, {Categ_Co, 137468}, {Categ_Cn, unassigned},
+                   }));
+  EXPECT_EQ(bidi, (std::map<int, long>{
+                      {BidiClass_L, 234000}, {BidiClass_LRE, 1}, {BidiClass_LRO, 1},   {BidiClass_R, 287},
+                      {BidiClass_AL, 1029},  {BidiClass_RLE, 1}, {BidiClass_RLO, 1},   {BidiClass_PDF, 1},
+                      {BidiClass_EN, 120},   {BidiClass_ES, 12}, {BidiClass_ET, 57},   {BidiClass_AN, 17},
+                      {BidiClass_CS, 15},    {BidiClass_NSM, 1043}, {BidiClass_BN, 177}, {BidiClass_B, 7},
+                      {BidiClass_S, 3},      {BidiClass_WS, 18}, {BidiClass_ON, 3439 + unassigned},
+                  }));
+  EXPECT_EQ(line, (std::map<int, long>{
+                      {LineBreakProp_OP, 75},   {LineBreakProp_CL, 81},     {LineBreakProp_QU, 34},
+                      {LineBreakProp_GL, 16},   {LineBreakProp_NS, 77},     {LineBreakProp_EX, 34},
+                      {LineBreakProp_SY, 1},    {LineBreakProp_IS, 13},     {LineBreakProp_PR, 42},
+                      {LineBreakProp_PO, 23},   {LineBreakProp_NU, 362},    {LineBreakProp_AL, 12318},
+                      {LineBreakProp_ID, 73797}, {LineBreakProp_IN, 4},     {LineBreakProp_HY, 1},
+                      {LineBreakProp_BA, 113},  {LineBreakProp_BB, 19},     {LineBreakProp_B2, 1},
+                      {LineBreakProp_ZW, 1},    {LineBreakProp_CM, 1319},   {LineBreakProp_WJ, 2},
+                      {LineBreakProp_H2, 399},  {LineBreakProp_H3, 10773},  {LineBreakProp_JL, 91},
+                      {LineBreakProp_JV, 67},   {LineBreakProp_JT, 82},     {LineBreakProp_SA, 450},
+                      {LineBreakProp_SP, 1},    {LineBreakProp_BK, 4},      {LineBreakProp_CR, 1},
+                      {LineBreakProp_LF, 1},    {LineBreakProp_NL, 1},      {LineBreakProp_CB, 1},
+                      {LineBreakProp_SG, 2048}, {LineBreakProp_AI, 509},    {LineBreakProp_XX, 137468 + unassigned},
+                  }));
+  EXPECT_EQ(word, (std::map<int, long>{
+                      {WordBreakProp_Other, 216186 + unassigned}, {WordBreakProp_CR, 1},
+                      {WordBreakProp_LF, 1},           {WordBreakProp_Newline, 5},
+                      {WordBreakProp_Extend, 1285},    {WordBreakProp_Format, 137},
+                      {WordBreakProp_Katakana, 309},   {WordBreakProp_ALetter, 21903},
+                      {WordBreakProp_MidLetter, 8},    {WordBreakProp_MidNum, 15},
+                      {WordBreakProp_MidNumLet, 8},    {WordBreakProp_Numeric, 361},
+                      {WordBreakProp_ExtendNumLet, 10},
+                  }));
+  EXPECT_EQ(grapheme, (std::map<int, long>{
+                          {GraphemeBreakProp_Other, 227311 + unassigned}, {GraphemeBreakProp_CR, 1},
+                          {GraphemeBreakProp_LF, 1},          {GraphemeBreakProp_Control, 202},
+                          {GraphemeBreakProp_Extend, 1075},   {GraphemeBreakProp_Prepend, 10},
+                          {GraphemeBreakProp_SpacingMark, 217}, {GraphemeBreakProp_L, 91},
+                          {GraphemeBreakProp_V, 67},          {GraphemeBreakProp_T, 82},
+                          {GraphemeBreakProp_LV, 399},        {GraphemeBreakProp_LVT, 10773},
+                      }));
+  EXPECT_EQ(upper, 1031);
+  EXPECT_EQ(lower, 1023);
+  EXPECT_EQ(title, 1031);
 }
 
 } // namespace
