@@ -1,0 +1,43 @@
+#pragma once
+
+// Small generic helpers used all over the base libraries. They work on any
+// type with the usual comparison and arithmetic operators, including the
+// multi-precision numbers of kiv::math.
+
+namespace kiv::lang {
+
+// -1, 0 or 1. A negative zero counts as zero.
+template <class T>
+constexpr int sgn(const T &x) {
+  const T zero(0);
+  return (zero < x) ? 1 : ((x < zero) ? -1 : 0);
+}
+
+// Magnitude. For the most negative integer the result overflows, as with std::abs.
+template <class T>
+constexpr T abs(const T &x) {
+  return (x < T(0)) ? -x : x;
+}
+
+template <class T>
+constexpr const T &max(const T &a, const T &b) {
+  return (a < b) ? b : a;
+}
+
+// a = min(a, b)
+template <class T>
+constexpr void min_in_place(T &a, const T &b) {
+  if (b < a) {
+    a = b;
+  }
+}
+
+// a = max(a, b)
+template <class T>
+constexpr void max_in_place(T &a, const T &b) {
+  if (a < b) {
+    a = b;
+  }
+}
+
+} // namespace kiv::lang

@@ -1,0 +1,61 @@
+#include "kiv/lang/fnc.h"
+#include "kiv/math/BitMask.h"
+#include "kiv/math/fnc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+TEST(MathFnc, BitMaskCoversUpToTheFullWidth) {
+  EXPECT_EQ(kiv::math::BitMask<uint32_t>::make(0), 0u);
+  EXPECT_EQ(kiv::math::BitMask<uint32_t>::make(5), 0x1Fu);
+  EXPECT_EQ(kiv::math::BitMask<uint32_t>::make(32), 0xFFFFFFFFu);
+  EXPECT_EQ(kiv::math::BitMask<uint64_t>::make(64), ~uint64_t(0));
+  EXPECT_EQ(kiv::math::BitMask<int8_t>::make(8), int8_t(-1));
+}
+
+TEST(MathFnc, PrevPow2IsTheIndexOfTheHighestBit) {
+  EXPECT_EQ(kiv::math::get_prev_pow2(uint32_t(1)), 0);
+  EXPECT_EQ(kiv::math::get_prev_pow2(uint32_t(1000)), 9);
+  EXPECT_EQ(kiv::math::get_prev_pow2(uint32_t(0xFFFFFFFF)), 31);
+  EXPECT_EQ(kiv::math::get_prev_pow2(uint64_t(1) << 40), 40);
+  EXPECT_EQ(kiv::math::get_prev_pow2(~uint64_t(0)), 63);
+}
+
+TEST(MathFnc, DivIntFloorRoundsTowardMinusInfinity) {
+  const struct {
+    int a;
+    int b;
+    int q;
+  } case_arr[] = {{7, 2, 3}, {-7, 2, -4}, {-8, 2, -4}, {0, 3, 0}, {-1, 28, -1}, {-28, 28, -1}, {-29, 28, -2}};
+  for (const auto &c : case_arr) {
+    EXPECT_EQ(kiv::math::div_int_floor(c.a, c.b), c.q) << c.a << "/" << c.b;
+  }
+}
+
+TEST(MathFnc, IntegerPowersBySquaring) {
+  EXPECT_EQ(kiv::math::ipowp(int64_t(3), 0), 1);
+  EXPECT_EQ(kiv::math::ipowp(int64_t(3), 13), 1594323);
+  EXPECT_EQ(kiv::math::ipowp(int64_t(-2), 63), INT64_MIN);
+  EXPECT_EQ(kiv::math::ipowp(uint64_t(10), 19), 10000000000000000000ull);
+}
+
+TEST(LangFnc, SignAbsMaxAndInPlaceBounds) {
+  EXPECT_EQ(kiv::lang::sgn(-3), -1);
+  EXPECT_EQ(kiv::lang::sgn(0.0), 0);
+  EXPECT_EQ(kiv::lang::sgn(-0.0), 0);
+  EXPECT_EQ(kiv::lang::sgn(2.5), 1);
+  EXPECT_EQ(kiv::lang::abs(-4), 4);
+  EXPECT_EQ(kiv::lang::max(3, 9), 9);
+  int v = 5;
+  kiv::lang::min_in_place(v, 2);
+  EXPECT_EQ(v, 2);
+  kiv::lang::max_in_place(v, 8);
+  EXPECT_EQ(v, 8);
+  kiv::lang::max_in_place(v, 1);
+  EXPECT_EQ(v, 8);
+}
+
+} // namespace
