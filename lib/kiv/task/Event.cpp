@@ -143,7 +143,9 @@ void Event::check_entry(std::uint32_t pos, const EventData::ArgType &type, Op op
     KIV_LOG_ERR("Expected %1% got %2%", expected.get(), stored.get());
     refuse(op, "type mismatch.");
   }
-  if (!entry._live_flag) {
+  // Skipping needs nothing of the object: it may have been read through
+  // another handle.
+  if (!entry._live_flag && op != Op_SKIP) {
     const TypeName expected(*type._info_ptr);
     KIV_LOG_ERR("Expected %1% got %2%", expected.get(), "an argument already read");
     refuse(op, "argument already read.");

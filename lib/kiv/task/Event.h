@@ -11,7 +11,7 @@
 // type it was pushed as (an enum is not its integer, unsigned is not
 // signed). A read of another type, past the last argument or of an argument
 // that another handle already read is logged and refused with a run-time
-// error.
+// error; skipping an argument that another handle read is allowed.
 //
 // References: whoever took the event from the pool, and then whoever it was
 // handed to (a run loop, a port), holds one reference; each copy holds one.
@@ -76,7 +76,8 @@ public:
     ++_read_pos;
     return val;
   }
-  // Destroys the argument at the read position, which must be a T.
+  // Destroys the argument at the read position, which must be a T (one
+  // that another handle read already is passed over).
   template <class T>
   void skip() {
     use_checked(EventData::use_arg_type<T>(), Op_SKIP);

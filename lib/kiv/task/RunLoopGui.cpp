@@ -9,13 +9,18 @@ RunLoopGui::~RunLoopGui() = default;
 void RunLoopGui::quit() { do_stop(); }
 
 void RunLoopGui::notify_pre_gui_event() {
-  // Inside a running pass there is nothing to open, and nothing to close
-  // afterwards.
-  _processing_gui_event_flag = process_pre();
+  // Only the outermost GUI event opens a pass, and only outside a running
+  // one: closing someone else's pass would let passes nest.
+  if (_gui_event_depth++ == 0) {
+    _processing_gui_event_flag = process_pre();
+  }
 }
 
 void RunLoopGui::notify_post_gui_event() {
-  if (_processing_gui_event_flag) {
+  if (_gui_event_depth == 0) {
+    return;
+  }
+  if (--_gui_event_depth == 0 && _processing_gui_event_flag) {
     process_post();
     _processing_gui_event_flag = false;
   }

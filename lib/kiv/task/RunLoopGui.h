@@ -19,9 +19,11 @@ public:
 
   // Leaves run() without the stop event (no exit notices).
   void quit();
-  // A pre notice for a GUI event, unless a pass is running already.
+  // A pre notice for a GUI event, unless a pass or a GUI event is running
+  // already. Calls pair with notify_post_gui_event and may nest.
   void notify_pre_gui_event();
-  // The post notice matching a notify_pre_gui_event that started one.
+  // The post notice when the outermost GUI event ends and its pre notice
+  // opened a pass.
   void notify_post_gui_event();
   // Serves the events queued while a platform modal loop ran.
   void notify_post_external_modality();
@@ -46,6 +48,8 @@ private:
   double _time_s = 0;
   // A GUI event's pre notice was sent and its post notice is due.
   bool _processing_gui_event_flag = false;
+  // GUI events being handled, nested ones included.
+  int _gui_event_depth = 0;
 };
 
 } // namespace kiv::task
