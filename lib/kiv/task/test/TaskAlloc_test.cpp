@@ -1,0 +1,206 @@
+// Counts heap allocations while events are posted and pooled events taken
+// and given back. This file replaces the global allocation functions of the
+// whole test program; they count only while counting_flag is set.
+
+#include "kiv/task/Event.h"
+#include "kiv/task/EventProvider.h"
+#include "kiv/task/Observer.h"
+#include "kiv/task/Port.h"
+#include "kiv/task/RunLoop.h"
+#include "kiv/task/test/LoopThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> counting_flag{false};
+std::atomic<long> alloc_count{0};
+
+// Kept out of line so that the compiler does not pair a new expression with
+// free() and warn about a mismatch.
+[[gnu::noinline]] void *counted_alloc(std::size_t size, std::size_t align) {
+  if (counting_flag.load(std::memory_order_relaxed)) {
+    alloc_count.fetch_add(1, std::memory_order_relaxed);
+  }
+  void *ptr = nullptr;
+  if (align <= alignof(std::max_align_t)) {
+    ptr = std::malloc(size == 0 ? 1 : size);
+  } else if (::posix_memalign(&ptr, align, size == 0 ? align : size) != 0) {
+    ptr = nullptr;
+  }
+  if (ptr == nullptr) {
+    throw std::bad_alloc();
+  }
+  return ptr;
+}
+
+[[gnu::noinline]] void release(void *ptr) { std::free(ptr); }
+
+} // namespace
+
+void *operator new(std::size_t size) { return counted_alloc(size, 0); }
+void *operator new[](std::size_t size) { return counted_alloc(size, 0); }
+void *operator new(std::size_t size, std::align_val_t align) {
+  return counted_alloc(size, static_cast<std::size_t>(align));
+}
+void *operator new[](std::size_t size, std::align_val_t align) {
+  return counted_alloc(size, static_cast<std::size_t>(align));
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  try {
+    return counted_alloc(size, 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
+  try {
+    return counted_alloc(size, 0);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void *ptr) noexcept { release(ptr); }
+void operator delete[](void *ptr) noexcept { release(ptr); }
+void operator delete(void *ptr, std::size_t) noexcept { release(ptr); }
+void operator delete[](void *ptr, std::size_t) noexcept { release(ptr); }
+void operator delete(void *ptr, std::align_val_t) noexcept { release(ptr); }
+void operator delete[](void *ptr, std::align_val_t) noexcept { release(ptr); }
+void operator delete(void *ptr, std::size_t, std::align_val_t) noexcept { release(ptr); }
+void operator delete[](void *ptr, std::size_t, std::align_val_t) noexcept { release(ptr); }
+void operator delete(void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
+void operator delete[](void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
+
+namespace {
+
+using kiv::task::Event;
+using kiv::task::EventProvider;
+using kiv::task::Observer;
+using kiv::task::Port;
+using kiv::task::RunLoop;
+namespace kt = kiv::task::test;
+
+class Counter {
+public:
+  void on_event(Event &event) { _sum += event.pop<int>(); }
+  std::atomic<long> _sum{0};
+};
+
+// The counter sees allocations at all (a direct call: a new expression may
+// be optimised away).
+void expect_counter_works() {
+  alloc_count = 0;
+  counting_flag = true;
+  void *volatile control = ::operator new(sizeof(int));
+  counting_flag = false;
+  ::operator delete(control);
+  ASSERT_GT(alloc_count.load(), 0);
+}
+
+TEST(TaskAlloc, taking_and_giving_back_pooled_events_allocates_nothing_after_warm_up) {
+  expect_counter_works();
+  for (int i = 0; i < 100; ++i) {
+    Event &event = Event::get("warm-up");
+    event.push(i);
+    event.push(1.5);
+    event.return_cell();
+  }
+  alloc_count = 0;
+  counting_flag = true;
+  for (int i = 0; i < 1000; ++i) {
+    Event &event = Event::get("counted");
+    event.push(i);
+    event.push(1.5);
+    Event copy(event);
+    event.return_cell();
+  }
+  counting_flag = false;
+  EXPECT_EQ(alloc_count.load(), 0);
+}
+
+TEST(TaskAlloc, posting_to_a_run_loop_allocates_nothing_after_warm_up) {
+  expect_counter_works();
+  Counter counter;
+  Observer observer("test::counter");
+  observer.bind_process<Counter, &Counter::on_event>(counter);
+  kt::LoopThread<RunLoop> thread([&](RunLoop &loop) { loop.add(observer); },
+                                 [&](RunLoop &loop) { loop.remove(observer); });
+  // Cells on the pool's free stack come back last in, first out: warm the
+  // buffers of more cells than the counted part keeps in flight at once.
+  {
+    std::vector<Event *> warm_arr;
+    for (int i = 0; i < 400; ++i) {
+      Event &event = Event::get("warm-up");
+      for (int j = 0; j < 4; ++j) {
+        event.push(j);
+      }
+      warm_arr.push_back(&event);
+    }
+    for (Event *event_ptr : warm_arr) {
+      event_ptr->return_cell();
+    }
+  }
+  long expected = 0;
+  for (int i = 1; i <= 100; ++i) {
+    Event &event = Event::get("warm-up");
+    event.push(i);
+    observer.send(event);
+    expected += i;
+  }
+  ASSERT_TRUE(kt::wait_until([&] { return counter._sum == expected; }));
+
+  alloc_count = 0;
+  counting_flag = true;
+  for (int i = 1; i <= 2000; ++i) {
+    Event &event = Event::get("counted");
+    event.push(i);
+    observer.send(event);
+    expected += i;
+    // Also while the loop sleeps: every few events, let it drain.
+    if (i % 100 == 0) {
+      while (counter._sum != expected) {
+        std::this_thread::yield();
+      }
+    }
+  }
+  while (counter._sum != expected) {
+    std::this_thread::yield();
+  }
+  counting_flag = false;
+  EXPECT_EQ(alloc_count.load(), 0);
+}
+
+TEST(TaskAlloc, sending_and_receiving_through_a_port_allocates_nothing_after_warm_up) {
+  expect_counter_works();
+  Port port;
+  Event received;
+  for (int i = 0; i < 100; ++i) {
+    Event &event = Event::get("warm-up");
+    event.push(i);
+    port.send(event);
+    ASSERT_TRUE(port.recv(received, 1.0));
+    received.pop<int>();
+  }
+  alloc_count = 0;
+  counting_flag = true;
+  long sum = 0;
+  for (int i = 0; i < 1000; ++i) {
+    Event &event = Event::get("counted");
+    event.push(i);
+    port.send(event);
+    if (port.recv(received, 1.0)) {
+      sum += received.pop<int>();
+    }
+  }
+  counting_flag = false;
+  EXPECT_EQ(alloc_count.load(), 0);
+  EXPECT_EQ(sum, 999L * 1000 / 2);
+}
+
+} // namespace
