@@ -133,10 +133,12 @@ private:
     }
   }
 
-  LockFreeStack<T> _cell_stack;
-  kiv::mem::Array<AtomicPtr<CellType>, MAX_NBR_ZONES> _zone_list;
+  // The free stack and the counts that change with it share one cache line:
+  // a take or a return then moves one line between threads, not two.
+  alignas(64) LockFreeStack<T> _cell_stack;
   AtomicInt<unsigned int> _nbr_avail_cells{0u};
   AtomicInt<int> _nbr_zones{0};
+  alignas(64) kiv::mem::Array<AtomicPtr<CellType>, MAX_NBR_ZONES> _zone_list;
   kiv::sys::Mutex _alloc_mutex; // serialises zone creation
 };
 

@@ -2,6 +2,7 @@
 
 #include "kiv/conc/AtomicPtrIntPair.h"
 #include "kiv/conc/LockFreeCell.h"
+#include "kiv/conc/SpinBackoff.h"
 
 namespace kiv::conc {
 
@@ -37,6 +38,7 @@ public:
   // Appends cell and the cells linked after it through _next_ptr (the last
   // link null), in chain order.
   void enqueue_chain(CellType &cell) {
+    SpinBackoff backoff;
     for (;;) {
       const auto tail = _tail.get_combi();
       const auto link = tail._ptr->_next_ptr.read_combi();
@@ -55,12 +57,14 @@ public:
         _tail.cas2(&cell, tail._val + 1, tail._ptr, tail._val);
         return;
       }
+      backoff.pause();
     }
   }
 
   // The cell at the front (its element is the dequeued value), or null when
   // the queue is empty. The cell's link is left as it was; enqueue clears it.
   CellType *dequeue() {
+    SpinBackoff backoff;
     for (;;) {
       const auto head = _head.get_combi();
       const auto tail = _tail.get_combi();
@@ -79,6 +83,7 @@ public:
         continue;
       }
       if (!_head.cas2(next, head._val + 1, head._ptr, head._val)) {
+        backoff.pause();
         continue;
       }
       if (head._ptr != &_dummy) {
@@ -91,9 +96,10 @@ public:
   }
 
 private:
-  AtomicPtrIntPair<CellType> _head;
-  AtomicPtrIntPair<CellType> _tail;
-  CellType _dummy;
+  // Each on its own cache line: enqueuers and dequeuers do not slow each other.
+  alignas(64) AtomicPtrIntPair<CellType> _head;
+  alignas(64) AtomicPtrIntPair<CellType> _tail;
+  alignas(64) CellType _dummy;
 };
 
 } // namespace kiv::conc
