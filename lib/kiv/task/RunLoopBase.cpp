@@ -3,6 +3,7 @@
 #include "kiv/conc/AioAdd.h"
 #include "kiv/conc/AtomicIntOp.h"
 #include "kiv/odbg/Log.h"
+#include "kiv/odbg/LogMgr.h"
 #include "kiv/task/EventProvider.h"
 #include "kiv/task/Observer.h"
 #include "kiv/task/RunLoopManager.h"
@@ -30,7 +31,9 @@ private:
 } // namespace
 
 RunLoopBase::RunLoopBase() : _thread_id(kiv::sys::ThreadMgr::get_invalid_thread_id()) {
-  // Made first, so that they outlive every loop.
+  // Made first, so that they outlive every loop (a loop destroyed at exit
+  // may still log and give back events).
+  kiv::odbg::LogMgr::use_instance();
   EventProvider::use_instance();
   RunLoopManager::use_instance();
 }

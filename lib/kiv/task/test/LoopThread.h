@@ -121,10 +121,14 @@ public:
     }
   }
 
-  // Stops the loop from this thread; returns once its run() has returned.
+  // Stops the loop from this thread, then waits for the thread's teardown,
+  // so that what it did is visible here.
   void stop() {
     const Watchdog watchdog("RunLoopBase::stop()");
     _loop.stop();
+    while (!_finished_flag) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   }
 
 private:
