@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 
 namespace {
@@ -15,6 +16,8 @@ TEST(LockFreeCell, StartsUnlinkedWithADefaultElement) {
   EXPECT_EQ("", cell._val);
   kiv::conc::LockFreeCell<double> num_cell;
   EXPECT_EQ(0.0, num_cell._val);
+  // The link comes first; an element holding a double starts 8 bytes in.
+  EXPECT_EQ(8u, offsetof(kiv::conc::LockFreeCell<double>, _val));
 }
 
 TEST(LockFreeStack, PopsInReverseOrderThenNull) {
