@@ -1,5 +1,6 @@
 #include "kiv/sys/ThreadMgr.h"
 #include "kiv/task/Clock.h"
+#include "kiv/task/EventProvider.h"
 #include "kiv/task/RunLoop.h"
 #include "kiv/task/RunLoopOnce.h"
 #include "kiv/task/Timer.h"
@@ -141,14 +142,18 @@ TEST(Timer, timers_due_together_fire_in_arming_order) {
 TEST(Timer, removing_a_timer_whose_notice_is_queued_calls_nothing_and_does_not_re_arm) {
   Alarm alarm("periodic");
   alarm._timer.set_periodic(0.02);
+  kiv::task::EventProvider &provider = kiv::task::EventProvider::use_instance();
   RunLoopOnce loop(false);
   const kt::ScopedCurrent current(loop);
+  const unsigned int free_before = provider.get_nbr_free_events();
   loop.add(alarm._timer);
   ASSERT_TRUE(loop.run());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The notice is queued once its event has left the pool.
+  ASSERT_TRUE(kt::wait_until([&] { return provider.get_nbr_free_events() == free_before - 1; }));
   loop.remove(alarm._timer);
   EXPECT_TRUE(loop.run());
   EXPECT_EQ(alarm._nbr_fired, 0);
+  EXPECT_EQ(provider.get_nbr_free_events(), free_before);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(loop.run());
   EXPECT_EQ(alarm._nbr_fired, 0);
