@@ -5,6 +5,9 @@
 
 namespace kiv::conc {
 
+template <class T, class OP>
+class AtomicIntOp;
+
 // An integer (int, unsigned int, long or bool) shared between threads. Reads
 // are loads, writes are exchanges; every operation is sequentially consistent.
 // Read-modify-write operations go through AtomicIntOp.
@@ -35,6 +38,12 @@ public:
   }
 
 private:
+  template <class, class>
+  friend class AtomicIntOp;
+
+  // Wraps around; one locked add where the processor has it.
+  T fetch_add(T val) { return _val.fetch_add(val); }
+
   std::atomic<T> _val;
 };
 
