@@ -151,31 +151,42 @@ TEST(Timer, removing_a_timer_whose_notice_is_queued_calls_nothing_and_does_not_r
   // The notice is queued once its event has left the pool.
   ASSERT_TRUE(kt::wait_until([&] { return provider.get_nbr_free_events() == free_before - 1; }));
   loop.remove(alarm._timer);
-  EXPECT_TRUE(loop.run());
+  // The clock may still be on its way to the queue: run until the notice
+  // came and went.
+  EXPECT_TRUE(kt::wait_until([&] {
+    loop.run();
+    return provider.get_nbr_free_events() == free_before;
+  }));
   EXPECT_EQ(alarm._nbr_fired, 0);
-  EXPECT_EQ(provider.get_nbr_free_events(), free_before);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_TRUE(loop.run());
   EXPECT_EQ(alarm._nbr_fired, 0);
+  EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
 TEST(Timer, removing_and_adding_a_timer_in_its_handler_leaves_one_alarm) {
+  kiv::task::EventProvider &provider = kiv::task::EventProvider::use_instance();
   Alarm alarm("periodic");
   alarm._timer.set_periodic(0.02);
   alarm._re_add_once_flag = true;
   RunLoopOnce loop(false);
   const kt::ScopedCurrent current(loop);
+  const unsigned int free_before = provider.get_nbr_free_events();
   loop.add(alarm._timer);
   ASSERT_TRUE(kt::wait_until([&] {
     loop.run();
     return alarm._nbr_fired == 1;
   }));
-  // However long the loop is not run, one alarm queues one notice.
+  // However long the loop is not run, one alarm takes one notice event.
   for (int round = 0; round < 3; ++round) {
     const int nbr_before = alarm._nbr_fired;
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    loop.run();
-    EXPECT_EQ(alarm._nbr_fired, nbr_before + 1) << round;
+    ASSERT_TRUE(kt::wait_until([&] { return provider.get_nbr_free_events() == free_before - 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(provider.get_nbr_free_events(), free_before - 1) << round;
+    ASSERT_TRUE(kt::wait_until([&] {
+      loop.run();
+      return alarm._nbr_fired == nbr_before + 1;
+    }));
   }
   loop.remove(alarm._timer);
 }
