@@ -112,6 +112,11 @@ void FloatMultiPrec<N>::fix_result() {
 
 template <int N>
 void FloatMultiPrec<N>::normalise_mant() {
+  const uint32_t top = _mant.get_word(N - 1);
+  if (top != 0 && top <= Mant::WORD_MASK && _mant.is_headroom_empty()) {
+    fix_result(); // already in normal form
+    return;
+  }
   if (!_mant.is_headroom_empty()) {
     _mant.propagate_carry();
   }

@@ -45,7 +45,13 @@ private:
   Float _rem;
   Float _scale;
   Float _acc;
-  Float _weight;
+  Float _weight;   // of the current digit: S / base^(digits so far)
+  Float _inv_base;  // 1 / base
+  Float _inv_scale; // 1 / S
+  // base and k that _scale, _inv_scale and _inv_base belong to (a second
+  // number of the same size reuses them).
+  int32_t _scale_base = 0;
+  int32_t _scale_k = 0;
   int32_t _prec = 53;
   int32_t _base = 10;
   int32_t _k = 1;

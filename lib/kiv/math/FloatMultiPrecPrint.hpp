@@ -82,7 +82,17 @@ void FloatMultiPrecPrint<N>::set_nbr(double x, int base) {
       ++_k;
     }
   }
-  _scale = ipow(Float(_base), _k);
+  if (_scale_base != _base || _scale_k != _k) {
+    _scale = ipow(Float(_base), _k);
+    _inv_scale = _scale;
+    _inv_scale.recip();
+    if (_scale_base != _base) {
+      _inv_base = Float(_base);
+      _inv_base.recip();
+    }
+    _scale_base = _base;
+    _scale_k = _k;
+  }
 }
 
 template <int N>
@@ -98,9 +108,9 @@ void FloatMultiPrecPrint<N>::start() {
     _done = true;
     return;
   }
-  _rem = _val / _scale;
+  _rem = _val * _inv_scale;
   _acc.clear();
-  _weight = Float(1);
+  _weight = _scale;
   step();
 }
 
@@ -133,7 +143,7 @@ void FloatMultiPrecPrint<N>::step() {
   } else if (digit >= _base) {
     digit = _base - 1;
   }
-  _weight *= base_f;
+  _weight *= _inv_base;
   _acc *= base_f;
   _acc += Float(digit);
   ++_nbr_digits;
@@ -144,7 +154,7 @@ void FloatMultiPrecPrint<N>::step() {
   }
   const int exp_low = _k - _nbr_digits; // base exponent of the last digit
 
-  const Float w = _scale / _weight;
+  const Float &w = _weight;
   const Float t = _acc * w;
   Float u = t + w;
   u.round_first_mantissa_bits(_prec + 8);

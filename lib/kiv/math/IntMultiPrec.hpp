@@ -267,14 +267,28 @@ template <int N>
 template <int M>
 void IntMultiPrec<N>::mul_mag(IntMultiPrec<M> &res, const IntMultiPrec &other) const {
   static_assert(M >= 2 * N, "the product needs twice the words");
+  // Small factors (a base, a digit) have a single non-zero word: run the
+  // outer loop over the operand with fewer non-zero words and skip those.
+  int nbr_this = 0;
+  int nbr_other = 0;
+  for (int idx = 0; idx < N; ++idx) {
+    nbr_this += (_word_arr[idx] != 0) ? 1 : 0;
+    nbr_other += (other._word_arr[idx] != 0) ? 1 : 0;
+  }
+  const uint32_t *outer = _word_arr;
+  const uint32_t *inner = other._word_arr;
+  if (nbr_other < nbr_this) {
+    outer = other._word_arr;
+    inner = _word_arr;
+  }
   uint64_t col_arr[2 * N] = {};
   for (int i = 0; i < N; ++i) {
-    const uint64_t a = _word_arr[i];
+    const uint64_t a = outer[i];
     if (a == 0) {
       continue;
     }
     for (int j = 0; j < N; ++j) {
-      col_arr[i + j] += a * other._word_arr[j];
+      col_arr[i + j] += a * inner[j];
     }
   }
   uint64_t carry = 0;

@@ -63,8 +63,8 @@ void ArgFloat::print(long double value) {
         ok = format_all(first_pos);
       }
     }
-    collect_digits();
     _first_digit_pos = first_pos;
+    collect_digits();
   }
   if (!ok) {
     set_displayable(false);
@@ -177,8 +177,12 @@ int ArgFloat::round_value(double mag, int exp) {
 }
 
 void ArgFloat::collect_digits() {
+  // Digits below the last shown one are never read: the generator never
+  // changes a digit once given, so it may stop there.
+  std::int64_t limit = std::int64_t(_first_digit_pos) - (std::int64_t(_exp_shown) - _nbr_decimals) + 1;
+  kiv::lang::min_in_place(limit, std::int64_t(MAX_NBR_DIGITS));
   _nbr_digits = 0;
-  while (_gen.is_rem_elt() && _nbr_digits < MAX_NBR_DIGITS) {
+  while (_gen.is_rem_elt() && _nbr_digits < limit) {
     _digit_arr[_nbr_digits++] = static_cast<unsigned char>(_gen.get_digit());
     _gen.iterate();
   }
