@@ -1,5 +1,7 @@
 #include "kiv/task/RunLoopGuiImpl.h"
 
+#include "kiv/conc/AioAdd.h"
+#include "kiv/conc/AtomicIntOp.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/TimerReliable.h"
 #include "kiv/task/RunLoopGui.h"
@@ -41,8 +43,14 @@ void RunLoopGuiImpl::run() {
   do {
     pollfd poll_fd{_event_fd, POLLIN, 0};
     const int nbr_ready = ::poll(&poll_fd, 1, POLL_MS);
+    // Take one request, if any.
     int count = _custom_msg_count;
-    while (count > 0 && !_custom_msg_count.compare_exchange_weak(count, count - 1)) {
+    while (count > 0) {
+      const int seen = _custom_msg_count.cas(count - 1, count);
+      if (seen == count) {
+        break;
+      }
+      count = seen;
     }
     if (count > 0) {
       _parent.req_process();
@@ -74,7 +82,7 @@ void RunLoopGuiImpl::stop() {
 }
 
 void RunLoopGuiImpl::signal() {
-  ++_custom_msg_count;
+  kiv::conc::AtomicIntOp_exec(_custom_msg_count, kiv::conc::AioAdd<int>(1));
   int nbr_to_swallow = _nbr_wake_ups_to_swallow;
   while (nbr_to_swallow > 0) {
     if (_nbr_wake_ups_to_swallow.compare_exchange_weak(nbr_to_swallow, nbr_to_swallow - 1)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv/conc/AtomicInt.h"
 #include "kiv/task/AcceleratorInterface.h"
 
 #include <atomic>
@@ -68,7 +69,7 @@ private:
   int _event_fd = -1;
   bool _stop_flag = false; // run() got the quit message
   AcceleratorInterface *_accelerator_ptr = nullptr;
-  std::atomic<int> _custom_msg_count{0}; // requests not yet served
+  kiv::conc::AtomicInt<int> _custom_msg_count{0}; // requests not yet served
   std::atomic<bool> _quit_flag{false};
   std::uint32_t _current_processed_msg = Msg_NONE;
   CrumbProc _crumb_proc = nullptr;
