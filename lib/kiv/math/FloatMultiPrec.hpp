@@ -265,7 +265,7 @@ template <int N>
 void FloatMultiPrec<N>::exp2_int(int n) {
   const int exp_words = div_int_floor(n, Mant::BITS_PER_WORD);
   _mant.clear();
-  _mant.set_val(1, Mant::BITS_PER_WORD * (N - 1) + (n - Mant::BITS_PER_WORD * exp_words));
+  _mant.set_val(1, Mant::BITS_PER_WORD * (N - 1) + int(n - int64_t(Mant::BITS_PER_WORD) * exp_words));
   _exp = exp_words;
   fix_result();
 }
@@ -276,7 +276,7 @@ void FloatMultiPrec<N>::scale2_int(int n) {
     return;
   }
   const int exp_words = div_int_floor(n, Mant::BITS_PER_WORD);
-  const int rest = n - Mant::BITS_PER_WORD * exp_words;
+  const int rest = int(n - int64_t(Mant::BITS_PER_WORD) * exp_words);
   int64_t exp = int64_t(_exp) + exp_words;
   if (rest != 0) {
     if (_mant.find_highest_bit_set() + rest >= Mant::NBR_BITS) {

@@ -193,9 +193,19 @@ void ArgFloat::cut_trailing_zeros() {
     _nbr_decimals = 0;
     return;
   }
-  // Only the shown digits count: the rounded value has more below them.
-  while (_nbr_decimals > 0 && get_digit_at(long(_exp_shown) - _nbr_decimals) == 0) {
-    --_nbr_decimals;
+  // The last non-zero digit among the shown ones (the rounded value has more
+  // digits below them); every digit outside the array is 0.
+  const std::int64_t lowest_shown = std::int64_t(_exp_shown) - _nbr_decimals;
+  std::int64_t last_pos = INT64_MAX;
+  for (int idx = 0; idx < _nbr_digits; ++idx) {
+    const std::int64_t pos = std::int64_t(_first_digit_pos) - idx;
+    if (pos >= lowest_shown && _digit_arr[idx] != 0) {
+      last_pos = pos;
+    }
+  }
+  const std::int64_t needed = (last_pos == INT64_MAX) ? 0 : std::int64_t(_exp_shown) - last_pos;
+  if (needed < _nbr_decimals) {
+    _nbr_decimals = std::int32_t(kiv::lang::max(needed, std::int64_t(0)));
   }
 }
 

@@ -61,6 +61,10 @@ TEST(ArgFloat, ShortestDigitsRoundedToTheDecimals) {
     {"%1fp1v%", 9.96, "10.0"},
     {"%1f%", 1e20, "100000000000000000000"},
     {"%1fs3p2%", 1234567.891, "1 234 567.89"},
+    {"%1fp2%", 0.004, "0"},
+    {"%1fp2%", 0.005, "0.01"},
+    {"%1fp2%", -0.0001, "-0"},
+    {"%1p2000000000%", 1.5, "1.5"}, // a huge decimal count costs no time
   };
   check_cases(case_arr, std::size(case_arr));
 }
@@ -153,6 +157,29 @@ TEST(ArgFloat, LongDoubleArgumentsAndTheFixedBuffer) {
   EXPECT_STREQ(buf, "3.14159");
   EXPECT_TRUE(na.is_truncated());
   EXPECT_EQ(na.get_string_len(), 8);
+}
+
+TEST(ArgFloat, JustifiedValuesFillTheirFieldExactly) {
+  // Any mix of options and values: a right-justified field is always
+  // exactly as wide as asked, digits or "#".
+  std::mt19937_64 rng(32);
+  const char *const opt_arr[] = {"", "f", "e", "t", "v", "+", "-", "x", "b", "X", "s3", "e2", "s2e", "w0"};
+  for (int i = 0; i < 3000; ++i) {
+    const int width = 1 + int(rng() % 30);
+    std::string fmt = "%1m" + std::to_string(width) + "r";
+    fmt += opt_arr[rng() % std::size(opt_arr)];
+    fmt += opt_arr[rng() % std::size(opt_arr)];
+    fmt += "p" + std::to_string(rng() % 20) + "%";
+    double x = std::bit_cast<double>(rng());
+    if (!std::isfinite(x)) {
+      x = 0.0;
+    }
+    if (i % 3 == 0) {
+      x = double(int64_t(rng() % 2000001) - 1000000) / 1000.0;
+    }
+    const std::string txt = fmt_dbl(fmt.c_str(), x);
+    EXPECT_EQ(txt.size(), size_t(width)) << fmt << " with " << x << ": " << txt;
+  }
 }
 
 TEST(ArgFloat, ShortestExponentFormReadsBackBitExact) {
