@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -166,10 +167,9 @@ TEST(ArgFloat, JustifiedValuesFillTheirFieldExactly) {
   const char *const opt_arr[] = {"", "f", "e", "t", "v", "+", "-", "x", "b", "X", "s3", "e2", "s2e", "w0"};
   for (int i = 0; i < 3000; ++i) {
     const int width = 1 + int(rng() % 30);
-    std::string fmt = "%1m" + std::to_string(width) + "r";
-    fmt += opt_arr[rng() % std::size(opt_arr)];
-    fmt += opt_arr[rng() % std::size(opt_arr)];
-    fmt += "p" + std::to_string(rng() % 20) + "%";
+    char fmt[64];
+    std::snprintf(fmt, sizeof(fmt), "%%1m%dr%s%sp%d%%", width, opt_arr[rng() % std::size(opt_arr)],
+                  opt_arr[rng() % std::size(opt_arr)], int(rng() % 20));
     double x = std::bit_cast<double>(rng());
     if (!std::isfinite(x)) {
       x = 0.0;
@@ -177,7 +177,7 @@ TEST(ArgFloat, JustifiedValuesFillTheirFieldExactly) {
     if (i % 3 == 0) {
       x = double(int64_t(rng() % 2000001) - 1000000) / 1000.0;
     }
-    const std::string txt = fmt_dbl(fmt.c_str(), x);
+    const std::string txt = fmt_dbl(fmt, x);
     EXPECT_EQ(txt.size(), size_t(width)) << fmt << " with " << x << ": " << txt;
   }
 }

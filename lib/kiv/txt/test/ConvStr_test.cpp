@@ -147,7 +147,9 @@ TEST(ConvStrToDouble, AgreesWithTheStandardLibraryOnMidpointsAndTheirNeighbours)
     for (int d = 0; d < nbr_digits; ++d) {
       txt += char('0' + rng() % 10);
     }
-    txt += "e" + std::to_string(int(rng() % 660) - 345);
+    char exp[16];
+    std::snprintf(exp, sizeof(exp), "e%d", int(rng() % 660) - 345);
+    txt += exp;
     check(txt);
   }
   EXPECT_GT(nbr, 6000);
