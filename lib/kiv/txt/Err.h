@@ -4,6 +4,8 @@ namespace kiv::txt {
 
 // Error codes of the text library (0 is success).
 enum Err : int {
+  Err_TRUNCATED_ESC_SEQ = -3483,    // text ends inside an escape sequence
+  Err_INVALID_ESC_SEQ = -3484,      // unknown character or bad hexadecimal digit after the escape
   Err_URI_NO_ROOM = -3485,          // percent encoding: no room for a kept byte
   Err_URI_BAD_ESCAPE = -3486,       // "%" not followed by two hexadecimal digits
   Err_UTF16_BAD_END_WORD = -3491,   // high surrogate without a low surrogate after it
