@@ -1,88 +1,20 @@
 // Taking and returning pooled cells and moving cells through queues must not
-// allocate once the pool is warm. The global allocation functions of this test
-// program are replaced by malloc-based ones that count while counting is on.
+// allocate once the pool is warm.
 
 #include "kiv/conc/CellPool.h"
 #include "kiv/conc/LockFreeQueue.h"
 #include "kiv/mem/LockFreeRingFifo.h"
+#include "test_support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_nbr_allocs{0};
-
-void *counted_alloc(std::size_t size, std::size_t align) {
-  if (g_counting.load(std::memory_order_relaxed)) {
-    g_nbr_allocs.fetch_add(1, std::memory_order_relaxed);
-  }
-  if (size == 0) {
-    size = 1;
-  }
-  if (align <= alignof(std::max_align_t)) {
-    return std::malloc(size);
-  }
-  return std::aligned_alloc(align, (size + align - 1) / align * align);
-}
-
-void *alloc_or_throw(std::size_t size, std::size_t align) {
-  void *const ptr = counted_alloc(size, align);
-  if (ptr == nullptr) {
-    throw std::bad_alloc();
-  }
-  return ptr;
-}
-
-// Counts the allocations made while it lives, on every thread.
-class AllocCounter {
-public:
-  AllocCounter() {
-    g_nbr_allocs.store(0);
-    g_counting.store(true);
-  }
-  ~AllocCounter() { g_counting.store(false); }
-  long stop() {
-    g_counting.store(false);
-    return g_nbr_allocs.load();
-  }
-};
-
-} // namespace
-
-void *operator new(std::size_t size) { return alloc_or_throw(size, 0); }
-void *operator new[](std::size_t size) { return alloc_or_throw(size, 0); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return counted_alloc(size, 0); }
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return counted_alloc(size, 0); }
-void *operator new(std::size_t size, std::align_val_t align) { return alloc_or_throw(size, std::size_t(align)); }
-void *operator new[](std::size_t size, std::align_val_t align) { return alloc_or_throw(size, std::size_t(align)); }
-void *operator new(std::size_t size, std::align_val_t align, const std::nothrow_t &) noexcept {
-  return counted_alloc(size, std::size_t(align));
-}
-void *operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t &) noexcept {
-  return counted_alloc(size, std::size_t(align));
-}
-void operator delete(void *ptr) noexcept { std::free(ptr); }
-void operator delete[](void *ptr) noexcept { std::free(ptr); }
-void operator delete(void *ptr, std::size_t) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, std::size_t) noexcept { std::free(ptr); }
-void operator delete(void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, const std::nothrow_t &) noexcept { std::free(ptr); }
-void operator delete(void *ptr, std::align_val_t) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, std::align_val_t) noexcept { std::free(ptr); }
-void operator delete(void *ptr, std::size_t, std::align_val_t) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, std::size_t, std::align_val_t) noexcept { std::free(ptr); }
-void operator delete(void *ptr, std::align_val_t, const std::nothrow_t &) noexcept { std::free(ptr); }
-void operator delete[](void *ptr, std::align_val_t, const std::nothrow_t &) noexcept { std::free(ptr); }
-
-namespace {
+using kiv::test::AllocCounter;
 
 struct Payload {
   std::string txt; // keeps its capacity across reuse

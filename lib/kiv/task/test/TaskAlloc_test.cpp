@@ -1,6 +1,5 @@
 // Counts heap allocations while events are posted and pooled events taken
-// and given back. This file replaces the global allocation functions of the
-// whole test program; they count only while counting_flag is set.
+// and given back.
 
 #include "kiv/task/Event.h"
 #include "kiv/task/EventProvider.h"
@@ -8,74 +7,12 @@
 #include "kiv/task/Port.h"
 #include "kiv/task/RunLoop.h"
 #include "kiv/task/test/LoopThread.h"
+#include "test_support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <vector>
-
-namespace {
-
-std::atomic<bool> counting_flag{false};
-std::atomic<long> alloc_count{0};
-
-// Kept out of line so that the compiler does not pair a new expression with
-// free() and warn about a mismatch.
-[[gnu::noinline]] void *counted_alloc(std::size_t size, std::size_t align) {
-  if (counting_flag.load(std::memory_order_relaxed)) {
-    alloc_count.fetch_add(1, std::memory_order_relaxed);
-  }
-  void *ptr = nullptr;
-  if (align <= alignof(std::max_align_t)) {
-    ptr = std::malloc(size == 0 ? 1 : size);
-  } else if (::posix_memalign(&ptr, align, size == 0 ? align : size) != 0) {
-    ptr = nullptr;
-  }
-  if (ptr == nullptr) {
-    throw std::bad_alloc();
-  }
-  return ptr;
-}
-
-[[gnu::noinline]] void release(void *ptr) { std::free(ptr); }
-
-} // namespace
-
-void *operator new(std::size_t size) { return counted_alloc(size, 0); }
-void *operator new[](std::size_t size) { return counted_alloc(size, 0); }
-void *operator new(std::size_t size, std::align_val_t align) {
-  return counted_alloc(size, static_cast<std::size_t>(align));
-}
-void *operator new[](std::size_t size, std::align_val_t align) {
-  return counted_alloc(size, static_cast<std::size_t>(align));
-}
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-  try {
-    return counted_alloc(size, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
-  try {
-    return counted_alloc(size, 0);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void operator delete(void *ptr) noexcept { release(ptr); }
-void operator delete[](void *ptr) noexcept { release(ptr); }
-void operator delete(void *ptr, std::size_t) noexcept { release(ptr); }
-void operator delete[](void *ptr, std::size_t) noexcept { release(ptr); }
-void operator delete(void *ptr, std::align_val_t) noexcept { release(ptr); }
-void operator delete[](void *ptr, std::align_val_t) noexcept { release(ptr); }
-void operator delete(void *ptr, std::size_t, std::align_val_t) noexcept { release(ptr); }
-void operator delete[](void *ptr, std::size_t, std::align_val_t) noexcept { release(ptr); }
-void operator delete(void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
-void operator delete[](void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
 
 namespace {
 
@@ -95,12 +32,11 @@ public:
 // The counter sees allocations at all (a direct call: a new expression may
 // be optimised away).
 void expect_counter_works() {
-  alloc_count = 0;
-  counting_flag = true;
+  kiv::test::AllocCounter counter;
   void *volatile control = ::operator new(sizeof(int));
-  counting_flag = false;
+  const long nbr_allocs = counter.stop();
   ::operator delete(control);
-  ASSERT_GT(alloc_count.load(), 0);
+  ASSERT_GT(nbr_allocs, 0);
 }
 
 TEST(TaskAlloc, taking_and_giving_back_pooled_events_allocates_nothing_after_warm_up) {
@@ -111,8 +47,7 @@ TEST(TaskAlloc, taking_and_giving_back_pooled_events_allocates_nothing_after_war
     event.push(1.5);
     event.return_cell();
   }
-  alloc_count = 0;
-  counting_flag = true;
+  kiv::test::AllocCounter counter;
   for (int i = 0; i < 1000; ++i) {
     Event &event = Event::get("counted");
     event.push(i);
@@ -120,8 +55,8 @@ TEST(TaskAlloc, taking_and_giving_back_pooled_events_allocates_nothing_after_war
     Event copy(event);
     event.return_cell();
   }
-  counting_flag = false;
-  EXPECT_EQ(alloc_count.load(), 0);
+  const long nbr_allocs = counter.stop();
+  EXPECT_EQ(nbr_allocs, 0);
 }
 
 TEST(TaskAlloc, posting_to_a_run_loop_allocates_nothing_after_warm_up) {
@@ -155,8 +90,7 @@ TEST(TaskAlloc, posting_to_a_run_loop_allocates_nothing_after_warm_up) {
   }
   ASSERT_TRUE(kt::wait_until([&] { return counter._sum == expected; }));
 
-  alloc_count = 0;
-  counting_flag = true;
+  kiv::test::AllocCounter alloc_counter;
   for (int i = 1; i <= 2000; ++i) {
     Event &event = Event::get("counted");
     event.push(i);
@@ -172,8 +106,8 @@ TEST(TaskAlloc, posting_to_a_run_loop_allocates_nothing_after_warm_up) {
   while (counter._sum != expected) {
     std::this_thread::yield();
   }
-  counting_flag = false;
-  EXPECT_EQ(alloc_count.load(), 0);
+  const long nbr_allocs = alloc_counter.stop();
+  EXPECT_EQ(nbr_allocs, 0);
 }
 
 TEST(TaskAlloc, sending_and_receiving_through_a_port_allocates_nothing_after_warm_up) {
@@ -187,8 +121,7 @@ TEST(TaskAlloc, sending_and_receiving_through_a_port_allocates_nothing_after_war
     ASSERT_TRUE(port.recv(received, 1.0));
     received.pop<int>();
   }
-  alloc_count = 0;
-  counting_flag = true;
+  kiv::test::AllocCounter counter;
   long sum = 0;
   for (int i = 0; i < 1000; ++i) {
     Event &event = Event::get("counted");
@@ -198,8 +131,8 @@ TEST(TaskAlloc, sending_and_receiving_through_a_port_allocates_nothing_after_war
       sum += received.pop<int>();
     }
   }
-  counting_flag = false;
-  EXPECT_EQ(alloc_count.load(), 0);
+  const long nbr_allocs = counter.stop();
+  EXPECT_EQ(nbr_allocs, 0);
   EXPECT_EQ(sum, 999L * 1000 / 2);
 }
 

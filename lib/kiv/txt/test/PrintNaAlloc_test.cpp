@@ -1,67 +1,16 @@
-// Shows that formatting into a fixed buffer allocates nothing. The replaced
-// operator new serves the whole test program: it is a plain malloc and counts
-// only while counting is switched on.
+// Shows that formatting into a fixed buffer allocates nothing.
 
 #include "kiv/txt/out/PrintNa.h"
+#include "test_support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <new>
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> nbr_allocs{0};
-
-// Kept out of line so that the compiler does not pair a new expression with
-// free() and warn about a mismatch.
-[[gnu::noinline]] void *counted_alloc(std::size_t size) {
-  if (counting.load(std::memory_order_relaxed)) {
-    nbr_allocs.fetch_add(1, std::memory_order_relaxed);
-  }
-  return std::malloc(size != 0 ? size : 1);
-}
-
-[[gnu::noinline]] void release(void *ptr) { std::free(ptr); }
-
-// Counts the allocations made during its lifetime.
-class AllocCount {
-public:
-  AllocCount() {
-    nbr_allocs = 0;
-    counting = true;
-  }
-  ~AllocCount() { counting = false; }
-  long stop() {
-    counting = false;
-    return nbr_allocs.load();
-  }
-};
-
-} // namespace
-
-void *operator new(std::size_t size) {
-  void *ptr = counted_alloc(size);
-  if (ptr == nullptr) {
-    throw std::bad_alloc();
-  }
-  return ptr;
-}
-void *operator new[](std::size_t size) { return ::operator new(size); }
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept { return counted_alloc(size); }
-void *operator new[](std::size_t size, const std::nothrow_t &) noexcept { return counted_alloc(size); }
-void operator delete(void *ptr) noexcept { release(ptr); }
-void operator delete[](void *ptr) noexcept { release(ptr); }
-void operator delete(void *ptr, std::size_t) noexcept { release(ptr); }
-void operator delete[](void *ptr, std::size_t) noexcept { release(ptr); }
-void operator delete(void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
-void operator delete[](void *ptr, const std::nothrow_t &) noexcept { release(ptr); }
-
-namespace {
-
 using kiv::txt::out::PrintNa;
+using AllocCount = kiv::test::AllocCounter;
 
 TEST(PrintNaAlloc, CounterSeesAnAllocation) {
   AllocCount count;
