@@ -41,6 +41,7 @@ struct RiffChunk {
   kiv::archi::Int32Rev _size; // bytes of data after the header
 };
 
-static_assert(sizeof(RiffChunk) == 8 && std::is_standard_layout_v<RiffChunk> && std::is_trivial_v<RiffChunk>);
+static_assert(sizeof(RiffChunk) == 8 && alignof(RiffChunk) == 1 && std::is_standard_layout_v<RiffChunk> &&
+              std::is_trivial_v<RiffChunk>);
 
 } // namespace kiv::util
