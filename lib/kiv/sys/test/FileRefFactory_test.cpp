@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -68,16 +69,36 @@ TEST(FileRefFactory, CurrentApplicationIsTheProgramFileItself) {
   EXPECT_EQ(path_of(FileRefFactory::get_cur_application()), ref->to_utf8_path());
 }
 
-// Run in a second process started from a link deep in a folder tree.
-TEST(FileRefFactory, ProgramPathOfTheChildProcess) {
-  const char *expected = std::getenv("KIV_TEST_EXPECTED_PROGRAM");
-  if (expected == nullptr) {
-    GTEST_SKIP() << "only run as the child of LongProgramPathIsReadWhole";
+// The output of a program started with no arguments; empty when it fails.
+std::string run_and_read(const std::string &prog) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    return "";
   }
-  const auto ref = FileRefFactory::get_cur_application();
-  if (ref.get() == nullptr || ref->to_utf8_path() != expected) {
-    std::_Exit(3);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  ::posix_spawn_file_actions_addclose(&actions, fds[0]);
+  char *argv[] = {const_cast<char *>(prog.c_str()), nullptr};
+  pid_t pid = 0;
+  const int ret = ::posix_spawn(&pid, prog.c_str(), &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  std::string out;
+  if (ret == 0) {
+    char buf[1024];
+    ssize_t n = 0;
+    while ((n = ::read(fds[0], buf, sizeof(buf))) > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      out.clear();
+    }
   }
+  ::close(fds[0]);
+  return out;
 }
 
 TEST(FileRefFactory, LongProgramPathIsReadWhole) {
@@ -88,18 +109,10 @@ TEST(FileRefFactory, LongProgramPathIsReadWhole) {
     ASSERT_EQ(0, ::mkdir(dir.c_str(), 0755));
   }
   const std::string prog = dir + "/program";
-  if (::link(self_exe().c_str(), prog.c_str()) != 0) {
-    GTEST_SKIP() << "cannot link the test program into a temporary folder";
+  if (::link(KIV_TEST_HELPER_KIV_PROGRAM_PATH, prog.c_str()) != 0) {
+    GTEST_SKIP() << "cannot link the helper program into a temporary folder";
   }
-  ScopedEnv env("KIV_TEST_EXPECTED_PROGRAM", prog);
-  std::string filter = "--gtest_filter=FileRefFactory.ProgramPathOfTheChildProcess";
-  char *argv[] = {const_cast<char *>(prog.c_str()), filter.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(0, ::posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, environ));
-  int status = 0;
-  ASSERT_EQ(pid, ::waitpid(pid, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status));
+  EXPECT_EQ(prog, run_and_read(prog));
 }
 
 TEST(FileRefFactory, FixedFoldersOfThisPlatform) {
