@@ -107,7 +107,7 @@ std::string get_xdg_user_dir(const char *key, int csidl) {
     if (!closed) {
       continue;
     }
-    if (val.compare(0, 5, "$HOME") == 0) {
+    if (val.compare(0, 5, "$HOME") == 0 && (val.size() == 5 || val[5] == '/')) {
       val = home + val.substr(5);
     }
     if (FileUtil::is_path_absolute(val.c_str())) {
@@ -214,9 +214,9 @@ FileRefFactory::FileRefSPtr FileRefFactory::from_file_url(const std::string &url
   // "file:" then either "//", an empty or "localhost" authority and an
   // absolute path, or the absolute path at once.
   static const std::string scheme = "file:";
-  if (url.size() < scheme.size() ||
-      !std::equal(scheme.begin(), scheme.end(), url.begin(),
-                  [](char a, char b) { return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b); })) {
+  if (url.size() < scheme.size() || !std::equal(scheme.begin(), scheme.end(), url.begin(), [](char a, char b) {
+        return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
+      })) {
     return FileRefSPtr();
   }
   std::string rest = url.substr(scheme.size());

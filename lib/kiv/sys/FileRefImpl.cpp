@@ -131,8 +131,9 @@ void FileRefImpl::update_info() {
   const bool hidden_flag = name[0] == '.';
   const std::int64_t length = dir_flag ? 0 : static_cast<std::int64_t>(info.stx_size);
 
-  _info_sptr = InfoSPtr(new kiv::util::FileDescriptor(
-      name, creation, modification, length, kiv::util::FileDescriptor::make_flags(dir_flag, ro_flag, hidden_flag, false)));
+  _info_sptr = InfoSPtr(
+      new kiv::util::FileDescriptor(name, creation, modification, length,
+                                    kiv::util::FileDescriptor::make_flags(dir_flag, ro_flag, hidden_flag, false)));
 }
 
 FileRefImpl *FileRefImpl::clone() const {

@@ -21,8 +21,8 @@ public:
     Flags_SYSTEM = 8,
   };
 
-  FileDescriptor(const std::string &name, const kiv::sys::UtcTime &creation,
-                 const kiv::sys::UtcTime &modification, std::int64_t length, long flags)
+  FileDescriptor(const std::string &name, const kiv::sys::UtcTime &creation, const kiv::sys::UtcTime &modification,
+                 std::int64_t length, long flags)
       : _name(name), _creation_date(creation), _modification_date(modification), _length(length),
         _directory_flag((flags & Flags_DIR) != 0), _read_only_flag((flags & Flags_RO) != 0),
         _hidden_flag((flags & Flags_HIDDEN) != 0), _system_flag((flags & Flags_SYSTEM) != 0) {}
@@ -31,8 +31,8 @@ public:
   virtual ~FileDescriptor() = default;
 
   static long make_flags(bool directory, bool read_only, bool hidden, bool system) {
-    return (directory ? long(Flags_DIR) : 0) | (read_only ? long(Flags_RO) : 0) |
-           (hidden ? long(Flags_HIDDEN) : 0) | (system ? long(Flags_SYSTEM) : 0);
+    return (directory ? long(Flags_DIR) : 0) | (read_only ? long(Flags_RO) : 0) | (hidden ? long(Flags_HIDDEN) : 0) |
+           (system ? long(Flags_SYSTEM) : 0);
   }
 
   std::string get_name() const { return _name; }

@@ -53,7 +53,9 @@ private:
   bool _had_old = false;
 };
 
-std::string path_of(const FileRefFactory::FileRefSPtr &ref) { return ref.get() == nullptr ? "(null)" : ref->to_utf8_path(); }
+std::string path_of(const FileRefFactory::FileRefSPtr &ref) {
+  return ref.get() == nullptr ? "(null)" : ref->to_utf8_path();
+}
 
 TEST(FileRefFactory, GetPathOutsideTheTableGivesNull) {
   EXPECT_EQ(nullptr, FileRefFactory::get_path(FileRefFactory::Path_INVALID).get());

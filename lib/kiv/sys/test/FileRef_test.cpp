@@ -110,11 +110,8 @@ TEST(FileRefFactory, RelativePathIsResolvedAgainstTheWorkingFolder) {
     const char *path;
     std::string expected;
   } cases[] = {
-      {"a", tmp / "a"},
-      {"./a/b/", tmp / "a/b"},
-      {"a/b/../f.txt", tmp / "a/f.txt"},
-      {"a/./b/./..", tmp / "a"},
-      {".", tmp.path()},
+      {"a", tmp / "a"},          {"./a/b/", tmp / "a/b"}, {"a/b/../f.txt", tmp / "a/f.txt"},
+      {"a/./b/./..", tmp / "a"}, {".", tmp.path()},
   };
   for (const Case &c : cases) {
     const auto ref = FileRefFactory::from_utf8_path(c.path);
@@ -312,8 +309,9 @@ TEST(FileRefFactory, FileUrlsOfLocalPathsAreDecoded) {
     ASSERT_NE(nullptr, ref.get()) << url;
     EXPECT_TRUE(*ref == *expected) << url;
   }
-  for (const std::string &url : std::vector<std::string>{"file://elsewhere" + enc, "http://" + enc, "file:relative", "file://", "",
-                                 "file://" + tmp.path() + "/missing", "file://" + tmp.path() + "/%zz"}) {
+  for (const std::string &url :
+       std::vector<std::string>{"file://elsewhere" + enc, "http://" + enc, "file:relative", "file://", "",
+                                "file://" + tmp.path() + "/missing", "file://" + tmp.path() + "/%zz"}) {
     EXPECT_EQ(nullptr, FileRefFactory::from_file_url(url).get()) << url;
   }
 }

@@ -1,5 +1,5 @@
-#include "kiv/sys/FilesystemSpec.h"
 #include "kiv/sys/FileUtil.h"
+#include "kiv/sys/FilesystemSpec.h"
 
 #include <gtest/gtest.h>
 
@@ -80,14 +80,14 @@ TEST(FileUtil, Utf8Validity) {
       {"plain/ascii", true},
       {"caf\xC3\xA9", true},
       {"\xE2\x82\xAC \xF0\x9F\x8E\xB5", true},
-      {"\xC3", false},                 // cut short
-      {"\xC3\x28", false},             // bad follow byte
-      {"\xC0\xAF", false},             // over-long "/"
-      {"\xE0\x80\xAF", false},         // over-long "/"
-      {"\xED\xA0\x80", false},         // encoded surrogate
-      {"\xF4\x90\x80\x80", false},     // above 0x10FFFF
+      {"\xC3", false},             // cut short
+      {"\xC3\x28", false},         // bad follow byte
+      {"\xC0\xAF", false},         // over-long "/"
+      {"\xE0\x80\xAF", false},     // over-long "/"
+      {"\xED\xA0\x80", false},     // encoded surrogate
+      {"\xF4\x90\x80\x80", false}, // above 0x10FFFF
       {"\xFF", false},
-      {"a\xE2\x82", false},            // cut by the end
+      {"a\xE2\x82", false}, // cut by the end
   };
   for (const Case &c : cases) {
     EXPECT_EQ(c.valid, FileUtil::is_utf8_valid(c.text)) << c.text;
