@@ -31,6 +31,9 @@ function(kiv_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${KIV_INCLUDE_ROOTS})
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
+  # The base libraries call each other (the formatter logs, the log formats),
+  # so the linker may need to see a cycle of archives more than twice.
+  set_target_properties(${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
   kiv_warnings(${name})
   if(tests)
     add_executable(${name}_test ${tests})
