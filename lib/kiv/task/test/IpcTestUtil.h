@@ -1,0 +1,159 @@
+#pragma once
+
+// Helpers of the pipe-port tests: a private, short runtime folder for the
+// sockets, the peer program as a child process, and deadlines.
+
+#include "test_support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace kiv::task::ipctest {
+
+// Points XDG_RUNTIME_DIR at a fresh folder under /tmp for the test's life:
+// socket paths stay far below the 108-byte limit wherever the tree lies,
+// and no two tests share a port name.
+class RuntimeDir {
+public:
+  RuntimeDir() : _path(make()), _env("XDG_RUNTIME_DIR", _path) {}
+  ~RuntimeDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+  }
+  RuntimeDir(const RuntimeDir &) = delete;
+  RuntimeDir &operator=(const RuntimeDir &) = delete;
+
+  const std::string &path() const { return _path; }
+  // Where the ports' sockets live.
+  std::string pipes() const { return _path + "/kiv-pipes"; }
+
+private:
+  static std::string make() {
+    char tmpl[] = "/tmp/kivipcXXXXXX";
+    const char *path_0 = mkdtemp(tmpl);
+    if (path_0 == nullptr) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    return path_0;
+  }
+
+  std::string _path;
+  kiv::test::ScopedEnv _env;
+};
+
+// Ends the test program when not destroyed in time: a thread blocked for
+// good cannot be unwound, and the rest of the suite should still run.
+class Watchdog {
+public:
+  explicit Watchdog(int seconds = 60) {
+    _thread = std::thread([this, seconds] {
+      std::unique_lock<std::mutex> lock(_mutex);
+      if (!_cond.wait_for(lock, std::chrono::seconds(seconds), [this] { return _done_flag; })) {
+        std::fputs("pipe test did not finish within its deadline\n", stderr);
+        std::abort();
+      }
+    });
+  }
+  ~Watchdog() {
+    {
+      const std::lock_guard<std::mutex> lock(_mutex);
+      _done_flag = true;
+    }
+    _cond.notify_all();
+    _thread.join();
+  }
+  Watchdog(const Watchdog &) = delete;
+  Watchdog &operator=(const Watchdog &) = delete;
+
+private:
+  std::mutex _mutex;
+  std::condition_variable _cond;
+  bool _done_flag = false;
+  std::thread _thread;
+};
+
+inline bool wait_until(const std::function<bool()> &pred, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+inline double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The peer program as a child; killed (SIGKILL) and reaped on destruction.
+class Peer {
+public:
+  explicit Peer(const std::vector<std::string> &args) {
+    std::vector<std::string> all;
+    all.push_back(KIV_TEST_HELPER_IPC_PEER);
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char *> argv;
+    for (auto &arg : all) {
+      argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    if (posix_spawn(&_pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+      _pid = -1;
+    }
+  }
+  ~Peer() { kill(); }
+  Peer(const Peer &) = delete;
+  Peer &operator=(const Peer &) = delete;
+
+  bool started() const { return _pid > 0; }
+
+  void kill() {
+    if (_pid > 0) {
+      ::kill(_pid, SIGKILL);
+      waitpid(_pid, nullptr, 0);
+      _pid = -1;
+    }
+  }
+
+  // The exit code once the peer ended by itself within the time; -1 when
+  // it is still running (or was killed by a signal).
+  int wait_exit(std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+    int status = 0;
+    const bool ended = wait_until(
+        [&] {
+          return _pid > 0 && waitpid(_pid, &status, WNOHANG) == _pid;
+        },
+        deadline);
+    if (!ended) {
+      return -1;
+    }
+    _pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+private:
+  pid_t _pid = -1;
+};
+
+} // namespace kiv::task::ipctest
