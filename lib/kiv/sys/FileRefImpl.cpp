@@ -68,7 +68,7 @@ void FileRefImpl::init_data_path(const std::string &path) {
     _path.pop_back();
   }
   if (_path.empty() && !path.empty()) {
-    _path = "/"; // only delimiters: the root
+    _path.assign(1, '/'); // only delimiters: the root
   }
 
   if (make_absolute() != 0) {

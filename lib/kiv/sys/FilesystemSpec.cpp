@@ -65,7 +65,7 @@ void fold_parent_steps(std::string &path) {
     }
     path.erase(erase_from, erase_to - erase_from);
     if (path.empty()) {
-      path = ".";
+      path.assign(1, '.');
       return;
     }
     p = erase_from == 0 ? 0 : erase_from - 1;
