@@ -50,9 +50,9 @@ public:
   static FileRefSPtr from_file_url(const std::string &url);
   // The stored form of FileRef::save.
   static FileRefSPtr load(const FileRef::Storage &data);
-  // The folder of a shell special-folder identifier (the same numbers as on
-  // the system this code came from: 5 documents, 16 desktop, 20 fonts,
-  // 28 local data, 35 common data, 36 system root, 38 programs). Throws
+  // The folder of a Windows shell special-folder number (5 documents,
+  // 16 desktop, 20 fonts, 28 local data, 35 common data, 36 system root,
+  // 38 programs), kept so that stored numbers still mean something. Throws
   // "kiv::sys::FileRefFactory_get_csidl_path(): Cannot retrieve special folder path."
   // for any other identifier.
   static FileRefSPtr from_csidl(int csidl);
