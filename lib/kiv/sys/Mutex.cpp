@@ -26,7 +26,7 @@ static_assert(sizeof(MutexImpl) <= Mutex::MAX_IMPL_DATA_SIZE, "Mutex buffer too 
 static_assert(alignof(MutexImpl) <= alignof(std::max_align_t), "Mutex buffer misaligned for the platform lock");
 
 Mutex::Mutex() {
-  MutexImpl *impl_ptr = new (_impl) MutexImpl;
+  MutexImpl *impl_ptr = new (&_impl[0]) MutexImpl;
   const char *err_0 = CritSectUtil::init(impl_ptr->_mutex);
   if (err_0 != nullptr) {
     impl_ptr->~MutexImpl();
@@ -62,6 +62,6 @@ void Mutex::unlock() const {
   pthread_mutex_unlock(&impl._mutex);
 }
 
-MutexImpl &Mutex::use_impl() const { return *std::launder(reinterpret_cast<MutexImpl *>(_impl)); }
+MutexImpl &Mutex::use_impl() const { return *std::launder(reinterpret_cast<MutexImpl *>(&_impl[0])); }
 
 } // namespace kiv::sys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiv/mem/Array.h"
+
 #include <cstddef>
 
 namespace kiv::sys {
@@ -27,7 +29,7 @@ public:
 private:
   MutexImpl &use_impl() const;
 
-  alignas(std::max_align_t) mutable unsigned char _impl[MAX_IMPL_DATA_SIZE];
+  alignas(std::max_align_t) mutable kiv::mem::Array<char, MAX_IMPL_DATA_SIZE> _impl;
 };
 
 } // namespace kiv::sys

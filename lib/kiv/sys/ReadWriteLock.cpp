@@ -95,7 +95,7 @@ static_assert(alignof(ReadWriteLockImpl) <= alignof(std::max_align_t),
 
 using Mtx = ReadWriteLockImpl::Mtx;
 
-ReadWriteLock::ReadWriteLock() { new (_impl) ReadWriteLockImpl; }
+ReadWriteLock::ReadWriteLock() { new (&_impl[0]) ReadWriteLockImpl; }
 
 ReadWriteLock::~ReadWriteLock() { use_impl().~ReadWriteLockImpl(); }
 
@@ -144,7 +144,7 @@ void ReadWriteLock::unlock_write() const {
 }
 
 ReadWriteLockImpl &ReadWriteLock::use_impl() const {
-  return *std::launder(reinterpret_cast<ReadWriteLockImpl *>(_impl));
+  return *std::launder(reinterpret_cast<ReadWriteLockImpl *>(&_impl[0]));
 }
 
 int32_t ReadWriteLock::count_writers() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiv/mem/Array.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +33,7 @@ private:
   // Writers that hold or wait for the write lock.
   int32_t count_writers() const;
 
-  alignas(std::max_align_t) mutable unsigned char _impl[MAX_IMPL_DATA_SIZE];
+  alignas(std::max_align_t) mutable kiv::mem::Array<char, MAX_IMPL_DATA_SIZE> _impl;
 };
 
 } // namespace kiv::sys

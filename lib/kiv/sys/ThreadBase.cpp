@@ -35,19 +35,19 @@ uint32_t ThreadBaseImpl::dispatch_and_run(ThreadBaseImpl &impl) {
   }
   // A kill that came between run() and this point means the owner may be
   // tearing the object down: the body must not start any more.
-  const bool run_flag = (impl._state == State_RUN && !impl._kill_flag.load());
+  const bool run_flag = (impl._state == State_RUN && !impl._kill_flag);
   impl._body_started_flag = run_flag;
   impl._cond.unlock();
 
   if (run_flag) {
-    impl._run_flag.exchange(true);
+    impl._run_flag = true;
     impl._thread_ptr->do_run();
-    impl._run_flag.exchange(false);
+    impl._run_flag = false;
   }
 
   impl._cond.lock();
   impl._ended_flag = true;
-  impl._term_flag.exchange(true);
+  impl._term_flag = true;
   impl._cond.broadcast();
   impl._cond.unlock();
   return 0;
@@ -146,7 +146,7 @@ int ThreadBase::run() {
 
 bool ThreadBase::wait_for_death(double timeout) {
   ThreadBaseImpl &impl = *_impl_ptr;
-  if (impl._term_flag.load()) {
+  if (impl._term_flag) {
     return true;
   }
   int rc = EDEADLK; // a thread cannot outlive its own wait
@@ -154,7 +154,7 @@ bool ThreadBase::wait_for_death(double timeout) {
     rc = impl.wait_ended(MonoClock::conv_timeout_ms(timeout));
   }
   if (rc == 0) {
-    impl._term_flag.exchange(true);
+    impl._term_flag = true;
     return true;
   }
   if (rc == ETIMEDOUT) {
@@ -168,7 +168,7 @@ bool ThreadBase::wait_for_death(double timeout) {
 
 void ThreadBase::kill() {
   ThreadBaseImpl &impl = *_impl_ptr;
-  impl._kill_flag.store(true);
+  impl._kill_flag = true;
   impl._cond.lock();
   if (impl._state == ThreadBaseImpl::State_PARKED ||
       (impl._state == ThreadBaseImpl::State_RUN && !impl._body_started_flag)) {
@@ -183,7 +183,7 @@ void ThreadBase::kill() {
     rc = impl.wait_ended(MonoClock::conv_timeout_ms(KILL_TIMEOUT));
   }
   if (rc == 0) {
-    impl._term_flag.exchange(true);
+    impl._term_flag = true;
     KIV_LOG(Debugger::Level_INFO, "kill(): thread 0x%2X% murdered thread 0x%1X%.", impl._id, caller_id);
   } else {
     KIV_LOG(Debugger::Level_ERROR,
@@ -192,6 +192,6 @@ void ThreadBase::kill() {
   }
 }
 
-bool ThreadBase::is_kill_requested() const { return _impl_ptr->_kill_flag.load(); }
+bool ThreadBase::is_kill_requested() const { return _impl_ptr->_kill_flag; }
 
 } // namespace kiv::sys

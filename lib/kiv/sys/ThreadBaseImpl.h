@@ -1,11 +1,11 @@
 #pragma once
 
+#include "kiv/conc/AtomicInt.h"
 #include "kiv/sys/MonoCond.h"
 #include "kiv/sys/ThreadMgr.h"
 
 #include <pthread.h>
 
-#include <atomic>
 #include <cstdint>
 
 namespace kiv::sys {
@@ -34,9 +34,9 @@ public:
 
   pthread_t _handle{};
   ThreadMgr::IdType _id = 0; // set by the thread before the constructor returns
-  std::atomic<bool> _run_flag{false};  // the body is executing
-  std::atomic<bool> _term_flag{false}; // the thread function is done (seen ended)
-  std::atomic<bool> _kill_flag{false}; // the owner asked the body to stop
+  kiv::conc::AtomicInt<bool> _run_flag{false};  // the body is executing
+  kiv::conc::AtomicInt<bool> _term_flag{false}; // the thread function is done (seen ended)
+  kiv::conc::AtomicInt<bool> _kill_flag{false}; // the owner asked the body to stop
   ThreadBase *_thread_ptr = nullptr;
 
   // Guards the fields below.

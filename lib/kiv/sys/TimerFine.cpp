@@ -4,11 +4,6 @@
 
 namespace kiv::sys {
 
-TimerFine &TimerFine::use_instance() {
-  static TimerFine s_instance;
-  return s_instance;
-}
-
 TimerFine::TimerFine() : _impl_ptr(std::make_unique<TimerFineImpl>(TimerFineImpl::_pc_freq)) {}
 
 TimerFine::~TimerFine() = default;

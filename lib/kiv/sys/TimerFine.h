@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiv/util/SingletonBase.h"
+
 #include <memory>
 
 namespace kiv::sys {
@@ -8,13 +10,11 @@ class TimerFineImpl;
 
 // The process-wide clock in seconds at the finest resolution the platform
 // counter gives (millisecond steps without one), counting from its first
-// use_instance(). get() may be called from any thread.
-class TimerFine {
+// use_instance(). get() may be called from any thread. Created on first use,
+// released at exit.
+class TimerFine : public kiv::util::SingletonBase<TimerFine> {
 public:
-  // Created on first use, released at exit.
-  static TimerFine &use_instance();
-
-  virtual ~TimerFine();
+  ~TimerFine() override;
   TimerFine(const TimerFine &) = delete;
   TimerFine &operator=(const TimerFine &) = delete;
 
@@ -22,6 +22,8 @@ public:
   double get() const;
 
 private:
+  friend class kiv::util::SingletonBase<TimerFine>;
+
   TimerFine();
 
   std::unique_ptr<TimerFineImpl> _impl_ptr;

@@ -12,11 +12,6 @@ public:
   const int64_t _tgt_base_time = MonoClock::now_ms();
 };
 
-TimerReliable &TimerReliable::use_instance() {
-  static TimerReliable s_instance;
-  return s_instance;
-}
-
 TimerReliable::TimerReliable() : _impl_ptr(std::make_unique<TimerReliableImpl>()) {}
 
 TimerReliable::~TimerReliable() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kiv/util/SingletonBase.h"
+
 #include <memory>
 
 namespace kiv::sys {
@@ -8,12 +10,12 @@ class TimerReliableImpl;
 
 // The process-wide monotonic clock in seconds, with millisecond steps,
 // counting from its first use_instance(). get() may be called from any thread.
-class TimerReliable {
+// Created on first use, released at exit: a service that reads it while
+// exiting makes its first use_instance() before its own creation ends, so
+// that the clock outlives it.
+class TimerReliable : public kiv::util::SingletonBase<TimerReliable> {
 public:
-  // Created on first use, released at exit.
-  static TimerReliable &use_instance();
-
-  virtual ~TimerReliable();
+  ~TimerReliable() override;
   TimerReliable(const TimerReliable &) = delete;
   TimerReliable &operator=(const TimerReliable &) = delete;
 
@@ -21,6 +23,8 @@ public:
   double get() const;
 
 private:
+  friend class kiv::util::SingletonBase<TimerReliable>;
+
   TimerReliable();
 
   std::unique_ptr<TimerReliableImpl> _impl_ptr;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <atomic>
+#include "kiv/conc/AtomicPtr.h"
+
 #include <cstdint>
 
 namespace kiv::sys::win32 {
@@ -13,9 +14,10 @@ struct ExceptionPointers;
 // reach the crash handler.
 class ExceptionHandler {
 public:
+  using ExHnd = int32_t(ExceptionPointers *ex_ptr);
   // Returns the filter verdict: 1 run the handler, 0 continue the search,
   // -1 continue execution.
-  using ExHndPtr = int32_t (*)(ExceptionPointers *ex_ptr);
+  using ExHndPtr = ExHnd *;
 
   // Installs the handler; null removes it. Called during start-up.
   static void set(ExHndPtr hnd_ptr);
@@ -23,7 +25,9 @@ public:
   static int32_t exec(ExceptionPointers *ex_ptr);
 
 private:
-  static std::atomic<ExHndPtr> _exception_hnd_ptr;
+  // Made on first use, so that a handler installed by another unit's static
+  // initialisation is never wiped out by this unit's own.
+  static kiv::conc::AtomicPtr<ExHnd> &use_exception_hnd_ptr();
 };
 
 } // namespace kiv::sys::win32
