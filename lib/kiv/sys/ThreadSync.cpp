@@ -1,8 +1,12 @@
 #include "kiv/sys/ThreadSync.h"
 
+#include "kiv/conc/AioAdd.h"
+#include "kiv/conc/AtomicInt.h"
+#include "kiv/conc/AtomicIntOp.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/MonoClock.h"
 #include "kiv/sys/MonoCond.h"
+#include "kiv/sys/ThreadMgr.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -26,6 +30,10 @@ public:
   }
 
   virtual ~ThreadSyncImpl() {
+    // A signaller may still be between its unlock and its wake-up call.
+    while (_nbr_signaller != 0) {
+      ThreadMgr::yield();
+    }
     const int rc = _cond.destroy();
     if (rc != 0) {
       KIV_LOG(Debugger::Level_ERROR, "dtor(): Cannot close handle 0x%1X%. Returned Windows error code 0x%2rm8w0X%.",
@@ -37,22 +45,30 @@ public:
   ThreadSyncImpl &operator=(const ThreadSyncImpl &) = delete;
 
   void signal(int count) {
+    // Counted before the lock and released after the wake-up call: the
+    // destructor waits for it, since a waiter may take its wake-up, return
+    // and destroy this object between our unlock and our wake-up call.
+    kiv::conc::AtomicIntOp_exec(_nbr_signaller, kiv::conc::AioAdd<int>(1));
     _cond.lock();
     const bool ok_flag = (_count <= ThreadSync::MAX_COUNT - count);
     if (ok_flag) {
       _count += count;
+    }
+    _cond.unlock();
+    // Woken after the unlock, a waiter finds the mutex free instead of
+    // blocking on it at once.
+    if (ok_flag) {
       if (count == 1) {
         _cond.signal();
       } else {
         _cond.broadcast();
       }
-    }
-    _cond.unlock();
-    if (!ok_flag) {
+    } else {
       KIV_LOG(Debugger::Level_ERROR,
               "signal(): Cannot release sempaphore (handle 0x%1X%). Returned Windows error code 0x%2rm8w0X%.",
               get_handle(), unsigned(EOVERFLOW));
     }
+    kiv::conc::AtomicIntOp_exec(_nbr_signaller, kiv::conc::AioAdd<int>(-1));
   }
 
   bool wait(double timeout) {
@@ -91,6 +107,7 @@ private:
 
   MonoCond _cond;
   long _count = 0; // pending wake-ups, guarded by _cond
+  kiv::conc::AtomicInt<int> _nbr_signaller{0}; // signal() calls in progress
 };
 
 ThreadSync::ThreadSync() : _impl_ptr(std::make_unique<ThreadSyncImpl>()) {}

@@ -132,5 +132,44 @@ TEST(ThreadSyncStress, EveryWakeUpIsTakenOnceAcrossThreads) {
   EXPECT_TRUE(sync.wait(0.0));
 }
 
+// The waiter polls, so it often takes the wake-up between the signaller's
+// unlock and its wake-up call, and destroys the object at once: the
+// signaller must be done with it by then (the sanitizers see a late touch).
+TEST(ThreadSyncStress, AWaiterMayDestroyTheObjectAsSoonAsItsWaitReturns) {
+  constexpr int NBR_ROUNDS = 2000;
+  std::atomic<ThreadSync *> sync_ptr{nullptr};
+  std::atomic<bool> stop_flag{false};
+  std::thread signaller([&] {
+    while (!stop_flag) {
+      ThreadSync *ptr = sync_ptr.exchange(nullptr);
+      if (ptr != nullptr) {
+        ptr->signal(1);
+      }
+    }
+  });
+  int nbr_taken = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int round = 0; round < NBR_ROUNDS; ++round) {
+    auto *sync = new ThreadSync;
+    sync_ptr = sync;
+    bool taken_flag = false;
+    while (!taken_flag && seconds_since(start) < 60.0) {
+      taken_flag = !sync->wait(0.0);
+    }
+    if (!taken_flag && sync_ptr.exchange(nullptr) == nullptr) {
+      // The signaller has it: its wake-up must come before the object goes.
+      taken_flag = !sync->wait(10.0);
+    }
+    nbr_taken += taken_flag ? 1 : 0;
+    delete sync;
+    if (!taken_flag) {
+      break;
+    }
+  }
+  stop_flag = true;
+  signaller.join();
+  EXPECT_EQ(nbr_taken, NBR_ROUNDS);
+}
+
 } // namespace
 } // namespace kiv::sys::test
