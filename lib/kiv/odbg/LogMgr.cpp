@@ -1,5 +1,6 @@
 #include "kiv/odbg/LogMgr.h"
 
+#include "kiv/sys/CritSec.h"
 #include "kiv/util/LogMgr.h"
 
 #include <atomic>
@@ -84,7 +85,11 @@ bool make_folders(char *path_0) {
 } // namespace
 
 LogMgr &LogMgr::use_instance() {
-  // Never destroyed: logging stays possible while other statics are torn down.
+  // Never destroyed, and not a SingletonBase: every singleton, their lock and
+  // the timers log, also from their destructors at exit, so this manager must
+  // exist before the first of them and outlive the last. A function-local
+  // static is made once even when two first calls race, takes no lock of
+  // ours, and is valid during the static initialisation of any unit.
   static LogMgr *mgr_ptr = new LogMgr;
   return *mgr_ptr;
 }
@@ -107,7 +112,7 @@ void LogMgr::write_dump_abort(Debugger::Level level, const char *text_0, const c
 }
 
 void LogMgr::indent(long delta) {
-  std::lock_guard<std::mutex> guard(_state_mutex);
+  kiv::sys::CritSec guard(_state_mutex);
   _state._indent += delta;
 }
 
@@ -119,7 +124,7 @@ void LogMgr::create_as_win32_debugger(const Config &config) { select_sink(SinkTy
 
 void LogMgr::create_as_syslog(const char * /*ignored_0*/) {
   LogMgr &mgr = use_instance();
-  std::lock_guard<std::mutex> guard(mgr._state_mutex);
+  kiv::sys::CritSec guard(mgr._state_mutex);
   if (mgr._state._sink_type != SinkType_SYSLOG) {
     mgr._state._sink_type = SinkType_SYSLOG;
     std::strcpy(mgr._state._name, "main");
@@ -128,7 +133,7 @@ void LogMgr::create_as_syslog(const char * /*ignored_0*/) {
 
 void LogMgr::create_as_plugin(const char *name_0, PluginCallback callback) {
   LogMgr &mgr = use_instance();
-  std::lock_guard<std::mutex> guard(mgr._state_mutex);
+  kiv::sys::CritSec guard(mgr._state_mutex);
   mgr._state._sink_type = SinkType_PLUGIN;
   const size_t len = ::strnlen(or_empty(name_0), NAME_SIZE - 1);
   std::memcpy(mgr._state._name, or_empty(name_0), len);
@@ -138,7 +143,7 @@ void LogMgr::create_as_plugin(const char *name_0, PluginCallback callback) {
 
 void LogMgr::select_sink(SinkType sink_type, const Config &config) {
   LogMgr &mgr = use_instance();
-  std::lock_guard<std::mutex> guard(mgr._state_mutex);
+  kiv::sys::CritSec guard(mgr._state_mutex);
   if (mgr._state._sink_type == sink_type) {
     return;
   }
@@ -199,27 +204,27 @@ int LogMgr::execute_command(int cmd, PluginLogRecord *rec_ptr) {
 }
 
 LogMgr::SinkType LogMgr::get_sink_type() const {
-  std::lock_guard<std::mutex> guard(_state_mutex);
+  kiv::sys::CritSec guard(_state_mutex);
   return _state._sink_type;
 }
 
 LogMgr::Config LogMgr::get_config() const {
-  std::lock_guard<std::mutex> guard(_state_mutex);
+  kiv::sys::CritSec guard(_state_mutex);
   return _state._config;
 }
 
 std::string LogMgr::get_name() const {
-  std::lock_guard<std::mutex> guard(_state_mutex);
+  kiv::sys::CritSec guard(_state_mutex);
   return _state._name;
 }
 
 LogMgr::PluginCallback LogMgr::get_plugin_callback() const {
-  std::lock_guard<std::mutex> guard(_state_mutex);
+  kiv::sys::CritSec guard(_state_mutex);
   return _state._callback;
 }
 
 LogMgr::State LogMgr::copy_state() const {
-  std::lock_guard<std::mutex> guard(_state_mutex);
+  kiv::sys::CritSec guard(_state_mutex);
   return _state;
 }
 

@@ -5,9 +5,9 @@
 // kiv::util::LogMgr). Any thread may log; rendering uses stack buffers only.
 
 #include "kiv/odbg/Debugger.h"
+#include "kiv/sys/Mutex.h"
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 
 namespace kiv::odbg {
@@ -110,7 +110,9 @@ private:
 
   friend struct LogMgrTestAccess;
 
-  mutable std::mutex _state_mutex;
+  // Guards _state. Nothing is called out while it is held, so a lock error
+  // (which is logged) can never come from a line being logged.
+  kiv::sys::Mutex _state_mutex;
   State _state;
 };
 

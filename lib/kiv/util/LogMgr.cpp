@@ -1,6 +1,10 @@
 #include "kiv/util/LogMgr.h"
 
-#include <atomic>
+#include "kiv/conc/AtomicInt.h"
+#include "kiv/sys/CritSec.h"
+#include "kiv/sys/Mutex.h"
+#include "kiv/sys/TimerReliable.h"
+
 #include <cstdio>
 #include <unistd.h>
 
@@ -8,11 +12,51 @@ namespace kiv::util {
 
 namespace {
 
-std::atomic<LogMgr *> instance_ptr{nullptr};
+// Set when the exit guard flushes: from then on the reliable timer may be
+// destroyed before the last line is logged. Made on first use, so that it
+// is valid while other units are still being initialised.
+kiv::conc::AtomicInt<bool> &use_exit_flag() {
+  static kiv::conc::AtomicInt<bool> exit_flag{false};
+  return exit_flag;
+}
 
 // Flushes and closes the file at process exit.
 struct ExitGuard {
-  ~ExitGuard() { LogMgr::force_destroy(); }
+  ~ExitGuard() {
+    use_exit_flag() = true;
+    LogMgr::force_destroy();
+  }
+};
+
+// True while the calling thread holds the class mutex.
+thread_local bool t_inside_flag = false;
+
+// Takes the class mutex unless the calling thread holds it already: that is
+// a stream logging while the writer writes to it. Locking again would raise,
+// and the raise would be logged here again, so the nested call is refused.
+class Hold {
+public:
+  explicit Hold(const kiv::sys::Mutex &mutex) : _guard(mutex, false) {
+    if (!t_inside_flag) {
+      _guard.enter();
+      t_inside_flag = true;
+      _held_flag = true;
+    }
+  }
+  // _guard unlocks after this.
+  ~Hold() {
+    if (_held_flag) {
+      t_inside_flag = false;
+    }
+  }
+  Hold(const Hold &) = delete;
+  Hold &operator=(const Hold &) = delete;
+
+  bool is_held() const { return _held_flag; }
+
+private:
+  kiv::sys::CritSec _guard;
+  bool _held_flag = false;
 };
 
 void write_text(std::ostream &stream, const char *txt_0) {
@@ -21,28 +65,39 @@ void write_text(std::ostream &stream, const char *txt_0) {
 
 } // namespace
 
-std::mutex &LogMgr::use_class_mutex() {
-  // Never destroyed: lines may still be logged while statics are torn down.
-  static std::mutex *mutex_ptr = new std::mutex;
+const kiv::sys::Mutex &LogMgr::use_class_mutex() {
+  static const kiv::sys::Mutex *mutex_ptr = new kiv::sys::Mutex;
   return *mutex_ptr;
 }
 
-LogMgr::LogMgr() : _lock(use_class_mutex()), _start_time(std::chrono::steady_clock::now()) {}
+kiv::conc::AtomicPtr<LogMgr> &LogMgr::use_instance_ptr() {
+  // Made on first use: a line logged while other units are still being
+  // initialised must not see it reset afterwards.
+  static kiv::conc::AtomicPtr<LogMgr> instance_ptr;
+  return instance_ptr;
+}
+
+LogMgr::LogMgr()
+    : _lock(use_class_mutex()), _start_time(use_exit_flag() ? 0.0 : kiv::sys::TimerReliable::use_instance().get()) {}
 
 LogMgr::~LogMgr() {
-  std::lock_guard<std::mutex> guard(_lock);
+  Hold hold(_lock);
   close_file_no_lock();
 }
 
 LogMgr &LogMgr::use_instance() {
-  LogMgr *mgr_ptr = instance_ptr.load(std::memory_order_acquire);
+  LogMgr *mgr_ptr = use_instance_ptr();
   if (mgr_ptr == nullptr) {
+    if (!use_exit_flag()) {
+      // Made before the exit guard, so that the timer outlives its flush.
+      kiv::sys::TimerReliable::use_instance();
+    }
     static ExitGuard exit_guard;
-    std::lock_guard<std::mutex> guard(use_class_mutex());
-    mgr_ptr = instance_ptr.load(std::memory_order_relaxed);
+    kiv::sys::CritSec guard(use_class_mutex());
+    mgr_ptr = use_instance_ptr();
     if (mgr_ptr == nullptr) {
       mgr_ptr = new LogMgr;
-      instance_ptr.store(mgr_ptr, std::memory_order_release);
+      use_instance_ptr() = mgr_ptr;
     }
   }
   return *mgr_ptr;
@@ -51,14 +106,27 @@ LogMgr &LogMgr::use_instance() {
 void LogMgr::force_destroy() {
   LogMgr *mgr_ptr = nullptr;
   {
-    std::lock_guard<std::mutex> guard(use_class_mutex());
-    mgr_ptr = instance_ptr.exchange(nullptr, std::memory_order_acq_rel);
+    Hold hold(use_class_mutex());
+    if (!hold.is_held()) {
+      return;
+    }
+    mgr_ptr = use_instance_ptr();
+    if (mgr_ptr == nullptr) {
+      return;
+    }
+    // Flushed while still reachable: a stream that logs meanwhile finds the
+    // writer (and is refused) instead of making a new one under our lock.
+    mgr_ptr->close_file_no_lock();
+    use_instance_ptr() = nullptr;
   }
   delete mgr_ptr;
 }
 
 int LogMgr::open_file(const std::string &path) {
-  std::lock_guard<std::mutex> guard(_lock);
+  Hold hold(_lock);
+  if (!hold.is_held()) {
+    return -1;
+  }
   // Without an open file, cached lines stay queued for the new one.
   if (_file.is_open()) {
     close_file_no_lock();
@@ -75,13 +143,17 @@ int LogMgr::open_file(const std::string &path) {
 }
 
 void LogMgr::write(const char *msg_0, const char *scope_0, long line_nbr) {
-  std::lock_guard<std::mutex> guard(_lock);
-  write_no_lock(msg_0, scope_0, line_nbr);
+  Hold hold(_lock);
+  if (hold.is_held()) {
+    write_no_lock(msg_0, scope_0, line_nbr);
+  }
 }
 
 void LogMgr::write_cache(const char *msg_0, const char *scope_0, long line_nbr) {
-  std::lock_guard<std::mutex> guard(_lock);
-  write_cache_no_lock(msg_0, scope_0, line_nbr);
+  Hold hold(_lock);
+  if (hold.is_held()) {
+    write_cache_no_lock(msg_0, scope_0, line_nbr);
+  }
 }
 
 void LogMgr::write_no_lock(const char *msg_0, const char *scope_0, long line_nbr) {
@@ -96,20 +168,28 @@ void LogMgr::write_cache_no_lock(const char *msg_0, const char *scope_0, long li
   if (_line_count >= MAX_LINE_COUNT) {
     return;
   }
-  _ring.use_back().set_log(_line_count, read_timer(), msg_0, scope_0, static_cast<int32_t>(line_nbr));
-  _ring.push();
+  int32_t len = 0;
+  LogLine *slot_ptr = _ring.use_data_block_write(len);
+  if (len < 1) {
+    return; // cannot happen after the flush; never write past the ring
+  }
+  slot_ptr->set_log(_line_count, read_timer(), msg_0, scope_0, static_cast<int32_t>(line_nbr));
+  _ring.validate(1);
   ++_line_count;
 }
 
 void LogMgr::flush() {
-  std::lock_guard<std::mutex> guard(_lock);
-  flush_no_lock();
+  Hold hold(_lock);
+  if (hold.is_held()) {
+    flush_no_lock();
+  }
 }
 
 void LogMgr::flush_no_lock() {
   bool written_flag = false;
   while (!_ring.is_empty()) {
-    const LogLine &line = _ring.front();
+    int32_t len = 0;
+    const LogLine &line = *_ring.use_data_block_read(len);
     if (_file.is_open()) {
       flush_line(_file, line, true);
       written_flag = true;
@@ -118,7 +198,7 @@ void LogMgr::flush_no_lock() {
       flush_line(*_aux_stream_ptr, line, false);
       written_flag = true;
     }
-    _ring.pop();
+    _ring.discard(1);
   }
   if (written_flag) {
     try {
@@ -135,8 +215,10 @@ void LogMgr::flush_no_lock() {
 }
 
 void LogMgr::close_file() {
-  std::lock_guard<std::mutex> guard(_lock);
-  close_file_no_lock();
+  Hold hold(_lock);
+  if (hold.is_held()) {
+    close_file_no_lock();
+  }
 }
 
 void LogMgr::close_file_no_lock() {
@@ -151,7 +233,10 @@ void LogMgr::close_file_no_lock() {
 void LogMgr::close_file_no_guard() {
   std::ofstream closing;
   {
-    std::lock_guard<std::mutex> guard(_lock);
+    Hold hold(_lock);
+    if (!hold.is_held()) {
+      return;
+    }
     flush_no_lock();
     closing.swap(_file);
     _filename.clear();
@@ -165,24 +250,29 @@ void LogMgr::close_file_no_guard_no_lock() {
 }
 
 void LogMgr::use_aux_stream(std::ostream &stream) {
-  std::lock_guard<std::mutex> guard(_lock);
-  flush_no_lock();
-  _aux_stream_ptr = &stream;
+  Hold hold(_lock);
+  if (hold.is_held()) {
+    flush_no_lock();
+    _aux_stream_ptr = &stream;
+  }
 }
 
 void LogMgr::stop_using_aux_stream() {
-  std::lock_guard<std::mutex> guard(_lock);
-  flush_no_lock();
-  _aux_stream_ptr = nullptr;
+  Hold hold(_lock);
+  if (hold.is_held()) {
+    flush_no_lock();
+    _aux_stream_ptr = nullptr;
+  }
 }
 
 std::string LogMgr::get_filename() const {
-  std::lock_guard<std::mutex> guard(_lock);
+  // Nested, the calling thread holds the mutex already: reading is safe.
+  Hold hold(_lock);
   return _filename;
 }
 
 bool LogMgr::needs_flush() const {
-  std::lock_guard<std::mutex> guard(_lock);
+  Hold hold(_lock);
   return _ring.is_full();
 }
 
@@ -212,7 +302,10 @@ void LogMgr::flush_line(std::ostream &stream, const LogLine &line, bool full) {
 }
 
 double LogMgr::read_timer() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - _start_time).count();
+  if (use_exit_flag()) {
+    return -1.0;
+  }
+  return kiv::sys::TimerReliable::use_instance().get() - _start_time;
 }
 
 } // namespace kiv::util

@@ -3,17 +3,25 @@
 // The process's log-file writer. Lines are queued, numbered and time-stamped
 // in a ring of 64 fixed-size slots (at most 63 wait) and written out at each
 // write-through or when the ring fills. Every path takes the class mutex;
-// queuing allocates nothing.
+// queuing allocates nothing. A call made from inside the writer on the same
+// thread (a stream that logs while being written to) does nothing.
+//
+// Dates count from the writer's creation on the reliable timer. Once the
+// exit flush has run, that timer may be gone: lines queued after it carry
+// the date -1.
 
+#include "kiv/conc/AtomicPtr.h"
+#include "kiv/mem/LockFreeRingFifo.h"
 #include "kiv/util/LogLine.h"
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
-#include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
+
+namespace kiv::sys {
+class Mutex;
+}
 
 namespace kiv::util {
 
@@ -59,33 +67,20 @@ public:
   static void flush_line(std::ostream &stream, const LogLine &line, bool full);
 
 private:
-  // Fixed ring of queued lines; one slot stays free.
-  class Ring {
-  public:
-    Ring() : _slot_arr(new LogLine[RING_SIZE]) {}
-    bool is_empty() const { return _read_pos == _write_pos; }
-    bool is_full() const { return (_write_pos + 1) % RING_SIZE == _read_pos; }
-    LogLine &use_back() { return _slot_arr[_write_pos]; }
-    void push() { _write_pos = (_write_pos + 1) % RING_SIZE; }
-    const LogLine &front() const { return _slot_arr[_read_pos]; }
-    void pop() { _read_pos = (_read_pos + 1) % RING_SIZE; }
-
-  private:
-    std::unique_ptr<LogLine[]> _slot_arr;
-    int _read_pos = 0;
-    int _write_pos = 0;
-  };
-
   LogMgr();
 
   double read_timer() const;
 
-  static std::mutex &use_class_mutex();
+  // Never destroyed: lines may still be logged while statics are torn down.
+  static const kiv::sys::Mutex &use_class_mutex();
+  static kiv::conc::AtomicPtr<LogMgr> &use_instance_ptr();
 
-  std::mutex &_lock;
-  const std::chrono::steady_clock::time_point _start_time;
+  const kiv::sys::Mutex &_lock;
+  const double _start_time; // the reliable timer's reading at creation
   int32_t _line_count = 0;
-  Ring _ring;
+  // One producer and one consumer would need no lock; here every path holds
+  // the class mutex anyway.
+  kiv::mem::LockFreeRingFifo<LogLine> _ring{RING_SIZE};
   std::ofstream _file;
   std::string _filename;
   std::ostream *_aux_stream_ptr = nullptr;

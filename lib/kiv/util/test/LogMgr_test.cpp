@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -305,6 +307,90 @@ TEST_F(LogMgrFile, threads_log_concurrently_without_losing_lines) {
   for (size_t i = 0; i < line_arr.size(); ++i) {
     EXPECT_EQ(split(line_arr[i], '\t')[0], std::to_string(i));
   }
+}
+
+// A stream that logs, and reads the writer's file name, whenever it is
+// flushed: the writer flushes it while holding its lock.
+class LoggingStream : public std::ostream {
+public:
+  LoggingStream() : std::ostream(&_buf) {}
+  std::string str() const { return _buf.str(); }
+  std::string _seen_filename;
+
+private:
+  class Buf : public std::stringbuf {
+  public:
+    explicit Buf(LoggingStream &owner) : _owner(owner) {}
+
+  protected:
+    int sync() override {
+      LogMgr &mgr = LogMgr::use_instance();
+      mgr.write("nested write", "", -1);
+      mgr.write_cache("nested cache", "", -1);
+      mgr.flush();
+      _owner._seen_filename = mgr.get_filename();
+      return std::stringbuf::sync();
+    }
+
+  private:
+    LoggingStream &_owner;
+  };
+
+  Buf _buf{*this};
+};
+
+TEST_F(LogMgrFile, a_stream_that_logs_while_being_written_neither_hangs_nor_adds_lines) {
+  LogMgr &mgr = LogMgr::use_instance();
+  ASSERT_EQ(mgr.open_file(_path), 0);
+  LoggingStream aux;
+  mgr.use_aux_stream(aux);
+  mgr.write("outer", "", -1);
+  mgr.stop_using_aux_stream();
+  mgr.write("after", "", -1);
+  EXPECT_EQ(aux.str(), "outer\t\n");
+  EXPECT_EQ(aux._seen_filename, _path);
+  const std::vector<std::string> line_arr = lines_of(_path);
+  ASSERT_EQ(line_arr.size(), 3u);
+  EXPECT_EQ(msg_of(line_arr[1]), "outer");
+  EXPECT_EQ(msg_of(line_arr[2]), "after");
+  EXPECT_EQ(split(line_arr[2], '\t')[0], "2");
+}
+
+// Made before the writer and its timer, so destroyed after both at exit.
+struct LateLogger {
+  ~LateLogger() {
+    LogMgr::use_instance().write_cache("late cached", "", -1);
+    LogMgr::use_instance().write("late written", "", -1);
+  }
+};
+
+TEST(LogMgrExit, lines_logged_after_the_exit_flush_are_accepted_safely) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // The child runs this test again from the start: it finds the parent's path.
+  const char *const ENV_NAME = "KIV_TEST_LOG_MGR_EXIT_PATH";
+  std::unique_ptr<kiv::test::TempDir> dir_ptr;
+  std::unique_ptr<kiv::test::ScopedEnv> env_ptr;
+  std::string path;
+  if (const char *path_0 = std::getenv(ENV_NAME)) {
+    path = path_0;
+  } else {
+    dir_ptr = std::make_unique<kiv::test::TempDir>();
+    path = *dir_ptr / "log.txt";
+    env_ptr = std::make_unique<kiv::test::ScopedEnv>(ENV_NAME, path);
+  }
+  EXPECT_EXIT(
+      {
+        static LateLogger late_logger;
+        LogMgr::force_destroy();
+        LogMgr::use_instance().open_file(path);
+        LogMgr::use_instance().write_cache("pending at exit", "", -1);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  const std::vector<std::string> line_arr = lines_of(path);
+  ASSERT_EQ(line_arr.size(), 2u);
+  EXPECT_EQ(msg_of(line_arr[0]), "Log started");
+  EXPECT_EQ(msg_of(line_arr[1]), "pending at exit");
 }
 
 TEST(LogMgrFlushLine, writes_the_full_or_the_short_form) {
