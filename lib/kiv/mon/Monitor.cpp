@@ -22,11 +22,6 @@ int64_t Monitor::_pc_freq = 1000000000;
 
 Monitor::Monitor() { _msg_ring_buffer.resize(NBR_MSG); }
 
-Monitor &Monitor::use_instance() {
-  static Monitor monitor;
-  return monitor;
-}
-
 uint32_t Monitor::thread_self() { return static_cast<uint32_t>(::gettid()); }
 
 Monitor::CounterType Monitor::counter() {

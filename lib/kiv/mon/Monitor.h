@@ -6,6 +6,7 @@
 
 #include "kiv/mon/Msg.h"
 #include "kiv/mon/MsgRingBuffer.h"
+#include "kiv/util/SingletonBase.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ class PrintTubeEscaper;
 
 namespace kiv::mon {
 
-class Monitor {
+class Monitor : public kiv::util::SingletonBase<Monitor> {
 public:
   using CounterType = Msg::CounterType;
 
@@ -35,10 +36,10 @@ public:
   Monitor();
   Monitor(const Monitor &) = delete;
   Monitor &operator=(const Monitor &) = delete;
-  virtual ~Monitor() = default;
+  ~Monitor() override = default;
 
-  // The process's recorder, created on first use.
-  static Monitor &use_instance();
+  // use_instance() gives the process's recorder, made on first use and
+  // deleted at exit; a Monitor made directly is a separate recorder.
 
   static uint32_t thread_self();
   static CounterType counter();

@@ -9,11 +9,16 @@ Msg *MsgRingBuffer::push() {
   if (count == 0) {
     return nullptr;
   }
-  uint32_t pos = _pos.load(std::memory_order_relaxed);
+  uint32_t pos = _pos;
   uint32_t next = 0;
-  do {
+  for (;;) {
     next = (pos + 1) % count;
-  } while (!_pos.compare_exchange_weak(pos, next, std::memory_order_relaxed));
+    const uint32_t old_pos = _pos.cas(next, pos);
+    if (old_pos == pos) {
+      break;
+    }
+    pos = old_pos;
+  }
   return &_msg_arr[next];
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "kiv/conc/AtomicInt.h"
 #include "kiv/mon/Msg.h"
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,10 +24,10 @@ public:
 
 private:
   uint32_t slot_index(uint32_t idx) const {
-    return static_cast<uint32_t>((uint64_t(_pos.load(std::memory_order_relaxed)) + idx + 1) % _msg_arr.size());
+    return static_cast<uint32_t>((uint64_t(uint32_t(_pos)) + idx + 1) % _msg_arr.size());
   }
 
-  std::atomic<uint32_t> _pos{0}; // most recently claimed slot
+  kiv::conc::AtomicInt<unsigned int> _pos{0}; // most recently claimed slot
   std::vector<Msg> _msg_arr;
 };
 

@@ -21,9 +21,6 @@ SvnRev::SvnRev(const char *keyword_0) {
   }
 }
 
-SvnRev &SvnRev::use_instance() {
-  static SvnRev rev(KEYWORD_TXT);
-  return rev;
-}
+SvnRev::SvnRev() : SvnRev(KEYWORD_TXT) {}
 
 } // namespace kiv::svnrev

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "kiv/util/SingletonBase.h"
+
 #include <string>
 
 namespace kiv::svnrev {
 
 // The build revision, read once from the version-control keyword text that
-// the build embeds.
-class SvnRev {
+// the build embeds. The process-wide object is SingletonBase's use_instance(),
+// over KEYWORD_TXT.
+class SvnRev : public kiv::util::SingletonBase<SvnRev> {
 public:
   // The keyword text embedded in this build.
   static const char *const KEYWORD_TXT;
@@ -16,13 +19,14 @@ public:
   SvnRev(const SvnRev &) = delete;
   SvnRev &operator=(const SvnRev &) = delete;
 
-  // Process-wide object over KEYWORD_TXT, created on first use.
-  static SvnRev &use_instance();
-
   long get_rev_nbr() const { return _rev_nbr; }
   const std::string &get_rev_nbr_str() const { return _rev_nbr_str; }
 
 private:
+  friend class kiv::util::SingletonBase<SvnRev>;
+
+  SvnRev();
+
   long _rev_nbr = -1;
   std::string _rev_nbr_str = "error";
 };
