@@ -1,10 +1,9 @@
 #include "kiv/task/IpcPortLocalImpl.h"
 
-#include "kiv/conc/AioAdd.h"
-#include "kiv/conc/AtomicIntOp.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/MonoClock.h"
 #include "kiv/task/IpcData.h"
+#include "kiv/task/IpcLogThinner.h"
 #include "kiv/task/IpcUnix.h"
 
 #include <algorithm>
@@ -57,21 +56,17 @@ int remaining_ms(std::int64_t deadline_ms) {
   return static_cast<int>(std::clamp<std::int64_t>(rem, 0, INT_MAX));
 }
 
-// A writer that connected and left without a byte happens in bursts when a
-// peer loops; the line is thinned out to every t-th, t growing tenfold.
+// A writer that connected and left without a byte happens in floods when a
+// peer loops: one thinned-out line for the whole process.
 void log_no_data() {
-  static kiv::conc::AtomicInt<long> count(0);
-  static kiv::conc::AtomicInt<long> threshold(1000);
-  const long c = kiv::conc::AtomicIntOp_exec_new(count, kiv::conc::AioAdd<long>(1));
-  const long t = threshold;
-  if (c <= t || c % t == 0) {
+  static IpcLogThinner thinner;
+  const IpcLogThinner::Verdict verdict = thinner.next();
+  if (verdict.log_flag) {
     KIV_LOG(Debugger::Level_ERROR, "connect_sync(): ConnectNamedPipe() returned ERROR_NO_DATA.");
   }
-  if (c == t) {
+  if (verdict.announce_flag) {
     KIV_LOG(Debugger::Level_ERROR, "connect_sync(): Too many ERROR_NO_DATA, logging only every %1% errors from now.",
-            t);
-  } else if (c >= 10 * t) {
-    threshold.cas(10 * t, t);
+            verdict.step);
   }
 }
 

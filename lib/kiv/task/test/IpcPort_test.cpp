@@ -1,5 +1,6 @@
 #include "kiv/odbg/Debugger.h"
 #include "kiv/task/IpcData.h"
+#include "kiv/task/IpcLogThinner.h"
 #include "kiv/task/IpcPortLocal.h"
 #include "kiv/task/IpcPortRemote.h"
 #include "kiv/task/IpcUnix.h"
@@ -26,6 +27,7 @@ namespace {
 
 using kiv::odbg::Debugger;
 using kiv::task::IpcData;
+using kiv::task::IpcLogThinner;
 using kiv::task::IpcPortLocal;
 using kiv::task::IpcPortRemote;
 using kiv::task::IpcUnix;
@@ -390,6 +392,29 @@ TEST(IpcPort, a_writer_that_leaves_without_a_byte_ends_recv_early_with_a_log_lin
   ASSERT_TRUE(send_text(next, "next"));
   ASSERT_TRUE(local.recv(data, 10.0));
   EXPECT_EQ(text_of(data), "next");
+}
+
+TEST(IpcLogThinner, logs_the_first_thousand_then_every_thousandth_then_every_ten_thousandth) {
+  IpcLogThinner thinner;
+  long nbr_logged = 0;
+  std::vector<long> announced;
+  std::vector<long> logged_past_1000;
+  for (long c = 1; c <= 100000; ++c) {
+    const IpcLogThinner::Verdict v = thinner.next();
+    nbr_logged += v.log_flag ? 1 : 0;
+    if (v.announce_flag) {
+      announced.push_back(c);
+      EXPECT_EQ(v.step, 1000);
+    }
+    if (v.log_flag && c > 1000) {
+      logged_past_1000.push_back(c);
+    }
+  }
+  EXPECT_EQ(announced, std::vector<long>{1000});
+  const std::vector<long> expected = {2000,  3000,  4000,  5000,  6000,  7000,  8000,  9000,  10000,
+                                      20000, 30000, 40000, 50000, 60000, 70000, 80000, 90000, 100000};
+  EXPECT_EQ(logged_past_1000, expected);
+  EXPECT_EQ(nbr_logged, 1000 + 18);
 }
 
 TEST(IpcPort, a_writer_of_another_user_is_refused_and_logged) {
