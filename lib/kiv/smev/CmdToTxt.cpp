@@ -1,12 +1,12 @@
 #include "kiv/smev/CmdToTxt.h"
 
-#include "kiv/smev/CodeTxt.h"
+#include "kiv/lang/CodeTxt.h"
 
 namespace kiv::smev {
 
 namespace {
 
-using detail::CodeTxt;
+using kiv::lang::CodeTxt;
 
 constexpr CodeTxt component_cmd_table[] = {
     {0x0001, "REPORT_ERROR"}, {0x0002, "DESCRIBE"}, {0x0003, "GET_VENDOR_SPECIFIC_DATA"},
@@ -80,6 +80,6 @@ constexpr const CodeTxt *cmd_table_list[] = {
 
 } // namespace
 
-const char *CmdToTxt::get_txt(int cmd) { return detail::get_code_txt(cmd, cmd_table_list); }
+const char *CmdToTxt::get_txt(int cmd) { return kiv::lang::get_code_txt(cmd, cmd_table_list); }
 
 } // namespace kiv::smev

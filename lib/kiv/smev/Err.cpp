@@ -1,12 +1,12 @@
 #include "kiv/smev/Err.h"
 
-#include "kiv/smev/CodeTxt.h"
+#include "kiv/lang/CodeTxt.h"
 
 namespace kiv::smev {
 
 namespace {
 
-using detail::CodeTxt;
+using kiv::lang::CodeTxt;
 
 constexpr CodeTxt pibase_err_table[] = {
     {0, "OK"}, {-2000, "EXCEPTION"}, {-1, "NOT_IMPLEMENTED"}, {-2, "GENERIC_FAILURE"}, {0, nullptr},
@@ -52,11 +52,8 @@ constexpr const CodeTxt *err_table_list[] = {pibase_err_table, smev_err_table, n
 
 } // namespace
 
-const char *Err_get_text(int code) { return detail::get_code_txt(code, err_table_list); }
+const char *Err_get_text(int code) { return kiv::lang::get_code_txt(code, err_table_list); }
 
-const char *Err_get_text_nn(int code) {
-  const char *txt_0 = Err_get_text(code);
-  return (txt_0 != nullptr) ? txt_0 : "";
-}
+const char *Err_get_text_nn(int code) { return kiv::lang::get_code_txt_nn(code, err_table_list); }
 
 } // namespace kiv::smev
