@@ -164,7 +164,7 @@ TEST_F(CurlEasyTest, a_progress_receiver_that_interrupts_aborts_the_transfer) {
   EXPECT_LT(downloader.use_data().size(), 3000u);
 }
 
-TEST(CurlEasy, the_progress_trampoline_gives_fractions_only_for_known_totals) {
+TEST(CurlEasy, the_trampolines_give_fractions_only_for_known_totals_and_defaults_when_unbound) {
   CurlEasy transfer;
   ProgressRecorder progress;
   transfer.set_progress_delegate<ProgressRecorder, &ProgressRecorder::on_progress>(progress);
@@ -177,7 +177,12 @@ TEST(CurlEasy, the_progress_trampoline_gives_fractions_only_for_known_totals) {
   EXPECT_EQ(progress.dl[2], 1.0f);
   progress.interrupt = true;
   EXPECT_EQ(CurlEasy::delegate_progress_proc(&transfer, 0, 0, 0, 0), 1);
-  // Unbound seek and debug delegates answer "go on".
+  // Unbound: downloads accept everything, an upload ends rather than send an
+  // unfilled buffer, seek and debug answer "go on".
+  char buffer[16] = {};
+  EXPECT_EQ(CurlEasy::delegate_download_proc(buffer, 2, 8, &transfer), 16u);
+  EXPECT_EQ(CurlEasy::delegate_header_proc(buffer, 1, 5, &transfer), 5u);
+  EXPECT_EQ(CurlEasy::delegate_upload_proc(buffer, 1, sizeof(buffer), &transfer), 0u);
   EXPECT_EQ(CurlEasy::delegate_seek_proc(&transfer, 10, SEEK_SET), 0);
   char info[] = "text";
   EXPECT_EQ(CurlEasy::delegate_debug_proc(nullptr, CURLINFO_TEXT, info, 4, &transfer), 0);
@@ -642,6 +647,85 @@ TEST_F(CurlEasyTest, custom_headers_and_200_aliases_are_kept_until_reset) {
   const HttpTestServer::Request req = server.last_request();
   EXPECT_EQ(req.header("X-Kiv-A"), "1");
   EXPECT_EQ(req.header("X-Kiv-B"), "two words");
+}
+
+TEST_F(CurlEasyTest, request_options_become_the_expected_header_lines) {
+  const struct {
+    const char *name;
+    void (*configure)(CurlEasy &);
+    const char *header;
+    const char *expected;  // null: the header is absent; a part of it for "every encoding"
+  } cases[] = {
+      {"no option", [](CurlEasy &) {}, "Accept-Encoding", nullptr},
+      {"any encoding", [](CurlEasy &t) { t.request_any_encoding(); }, "Accept-Encoding", "deflate, gzip"},
+      {"one encoding", [](CurlEasy &t) { t.request_encoding("gzip"); }, "Accept-Encoding", "gzip"},
+      {"no encoding",
+       [](CurlEasy &t) {
+         t.request_encoding("gzip");
+         t.request_no_encoding();
+       },
+       "Accept-Encoding", nullptr},
+      {"resume", [](CurlEasy &t) { t.resume_from(100); }, "Range", "bytes=100-"},
+      {"time condition", [](CurlEasy &t) { t.set_time_condition(CURL_TIMECOND_IFMODSINCE, 1000000000L); },
+       "If-Modified-Since", "Sun, 09 Sep 2001 01:46:40 GMT"},
+      {"referer", [](CurlEasy &t) { t.set_referer("http://from.invalid/"); }, "Referer", "http://from.invalid/"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CurlEasy transfer(server.url("/headers"));
+    CurlEasy::Downloader downloader(256);
+    downloader.bind(transfer);
+    c.configure(transfer);
+    ASSERT_EQ(transfer.perform(), CURLE_OK);
+    const HttpTestServer::Request req = server.last_request();
+    if (c.expected == nullptr) {
+      EXPECT_FALSE(req.has_header(c.header));
+    } else if (std::string(c.name) == "any encoding") {
+      // The list depends on what the installed library decodes.
+      EXPECT_EQ(req.header(c.header).rfind(c.expected, 0), 0u) << req.header(c.header);
+    } else {
+      EXPECT_EQ(req.header(c.header), c.expected);
+    }
+  }
+}
+
+TEST_F(CurlEasyTest, a_compressed_answer_is_decoded_unless_decoding_is_off) {
+  for (const bool decode : {true, false}) {
+    SCOPED_TRACE(decode);
+    CurlEasy transfer(server.url("/headers"));
+    CurlEasy::Downloader downloader(256);
+    downloader.bind(transfer);
+    transfer.request_encoding("gzip");
+    transfer.enable_content_decoding(decode);
+    ASSERT_EQ(transfer.perform(), CURLE_OK);
+    const std::string body = to_text(downloader.use_data());
+    ASSERT_GE(body.size(), 2u);
+    const bool gzip_magic = body[0] == '\x1f' && body[1] == '\x8b';
+    EXPECT_EQ(gzip_magic, !decode);
+    if (decode) {
+      EXPECT_NE(body.find("Accept-Encoding: gzip"), std::string::npos);
+    }
+  }
+}
+
+TEST_F(CurlEasyTest, a_missing_local_interface_fails_the_connection) {
+  const struct {
+    const char *name;
+    long port;
+    CURLcode expected;
+  } cases[] = {
+      {"127.0.0.1", -1, CURLE_OK},
+      {"127.0.0.1", 0, CURLE_OK},
+      {"kiv-no-such-if0", -1, CURLE_INTERFACE_FAILED},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    CurlEasy transfer(server.url("/bytes?n=3"));
+    CurlEasy::Downloader downloader(256);
+    downloader.bind(transfer);
+    transfer.set_local_interface(c.name, c.port, 10);
+    EXPECT_EQ(transfer.perform(), c.expected);
+  }
 }
 
 TEST_F(CurlEasyTest, neither_the_password_nor_the_cookies_reach_the_log) {
