@@ -5,6 +5,23 @@
 
 namespace kiv::util {
 
+namespace {
+
+// The common case of a plain ASCII name, where the Unicode mapping is A-Z to
+// a-z: false when text holds any other byte or a zero.
+bool to_lower_ascii(char *out, std::string_view text) {
+  // One branch-free pass that the compiler can vectorise.
+  unsigned bad = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    bad |= (b & 0x80u) | static_cast<unsigned>(b == 0);
+    out[i] = static_cast<char>(b + (static_cast<unsigned char>(b - 'A') < 26 ? 'a' - 'A' : 0));
+  }
+  return bad == 0;
+}
+
+} // namespace
+
 std::unique_ptr<StringFilter::Element> StringFilter::ElementString::do_copy() const {
   return std::make_unique<ElementString>(*this);
 }
@@ -79,8 +96,12 @@ bool StringFilter::operator()(const std::string &text) const {
   if (!_lower_case_flag) {
     return match(text);
   }
-  // Reused per thread so that scanning many names does not allocate each time.
-  thread_local std::string lower;
+  // File names fit on the stack; scanning many of them then allocates nothing.
+  char buf[256];
+  if (text.size() <= sizeof(buf) && to_lower_ascii(buf, text)) {
+    return match(std::string_view(buf, text.size()));
+  }
+  std::string lower;
   if (kiv::txt::utf8::conv_to_lower_case(lower, text.c_str(), text.size()) != 0) {
     // The converted start of the text is matched as it is.
     KIV_LOG_ERR("operator()(): Lower case conversion failed. Error ignored.");

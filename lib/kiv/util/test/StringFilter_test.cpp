@@ -80,6 +80,8 @@ TEST(StringFilter, MatchesLeftToRightWithoutBacktracking) {
       {{W, L(".DAT")}, true, "A.DAT", false},
       {{W, L(".DAT")}, true, "a.dat", false},
       {{L("\xC3\xA9t\xC3\xA9")}, true, "\xC3\x89T\xC3\x89", true},
+      {{L("x"), W, L("a.dat")}, true, std::string(300, 'X') + "A.DAT", true}, // a long name
+      {{L("@[`{")}, true, "@[`{", true}, // the neighbours of A-Z stay
   };
   for (const auto &c : cases) {
     const StringFilter f = make(c.pattern, c.lower);
