@@ -367,8 +367,10 @@ bool PersistentKeyListStore::decode_name(std::string &name, const std::string &s
     decoded += char((hi << 4) | lo);
     pos += 2;
   }
-  // Only the one form encode_name gives is a stored name.
-  if (decoded.empty() || encode_name(decoded) != stored) {
+  // Only the one form encode_name gives is a stored name. A folder name
+  // never holds the path delimiter, so a folder whose name would hold one
+  // cannot be a key folder.
+  if (decoded.empty() || decoded.find('/') != std::string::npos || encode_name(decoded) != stored) {
     return false;
   }
   name.swap(decoded);

@@ -34,7 +34,8 @@ public:
 
   // "" for an empty name, which cannot be stored.
   static std::string encode_name(const std::string &name);
-  // False for a stored name that encode_name cannot give.
+  // False for a stored name that encode_name cannot give, or whose name
+  // holds "/" (no folder of a key list has one).
   static bool decode_name(std::string &name, const std::string &stored);
 
   // Opens the folder root/comp_arr... as a directory descriptor. With

@@ -378,6 +378,25 @@ TEST_F(PersistentKeyListTest, LinksInsideTheTreeAreNotFollowed) {
   EXPECT_TRUE(fs::is_symlink(user_dir("link")));
 }
 
+TEST_F(PersistentKeyListTest, EntriesNotMadeByAListAreNeitherListedNorErased) {
+  Pkl list("Dranvek", "Tessor", Pkl::UserDomain_CURRENT);
+  ASSERT_EQ(list.set_dir_path("a/b", true), 0);
+  ASSERT_EQ(list.set_value("k", "v"), 0);
+  for (const char *odd : {"a%2Fb/keep", ".odd/keep", "x%41/keep"}) {
+    write_text(user_dir(odd), "mine");
+  }
+  write_text(user_dir("file"), "mine");
+  ASSERT_EQ(list.set_dir_path("", false), 0);
+  Pkl::SubDirList dirs;
+  EXPECT_EQ(list.get_sub_dir_path_arr(dirs), 0);
+  EXPECT_EQ(dirs, Pkl::SubDirList{"a"});
+  EXPECT_EQ(list.clear_keys_and_dirs(), 0);
+  EXPECT_FALSE(fs::exists(user_dir("a")));
+  for (const char *odd : {"a%2Fb/keep", ".odd/keep", "x%41/keep", "file"}) {
+    EXPECT_EQ(read_file(user_dir(odd)), "mine");
+  }
+}
+
 TEST_F(PersistentKeyListTest, DamagedLinesOfAValuesFileAreSkippedAndLogged) {
   write_text(user_dir(".values"), "good\tvalue\n"
                                   "no tab here\n"
@@ -562,11 +581,13 @@ TEST(PersistentKeyListStore, StoredFolderNamesAreNeverDotsAndDecodeBack) {
     SCOPED_TRACE(c.stored);
     EXPECT_EQ(PersistentKeyListStore::encode_name(c.name), c.stored);
     std::string back;
-    EXPECT_TRUE(PersistentKeyListStore::decode_name(back, c.stored));
-    EXPECT_EQ(back, c.name);
+    EXPECT_EQ(PersistentKeyListStore::decode_name(back, c.stored), c.name.find('/') == std::string::npos);
+    if (c.name.find('/') == std::string::npos) {
+      EXPECT_EQ(back, c.name);
+    }
   }
   EXPECT_EQ(PersistentKeyListStore::encode_name(""), "");
-  for (const char *bad : {"", ".values", "..", "%41", "%2e", "%2", "%", "a%zz"}) {
+  for (const char *bad : {"", ".values", "..", "%41", "%2e", "%2", "%", "a%zz", "a%2Fb"}) {
     SCOPED_TRACE(bad);
     std::string back = "untouched";
     EXPECT_FALSE(PersistentKeyListStore::decode_name(back, bad));
