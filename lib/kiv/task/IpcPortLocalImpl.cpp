@@ -360,9 +360,10 @@ IpcPortLocalImpl::Io IpcPortLocalImpl::read_some(std::uint8_t *dst_ptr, std::uin
     if (_closed_flag) {
       return Io::CLOSED;
     }
-    // Try first: under load the bytes are usually there, and a poll costs
-    // a system call.
-    const ssize_t n = ::recv(_conn_fd, dst_ptr, len, MSG_DONTWAIT);
+    // Without a time-out the read itself may block: close() shuts the
+    // connection down, which wakes it. With one, try first (under load the
+    // bytes are usually there) and poll only when nothing is.
+    const ssize_t n = ::recv(_conn_fd, dst_ptr, len, (deadline_ms < 0) ? MSG_WAITALL : MSG_DONTWAIT);
     if (n > 0) {
       got = static_cast<std::uint32_t>(n);
       return Io::DONE;
