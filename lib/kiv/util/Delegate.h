@@ -110,24 +110,28 @@ public:
     return reinterpret_cast<std::uintptr_t>(_stub) < reinterpret_cast<std::uintptr_t>(other._stub);
   }
 
+  // The receiver is converted to the method's own class before the call, so
+  // the member pointer is used with its exact type: a method of a base class
+  // bound on a derived receiver adjusts the object pointer, never the member
+  // pointer.
   template <class T, auto M>
   static void method_receiver_void(void *receiver_ptr, void * /*param_ptr*/) {
-    (static_cast<T *>(receiver_ptr)->*M)();
+    (receiver_of<T, M>(receiver_ptr)->*M)();
   }
   template <class T, auto M>
   static void method_receiver_param(void *receiver_ptr, void *param_ptr) {
     using P = typename MethodTraits<decltype(M)>::Param;
-    (static_cast<T *>(receiver_ptr)->*M)(*static_cast<P *>(param_ptr));
+    (receiver_of<T, M>(receiver_ptr)->*M)(*static_cast<P *>(param_ptr));
   }
   template <class T, auto M>
   static void method_receiver_param_ref(void *receiver_ptr, void *param_ptr) {
     using P = std::remove_reference_t<typename MethodTraits<decltype(M)>::Param>;
-    (static_cast<T *>(receiver_ptr)->*M)(*static_cast<P *>(param_ptr));
+    (receiver_of<T, M>(receiver_ptr)->*M)(*static_cast<P *>(param_ptr));
   }
   template <class T, auto M>
   static void method_receiver_const_param_ref(void *receiver_ptr, void *param_ptr) {
     using P = std::remove_reference_t<typename MethodTraits<decltype(M)>::Param>;
-    (static_cast<T *>(receiver_ptr)->*M)(*static_cast<P *>(param_ptr));
+    (receiver_of<T, M>(receiver_ptr)->*M)(*static_cast<P *>(param_ptr));
   }
 
 private:
@@ -143,6 +147,19 @@ private:
   struct MethodTraits<R (C::*)(A) noexcept> {
     using Param = A;
   };
+
+  // The class that declares the method (any member pointer type F C::*).
+  template <class M>
+  struct MemberClass;
+  template <class C, class F>
+  struct MemberClass<F C::*> {
+    using Type = C;
+  };
+
+  template <class T, auto M>
+  static typename MemberClass<decltype(M)>::Type *receiver_of(void *receiver_ptr) {
+    return static_cast<T *>(receiver_ptr);
+  }
 
   template <class T>
   void bind(T &obj, const std::type_info *param_type_info_ptr, StubPtr stub) {

@@ -38,6 +38,8 @@ struct Receiver {
 };
 
 struct ReceiverChild : Receiver {};
+// Receiver is not at offset 0 here: the receiver pointer must be adjusted.
+struct ReceiverAfterOther : Other, Receiver {};
 
 TEST(Delegate, an_empty_delegate_is_unset_and_its_signals_do_nothing) {
   Delegate d;
@@ -83,6 +85,18 @@ TEST(Delegate, a_method_of_a_base_class_is_called_on_the_derived_receiver) {
   d.signal();
   ASSERT_EQ(r._log.size(), 1u);
   EXPECT_EQ(r._log[0], "void");
+}
+
+TEST(Delegate, a_method_of_a_base_class_reaches_its_base_at_a_non_zero_offset) {
+  ReceiverAfterOther r;
+  Delegate d;
+  d.set<ReceiverAfterOther, &Receiver::on_void>(r);
+  d.signal();
+  d.param_set<ReceiverAfterOther, int, &Receiver::on_int>(r);
+  d.param_signal<int>(5);
+  const std::vector<std::string> expected{"void", "int 5"};
+  EXPECT_EQ(r._log, expected);
+  EXPECT_EQ(r._other_val, 2);
 }
 
 TEST(Delegate, reset_clears_the_binding) {
