@@ -361,7 +361,7 @@ bool File::exist(const char *path, int mask) {
       KIV_LOG_ERR("exist(): Empty path (after trailing slash removal).");
       throw std::runtime_error("kiv::sys::File::exist(): Empty path (after trailing slash removal).");
     }
-    p = "/"; // the root plays the bare drive
+    p.assign(1, '/'); // the root plays the bare drive
   }
   struct statx info {};
   if (FileUtil::read_entry_info(p.c_str(), info) != FileUtil::EntryInfo_OK) {

@@ -8,6 +8,14 @@
 
 namespace {
 
+// "+3", "c103", "-3": built by appending, since g++ 12 warns wrongly
+// (-Wrestrict) on a literal + std::string in optimised builds.
+std::string tag(char event, int id) {
+  std::string txt(1, event);
+  txt += std::to_string(id);
+  return txt;
+}
+
 // Records construction and destruction order; the constructor throws at the
 // requested index.
 struct Logged {
@@ -19,11 +27,11 @@ struct Logged {
     if (id == throw_at) {
       throw std::runtime_error("no");
     }
-    log.push_back("+" + std::to_string(id));
+    log.push_back(tag('+', id));
   }
-  Logged(const Logged &other) : id(other.id + 100) { log.push_back("c" + std::to_string(id)); }
+  Logged(const Logged &other) : id(other.id + 100) { log.push_back(tag('c', id)); }
   Logged &operator=(const Logged &) = default;
-  ~Logged() { log.push_back("-" + std::to_string(id)); }
+  ~Logged() { log.push_back(tag('-', id)); }
 
   int id;
 };

@@ -79,7 +79,8 @@ TEST_F(PersistentKeyListProcessTest, ProcessesWritingOneFolderAtOnceLoseNoValue)
   constexpr int KEY_CNT = 60;
   std::vector<pid_t> pid_arr;
   for (int w = 0; w < WRITER_CNT; ++w) {
-    pid_arr.push_back(start_writer(Pkl::UserDomain_CURRENT, "shared", "w" + std::to_string(w) + "_", "v", KEY_CNT));
+    const std::string prefix = std::string("w").append(std::to_string(w)).append("_");
+    pid_arr.push_back(start_writer(Pkl::UserDomain_CURRENT, "shared", prefix, "v", KEY_CNT));
   }
   for (const pid_t pid : pid_arr) {
     ASSERT_GT(pid, 0);

@@ -110,7 +110,7 @@ TEST_F(PersistentKeyListTest, EscapedValueOf4095BytesIsStoredAndOf4096Refused) {
   int idx = 0;
   for (const Case &c : cases) {
     SCOPED_TRACE(idx);
-    const std::string key = "k" + std::to_string(idx++);
+    const std::string key = std::string("k").append(std::to_string(idx++));
     EXPECT_EQ(list.set_value(key, c.value.c_str()), c.expected);
     std::string out = "untouched";
     if (c.expected == 0) {
