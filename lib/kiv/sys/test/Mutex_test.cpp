@@ -1,4 +1,4 @@
-#include "AllocCounter.h"
+#include "test_support/AllocCounter.h"
 #include "TestHelpers.h"
 
 #include "kiv/odbg/Debugger.h"
@@ -90,9 +90,9 @@ TEST(Mutex, UnlockByAThreadThatDoesNotHoldItRaises) {
 }
 
 TEST(Mutex, CreatingOneAllocatesNothing) {
-  AllocCounter counter;
+  kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
   { Mutex mutex; }
-  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_EQ(counter.count(), 0);
 }
 
 TEST(CritSec, GuardHoldsTheMutexAtMostOnceAndReleasesItAtTheEnd) {

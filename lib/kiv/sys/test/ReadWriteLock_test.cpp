@@ -1,4 +1,4 @@
-#include "AllocCounter.h"
+#include "test_support/AllocCounter.h"
 #include "TestHelpers.h"
 
 #include "kiv/sys/ReadWriteLock.h"
@@ -100,7 +100,7 @@ TEST(ReadWriteLock, WriterWaitsForTheLastReaderAndThenExcludesOthers) {
 }
 
 TEST(ReadWriteLock, CreatingOneAllocatesNothing) {
-  AllocCounter counter;
+  kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
   {
     ReadWriteLock lock;
     lock.lock_read();
@@ -108,7 +108,7 @@ TEST(ReadWriteLock, CreatingOneAllocatesNothing) {
     lock.lock_write();
     lock.unlock_write();
   }
-  EXPECT_EQ(counter.count(), 0u);
+  EXPECT_EQ(counter.count(), 0);
 }
 
 TEST(ReadWriteLockStress, ReadersNeverSeeAHalfWrittenRecord) {
