@@ -3,9 +3,12 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/vorl/Blob.h"
 #include "kiv/vorl/Bool.h"
+#include "kiv/vorl/Cue.h"
+#include "kiv/vorl/EnumMaster.h"
 #include "kiv/vorl/Float64.h"
 #include "kiv/vorl/Int64.h"
 #include "kiv/vorl/Object.h"
+#include "kiv/vorl/ObjectRefMaster.h"
 
 #include <cstring>
 
@@ -104,6 +107,29 @@ void Args::pop(Blob &member) {
   if (const Elem *elem = next("Blob")) {
     const std::vector<std::uint8_t> &data = elem->get_data();
     if (!data.empty()) {
+      member.ctor(data.data(), static_cast<std::uint32_t>(data.size()));
+    }
+  }
+}
+
+void Args::pop(EnumMaster &member) {
+  if (const Elem *elem = next("EnumMaster")) {
+    member.ctor(elem->get_int64());
+  }
+}
+
+void Args::pop(ObjectRefMaster &member) {
+  if (const Elem *elem = next("ObjectRefMaster")) {
+    member.ctor(elem->get_int64());
+  }
+}
+
+void Args::pop(Cue &member) {
+  if (const Elem *elem = next("Cue")) {
+    const std::vector<std::uint8_t> &data = elem->get_data();
+    if (data.empty()) {
+      member.ctor();
+    } else {
       member.ctor(data.data(), static_cast<std::uint32_t>(data.size()));
     }
   }
