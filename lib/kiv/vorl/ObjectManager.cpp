@@ -1,0 +1,343 @@
+#include "kiv/vorl/ObjectManager.h"
+
+#include "kiv/odbg/Log.h"
+#include "kiv/vorl/Args.h"
+#include "kiv/vorl/ClassDescManager.h"
+#include "kiv/vorl/DocumentBase.h"
+#include "kiv/vorl/Err.h"
+#include "kiv/vorl/Object.h"
+#include "kiv/vorl/ObjectTravelAgency.h"
+#include "kiv/vorl/SeedGenerator.h"
+#include "kiv/vorl/TravelerObjectInit.h"
+#include "kiv/vorl/TravelerObjectRestore.h"
+#include "kiv/vorl/TravelerSerialKiller.h"
+#include "kiv/vorl/TravelerSlaughterWitness.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+namespace kiv::vorl {
+
+namespace {
+
+constexpr auto LOG_ERROR = kiv::odbg::Debugger::Level_ERROR;
+
+bool is_basic(const ClassDescriptionMaster &cdm) {
+  return cdm.get_class_id() < ClassDescManager::NBR_BasicTypeId_TOTAL;
+}
+
+} // namespace
+
+ObjectManager::ObjectManager(DocumentBase &document, int user_id, int thread_id)
+    : _document(document), _user_id(user_id), _thread_id(thread_id),
+      _cur_object_ref(SeedGenerator::get(user_id, thread_id)) {}
+
+ObjectManager::~ObjectManager() {
+  try {
+    empty_recycle_bin();
+  } catch (...) {
+    // A destructor lets nothing escape.
+  }
+}
+
+Object *ObjectManager::get_object(std::int64_t ref) const {
+  if (ref == 0) {
+    return nullptr;
+  }
+  const auto it = _ref_object_info_map.find(ref);
+  if (it == _ref_object_info_map.end()) {
+    return nullptr;
+  }
+  if (it->second._state == ObjectState_RECYCLED && !_document.is_in_post()) {
+    return nullptr;
+  }
+  return it->second._object_ptr;
+}
+
+int ObjectManager::check_creation(const ClassDescriptionMaster &cdm, std::int64_t ref, bool) const {
+  if (ref == 0) {
+    return Err_VM_BAD_ACCESS;
+  }
+  // The run of references must not pass the top of the 64-bit range.
+  if (cdm.get_nbr_ref() < 1 || ref > std::numeric_limits<std::int64_t>::max() - cdm.get_nbr_ref()) {
+    return Err_VM_BAD_ACCESS;
+  }
+  std::int64_t cur_ref = ref;
+  struct Checker {
+    const RefObjectInfoMap &map;
+    int check(const ClassDescriptionMaster &c, std::int64_t &r) const {
+      if (c.get_class_id() <= 0) {
+        return Err_VM_BAD_TYPE;
+      }
+      if (r == 0) {
+        return Err_VM_BAD_ACCESS;
+      }
+      const auto it = map.find(r);
+      if (it != map.end() && it->second._state == ObjectState_RESIDENT) {
+        return Err_VM_REF_EXISTS;
+      }
+      ++r;
+      if (is_basic(c)) {
+        return 0;
+      }
+      for (const ClassDescriptionMaster::VarInfo &var_info : c.get_var_info_arr()) {
+        if (var_info._cdm_ptr == nullptr) {
+          return Err_VM_BAD_TYPE;
+        }
+        if (const int err = check(*var_info._cdm_ptr, r); err != 0) {
+          return err;
+        }
+      }
+      return 0;
+    }
+  };
+  // A resident object at the first reference is reported before a bad type.
+  const auto it = _ref_object_info_map.find(ref);
+  if (it != _ref_object_info_map.end() && it->second._state == ObjectState_RESIDENT) {
+    return Err_VM_REF_EXISTS;
+  }
+  return Checker{_ref_object_info_map}.check(cdm, cur_ref);
+}
+
+std::int64_t ObjectManager::plan(const ClassDescriptionMaster &cdm, std::int64_t ref, std::int64_t parent_ref) {
+  _ref_info_pool.push_back(RefInfo{ref, parent_ref, &cdm});
+  const std::int64_t own_ref = ref;
+  ++ref;
+  if (is_basic(cdm)) {
+    return ref;
+  }
+  for (const ClassDescriptionMaster::VarInfo &var_info : cdm.get_var_info_arr()) {
+    if (var_info._cdm_ptr != nullptr) {
+      ref = plan(*var_info._cdm_ptr, ref, own_ref);
+    }
+  }
+  return ref;
+}
+
+void ObjectManager::make_ref_info_pool(const ClassDescriptionMaster &cdm, std::int64_t ref, const Object *parent_ptr) {
+  _ref_info_pool.clear();
+  const std::int64_t next_ref = plan(cdm, ref, parent_ptr != nullptr ? parent_ptr->get_ref() : 0);
+  if (SeedGenerator::to_user_id(next_ref) == _user_id && SeedGenerator::to_thread_id(next_ref) == _thread_id &&
+      next_ref > _cur_object_ref) {
+    _cur_object_ref = next_ref;
+  }
+}
+
+Object *ObjectManager::construct(const ClassDescriptionMaster &cdm, Args *args_ptr) {
+  const std::size_t align = std::max<std::size_t>(cdm.get_align_of(), alignof(Object));
+  if (cdm.get_size_of() <= 0) {
+    _ref_info_pool.clear();
+    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" has no size.", cdm.get_name());
+    return nullptr;
+  }
+  void *const mem = ::operator new(static_cast<std::size_t>(cdm.get_size_of()), std::align_val_t(align));
+  Object *obj_ptr = nullptr;
+  _in_create_flag = true;
+  try {
+    obj_ptr = args_ptr != nullptr ? cdm.create(mem, _document, *args_ptr) : cdm.create(mem, _document);
+  } catch (...) {
+    _in_create_flag = false;
+    _ref_info_pool.clear();
+    ::operator delete(mem, std::align_val_t(align));
+    throw;
+  }
+  _in_create_flag = false;
+  if (!_ref_info_pool.empty()) {
+    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" constructed fewer objects than its member table plans.",
+            cdm.get_name());
+    _ref_info_pool.clear();
+  }
+  if (obj_ptr == nullptr) {
+    ::operator delete(mem, std::align_val_t(align));
+    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" cannot be instantiated.", cdm.get_name());
+    return nullptr;
+  }
+  _alloc_map[obj_ptr] = Alloc{mem, align};
+  if (cdm.is_root()) {
+    _root_ptr = obj_ptr;
+  }
+  return obj_ptr;
+}
+
+Object *ObjectManager::take_back(Object *object_ptr, Object *parent_ptr) {
+  Object *const cur_parent_ptr = object_ptr->get_parent_ptr();
+  if (cur_parent_ptr != parent_ptr && cur_parent_ptr != nullptr && parent_ptr != nullptr) {
+    object_ptr->change_parent(parent_ptr);
+  }
+  _recycle_bin.remove(object_ptr);
+  for (const RefInfo &ref_info : _ref_info_pool) {
+    const auto it = _ref_object_info_map.find(ref_info._ref);
+    if (it != _ref_object_info_map.end()) {
+      it->second._state = ObjectState_RESIDENT;
+    }
+  }
+  _ref_info_pool.clear();
+  return object_ptr;
+}
+
+Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref) {
+  const auto it = _ref_object_info_map.find(ref);
+  if (it != _ref_object_info_map.end()) {
+    Object *const object_ptr = it->second._object_ptr;
+    if (it->second._state == ObjectState_RESIDENT || object_ptr->get_cdm() != &cdm) {
+      KIV_LOG(LOG_ERROR, "create(): Reference %1m16rw0X% is taken.", ref);
+      return nullptr;
+    }
+    make_ref_info_pool(cdm, ref, parent_ptr);
+    return take_back(object_ptr, parent_ptr);
+  }
+  make_ref_info_pool(cdm, ref, parent_ptr);
+  return construct(cdm, nullptr);
+}
+
+Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref, Args &args) {
+  // A reference already in the table would get two objects: take the
+  // recycled one back as the plain create does, refuse a resident one.
+  if (_ref_object_info_map.count(ref) != 0) {
+    return create(cdm, parent_ptr, ref);
+  }
+  make_ref_info_pool(cdm, ref, parent_ptr);
+  return construct(cdm, &args);
+}
+
+Object *ObjectManager::create_root(const ClassDescriptionMaster &cdm) {
+  if (!cdm.is_root()) {
+    KIV_LOG(kiv::odbg::Debugger::Level_PANIC, "Template parameter is not a root class");
+  }
+  Object *const root_ptr = create(cdm, nullptr, 1);
+  if (root_ptr == nullptr) {
+    return nullptr;
+  }
+  _root_ptr = root_ptr;
+  TravelerObjectInit traveler(_document);
+  ObjectTravelAgency(*this).travel(1, ObjectTravelAgency::Flag_DEPTH_FIRST, traveler);
+  return root_ptr;
+}
+
+Object *ObjectManager::create_root() {
+  const ClassDescriptionMaster *const cdm_ptr = ClassDescManager::use_instance().find_root();
+  if (cdm_ptr == nullptr) {
+    KIV_LOG(kiv::odbg::Debugger::Level_PANIC, "If there are multiple root classes, use the cdm version of this method");
+    return nullptr;
+  }
+  return create_root(*cdm_ptr);
+}
+
+void ObjectManager::release_root() {
+  if (_root_ptr == nullptr) {
+    return;
+  }
+  const std::int64_t root_ref = _root_ptr->get_ref();
+  ObjectTravelAgency agency(*this);
+  TravelerSerialKiller killer(_document);
+  agency.travel(root_ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, killer);
+  TravelerObjectRestore restorer(_document);
+  agency.travel(root_ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_DEPTH_FIRST, restorer);
+  recycle(_root_ptr);
+}
+
+std::int64_t ObjectManager::assign_ref(Object *&parent_ptr, const ClassDescriptionMaster *&cdm_ptr, Object &object) {
+  parent_ptr = nullptr;
+  cdm_ptr = nullptr;
+  if (_ref_info_pool.empty()) {
+    KIV_LOG(LOG_ERROR, "assign_ref(): An object is constructed outside of the object manager.");
+    return 0;
+  }
+  const RefInfo ref_info = _ref_info_pool.front();
+  _ref_info_pool.pop_front();
+  ObjectInfo &info = _ref_object_info_map[ref_info._ref];
+  info._object_ptr = &object;
+  info._state = ObjectState_RESIDENT;
+  if (ref_info._parent_ref != 0) {
+    const auto it = _ref_object_info_map.find(ref_info._parent_ref);
+    if (it != _ref_object_info_map.end()) {
+      parent_ptr = it->second._object_ptr;
+    }
+  }
+  cdm_ptr = ref_info._cdm_ptr;
+  if (ref_info._ref == 1) {
+    _root_ptr = &object;
+  }
+  return ref_info._ref;
+}
+
+void ObjectManager::unassign_ref(std::int64_t ref) { _ref_object_info_map.erase(ref); }
+
+bool ObjectManager::can_recycle(Object *object_ptr) {
+  if (object_ptr == nullptr) {
+    return false;
+  }
+  TravelerSlaughterWitness witness(_document);
+  ObjectTravelAgency(*this).travel(object_ptr->get_ref(),
+                                   ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_FOLLOW_CONTAINERS,
+                                   witness);
+  return witness.is_total_mass_murder();
+}
+
+void ObjectManager::recycle(Object *object_ptr) {
+  if (object_ptr == nullptr) {
+    return;
+  }
+  TravelerObjectCollector collector;
+  ObjectTravelAgency(*this).travel(object_ptr->get_ref(), 0, collector);
+  for (std::int64_t ref : collector.get_ref_arr()) {
+    const auto it = _ref_object_info_map.find(ref);
+    if (it != _ref_object_info_map.end()) {
+      it->second._state = ObjectState_RECYCLED;
+    }
+  }
+  if (std::find(_recycle_bin.begin(), _recycle_bin.end(), object_ptr) == _recycle_bin.end()) {
+    _recycle_bin.push_back(object_ptr);
+  }
+}
+
+void ObjectManager::destroy(Object *object_ptr) {
+  const auto it = _alloc_map.find(object_ptr);
+  if (it == _alloc_map.end()) {
+    // A member lives inside its owner's memory and goes with it.
+    KIV_LOG(LOG_ERROR, "empty_recycle_bin(): Object %1m16rw0X% was not created by the manager.", object_ptr->get_ref());
+    return;
+  }
+  const Alloc alloc = it->second;
+  _alloc_map.erase(it);
+  if (object_ptr == _root_ptr) {
+    _root_ptr = nullptr;
+  }
+  const ClassDescriptionMaster *const cdm_ptr = object_ptr->get_cdm();
+  if (cdm_ptr != nullptr) {
+    cdm_ptr->release(*object_ptr);
+  } else {
+    object_ptr->~Object();
+  }
+  ::operator delete(alloc._mem, std::align_val_t(alloc._align));
+}
+
+void ObjectManager::empty_recycle_bin() {
+  std::list<Object *> bin;
+  bin.swap(_recycle_bin);
+  for (Object *object_ptr : bin) {
+    destroy(object_ptr);
+  }
+}
+
+void ObjectManager::trace() const {
+  constexpr auto INFO = kiv::odbg::Debugger::Level_INFO;
+  KIV_LOG(INFO, "*** ObjectManager ***");
+  for (const auto &[ref, info] : _ref_object_info_map) {
+    KIV_LOG(INFO, "  OBJ %1m16rw0X%", ref);
+    info._object_ptr->trace();
+  }
+  trace_recycle_bin();
+}
+
+void ObjectManager::trace_recycle_bin() const {
+  constexpr auto INFO = kiv::odbg::Debugger::Level_INFO;
+  KIV_LOG(INFO, "*** ObjectManager Recycle Bin ***");
+  for (const Object *object_ptr : _recycle_bin) {
+    KIV_LOG(INFO, "  OBJ %1m16rw0X%", object_ptr->get_ref());
+    KIV_LOG(INFO, "    %1%", object_ptr->get_cdm() != nullptr ? object_ptr->get_cdm()->get_name() : "");
+  }
+}
+
+} // namespace kiv::vorl
