@@ -86,15 +86,15 @@ void FileUtil::convert_utc_time_to_file(timespec &ft, const UtcTime &t) {
 }
 
 FileUtil::EntryInfo FileUtil::read_entry_info(const char *path, struct statx &info) {
-  const int fd = ::open(path, O_PATH | O_CLOEXEC);
-  if (fd < 0) {
-    return EntryInfo_CANNOT_OPEN;
-  }
-  int ret = ::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info);
+  return read_entry_info_at(AT_FDCWD, path, info);
+}
+
+FileUtil::EntryInfo FileUtil::read_entry_info_at(int dir_fd, const char *name, struct statx &info) {
+  int ret = ::statx(dir_fd, name, 0, STATX_BASIC_STATS | STATX_BTIME, &info);
   if (ret != 0 && errno == ENOSYS) {
     // Kernels without statx: the same fields but the birth time.
     struct stat st {};
-    ret = ::fstat(fd, &st);
+    ret = ::fstatat(dir_fd, name, &st, 0);
     if (ret == 0) {
       info = {};
       info.stx_mask = STATX_BASIC_STATS;
@@ -104,13 +104,23 @@ FileUtil::EntryInfo FileUtil::read_entry_info(const char *path, struct statx &in
       info.stx_mtime.tv_nsec = static_cast<std::uint32_t>(st.st_mtim.tv_nsec);
     }
   }
-  const int err = errno;
-  ::close(fd);
-  if (ret != 0) {
-    errno = err;
+  if (ret == 0) {
+    return EntryInfo_OK;
+  }
+  switch (errno) {
+  case ENOENT:
+  case ENOTDIR:
+  case EACCES:
+  case ELOOP:
+  case ENAMETOOLONG:
+    return EntryInfo_CANNOT_OPEN;
+  default:
     return EntryInfo_CANNOT_READ;
   }
-  return EntryInfo_OK;
+}
+
+bool FileUtil::is_read_only_at(int dir_fd, const char *name) {
+  return ::faccessat(dir_fd, name, W_OK, AT_EACCESS) != 0;
 }
 
 void FileUtil::get_creation_time(UtcTime &t, const struct statx &info) {

@@ -37,10 +37,18 @@ public:
 
   enum EntryInfo { EntryInfo_OK = 0, EntryInfo_CANNOT_OPEN = -1, EntryInfo_CANNOT_READ = -2 };
 
-  // Reads the information of the entry at path (links followed) without
-  // opening it for reading, so folders and unreadable files work too. errno
-  // tells why on failure.
+  // Reads the information of the entry at path (links followed) in one call,
+  // without opening it, so folders and unreadable files work too.
+  // EntryInfo_CANNOT_OPEN when the entry cannot be reached (missing, a link
+  // to nothing, a folder on the way that is not one or not searchable),
+  // EntryInfo_CANNOT_READ for any other failure. errno tells why.
   static EntryInfo read_entry_info(const char *path, struct statx &info);
+  // The same for the entry name of the open folder dir_fd: only the last
+  // component is looked up, which a listing of that folder needs.
+  static EntryInfo read_entry_info_at(int dir_fd, const char *name, struct statx &info);
+  // Whether this user (with its effective ids) may not write the entry name
+  // of dir_fd (AT_FDCWD for a path). Links followed.
+  static bool is_read_only_at(int dir_fd, const char *name);
   // The birth time when info holds one, else the modification time.
   static void get_creation_time(UtcTime &t, const struct statx &info);
   static void get_modification_time(UtcTime &t, const struct statx &info);
