@@ -206,6 +206,24 @@ FileRefFactory::FileRefSPtr FileRefFactory::from_utf8_path(const std::string &pa
   return FileRefSPtr();
 }
 
+bool FileRefFactory::append_dir_entry(std::list<FileRef> &list, int dir_fd, const std::string &dir_path,
+                                      const std::string &name) {
+  struct statx info {};
+  if (FileUtil::read_entry_info_at(dir_fd, name.c_str(), info) != FileUtil::EntryInfo_OK) {
+    return false;
+  }
+  try {
+    FileRefImpl impl;
+    impl.init_dir_entry(dir_path, name, info, FileUtil::is_read_only_at(dir_fd, name.c_str()));
+    list.push_back(FileRef(impl));
+  } catch (const std::exception &) {
+    const char *const dir_txt = (dir_path.size() == 1) ? "" : dir_path.c_str(); // no "//" below the root
+    KIV_LOG_ERR("from_utf8_path(): exception with path \"%1%/%2%\"", dir_txt, name.c_str());
+    return false;
+  }
+  return true;
+}
+
 FileRefFactory::FileRefSPtr FileRefFactory::from_file_url(const std::string &url) {
   if (url.find('\0') != std::string::npos || !FileUtil::is_utf8_valid(url)) {
     KIV_LOG_ERR("from_file_url(): invalid UTF-8 string.");

@@ -3,6 +3,7 @@
 #include "kiv/mem/SharedPtr.h"
 #include "kiv/sys/FileRef.h"
 
+#include <list>
 #include <string>
 
 namespace kiv::sys {
@@ -74,6 +75,17 @@ public:
   static FileRefSPtr get_applications();
   static FileRefSPtr get_shared_app_data();
   static FileRefSPtr get_shared_user_datas();
+
+private:
+  friend class FileRefOp;
+
+  // For listings, in place of from_utf8_path (dir_path + "/" + name): name
+  // is a plain name read from the open folder dir_fd whose path dir_path
+  // comes from a reference. Looks the entry up once, relative to dir_fd, and
+  // appends its reference to list; false, with nothing appended, when the
+  // entry is gone (or is a link to nothing).
+  static bool append_dir_entry(std::list<FileRef> &list, int dir_fd, const std::string &dir_path,
+                               const std::string &name);
 };
 
 } // namespace kiv::sys

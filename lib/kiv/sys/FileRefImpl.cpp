@@ -103,6 +103,17 @@ int FileRefImpl::make_absolute() {
   return 0;
 }
 
+void FileRefImpl::init_dir_entry(const std::string &dir_path, const std::string &name, const struct statx &info,
+                                 bool ro_flag) {
+  _path.reserve(dir_path.size() + 1 + name.size());
+  _path = dir_path;
+  if (_path.empty() || !FileUtil::is_dir_delimiter(_path.back())) {
+    _path += '/'; // the root's own "/" is not doubled
+  }
+  _path += name;
+  set_info(info, ro_flag);
+}
+
 void FileRefImpl::update_info() {
   struct statx info {};
   const FileUtil::EntryInfo ret = FileUtil::read_entry_info(_path.c_str(), info);
@@ -114,7 +125,10 @@ void FileRefImpl::update_info() {
     KIV_LOG_ERR("update_info(): Inexistent path \"%1%\". Cannot retrieve path information.", _path.c_str());
     throw std::runtime_error("kiv::sys::FileRefImpl::update_info(): Cannot retrieve path information.");
   }
+  set_info(info, FileUtil::is_read_only_at(AT_FDCWD, _path.c_str()));
+}
 
+void FileRefImpl::set_info(const struct statx &info, bool ro_flag) {
   const int delim = FileUtil::find_last_dir_delimiter(_path);
   std::string name = (delim < 0) ? _path : _path.substr(static_cast<std::size_t>(delim) + 1);
   if (name.empty()) {
@@ -127,7 +141,6 @@ void FileRefImpl::update_info() {
   FileUtil::get_modification_time(modification, info);
 
   const bool dir_flag = S_ISDIR(info.stx_mode);
-  const bool ro_flag = ::faccessat(AT_FDCWD, _path.c_str(), W_OK, AT_EACCESS) != 0;
   const bool hidden_flag = name[0] == '.';
   const std::int64_t length = dir_flag ? 0 : static_cast<std::int64_t>(info.stx_size);
 

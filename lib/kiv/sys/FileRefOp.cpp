@@ -8,10 +8,12 @@
 #include "kiv/sys/FileUtil.h"
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,79 +38,17 @@ bool is_name_valid(const std::string &name) {
   return name.find('\0') == std::string::npos && FileUtil::is_utf8_valid(name);
 }
 
-// Whether the entry at path is itself a symbolic link (not followed).
-bool is_link(const char *path) {
+// Whether the entry name of the open folder dir_fd is itself a symbolic link
+// (not followed).
+bool is_link_at(int dir_fd, const char *name) {
   struct stat st {};
-  return ::lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+  return ::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
 }
 
 // Whether the entry at path is a real folder, not a link to one.
 bool is_real_dir(const char *path) {
   struct stat st {};
   return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-struct DirEntry {
-  std::string name;
-  unsigned char type; // DT_… of the listing, DT_UNKNOWN when not given
-};
-
-// Lists dir_path recursively (rec_flag) or not. The names of one folder are
-// read and the folder closed before any sub-folder is opened, so the depth of
-// a tree never costs more than one open descriptor.
-void list_dir(FileRefOp::FileRefList &list, const std::string &dir_path, bool rec_flag) {
-  DIR *dir_ptr = ::opendir(dir_path.c_str());
-  if (dir_ptr == nullptr) {
-    return; // unreadable or vanished: nothing to add
-  }
-  std::vector<DirEntry> entries;
-  int err = 0;
-  for (;;) {
-    errno = 0;
-    const dirent *ent_ptr = ::readdir(dir_ptr);
-    if (ent_ptr == nullptr) {
-      if (errno != 0) {
-        KIV_LOG_ERR("FileRefOp::ls_rec(): Cannot continue reading directory \"%1%\".", dir_path.c_str());
-        err = Err_CANNOT_READ_FILE;
-      }
-      break;
-    }
-    const std::string name(ent_ptr->d_name);
-    if (name == "." || name == "..") {
-      continue;
-    }
-    if (!FileUtil::is_utf8_valid(name)) {
-      KIV_LOG_ERR("FileRefOp::ls_rec(): UTF-16 conversion error.");
-      err = Err_CANNOT_CONVERT_PATH_TO_FILEREF;
-      break;
-    }
-    entries.push_back(DirEntry{name, ent_ptr->d_type});
-  }
-  if (::closedir(dir_ptr) != 0) {
-    KIV_LOG_ERR("FileRefOp::ls_rec(): Cannot close file handle \"%1%\".", dir_path.c_str());
-    throw std::runtime_error("kiv::sys::FileRefOp::ls_rec(): Cannot close handle.");
-  }
-
-  for (const DirEntry &entry : entries) {
-    const std::string path = join(dir_path, entry.name);
-    FileRefOp::FileRefSPtr ref = FileRefFactory::from_utf8_path(path);
-    if (ref.get() == nullptr) {
-      continue; // vanished meanwhile, or a link to nothing
-    }
-    list.push_back(*ref);
-    if (rec_flag && ref->is_directory()) {
-      // A link to a folder is listed but not walked: it could lead back up
-      // the tree, and rmr must never reach outside it.
-      const bool link_flag = entry.type == DT_UNKNOWN ? is_link(path.c_str()) : entry.type == DT_LNK;
-      if (!link_flag) {
-        list_dir(list, path, true);
-      }
-    }
-  }
-
-  if (err != 0) {
-    throw std::runtime_error("kiv::sys::FileRefOp::ls_rec(): Failed.");
-  }
 }
 
 } // namespace
@@ -164,6 +104,85 @@ FileRefOp::FileRefSPtr FileRefOp::mkdir(const FileRef &dir, const std::string &n
   return FileRefFactory::from_utf8_path(path);
 }
 
+// Lists the folder dir_path recursively (rec_flag) or not. Each entry is
+// looked up once, relative to the open folder, and its reference made from
+// that. The folder is closed before any sub-folder is opened, so the depth of
+// a tree never costs more than one open descriptor. follow_flag: whether
+// dir_path may itself be a link (only the folder asked for; sub-folders are
+// walked only when they are real folders, and one swapped for a link
+// meanwhile is not entered).
+void FileRefOp::list_dir(FileRefList &list, const std::string &dir_path, bool rec_flag, bool follow_flag) {
+  const int dir_fd =
+      ::open(dir_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_flag ? 0 : O_NOFOLLOW));
+  if (dir_fd < 0) {
+    return; // unreadable or vanished: nothing to add
+  }
+  DIR *dir_ptr = ::fdopendir(dir_fd);
+  if (dir_ptr == nullptr) {
+    ::close(dir_fd);
+    return;
+  }
+  FileRefList found;
+  // Per entry of found: the sub-folder to walk, empty when there is none.
+  std::vector<std::string> walk_arr;
+  int err = 0;
+  try {
+    for (;;) {
+      errno = 0;
+      const dirent *ent_ptr = ::readdir(dir_ptr);
+      if (ent_ptr == nullptr) {
+        if (errno != 0) {
+          KIV_LOG_ERR("FileRefOp::ls_rec(): Cannot continue reading directory \"%1%\".", dir_path.c_str());
+          err = Err_CANNOT_READ_FILE;
+        }
+        break;
+      }
+      const char *const name_ptr = ent_ptr->d_name;
+      if (std::strcmp(name_ptr, ".") == 0 || std::strcmp(name_ptr, "..") == 0) {
+        continue;
+      }
+      const std::string name(name_ptr);
+      if (!FileUtil::is_utf8_valid(name)) {
+        KIV_LOG_ERR("FileRefOp::ls_rec(): UTF-16 conversion error.");
+        err = Err_CANNOT_CONVERT_PATH_TO_FILEREF;
+        break;
+      }
+      if (!FileRefFactory::append_dir_entry(found, dir_fd, dir_path, name)) {
+        continue; // vanished meanwhile, or a link to nothing
+      }
+      std::string walk_path;
+      if (rec_flag && found.back().is_directory()) {
+        // A link to a folder is listed but not walked: it could lead back up
+        // the tree, and rmr must never reach outside it.
+        const bool link_flag = ent_ptr->d_type == DT_UNKNOWN ? is_link_at(dir_fd, name_ptr) : ent_ptr->d_type == DT_LNK;
+        if (!link_flag) {
+          walk_path = join(dir_path, name);
+        }
+      }
+      walk_arr.push_back(std::move(walk_path));
+    }
+  } catch (...) {
+    ::closedir(dir_ptr); // out of memory: the descriptor must not leak
+    throw;
+  }
+  if (::closedir(dir_ptr) != 0) {
+    KIV_LOG_ERR("FileRefOp::ls_rec(): Cannot close file handle \"%1%\".", dir_path.c_str());
+    throw std::runtime_error("kiv::sys::FileRefOp::ls_rec(): Cannot close handle.");
+  }
+
+  // Depth first: each folder's contents right after its own entry.
+  for (const std::string &walk_path : walk_arr) {
+    list.splice(list.end(), found, found.begin());
+    if (!walk_path.empty()) {
+      list_dir(list, walk_path, true, false);
+    }
+  }
+
+  if (err != 0) {
+    throw std::runtime_error("kiv::sys::FileRefOp::ls_rec(): Failed.");
+  }
+}
+
 void FileRefOp::ls(FileRefList &list, const FileRef &dir) {
   ls_rec(list, dir, false);
 }
@@ -178,7 +197,7 @@ void FileRefOp::ls_rec(FileRefList &list, const FileRef &dir, bool rec_flag) {
     KIV_LOG_ERR("FileRefOp::ls_rec(): Path \"%1%\" is not a directory.", dir.to_utf8_path().c_str());
     throw std::runtime_error("kiv::sys::FileRefOp::ls_rec(): Not a directory.");
   }
-  list_dir(list, dir.to_utf8_path(), rec_flag);
+  list_dir(list, dir.to_utf8_path(), rec_flag, true);
 }
 
 void FileRefOp::rm(const FileRef &ref) {

@@ -43,7 +43,10 @@ public:
 
   // Replace list with the entries of dir (lsr: of all its sub-folders too, a
   // folder's entry before its contents). Sibling order is the file system's.
-  // An unreadable folder adds nothing. Throws
+  // Each entry's reference is made from one look-up in its open folder and
+  // holds what from_utf8_path of its path would; an entry that vanishes
+  // meanwhile, or a link to nothing, is left out. An unreadable folder adds
+  // nothing. Throws
   // "kiv::sys::FileRefOp::ls_rec(): Not a directory." when dir is not a
   // folder and "kiv::sys::FileRefOp::ls_rec(): Failed." when reading stops
   // part-way (a name that is not UTF-8, a read error); what was listed
@@ -67,6 +70,9 @@ public:
 
 private:
   static void ls_rec(FileRefList &list, const FileRef &dir, bool rec_flag);
+  // The listing of the folder dir_path; follow_flag: whether dir_path may
+  // itself be a link (only for the folder asked for).
+  static void list_dir(FileRefList &list, const std::string &dir_path, bool rec_flag, bool follow_flag);
 };
 
 } // namespace kiv::sys

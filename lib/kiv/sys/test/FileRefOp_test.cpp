@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -254,6 +255,107 @@ TEST(FileRefOp, LinksToFoldersAreListedButNotWalked) {
   const std::vector<std::string> paths = paths_of(list);
   EXPECT_EQ(paths.size(), 8u);
   EXPECT_EQ(std::count(paths.begin(), paths.end(), t.tmp / "a/b/loop"), 1);
+}
+
+// The path of a reference without refreshing its record (to_utf8_path would
+// read it again).
+std::string stored_path(const FileRef &ref) {
+  FileRef::Storage data;
+  ref.save(data);
+  return std::string(data.begin(), data.end());
+}
+
+// "" when every listed entry holds what a reference made from its path holds,
+// else the first difference.
+std::string listed_vs_made(const FileRefOp::FileRefList &list) {
+  for (const FileRef &entry : list) {
+    const std::string path = stored_path(entry);
+    const FileRefSPtr made = FileRefFactory::from_utf8_path(path);
+    if (made.get() == nullptr) {
+      return path + ": no reference from the path";
+    }
+    const kiv::util::FileDescriptor &a = entry.get_info();
+    const kiv::util::FileDescriptor &b = made->get_info();
+    if (!(entry == *made) || a.get_name() != b.get_name() || a.get_length() != b.get_length() ||
+        a.is_directory() != b.is_directory() || a.is_read_only() != b.is_read_only() ||
+        a.is_hidden() != b.is_hidden() || a.is_system() != b.is_system() ||
+        a.get_creation_date().get() != b.get_creation_date().get() ||
+        a.get_modification_date().get() != b.get_modification_date().get()) {
+      return path + ": record differs";
+    }
+  }
+  return "";
+}
+
+TEST(FileRefOp, ListedEntriesHoldWhatAReferenceOfTheirPathReads) {
+  Tree t;
+  write_text(t.tmp / ".hidden", "12345");
+  write_text(t.tmp / "a/ro", "r");
+  write_text(t.tmp / "a/rw", "w");
+  ASSERT_EQ(::chmod((t.tmp / "a/ro").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod((t.tmp / "a/rw").c_str(), 0666), 0);
+  ASSERT_EQ(::symlink((t.tmp / "top").c_str(), (t.tmp / "to_file").c_str()), 0);
+  ASSERT_EQ(::symlink((t.tmp / "a").c_str(), (t.tmp / "to_dir").c_str()), 0);
+  ASSERT_EQ(::symlink((t.tmp / "none").c_str(), (t.tmp / "dangling").c_str()), 0);
+  ASSERT_EQ(::chmod(t.tmp.path().c_str(), 0755), 0);
+
+  const auto check = [&]() -> std::string {
+    FileRefOp::FileRefList list;
+    FileRefOp::lsr(list, *FileRefFactory::from_utf8_path(t.tmp.path()));
+    std::string diff = listed_vs_made(list);
+    std::map<std::string, const FileRef *> by_path;
+    for (const FileRef &entry : list) {
+      by_path[stored_path(entry)] = &entry;
+    }
+    // The link to nothing is left out, the link to a folder not walked.
+    const std::set<std::string> expected{
+        t.tmp / "a",   t.tmp / "a/fa",     t.tmp / "a/b",     t.tmp / "a/b/fb", t.tmp / "a/b/c",  t.tmp / "a/b/c/fc",
+        t.tmp / "top", t.tmp / ".hidden",  t.tmp / "a/ro",    t.tmp / "a/rw",   t.tmp / "to_file", t.tmp / "to_dir"};
+    std::set<std::string> got;
+    for (const auto &item : by_path) {
+      got.insert(item.first);
+    }
+    if (diff.empty() && (got != expected || list.size() != expected.size())) {
+      diff = "unexpected entries";
+    }
+    // Records of links describe their targets.
+    if (diff.empty() && !(by_path[t.tmp / "to_dir"]->is_directory() &&
+                          by_path[t.tmp / "to_file"]->get_info().get_length() == 1 &&
+                          by_path[t.tmp / ".hidden"]->is_hidden() && !by_path[t.tmp / "top"]->is_hidden() &&
+                          by_path[t.tmp / ".hidden"]->get_info().get_length() == 5 &&
+                          by_path[t.tmp / "a/ro"]->is_read_only() && !by_path[t.tmp / "a/rw"]->is_read_only())) {
+      diff = "wrong flags";
+    }
+    return diff;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(check(), "");
+  } else {
+    // The super-user may write everything: look as another user.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check().empty();
+      ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+TEST(FileRefOp, EntriesOfTheRootFolderHaveOneLeadingDelimiter) {
+  FileRefOp::FileRefList list;
+  FileRefOp::ls(list, *ref_of("/"));
+  ASSERT_FALSE(list.empty());
+  for (const FileRef &entry : list) {
+    const std::string name = entry.get_name();
+    EXPECT_EQ(stored_path(entry), "/" + name);
+    const FileRefSPtr made = FileRefFactory::from_utf8_path("/" + name);
+    ASSERT_NE(made.get(), nullptr) << name;
+    EXPECT_TRUE(entry == *made) << name;
+    EXPECT_EQ(entry.is_directory(), made->is_directory()) << name;
+  }
 }
 
 TEST(FileRefOp, RmRemovesFilesAndEmptyFoldersOnly) {
