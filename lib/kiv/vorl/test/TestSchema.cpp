@@ -21,6 +21,7 @@ void declare_test_schema() {
     TestPoint::declare();
     TestElem::declare();
     TestSubElem::declare();
+    TestBox::declare();
     TestRoot::declare();
     return true;
   }();
@@ -87,9 +88,25 @@ void TestSubElem::declare() {
   ClassDescManager::declare(cdm);
 }
 
+TestBox::TestBox(DocumentBase &document)
+    : Object(document), _level(document), _elem_arr(document), _elem_coll(document), _pick(document) {}
+
+void TestBox::ctor(Args &args) { _level.ctor(args); }
+
+void TestBox::declare() {
+  ClassDescription<TestBox> &cdm = ClassDescription<TestBox>::use();
+  cdm.set_name("kiv.test.TestBox");
+  cdm.push_var_desc(&TestBox::_level, "_level");
+  cdm.push_var_desc(&TestBox::_elem_arr, "_elem_arr");
+  cdm.push_var_desc(&TestBox::_elem_coll, "_elem_coll");
+  cdm.push_var_desc(&TestBox::_pick, "_pick");
+  ClassDescManager::declare(cdm);
+}
+
 TestRoot::TestRoot(DocumentBase &document)
     : Object(document), _flag(document), _count(document), _shade(document), _gain(document), _name(document),
-      _cue(document), _elem_ref(document), _point(document) {}
+      _cue(document), _elem_ref(document), _point(document), _elem_arr(document), _elem_coll(document),
+      _box_arr(document), _box_coll(document) {}
 
 void TestRoot::declare() {
   ClassDescription<TestRoot> &cdm = ClassDescription<TestRoot>::use();
@@ -102,6 +119,10 @@ void TestRoot::declare() {
   cdm.push_var_desc(&TestRoot::_cue, "_cue");
   cdm.push_var_desc(&TestRoot::_elem_ref, "_elem_ref");
   cdm.push_var_desc(&TestRoot::_point, "_point");
+  cdm.push_var_desc(&TestRoot::_elem_arr, "_elem_arr");
+  cdm.push_var_desc(&TestRoot::_elem_coll, "_elem_coll");
+  cdm.push_var_desc(&TestRoot::_box_arr, "_box_arr");
+  cdm.push_var_desc(&TestRoot::_box_coll, "_box_coll");
   cdm.enable_root("kiv.test.Format.1");
   ClassDescManager::declare(cdm);
 }

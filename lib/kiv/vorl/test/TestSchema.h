@@ -6,8 +6,10 @@
 // The class registry is process-wide: declare_test_schema() declares the
 // basic types and these classes once per test executable.
 
+#include "kiv/vorl/Array.h"
 #include "kiv/vorl/Blob.h"
 #include "kiv/vorl/Bool.h"
+#include "kiv/vorl/Collection.h"
 #include "kiv/vorl/Cue.h"
 #include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/Enum.h"
@@ -77,6 +79,20 @@ public:
   Bool _extra;
 };
 
+// An element that holds containers of its own, and a reference that may
+// point into them. Creation arguments: level.
+class TestBox : public Object {
+public:
+  explicit TestBox(DocumentBase &document);
+  void ctor(Args &args);
+  static void declare();
+
+  Int64 _level;
+  Array<TestElem> _elem_arr;
+  Collection<TestElem> _elem_coll;
+  ObjectRef<TestElem> _pick;
+};
+
 // The root class of the test document.
 class TestRoot : public Object {
 public:
@@ -91,6 +107,10 @@ public:
   Cue _cue;
   ObjectRef<TestElem> _elem_ref;
   TestPoint _point;
+  Array<TestElem> _elem_arr;
+  Collection<TestElem> _elem_coll;
+  Array<TestBox> _box_arr;
+  Collection<TestBox> _box_coll;
 };
 
 // A client replica of user 3, thread 1 (by default) with the test root. Edits
