@@ -1,5 +1,8 @@
 #include "kiv/vorl/Args.h"
 
+#include "TestSchema.h"
+#include "kiv/vorl/ClassDescription.h"
+#include "kiv/vorl/ObjectManager.h"
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +150,105 @@ TEST(Args, ListsAreCopiedByValue) {
   std::string s;
   b.pop(s);
   EXPECT_EQ(s, "abc");
+}
+
+TEST(Args, PopIntoMembersSetsThemThroughTheTransaction) {
+  using test::TestDocument;
+  TestDocument doc;
+  auto &root = doc.use_root();
+  const std::uint8_t bytes[] = {0xCA, 0xFE};
+  Args args;
+  args.push(std::int64_t{5}) // into the Bool
+      .push(-9)              // Int64
+      .push(std::int64_t{test::TestShade_DARK})
+      .push(0.75)            // Float64
+      .push(bytes, 2)        // Blob
+      .push(std::int64_t{root._point.get_ref()})
+      .push_cue(bytes, 1);
+  args.pop(root._flag);
+  args.pop(root._count);
+  args.pop(root._shade);
+  args.pop(root._gain);
+  args.pop(root._name);
+  args.pop(root._elem_ref);
+  args.pop(root._cue);
+  EXPECT_TRUE(static_cast<bool>(root._flag));
+  EXPECT_EQ(static_cast<std::int64_t>(root._count), -9);
+  EXPECT_EQ(root._shade.get(), test::TestShade_DARK);
+  EXPECT_EQ(static_cast<double>(root._gain), 0.75);
+  EXPECT_EQ(root._name.get(), (std::vector<std::uint8_t>{0xCA, 0xFE}));
+  EXPECT_EQ(root._elem_ref.get(), root._point.get_ref());
+  EXPECT_TRUE(root._cue.was_fired());
+  // Each pop is recorded like an assignment: seven instructions.
+  EXPECT_FALSE(doc.commit().empty());
+}
+
+TEST(Args, EmptyBytesLeaveABlobAtItsDefaultAndFireAnEmptyCue) {
+  using test::TestDocument;
+  TestDocument doc;
+  auto &root = doc.use_root();
+  Args args;
+  args.push(nullptr, 0).push_cue();
+  args.pop(root._name);
+  EXPECT_TRUE(doc.commit().empty());
+  EXPECT_TRUE(root._name.empty());
+  args.pop(root._cue);
+  EXPECT_TRUE(root._cue.was_fired());
+  EXPECT_FALSE(doc.commit().empty());
+}
+
+TEST(Args, PopPastTheEndLeavesMembersAlone) {
+  using test::TestDocument;
+  TestDocument doc;
+  auto &root = doc.use_root();
+  kiv::test::LogCapture cap;
+  Args args;
+  args.pop(root._flag);
+  args.pop(root._count);
+  args.pop(root._gain);
+  args.pop(root._name);
+  args.pop(root._cue);
+  args.pop(root._shade);
+  args.pop(root._elem_ref);
+  EXPECT_FALSE(static_cast<bool>(root._flag));
+  EXPECT_FALSE(root._cue.was_fired());
+  EXPECT_TRUE(doc.commit().empty());
+  EXPECT_TRUE(cap.contains("No argument left"));
+}
+
+TEST(Args, CreationPopsInDeclarationOrderAndRewinds) {
+  using test::TestDocument;
+  using test::TestSubElem;
+  struct Case {
+    Args *args_ptr;
+    double position;
+    std::int64_t value;
+    bool extra;
+  };
+  Args full;
+  full.push(2.5).push(std::int64_t{42}).push(true);
+  Case case_arr[] = {
+      {&full, 2.5, 42, true},
+      {&Args::_none, 0.0, 0, false},
+  };
+  for (Case &c : case_arr) {
+    TestDocument doc;
+    auto &om = doc.use_object_manager();
+    Object *obj_ptr =
+        om.create(ClassDescription<TestSubElem>::use(), &doc.use_root(), om.get_planned_ref(), *c.args_ptr);
+    auto *elem_ptr = dynamic_cast<TestSubElem *>(obj_ptr);
+    ASSERT_NE(elem_ptr, nullptr);
+    EXPECT_EQ(static_cast<double>(elem_ptr->_position), c.position);
+    EXPECT_EQ(static_cast<std::int64_t>(elem_ptr->_value), c.value);
+    EXPECT_EQ(static_cast<bool>(elem_ptr->_extra), c.extra);
+    EXPECT_EQ(c.args_ptr->get_read_pos(), 0u);
+    // Held by no container: the manager destroys it from its recycle bin.
+    om.recycle(obj_ptr);
+  }
+  // The same list creates a second object alike.
+  std::int64_t first = 0;
+  full.pop(first);
+  EXPECT_EQ(first, 0x4004000000000000); // 2.5 read as an integer: the list starts over
 }
 
 } // namespace
