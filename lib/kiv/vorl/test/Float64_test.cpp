@@ -116,7 +116,7 @@ TEST(Float64, CreationArgumentsBackupAndTrace) {
   gain = 0.5;
   kiv::test::LogCapture cap;
   gain.trace();
-  EXPECT_TRUE(cap.contains("F64 "));
+  EXPECT_TRUE(cap.contains("F64 0 -> 0.5")) << (cap.lines().empty() ? "" : cap.lines().back().text);
 }
 
 } // namespace
