@@ -15,6 +15,14 @@
 
 namespace {
 
+// A letter followed by a number ("g12"); built by appending, since g++ 12
+// warns falsely (-Wrestrict) on a literal put in front of a std::string.
+std::string tagged(char letter, long nbr) {
+  std::string txt(1, letter);
+  txt += std::to_string(nbr);
+  return txt;
+}
+
 using kiv::odbg::Debugger;
 using kiv::task::IpcData;
 using kiv::task::IpcPortBiDir;
@@ -90,15 +98,15 @@ TEST(IpcPortBiDir, host_and_guest_exchange_messages_both_ways_and_closing_ends_b
   Receiver host_rx(host);
   Receiver guest_rx(*guest);
   for (int i = 0; i < 100; ++i) {
-    ASSERT_TRUE(send_text(host, "h" + std::to_string(i)));
-    ASSERT_TRUE(send_text(*guest, "g" + std::to_string(i)));
+    ASSERT_TRUE(send_text(host, tagged('h', i)));
+    ASSERT_TRUE(send_text(*guest, tagged('g', i)));
   }
   ASSERT_TRUE(it::wait_until([&] { return host_rx.count() == 100 && guest_rx.count() == 100; }));
   const auto from_guest = host_rx.texts();
   const auto from_host = guest_rx.texts();
   for (int i = 0; i < 100; ++i) {
-    EXPECT_EQ(from_guest[i], "g" + std::to_string(i));
-    EXPECT_EQ(from_host[i], "h" + std::to_string(i));
+    EXPECT_EQ(from_guest[i], tagged('g', i));
+    EXPECT_EQ(from_host[i], tagged('h', i));
   }
   host.close();
   guest->close();
@@ -172,13 +180,13 @@ TEST(IpcPortBiDir, a_host_reconnects_to_a_restarted_guest_process_and_traffic_re
     ASSERT_TRUE(guest.started());
     host.wait_hand_shake();
     for (int i = 0; i < COUNT; ++i) {
-      ASSERT_TRUE(send_text(host, "h" + std::to_string(i)));
+      ASSERT_TRUE(send_text(host, tagged('h', i)));
     }
     ASSERT_TRUE(it::wait_until([&] { return rx.count() == COUNT + 1; }, std::chrono::seconds(60)))
         << rx.count() << " messages";
     const auto texts = rx.texts();
     for (int i = 0; i < COUNT; ++i) {
-      ASSERT_EQ(texts[i], "g" + std::to_string(i));
+      ASSERT_EQ(texts[i], tagged('g', i));
     }
     EXPECT_EQ(texts[COUNT], "done ok");
     rx.clear();

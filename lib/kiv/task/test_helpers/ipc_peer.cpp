@@ -25,6 +25,14 @@
 
 namespace {
 
+// A letter followed by a number ("g12"); built by appending, since g++ 12
+// warns falsely (-Wrestrict) on a literal put in front of a std::string.
+std::string tagged(char letter, long nbr) {
+  std::string txt(1, letter);
+  txt += std::to_string(nbr);
+  return txt;
+}
+
 using kiv::task::IpcData;
 using kiv::task::IpcPortBiDir;
 
@@ -46,7 +54,7 @@ bool send_text(IpcPortBiDir &port, const std::string &text) { return port.send(t
 int run_writer(const std::string &name, int count) {
   kiv::task::IpcPortRemote port(name);
   for (int i = 0; i < count; ++i) {
-    const std::string msg = "w" + std::to_string(i);
+    const std::string msg = tagged('w', i);
     if (!port.send(msg.data(), msg.size())) {
       return 1;
     }
@@ -75,7 +83,7 @@ int run_guest(const std::string &name, int count) {
       if (text == "bye") {
         bye_flag = true;
       } else {
-        if (text != "h" + std::to_string(nbr_got)) {
+        if (text != tagged('h', nbr_got)) {
           bad_flag = true;
         }
         if (++nbr_got == count) {
@@ -85,7 +93,7 @@ int run_guest(const std::string &name, int count) {
     }
   });
   for (int i = 0; i < count; ++i) {
-    if (!send_text(port, "g" + std::to_string(i))) {
+    if (!send_text(port, tagged('g', i))) {
       bad_flag = true;
     }
   }
