@@ -4,6 +4,7 @@
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/ObjectRefMaster.h"
 
+#include <concepts>
 #include <cstdint>
 
 namespace kiv::vorl {
@@ -31,8 +32,10 @@ public:
     make_transaction_and_set(object_ptr != nullptr ? object_ptr->get_ref() : 0);
     return *this;
   }
-  ObjectRef &operator=(std::int64_t ref) {
-    make_transaction_and_set(ref);
+  // Any integer, so that `= 0` is not ambiguous with the null pointer.
+  template <std::integral I>
+  ObjectRef &operator=(I ref) {
+    make_transaction_and_set(static_cast<std::int64_t>(ref));
     return *this;
   }
   using ObjectRefMaster::ctor;

@@ -91,6 +91,25 @@ TEST(Float64, NanKeepsTheChangeMarksBalanced) {
   EXPECT_EQ(root.get_total_invalid_cnt(), 0u);
 }
 
+TEST(Float64, MarksOfACompoundMemberReachEveryAncestorAndLeaveOnRevert) {
+  TestDocument doc;
+  auto &root = doc.use_root();
+  auto &point = root._point;
+  point._x = 1.25;
+  EXPECT_EQ(point._x.get_inner_invalid_cnt(), 1u);
+  EXPECT_EQ(point.get_inner_invalid_cnt(), 0u);
+  EXPECT_EQ(point.get_total_invalid_cnt(), 1u);
+  EXPECT_EQ(root.get_total_invalid_cnt(), 1u);
+  point._y = -1.0;
+  EXPECT_EQ(root.get_total_invalid_cnt(), 2u);
+  point._x = 0.0;
+  point._y = 0.0;
+  EXPECT_FALSE(point._x.did_value_change());
+  EXPECT_EQ(point.get_total_invalid_cnt(), 0u);
+  EXPECT_EQ(root.get_total_invalid_cnt(), 0u);
+  EXPECT_EQ(doc.commit().size(), 4u * 25u);
+}
+
 TEST(Float64, MemberComparisonUsesCurrentValuesOnly) {
   TestDocument doc;
   auto &point = doc.use_root()._point;

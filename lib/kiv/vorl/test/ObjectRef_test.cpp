@@ -128,6 +128,10 @@ TEST(ObjectRef, MasterFaceRecordsThroughCtorAndSetButNotSetRef) {
   master.set_ref(78);
   EXPECT_EQ(doc.use_root().get_total_invalid_cnt(), 0u);
   EXPECT_TRUE(doc.commit().empty());
+  elem_ref = 0;
+  EXPECT_EQ(doc.commit(), ref_set(elem_ref.get_ref(), 0, 78));
+  elem_ref = 78;
+  doc.commit();
   elem_ref.backup();
   EXPECT_EQ(doc.commit(), ref_set(elem_ref.get_ref(), 0, 78));
 }
