@@ -440,4 +440,41 @@ TEST(Array, MasterDefaultsAnswerNeutralValues) {
   EXPECT_EQ(master.broadcast_order_change(), 0);
 }
 
+TEST(Array, EraseOfARangeStopsAtItsEnd) {
+  TestDocument doc;
+  Array<TestElem> &arr = doc.use_root()._elem_arr;
+  std::vector<std::int64_t> r;
+  for (int i = 0; i < 4; ++i) {
+    r.push_back(arr.insert(arr.end(), elem_cdm()));
+  }
+  doc.commit();
+  auto first = arr.begin();
+  ++first;
+  auto last = first;
+  last += 2;
+  arr.erase(first, last);
+  EXPECT_EQ(refs(arr, FindMask_CUR), (std::vector<std::int64_t>{r[0], r[3]}));
+  EXPECT_EQ(refs(arr, FindMask_REMOVED), (std::vector<std::int64_t>{r[1], r[2]}));
+  const Bytes tx = doc.commit();
+  MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
+  EXPECT_EQ(code.compile(), 0);
+  EXPECT_EQ(code.get_nbr_opcodes(), 2u);
+}
+
+TEST(Array, IncomingInsertUnderAGoneEntryOfAnotherElementKeepsTheNewElementReachable) {
+  TestDocument doc;
+  Array<TestElem> &arr = doc.use_root()._elem_arr;
+  const std::int64_t a = arr.insert(arr.end(), elem_cdm());
+  doc.commit();
+  const BinaryKey key = arr.get_element_key(0);
+  ASSERT_EQ(arr.erase_no_notification(key, a, true), 0);
+  const std::int64_t other = doc.use_object_manager().get_planned_ref();
+  ASSERT_EQ(arr.insert_no_notification(key, other, static_cast<int>(elem_id()), true), 0);
+  EXPECT_EQ(refs(arr, FindMask_CUR), std::vector<std::int64_t>{other});
+  EXPECT_TRUE(arr.begin().was_added());
+  doc.commit();
+  EXPECT_EQ(refs(arr, FindMask_ALL), std::vector<std::int64_t>{other});
+  EXPECT_EQ(doc.get_object(a), nullptr);
+}
+
 } // namespace
