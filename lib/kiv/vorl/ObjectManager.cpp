@@ -14,6 +14,7 @@
 #include "kiv/vorl/TravelerSlaughterWitness.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -165,7 +166,11 @@ Object *ObjectManager::take_back(Object *object_ptr, Object *parent_ptr) {
   if (cur_parent_ptr != parent_ptr && cur_parent_ptr != nullptr && parent_ptr != nullptr) {
     object_ptr->change_parent(parent_ptr);
   }
-  _recycle_bin.remove(object_ptr);
+  const auto in_bin = _recycle_bin_index.find(object_ptr);
+  if (in_bin != _recycle_bin_index.end()) {
+    _recycle_bin.erase(in_bin->second);
+    _recycle_bin_index.erase(in_bin);
+  }
   for (const RefInfo &ref_info : _ref_info_pool) {
     const auto it = _ref_object_info_map.find(ref_info._ref);
     if (it != _ref_object_info_map.end()) {
@@ -287,8 +292,9 @@ void ObjectManager::recycle(Object *object_ptr) {
       it->second._state = ObjectState_RECYCLED;
     }
   }
-  if (std::find(_recycle_bin.begin(), _recycle_bin.end(), object_ptr) == _recycle_bin.end()) {
+  if (_recycle_bin_index.find(object_ptr) == _recycle_bin_index.end()) {
     _recycle_bin.push_back(object_ptr);
+    _recycle_bin_index.emplace(object_ptr, std::prev(_recycle_bin.end()));
   }
 }
 
@@ -316,6 +322,7 @@ void ObjectManager::destroy(Object *object_ptr) {
 void ObjectManager::empty_recycle_bin() {
   std::list<Object *> bin;
   bin.swap(_recycle_bin);
+  _recycle_bin_index.clear();
   for (Object *object_ptr : bin) {
     destroy(object_ptr);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv::vorl {
@@ -135,7 +136,9 @@ private:
   bool _in_create_flag = false;
   std::list<RefInfo> _ref_info_pool;
   RefObjectInfoMap _ref_object_info_map;
-  std::list<Object *> _recycle_bin;
+  std::list<Object *> _recycle_bin; // in the order of recycling, which is the order of destruction
+  // Where each object of the bin sits in it: a large erase or its undo stays linear.
+  std::unordered_map<const Object *, std::list<Object *>::iterator> _recycle_bin_index;
   Object *_root_ptr = nullptr;
   std::map<const Object *, Alloc> _alloc_map; // objects the manager allocated
 };

@@ -1,11 +1,15 @@
 #include "kiv/vorl/ObjectManager.h"
 
 #include "CoreTestClasses.h"
+#include "kiv/vorl/ClassDescManager.h"
 #include "kiv/vorl/Err.h"
 #include "kiv/vorl/SeedGenerator.h"
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace kiv::vorl {
 namespace {
@@ -116,6 +120,66 @@ TEST_F(ObjectManagerTest, ResidentOrMismatchedReferenceIsNotCreatedTwice) {
 }
 
 TEST_F(ObjectManagerTest, CanRecycleWithoutContainers) { EXPECT_TRUE(om().can_recycle(&root->_p)); }
+
+// The refs the bin's trace lists, in its order.
+std::vector<std::int64_t> bin_refs(const ObjectManager &om) {
+  kiv::test::LogCapture cap;
+  om.trace_recycle_bin();
+  std::vector<std::int64_t> refs;
+  for (const auto &line : cap.lines()) {
+    const std::size_t at = line.text.find("OBJ ");
+    if (at != std::string::npos) {
+      refs.push_back(static_cast<std::int64_t>(std::stoull(line.text.substr(at + 4, 16), nullptr, 16)));
+    }
+  }
+  return refs;
+}
+
+TEST_F(ObjectManagerTest, RecycleBinHoldsEachObjectOnceInRecyclingOrder) {
+  std::vector<Object *> leaves;
+  for (int i = 0; i < 4; ++i) {
+    leaves.push_back(om().create(ClassDescription<Leaf>::use(), root, om().get_planned_ref()));
+    ASSERT_NE(leaves.back(), nullptr);
+  }
+  om().recycle(leaves[0]);
+  om().recycle(leaves[1]);
+  om().recycle(leaves[2]);
+  om().recycle(leaves[0]); // already there: stays in its place
+  om().recycle(leaves[3]);
+  EXPECT_EQ(bin_refs(om()), (std::vector<std::int64_t>{leaves[0]->get_ref(), leaves[1]->get_ref(),
+                                                       leaves[2]->get_ref(), leaves[3]->get_ref()}));
+  // Taking one back removes only it.
+  const std::int64_t back_ref = leaves[1]->get_ref();
+  EXPECT_EQ(om().create(ClassDescription<Leaf>::use(), root, back_ref), leaves[1]);
+  EXPECT_EQ(bin_refs(om()),
+            (std::vector<std::int64_t>{leaves[0]->get_ref(), leaves[2]->get_ref(), leaves[3]->get_ref()}));
+  // Recycled again, it goes to the end; emptying destroys each object once.
+  om().recycle(leaves[1]);
+  EXPECT_EQ(bin_refs(om()).back(), back_ref);
+  doc.enable_post(true);
+  om().empty_recycle_bin();
+  doc.enable_post(false);
+  EXPECT_TRUE(om().is_recycle_bin_empty());
+  EXPECT_TRUE(bin_refs(om()).empty());
+  EXPECT_EQ(om().get_object(back_ref), nullptr);
+}
+
+TEST(ObjectManager, RootWithoutADeclaredRootClassIsLoggedAndNull) {
+  declare_core_classes();
+  const ClassDescManager &mgr = ClassDescManager::use_instance();
+  for (int id = 1; id <= mgr.get_nbr_class(); ++id) {
+    if (mgr.get_ptr(id)->is_root()) {
+      // The registry is process-wide: run alone (as ctest does) to see it empty of roots.
+      GTEST_SKIP() << "another test of this process declared a root class";
+    }
+  }
+  CoreDoc doc("me", 0);
+  doc.set_user_id("me", 1);
+  kiv::test::LogCapture cap;
+  EXPECT_EQ(doc.use_object_manager().create_root(), nullptr);
+  EXPECT_TRUE(cap.contains("No root class exist"));
+  EXPECT_EQ(doc.get_root(), nullptr);
+}
 
 TEST(ObjectManager, RootFromANonRootClassIsLoggedAndCreated) {
   declare_core_classes();
