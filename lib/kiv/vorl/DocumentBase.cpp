@@ -7,6 +7,7 @@
 #include "kiv/vorl/CollectionMaster.h"
 #include "kiv/vorl/Object.h"
 #include "kiv/vorl/ObjectManager.h"
+#include "kiv/vorl/VirtualMachine.h"
 
 #include <typeinfo>
 #include <unistd.h>
@@ -16,6 +17,7 @@ namespace kiv::vorl {
 DocumentBase::DocumentBase()
     : _thread_id(0), _server_flag(true), _sys_thread_id(static_cast<std::uint32_t>(gettid())) {
   _object_manager_aptr = std::make_unique<ObjectManager>(*this, _user_manager.get_self_user_id(), 0);
+  _virtual_machine_aptr = std::make_unique<VirtualMachine>(*this, *_object_manager_aptr, true);
 }
 
 DocumentBase::DocumentBase(const std::string &user_name, int thread_id)
@@ -28,6 +30,7 @@ DocumentBase::~DocumentBase() {
   _dependencies_set.clear();
   _cache_ref_set.clear();
   _data_aptr.reset();
+  _virtual_machine_aptr.reset();
   _object_manager_aptr.reset();
 }
 
@@ -38,8 +41,10 @@ void DocumentBase::set_user_id(const std::string &user_name, int user_id) {
   _user_manager.set_user_id(user_name, user_id);
   if (user_name == _user_manager.get_self_user_name()) {
     // The old manager goes first: its leftovers unregister from it, not from the new one.
+    _virtual_machine_aptr.reset();
     _object_manager_aptr.reset();
     _object_manager_aptr = std::make_unique<ObjectManager>(*this, _user_manager.get_self_user_id(), _thread_id);
+    _virtual_machine_aptr = std::make_unique<VirtualMachine>(*this, *_object_manager_aptr, false);
   }
 }
 
@@ -54,6 +59,14 @@ ObjectManager &DocumentBase::use_object_manager() const {
     throw std::bad_cast();
   }
   return *_object_manager_aptr;
+}
+
+VirtualMachine &DocumentBase::use_virtual_machine() const {
+  if (_virtual_machine_aptr == nullptr) {
+    use_object_manager(); // logs and raises
+    throw std::bad_cast();
+  }
+  return *_virtual_machine_aptr;
 }
 
 Object *DocumentBase::get_root() const {

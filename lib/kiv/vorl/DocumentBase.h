@@ -15,6 +15,7 @@ class ArrayMaster;
 class CollectionMaster;
 class Object;
 class ObjectManager;
+class VirtualMachine;
 
 // The common core of a document replica (the client's and the server's):
 // the user table, the object manager, the transaction being recorded, the
@@ -66,6 +67,9 @@ public:
   // Without one: logged at level 1 with a monitor dump, then std::bad_cast.
   ObjectManager &use_object_manager() const;
   bool has_object_manager() const { return _object_manager_aptr != nullptr; }
+  // Made and replaced together with the object manager; the same failure
+  // without one.
+  VirtualMachine &use_virtual_machine() const;
   // Null without an object manager.
   Object *get_root() const;
   // Null for 0 and unknown references (and without an object manager).
@@ -117,6 +121,7 @@ private:
   const bool _server_flag;
   UserManager _user_manager;
   std::unique_ptr<ObjectManager> _object_manager_aptr;
+  std::unique_ptr<VirtualMachine> _virtual_machine_aptr;
   std::unique_ptr<Bytes> _data_aptr;
   Controller _controller = Controller_NONE;
   bool _in_post_task_flag = false;

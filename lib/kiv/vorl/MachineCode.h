@@ -11,6 +11,7 @@
 namespace kiv::vorl {
 
 class ValidationReportWriter;
+class VirtualMachine;
 
 // One transaction: the plain concatenation of instructions, each changing one
 // member or container of one document object. No header, no count, no
@@ -133,7 +134,20 @@ public:
   // Start of instruction idx (idx < get_nbr_opcodes()).
   std::uint32_t get_opcode_pos(std::uint32_t idx) const { return _pos_arr[idx]; }
 
+  // Executes instruction idx (0-based) through vm, forward or in reverse.
+  // 0 or a negative Err_VM_... code. In no-fault mode every failure of the
+  // machine's checks is Err_VM_INTERNAL_SYSTEM_ERROR; in auto-correct mode
+  // dropped and corrected instructions give 0 and build the corrected
+  // transaction, and any other failure is returned. Never throws.
+  int exec(VirtualMachine &vm, std::int32_t idx, bool forward_flag);
+  // Puts in front of out the transaction that, executed forward, undoes this
+  // one executed forward (cues left out); compiles first when needed. Sets
+  // the mode to no fault; an empty transaction leaves out unchanged.
+  void inverse(Buffer &out);
+
+  // Whether auto-corrected execution dropped or changed an instruction.
   bool has_corrected_tx() const { return _corrected_flag; }
+  // What the auto-corrected execution really did, in forward orientation.
   const kiv::mem::SharedPtr<Buffer> &get_corrected_tx_data() const { return _corrected_data_sptr; }
 
   // The element scan of the compiled instructions: for each element that an
@@ -169,6 +183,22 @@ private:
   int compile_fail(int safe_code);
   // Next instruction start after the one at pos, or a failure code.
   int compile_one(std::uint32_t pos, std::uint64_t &next);
+  // Reads and runs the instruction at pos. On Err_VM_CORRECT_OLD_VAL in
+  // auto-correct mode, fix receives the replacement instruction.
+  int exec_opcode(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
+  int exec_opcode_set(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
+  int exec_opcode_blob(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
+  int exec_opcode_array(VirtualMachine &vm, std::uint32_t pos, bool forward_flag);
+  int exec_opcode_collection(VirtualMachine &vm, std::uint32_t pos, bool forward_flag);
+  int exec_opcode_cue(VirtualMachine &vm, std::uint32_t pos, bool forward_flag);
+  // The machine's result as this mode passes it on.
+  int vm_result(int rc) const;
+  // A failure found by the reader itself, written to the bound report.
+  int exec_fail(int code, const char *text) const;
+  // Appends the inverse of instruction idx to out.
+  void inverse_one(std::uint32_t idx, Buffer &out) const;
+  // End of instruction idx.
+  std::uint32_t get_opcode_end(std::uint32_t idx) const;
   // Size of the instruction at pos from its length fields, or 0 when it
   // cannot be told or passes the end.
   std::uint64_t instruction_size(std::uint32_t pos) const;
