@@ -54,6 +54,8 @@ TEST(DataMaster, SubdataOutsideTheVisibleBytesIsEmptyAndLogged) {
     EXPECT_TRUE(sub.empty()) << c.offset << " " << c.size;
     EXPECT_EQ(sub.data(), nullptr);
     EXPECT_TRUE(cap.contains("subdata()"));
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0].level, 2);
   }
 }
 

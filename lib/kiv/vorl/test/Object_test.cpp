@@ -74,6 +74,24 @@ TEST_F(ObjectTest, ChangesThatReturnToTheOldStateLeaveNoMark) {
   }
 }
 
+TEST_F(ObjectTest, AddedAndRemovedInOneChangeLeavesNoMark) {
+  ObjectManager &om = doc.use_object_manager();
+  Object *leaf = om.create(ClassDescription<Leaf>::use(), &root->_p, om.get_planned_ref());
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_FALSE(leaf->is_inited());
+  leaf->init();
+  EXPECT_TRUE(leaf->was_inited());
+  EXPECT_EQ(leaf->get_inner_invalid_cnt(), 1u);
+  EXPECT_EQ(root->get_total_invalid_cnt(), 1u);
+  leaf->restore();
+  EXPECT_FALSE(leaf->was_inited());
+  EXPECT_FALSE(leaf->was_restored());
+  EXPECT_EQ(leaf->get_inner_invalid_cnt(), 0u);
+  EXPECT_EQ(root->_p.get_total_invalid_cnt(), 0u);
+  EXPECT_FALSE(root->is_invalid());
+  om.recycle(leaf);
+}
+
 TEST_F(ObjectTest, AddedAndRemovedMarks) {
   Leaf &leaf = root->_p._b;
   leaf.restore();
