@@ -123,9 +123,9 @@ public:
 private:
   // The first bundle with tx_id from the front, or the end.
   TransactionList::iterator find(std::int64_t tx_id);
-  // Compiles and executes the bundle in the machine's current mode, with the
-  // direction of its tx id; returns the machine's code.
-  int execute(TransactionBundle &bundle);
+  // Compiles the bundle when needed and executes it in the machine's current
+  // mode, in the direction of direction_tx_id's sign; the machine's code.
+  int execute(TransactionBundle &bundle, std::int64_t direction_tx_id);
 
   DocumentBase &_document;
   VirtualMachine &_virtual_machine;
