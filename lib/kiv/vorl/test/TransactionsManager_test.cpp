@@ -1,5 +1,7 @@
 #include "kiv/vorl/TransactionsManager.h"
 
+#include "kiv/vorl/Args.h"
+#include "kiv/vorl/FindMask.h"
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/SeedGenerator.h"
 #include "kiv/vorl/TxIdGenerator.h"
@@ -18,6 +20,7 @@ namespace kiv::vorl {
 namespace {
 
 using test::TestDocument;
+using test::TestElem;
 using test::TestRoot;
 using Bytes = std::vector<std::uint8_t>;
 using Bundle = TransactionsManager::TransactionBundle;
@@ -269,6 +272,26 @@ TEST_F(TransactionsManagerTest, DenialUndoesTheTransactionAndMarksWhatItTouched)
   EXPECT_TRUE(root()._count.has_conflict());
   EXPECT_TRUE(root()._flag.has_conflict());
   EXPECT_FALSE(root()._gain.has_conflict());
+}
+
+TEST_F(TransactionsManagerTest, DenialOfAnInsertTakesTheElementAwayAndMarksTheContainer) {
+  std::int64_t elem_ref = 0;
+  const std::int64_t a = push_local([&elem_ref](TestRoot &r) {
+    Args args;
+    args.push(1.0).push(std::int64_t{0});
+    auto elem = r._elem_coll.insert(args);
+    elem->_value = 5;
+    elem_ref = elem->get_ref();
+  });
+  const std::int64_t b = push_local([](TestRoot &r) { r._gain = 0.5; });
+  ASSERT_EQ(root()._elem_coll.size(FindMask_CUR), 1u);
+
+  _mgr.deny(a);
+  EXPECT_EQ(ids(), (std::vector<std::int64_t>{b}));
+  EXPECT_EQ(root()._elem_coll.size(FindMask_CUR), 0u);
+  EXPECT_TRUE(root()._elem_coll.has_conflict());
+  EXPECT_EQ(static_cast<double>(root()._gain), 0.5);
+  EXPECT_NE(elem_ref, 0);
 }
 
 TEST_F(TransactionsManagerTest, DenialOfAnUnknownIdChangesNothing) {
