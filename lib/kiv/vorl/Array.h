@@ -373,6 +373,12 @@ protected:
     return it.is_end() ? 0 : it->get_ref();
   }
 
+  void do_get_element_refs(std::vector<std::int64_t> &ref_arr) const override {
+    for (auto it = begin(FindMask_NATURAL); !it.is_end(); ++it) {
+      ref_arr.push_back(it->get_ref());
+    }
+  }
+
   const BinaryKey &do_get_element_key(unsigned index) const override {
     auto it = nth(index);
     return it.is_end() ? empty_key() : it.get_key();

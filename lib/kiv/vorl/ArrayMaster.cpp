@@ -38,6 +38,8 @@ int ArrayMaster::do_broadcast_order_change() { return Err_VM_INTERNAL_SYSTEM_ERR
 
 std::int64_t ArrayMaster::do_get_element_ref(unsigned) const { return 0; }
 
+void ArrayMaster::do_get_element_refs(std::vector<std::int64_t> &) const {}
+
 const BinaryKey &ArrayMaster::do_get_element_key(unsigned) const { return empty_key(); }
 
 int ArrayMaster::do_get_element_class_id() const { return 0; }

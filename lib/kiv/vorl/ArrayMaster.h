@@ -4,6 +4,7 @@
 #include "kiv/vorl/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kiv::vorl {
 
@@ -53,6 +54,9 @@ public:
   // the empty key past the end.
   std::int64_t get_element_ref(unsigned index) const { return do_get_element_ref(index); }
   const BinaryKey &get_element_key(unsigned index) const { return do_get_element_key(index); }
+  // Appends the references of the natural view in order, in one pass: a walk
+  // that indexed each element would cost a step per element before it.
+  void get_element_refs(std::vector<std::int64_t> &ref_arr) const { do_get_element_refs(ref_arr); }
   // Class id that every element has or inherits from.
   int get_element_class_id() const { return do_get_element_class_id(); }
 
@@ -70,6 +74,7 @@ protected:
                                       const BinaryKey &source_key, bool tolerant);
   virtual int do_broadcast_order_change();
   virtual std::int64_t do_get_element_ref(unsigned index) const;
+  virtual void do_get_element_refs(std::vector<std::int64_t> &ref_arr) const;
   virtual const BinaryKey &do_get_element_key(unsigned index) const;
   virtual int do_get_element_class_id() const;
 };

@@ -361,6 +361,12 @@ protected:
     return it.is_end() ? 0 : it->get_ref();
   }
 
+  void do_get_element_refs(std::vector<std::int64_t> &ref_arr) const override {
+    for (auto it = begin(FindMask_NATURAL); !it.is_end(); ++it) {
+      ref_arr.push_back(it->get_ref());
+    }
+  }
+
   int do_get_element_class_id() const override { return ClassDescription<T>::use().get_class_id(); }
 
 private:

@@ -28,6 +28,8 @@ int CollectionMaster::do_broadcast_order_change() { return Err_VM_INTERNAL_SYSTE
 
 std::int64_t CollectionMaster::do_get_element_ref(unsigned) const { return 0; }
 
+void CollectionMaster::do_get_element_refs(std::vector<std::int64_t> &) const {}
+
 int CollectionMaster::do_get_element_class_id() const { return 0; }
 
 } // namespace kiv::vorl

@@ -4,6 +4,7 @@
 #include "kiv/vorl/Object.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace kiv::vorl {
 
@@ -46,6 +47,9 @@ public:
 
   // Reference of the element at that index of the natural view; 0 past the end.
   std::int64_t get_element_ref(unsigned index) const { return do_get_element_ref(index); }
+  // Appends the references of the natural view in order, in one pass: a walk
+  // that indexed each element would cost a step per element before it.
+  void get_element_refs(std::vector<std::int64_t> &ref_arr) const { do_get_element_refs(ref_arr); }
   // Class id that every element has or inherits from.
   int get_element_class_id() const { return do_get_element_class_id(); }
 
@@ -59,6 +63,7 @@ protected:
   virtual int do_move_no_notification(CollectionMaster *destination, Object *element, bool tolerant);
   virtual int do_broadcast_order_change();
   virtual std::int64_t do_get_element_ref(unsigned index) const;
+  virtual void do_get_element_refs(std::vector<std::int64_t> &ref_arr) const;
   virtual int do_get_element_class_id() const;
 };
 

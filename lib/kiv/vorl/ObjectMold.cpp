@@ -343,9 +343,10 @@ void ObjectMold::parse_basic_type(const Object &member, std::int64_t owner_ref, 
     break;
   case Id::BasicTypeId_ARRAY:
     if (auto *arr = dynamic_cast<const ArrayMaster *>(&member)) {
-      const unsigned n = arr->size(FindMask_NATURAL);
-      for (unsigned i = 0; i < n; ++i) {
-        const Object *elem = document.get_object(arr->get_element_ref(i));
+      std::vector<std::int64_t> ref_arr;
+      arr->get_element_refs(ref_arr);
+      for (const std::int64_t elem_ref : ref_arr) {
+        const Object *elem = document.get_object(elem_ref);
         if (elem == nullptr || elem->get_cdm() == nullptr) {
           continue;
         }
@@ -357,9 +358,10 @@ void ObjectMold::parse_basic_type(const Object &member, std::int64_t owner_ref, 
     break;
   case Id::BasicTypeId_COLLECTION:
     if (auto *coll = dynamic_cast<const CollectionMaster *>(&member)) {
-      const unsigned n = coll->size(FindMask_NATURAL);
-      for (unsigned i = 0; i < n; ++i) {
-        const Object *elem = document.get_object(coll->get_element_ref(i));
+      std::vector<std::int64_t> ref_arr;
+      coll->get_element_refs(ref_arr);
+      for (const std::int64_t elem_ref : ref_arr) {
+        const Object *elem = document.get_object(elem_ref);
         if (elem == nullptr || elem->get_cdm() == nullptr) {
           continue;
         }

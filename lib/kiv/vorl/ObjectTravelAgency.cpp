@@ -24,10 +24,7 @@ bool ObjectTravelAgency::collect_elements(std::int64_t member_ref, int type_id,
     if (array_ptr == nullptr) {
       return false;
     }
-    const unsigned size = array_ptr->size(FindMask_NATURAL);
-    for (unsigned i = 0; i < size; ++i) {
-      element_ref_arr.push_back(array_ptr->get_element_ref(i));
-    }
+    array_ptr->get_element_refs(element_ref_arr);
     return true;
   }
   if (type_id == ClassDescManager::BasicTypeId_COLLECTION) {
@@ -35,10 +32,7 @@ bool ObjectTravelAgency::collect_elements(std::int64_t member_ref, int type_id,
     if (collection_ptr == nullptr) {
       return false;
     }
-    const unsigned size = collection_ptr->size(FindMask_NATURAL);
-    for (unsigned i = 0; i < size; ++i) {
-      element_ref_arr.push_back(collection_ptr->get_element_ref(i));
-    }
+    collection_ptr->get_element_refs(element_ref_arr);
     return true;
   }
   return false;

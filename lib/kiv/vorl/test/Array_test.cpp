@@ -477,4 +477,41 @@ TEST(Array, IncomingInsertUnderAGoneEntryOfAnotherElementKeepsTheNewElementReach
   EXPECT_EQ(doc.get_object(a), nullptr);
 }
 
+// References by index, one look-up each.
+std::vector<std::int64_t> indexed_refs(const ArrayMaster &arr) {
+  std::vector<std::int64_t> out;
+  for (unsigned i = 0; i < arr.size(FindMask_NATURAL); ++i) {
+    out.push_back(arr.get_element_ref(i));
+  }
+  return out;
+}
+
+TEST(Array, ElementRefsListTheNaturalViewInOrderInOnePass) {
+  TestDocument doc;
+  Array<TestElem> &arr = doc.use_root()._elem_arr;
+  const std::int64_t a = arr.insert(arr.end(), elem_cdm());
+  const std::int64_t b = arr.insert(arr.end(), elem_cdm());
+  const std::int64_t c = arr.insert(arr.begin(), elem_cdm());
+  doc.commit();
+  arr.erase(b);
+  std::vector<std::int64_t> listed = {7}; // appended to, not replaced
+  arr.get_element_refs(listed);
+  EXPECT_EQ(listed, (std::vector<std::int64_t>{7, c, a}));
+  EXPECT_EQ(indexed_refs(arr), (std::vector<std::int64_t>{c, a}));
+  bool seen = false;
+  doc._observer = [&](Object &) {
+    // In the post phase the natural view still holds the erased element.
+    std::vector<std::int64_t> in_post;
+    arr.get_element_refs(in_post);
+    EXPECT_EQ(in_post, (std::vector<std::int64_t>{c, a, b}));
+    EXPECT_EQ(indexed_refs(arr), in_post);
+    seen = true;
+  };
+  doc.commit();
+  EXPECT_TRUE(seen);
+  std::vector<std::int64_t> none;
+  static_cast<const ArrayMaster &>(doc.use_root()._box_arr).get_element_refs(none);
+  EXPECT_TRUE(none.empty());
+}
+
 } // namespace

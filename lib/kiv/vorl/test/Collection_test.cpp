@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <vector>
 
@@ -333,6 +335,40 @@ TEST(Collection, ViewsAndClear) {
   EXPECT_THROW(coll.front(), std::runtime_error);
   doc.commit();
   EXPECT_EQ(coll.size(FindMask_ALL), 0u);
+}
+
+TEST(Collection, ElementRefsListTheNaturalViewInOrderInOnePass) {
+  TestDocument doc;
+  Collection<TestElem> &coll = doc.use_root()._elem_coll;
+  const std::int64_t a = insert_at(coll, 3.0);
+  const std::int64_t b = insert_at(coll, 2.0);
+  const std::int64_t c = insert_at(coll, 1.0);
+  doc.commit();
+  coll.erase(b);
+  std::vector<std::int64_t> listed;
+  coll.get_element_refs(listed);
+  EXPECT_EQ(listed, (std::vector<std::int64_t>{c, a}));
+  std::vector<std::int64_t> indexed;
+  for (unsigned i = 0; i < coll.size(FindMask_NATURAL); ++i) {
+    indexed.push_back(coll.get_element_ref(i));
+  }
+  EXPECT_EQ(indexed, listed);
+  bool seen = false;
+  doc._observer = [&](Object &) {
+    std::vector<std::int64_t> in_post;
+    coll.get_element_refs(in_post);
+    // The erased element is still there; its position was reset by the erase.
+    std::vector<std::int64_t> indexed_in_post;
+    for (unsigned i = 0; i < coll.size(FindMask_NATURAL); ++i) {
+      indexed_in_post.push_back(coll.get_element_ref(i));
+    }
+    EXPECT_EQ(in_post, indexed_in_post);
+    EXPECT_EQ(in_post.size(), 3u);
+    EXPECT_NE(std::find(in_post.begin(), in_post.end(), b), in_post.end());
+    seen = true;
+  };
+  doc.commit();
+  EXPECT_TRUE(seen);
 }
 
 } // namespace
