@@ -202,6 +202,9 @@ int VirtualMachine::execute(MachineCode &code) {
     if (is_conflict_marking()) {
       continue;
     }
+    if (is_auto_correct()) {
+      return undo_corrected(code, rc);
+    }
     for (std::int32_t j = i - step; j >= 0 && j < n; j -= step) {
       if (code.exec(*this, j, !forward) != 0) {
         return Err_VM_INTERNAL_SYSTEM_ERROR;
@@ -210,6 +213,27 @@ int VirtualMachine::execute(MachineCode &code) {
     return rc;
   }
   return 0;
+}
+
+int VirtualMachine::undo_corrected(MachineCode &code, int rc) {
+  // Running the same instructions again in auto-correct mode would apply
+  // the ones it dropped; what was really done is the corrected part so far.
+  const Buffer done = code.get_corrected_tx_data().get() != nullptr ? *code.get_corrected_tx_data() : Buffer();
+  if (done.empty()) {
+    return rc;
+  }
+  MachineCode undo(done.data(), static_cast<std::uint32_t>(done.size()));
+  const Mode saved_mode = _mode;
+  const bool saved_forward = _direction_normal_flag;
+  _mode = Mode_SAFE;
+  _direction_normal_flag = !saved_forward;
+  int undo_rc = compile(undo);
+  if (undo_rc == 0) {
+    undo_rc = execute(undo);
+  }
+  _mode = saved_mode;
+  _direction_normal_flag = saved_forward;
+  return undo_rc == 0 ? rc : Err_VM_INTERNAL_SYSTEM_ERROR;
 }
 
 // --- Scalar sets ------------------------------------------------------------

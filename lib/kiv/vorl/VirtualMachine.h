@@ -114,6 +114,10 @@ private:
   void mark(std::int64_t ref) const;
   // A missing target: dropped in auto-correct mode.
   int missing_code(int code) const;
+  // After a failure in auto-correct mode: undoes what the corrected
+  // transaction so far says was done; rc, or Err_VM_INTERNAL_SYSTEM_ERROR
+  // when that fails.
+  int undo_corrected(MachineCode &code, int rc);
   // The shared check order of the five scalar sets; Traits names the
   // member class, its texts, how to read, validate and apply a value.
   template <class Traits, class V>

@@ -674,6 +674,25 @@ TEST(VirtualMachine, AutoCorrectionDropsVanishedAndVoidInstructionsAndKeepsTheRe
   doc.commit();
 }
 
+TEST(VirtualMachine, AFailureInAutoCorrectModeUndoesOnlyWhatWasDone) {
+  for (bool forward : {true, false}) {
+    TestDocument doc;
+    TestRoot &root = doc.use_root();
+    // P is void on the replica (count holds 0 already) and dropped; R
+    // applies; Q fails on a wrong class. Undoing P as written would set 3.
+    const Bytes p = forward ? int_set(root._count.get_ref(), 3, 0) : int_set(root._count.get_ref(), 0, 3);
+    Bytes rr;
+    MachineCode::build_float64_set(rr, root._gain.get_ref(), forward ? 0.0 : 1.0, forward ? 1.0 : 0.0);
+    const Bytes q = int_set(root._flag.get_ref(), 0, 1);
+    const Bytes tx = forward ? concat({p, rr, q}) : concat({q, rr, p});
+    const Outcome o = run(doc, tx, VirtualMachine::Mode_AUTO_CORRECT, forward);
+    EXPECT_EQ(o.rc, Err_VM_BAD_TYPE) << forward;
+    EXPECT_EQ(root._count, 0) << forward;
+    EXPECT_EQ(root._gain, 0.0) << forward;
+    doc.commit();
+  }
+}
+
 TEST(VirtualMachine, AutoCorrectedSubsetRecordsTheBytesFound) {
   TestDocument doc;
   Blob &name = doc.use_root()._name;
