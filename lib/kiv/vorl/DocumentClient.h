@@ -19,7 +19,6 @@ class Object;
 class Scribe;
 class TransactionsManager;
 class TxIdGenerator;
-class VirtualMachine;
 
 // Control messages that travel beside transactions.
 enum StdCtlMsg : std::uint32_t {
@@ -123,7 +122,6 @@ public:
 
   // Null until the replica's own user id is known.
   TransactionsManager *get_transactions_manager() const { return _transactions_manager_aptr.get(); }
-  VirtualMachine &use_virtual_machine() const;
 
 protected:
   // The post phase after a change: observer, recycle bin, synchronize.
@@ -157,7 +155,6 @@ private:
   ScribePtrSet _scribe_ptr_set;
   bool _need_document_changed_notification_flag = false;
   DocumentObserverMaster *_document_observer_ptr = nullptr;
-  std::unique_ptr<VirtualMachine> _virtual_machine_aptr;
   std::unique_ptr<TransactionsManager> _transactions_manager_aptr;
 };
 

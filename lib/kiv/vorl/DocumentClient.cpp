@@ -1,0 +1,415 @@
+#include "kiv/vorl/DocumentClient.h"
+
+#include "kiv/odbg/Log.h"
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/DocumentClientSlot.h"
+#include "kiv/vorl/DocumentObserverMaster.h"
+#include "kiv/vorl/Err.h"
+#include "kiv/vorl/Object.h"
+#include "kiv/vorl/ObjectManager.h"
+#include "kiv/vorl/Scribable.h"
+#include "kiv/vorl/Scribe.h"
+#include "kiv/vorl/TransactionsManager.h"
+#include "kiv/vorl/TxIdGenerator.h"
+#include "kiv/vorl/VirtualMachine.h"
+
+#include <typeinfo>
+#include <vector>
+
+namespace kiv::vorl {
+
+namespace {
+
+DocumentClient &to_client(DocumentBase &document) {
+  return dynamic_cast<DocumentClient &>(document);
+}
+
+} // namespace
+
+DocumentClient::AutoUserInputs::AutoUserInputs(DocumentBase &document) : _document(to_client(document)) {
+  _document._in_user_inputs_task_flag = true;
+}
+
+DocumentClient::AutoUserInputs::~AutoUserInputs() { _document.notify_post_user_inputs_tasks(); }
+
+DocumentClient::DocumentClient(DocumentClientSlot &parent, const std::string &user_name, int thread_id)
+    : DocumentBase(user_name, thread_id), _parent(parent) {}
+
+DocumentClient::~DocumentClient() {
+  _transactions_manager_aptr.reset();
+  _scribe_ptr_set.clear();
+  _tx_id_generator_aptr.reset();
+}
+
+// --- Sessions --------------------------------------------------------------
+
+int DocumentClient::start_session() {
+  if (is_in_transaction_session()) {
+    return Err_VM_TX_SESSION_COLLISION;
+  }
+  if (_tx_id_generator_aptr == nullptr) {
+    // Nothing can be recorded as latent before the own user id is known.
+    KIV_LOG_ERR("DocumentClient::start_session(): the user id of %1% is not known yet",
+                use_user_manager().get_self_user_name().c_str());
+    return Err_VM_INTERNAL_SYSTEM_ERROR;
+  }
+  _tx_session_state = TxSessionState_STARTED;
+  _tx_desc.begin_public(_tx_id_generator_aptr->get());
+  return 0;
+}
+
+void DocumentClient::commit_session() {
+  if (get_controller() == Controller_SELF) {
+    end_transaction();
+  }
+  const DataMaster data = end_transaction_session();
+  // The scribes may unregister while writing; walk a copy.
+  const ScribePtrSet scribes = _scribe_ptr_set;
+  _scribe_ptr_set.clear();
+  for (Scribe *scribe_ptr : scribes) {
+    scribe_ptr->write_history(data);
+  }
+  _tx_session_state = TxSessionState_NONE;
+  _tx_desc.end_public();
+}
+
+void DocumentClient::revert_session() {
+  if (get_controller() == Controller_SELF) {
+    end_transaction();
+  }
+  if (get_controller() != Controller_DOC_RELEASE) {
+    revert_transaction_session();
+  }
+  const ScribePtrSet scribes = _scribe_ptr_set;
+  _scribe_ptr_set.clear();
+  for (Scribe *scribe_ptr : scribes) {
+    scribe_ptr->revert_history();
+  }
+  _tx_session_state = TxSessionState_NONE;
+  _tx_desc.end_public();
+}
+
+DataMaster DocumentClient::end_transaction_session() {
+  set_controller(Controller_SELF);
+  DataMaster data;
+  if (_transactions_manager_aptr != nullptr) {
+    data = _transactions_manager_aptr->concat(_tx_desc);
+  }
+  if (!data.empty()) {
+    send(data, _tx_desc, true, false);
+    send(data, _tx_desc, false, true);
+    _need_document_changed_notification_flag = true;
+  } else if (_tx_id_generator_aptr != nullptr) {
+    // Identifiers stay dense: the next session reuses this one.
+    _tx_id_generator_aptr->give_back();
+  }
+  set_controller(Controller_NONE);
+  return data;
+}
+
+void DocumentClient::revert_transaction_session() {
+  set_controller(Controller_SELF);
+  if (_transactions_manager_aptr != nullptr) {
+    _transactions_manager_aptr->revert(_tx_desc);
+  }
+  send(DataMaster(), _tx_desc, true, false);
+  if (_tx_id_generator_aptr != nullptr) {
+    _tx_id_generator_aptr->give_back();
+  }
+  _need_document_changed_notification_flag = true;
+  set_controller(Controller_NONE);
+}
+
+// --- Input tasks -------------------------------------------------------------
+
+void DocumentClient::end_transaction() {
+  set_controller(Controller_NONE);
+  std::unique_ptr<Bytes> data_aptr = get_tx_data_aptr();
+  if (data_aptr == nullptr || data_aptr->empty()) {
+    return;
+  }
+  _tx_desc.increment_local();
+  DataMaster data;
+  data.assign(data_aptr);
+  if (_transactions_manager_aptr != nullptr) {
+    _transactions_manager_aptr->push(_tx_desc, data);
+  } else {
+    KIV_LOG_ERR("DocumentClient::end_transaction(): a change made before the user id of %1% was known is not kept",
+                use_user_manager().get_self_user_name().c_str());
+  }
+  send(data, _tx_desc, true, false);
+  _need_document_changed_notification_flag = true;
+}
+
+void DocumentClient::notify_post_user_inputs_tasks() {
+  if (get_controller() == Controller_SELF) {
+    end_transaction();
+  }
+  if (_need_document_changed_notification_flag) {
+    set_controller(Controller_SELF);
+    post_document_change_task();
+    set_controller(Controller_NONE);
+  }
+  _in_user_inputs_task_flag = false;
+}
+
+// --- Undo support ------------------------------------------------------------
+
+void DocumentClient::begin_undo_redo_replay() { set_controller(Controller_UNDO_REDO); }
+
+void DocumentClient::end_undo_redo_replay() {
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::push_send_transaction(const DataMaster &data, bool forward) {
+  TxDesc desc = get_new_tx_desc();
+  if (!forward) {
+    desc.inverse_direction();
+  }
+  if (_transactions_manager_aptr != nullptr) {
+    _transactions_manager_aptr->push_session(desc, data);
+  } else {
+    desc.promote_public();
+  }
+  send(data, desc, true, true);
+}
+
+void DocumentClient::send_history(Object &object, const DataMaster &tx_data,
+                                  const kiv::mem::SharedPtr<Annotations> &annotations) {
+  kiv::mem::SharedPtr<Bytes> buf_sptr(new Bytes());
+  kiv::util::BinaryStreamOutput out(*buf_sptr);
+  out.write(object.get_ref());
+  out.write(tx_data.size());
+  if (!tx_data.empty()) {
+    out.write(tx_data.data(), tx_data.size());
+  }
+  const std::uint32_t cnt = annotations.get() != nullptr ? static_cast<std::uint32_t>(annotations->size()) : 0;
+  out.write(cnt);
+  if (annotations.get() != nullptr) {
+    for (const auto &[key, value] : *annotations) {
+      out.write(key);
+      out.write(value);
+    }
+  }
+  DataMaster data;
+  data.assign(buf_sptr);
+  data.lock();
+  send_ctl_msg(StdCtlMsg_HISTORY, data, false, true, false);
+}
+
+// Fields missing at the end read as zero; a declared length that passes the
+// end drops the message, so that nothing reads past it.
+void DocumentClient::receive_history(const DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  std::int64_t ref = 0;
+  in.read(ref);
+  Scribable *scribable_ptr = get_object<Scribable>(ref);
+  if (scribable_ptr == nullptr) {
+    return;
+  }
+  std::uint32_t len = 0;
+  in.read(len);
+  if (len > in.size()) {
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% declares %2% bytes, %3% left; dropped", ref,
+                len, in.size());
+    return;
+  }
+  const DataMaster tx_data = data.subdata(in.tell(), len);
+  in.advance(static_cast<std::int32_t>(len));
+  kiv::mem::SharedPtr<Annotations> annotations(new Annotations());
+  std::uint32_t cnt = 0;
+  in.read(cnt);
+  for (std::uint32_t i = 0; i < cnt && !in.empty(); ++i) {
+    std::string key;
+    std::string value;
+    in.read(key);
+    in.read(value);
+    (*annotations)[key] = value;
+  }
+  scribable_ptr->push_history(tx_data, annotations);
+}
+
+// --- From the slot -------------------------------------------------------------
+
+void DocumentClient::incoming_transaction(const DataMaster &data, std::int64_t tx_id, std::int64_t rev_id) {
+  KIV_LOG(kiv::odbg::Debugger::Level_DEBUG, "DocumentClient::incoming_transaction %1m16rw0X%", tx_id);
+  if (!is_ready() || _transactions_manager_aptr == nullptr) {
+    return;
+  }
+  pre_document_change_task(Controller_NETWORK_EXT);
+  _transactions_manager_aptr->execute_external(tx_id, data, rev_id);
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::transaction_approved(std::int64_t tx_id, std::int64_t rev_id) {
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  pre_document_change_task(Controller_NETWORK_ACK);
+  _transactions_manager_aptr->acknowledge(tx_id, rev_id);
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::transaction_refused(std::int64_t tx_id) {
+  KIV_LOG(kiv::odbg::Debugger::Level_DEBUG, "DocumentClient::transaction_refused %1m16rw0X%", tx_id);
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  pre_document_change_task(Controller_NETWORK_DENY);
+  _transactions_manager_aptr->deny(tx_id);
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::local_transaction(const DataMaster &data, const TxDesc &desc) {
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  pre_document_change_task(Controller_LOCAL);
+  if (desc.is_public()) {
+    _transactions_manager_aptr->replace_execute_local(desc, data);
+  } else {
+    _transactions_manager_aptr->push_execute_local(desc, data);
+  }
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data) {
+  switch (type) {
+  case StdCtlMsg_SET_USER_ID: {
+    kiv::util::BinaryStreamInput in(data.data(), data.size());
+    std::string name;
+    std::uint32_t user_id = 0;
+    in.read(name);
+    in.read(user_id);
+    set_user_id(name, static_cast<int>(user_id));
+    break;
+  }
+  case StdCtlMsg_DOC_OK:
+    _document_state = DocumentState_READY;
+    break;
+  case StdCtlMsg_REQ_REM_LAT:
+    resend_latent_transactions();
+    break;
+  default:
+    break;
+  }
+}
+
+void DocumentClient::local_ctl_msg(std::uint32_t type, const DataMaster &data) {
+  if (type == StdCtlMsg_HISTORY && get_thread_id() == 0) {
+    receive_history(data);
+  }
+}
+
+void DocumentClient::restore() {
+  if (get_root() == nullptr) {
+    return;
+  }
+  pre_document_change_task(Controller_DOC_RELEASE);
+  use_object_manager().release_root();
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::trash_latent_transactions() {
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  pre_document_change_task(Controller_TRASH);
+  VirtualMachine &vm = use_virtual_machine();
+  vm.run();
+  _transactions_manager_aptr->rollback();
+  _transactions_manager_aptr->clear();
+  _transactions_manager_aptr->reexecute();
+  vm.stop();
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+void DocumentClient::resend_latent_transactions() {
+  if (_transactions_manager_aptr != nullptr) {
+    _transactions_manager_aptr->resend_latent_transactions();
+  }
+}
+
+// --- Steps -------------------------------------------------------------------
+
+void DocumentClient::set_user_id(const std::string &user_name, int user_id) {
+  DocumentBase::set_user_id(user_name, user_id);
+  if (user_name != use_user_manager().get_self_user_name() || _transactions_manager_aptr != nullptr ||
+      !has_object_manager()) {
+    return;
+  }
+  _transactions_manager_aptr =
+      std::make_unique<TransactionsManager>(*this, use_virtual_machine(), get_user_id(), get_thread_id());
+  _tx_id_generator_aptr = std::make_unique<TxIdGenerator>(get_user_id(), get_thread_id());
+}
+
+TxDesc DocumentClient::get_new_tx_desc() {
+  TxDesc desc;
+  if (_tx_id_generator_aptr != nullptr) {
+    desc.begin_public(_tx_id_generator_aptr->get());
+  }
+  return desc;
+}
+
+void DocumentClient::pre_document_change_task(Controller controller) {
+  set_controller(controller);
+  if (has_object_manager() && !use_object_manager().is_recycle_bin_empty()) {
+    use_object_manager().trace_recycle_bin();
+  }
+}
+
+void DocumentClient::post_document_change_task() {
+  enable_post(true);
+  post_reorder_containers();
+  pre_sync();
+  Object *root_ptr = get_root();
+  if (_document_observer_ptr != nullptr && root_ptr != nullptr) {
+    _document_observer_ptr->notify_document_changed(*root_ptr);
+  }
+  if (has_object_manager()) {
+    use_object_manager().empty_recycle_bin();
+  }
+  root_ptr = get_root();
+  if (get_controller() != Controller_DOC_RELEASE && root_ptr != nullptr) {
+    root_ptr->synchronize();
+  }
+  enable_post(false);
+  _need_document_changed_notification_flag = false;
+}
+
+void DocumentClient::send(const DataMaster &data, const TxDesc &desc, bool other_slots, bool network) {
+  MsgRouting routing;
+  routing._other_slots_flag = other_slots;
+  routing._network_flag = network;
+  _parent.send(data, desc, routing);
+}
+
+void DocumentClient::send_ctl_msg(std::uint32_t type, const DataMaster &data, bool self_slot, bool other_slots,
+                                  bool network) {
+  MsgRouting routing;
+  routing._self_slot_flag = self_slot;
+  routing._other_slots_flag = other_slots;
+  routing._network_flag = network;
+  _parent.send_ctl_msg(type, data, routing);
+}
+
+std::int64_t DocumentClient::do_get_rev_id() const {
+  return _transactions_manager_aptr != nullptr ? _transactions_manager_aptr->get_rev_id() : 0;
+}
+
+void DocumentClient::do_trace() const {
+  DocumentBase::do_trace();
+  if (_transactions_manager_aptr != nullptr) {
+    _transactions_manager_aptr->trace();
+  }
+}
+
+} // namespace kiv::vorl
