@@ -674,6 +674,76 @@ TEST(VirtualMachine, AutoCorrectionDropsVanishedAndVoidInstructionsAndKeepsTheRe
   doc.commit();
 }
 
+TEST(VirtualMachine, DirectionFollowsTheSignOfTheTransactionId) {
+  TestDocument doc;
+  VirtualMachine &vm = doc.use_virtual_machine();
+  EXPECT_TRUE(vm.is_direction_normal());
+  vm.set_mode_direction(-5);
+  EXPECT_FALSE(vm.is_direction_normal());
+  vm.set_mode_direction(0);
+  EXPECT_FALSE(vm.is_direction_normal());
+  vm.set_mode_direction(3);
+  EXPECT_TRUE(vm.is_direction_normal());
+  vm.set_mode_direction(0);
+  EXPECT_TRUE(vm.is_direction_normal());
+}
+
+TEST(VirtualMachine, EveryCorrectedKindRecordsTheValueFound) {
+  TestDocument probe;
+  TestRoot &p = probe.use_root();
+  const std::int64_t flag = p._flag.get_ref();
+  const std::int64_t shade = p._shade.get_ref();
+  const std::int64_t gain = p._gain.get_ref();
+  const std::int64_t pick = p._elem_ref.get_ref();
+  const std::int64_t name = p._name.get_ref();
+  const auto *ab = reinterpret_cast<const std::uint8_t *>("ab");
+  const auto *xy = reinterpret_cast<const std::uint8_t *>("xy");
+  const auto *q = reinterpret_cast<const std::uint8_t *>("q");
+  struct Case {
+    const char *name;
+    std::function<void(TestRoot &)> hold; // the value found
+    std::function<void(Bytes &, bool found)> build; // found: the corrected form
+    bool forward;
+  };
+  const std::vector<Case> cases = {
+      {"bool reverse", [](TestRoot &r) { r._flag.set(false); },
+       [=](Bytes &b, bool found) { MachineCode::build_bool_set(b, flag, true, found ? false : true); }, false},
+      {"enum forward", [](TestRoot &r) { r._shade.set(2); },
+       [=](Bytes &b, bool found) { MachineCode::build_enum_set(b, shade, found ? 2 : 0, 1); }, true},
+      {"float forward", [](TestRoot &r) { r._gain.set(0.75); },
+       [=](Bytes &b, bool found) { MachineCode::build_float64_set(b, gain, found ? 0.75 : 0.5, 1.5); }, true},
+      {"reference reverse", [](TestRoot &r) { r._elem_ref.set_ref(44); },
+       [=](Bytes &b, bool found) { MachineCode::build_object_ref_set(b, pick, 0, found ? 44 : 45); }, false},
+      {"blob set reverse", [=](TestRoot &r) { r._name.set_blob(q, 1); },
+       [=](Bytes &b, bool found) {
+         if (found) {
+           MachineCode::build_blob_set(b, name, ab, 2, q, 1);
+         } else {
+           MachineCode::build_blob_set(b, name, ab, 2, xy, 2);
+         }
+       },
+       false},
+      {"subset reverse", [=](TestRoot &r) { r._name.set_blob(ab, 2); },
+       [=](Bytes &b, bool found) { MachineCode::build_blob_subset(b, name, 1, 1, q, found ? ab + 1 : xy + 1); },
+       false},
+  };
+  for (const Case &c : cases) {
+    TestDocument doc;
+    c.hold(doc.use_root());
+    doc.commit();
+    Bytes tx;
+    c.build(tx, false);
+    Bytes fixed;
+    c.build(fixed, true);
+    const Outcome o = run(doc, tx, VirtualMachine::Mode_AUTO_CORRECT, c.forward);
+    EXPECT_EQ(o.rc, 0) << c.name << ": " << o.report;
+    EXPECT_TRUE(o.corrected) << c.name;
+    EXPECT_EQ(o.corrected_data, fixed) << c.name;
+    EXPECT_NE(o.report.find("Err_VM_VALUE_COLLISION"), std::string::npos) << c.name;
+    doc.commit();
+  }
+}
+
 TEST(VirtualMachine, AFailureInAutoCorrectModeUndoesOnlyWhatWasDone) {
   for (bool forward : {true, false}) {
     TestDocument doc;
