@@ -1,0 +1,180 @@
+// Undo history across the replicas of one process family: the scribe of a
+// replica on another thread hands its pages to the thread-0 replica, whose
+// scribable object keeps them and undoes them there.
+
+#include "ClientTestKit.h"
+#include "TestSchema.h"
+
+#include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/ClassDescManager.h"
+#include "kiv/vorl/ClassDescription.h"
+#include "kiv/vorl/DocumentClient.h"
+#include "kiv/vorl/Int64.h"
+#include "kiv/vorl/MachineCode.h"
+#include "kiv/vorl/ObjectManager.h"
+#include "kiv/vorl/Scribable.h"
+#include "kiv/vorl/Scribe.h"
+#include "kiv/vorl/TxSessionGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace kiv::vorl;
+using kiv::vorl::test::bytes_of;
+using kiv::vorl::test::data_of;
+using kiv::vorl::test::RecordingSlot;
+using kiv::vorl::test::user_id_msg;
+using Bytes = DataMaster::Bytes;
+
+// A root that keeps the shared undo history, as a project's root does.
+class HistoryRoot : public Object, public Scribable {
+public:
+  explicit HistoryRoot(DocumentBase &document) : Object(document), _count(document), _scribe(*this) {}
+
+  static void declare() {
+    static const bool declared = [] {
+      kiv::vorl::test::declare_test_schema();
+      ClassDescription<HistoryRoot> &cdm = ClassDescription<HistoryRoot>::use();
+      cdm.set_name("kiv.test.HistoryRoot");
+      cdm.push_var_desc(&HistoryRoot::_count, "_count");
+      cdm.enable_root("kiv.test.HistoryFormat.1");
+      ClassDescManager::declare(cdm);
+      return true;
+    }();
+    (void)declared;
+  }
+
+  Int64 _count;
+  Scribe _scribe;
+
+protected:
+  void do_push_history(const DataMaster &tx_data, const kiv::mem::SharedPtr<Annotations> &annotations) override {
+    _scribe.write_history(tx_data, annotations);
+  }
+};
+
+class HistoryClient : public DocumentClient {
+public:
+  HistoryClient(RecordingSlot &slot, int thread_id) : DocumentClient(slot, "tester", thread_id) {
+    HistoryRoot::declare();
+    incoming_ctl_msg(StdCtlMsg_SET_USER_ID, user_id_msg("tester", 3));
+    incoming_ctl_msg(StdCtlMsg_DOC_OK, DataMaster());
+    use_object_manager().create_root(ClassDescription<HistoryRoot>::use());
+    get_tx_data_aptr();
+    post_document_change_task();
+    set_controller(Controller_NONE);
+  }
+  ~HistoryClient() override { restore(); }
+
+  HistoryRoot &use_root() { return *dynamic_cast<HistoryRoot *>(get_root()); }
+};
+
+// Carries what one replica sent to the other slots onto the other replica.
+void carry(RecordingSlot &from, DocumentClient &to) {
+  for (const RecordingSlot::Tx &tx : from._txs) {
+    if (tx._routing._other_slots_flag) {
+      to.local_transaction(data_of(tx._bytes), tx._desc);
+    }
+  }
+  for (const RecordingSlot::CtlMsg &msg : from._ctl_msgs) {
+    if (msg._routing._other_slots_flag) {
+      to.local_ctl_msg(msg._type, data_of(msg._bytes));
+    }
+  }
+  from.clear();
+}
+
+Bytes history_msg(std::int64_t ref, std::uint32_t declared_len, const Bytes &tx, const std::string &label) {
+  Bytes bytes;
+  kiv::util::BinaryStreamOutput out(bytes);
+  out.write(ref);
+  out.write(declared_len);
+  if (!tx.empty()) {
+    out.write(tx.data(), static_cast<std::uint32_t>(tx.size()));
+  }
+  out.write(std::uint32_t{1});
+  out.write(std::string("main"));
+  out.write(label);
+  return bytes;
+}
+
+TEST(ScribableHistory, APageOfAnotherThreadIsKeptAndUndoneByTheThreadZeroReplica) {
+  RecordingSlot gui_slot;
+  RecordingSlot engine_slot;
+  HistoryClient gui(gui_slot, 0);
+  HistoryClient engine(engine_slot, 1);
+
+  {
+    TxSessionGuard guard(engine);
+    guard.prepare_record(engine.use_root()._scribe);
+    ASSERT_TRUE(guard.start());
+    engine.use_root()._count = 4;
+    engine.use_root()._scribe.annotate("main", "four");
+    engine.notify_post_user_inputs_tasks();
+    guard.commit();
+    engine.notify_post_user_inputs_tasks();
+  }
+  EXPECT_FALSE(engine.use_root()._scribe.has_undo());
+  carry(engine_slot, gui);
+  EXPECT_EQ(gui.use_root()._count, 4);
+
+  Scribe &scribe = gui.use_root()._scribe;
+  ASSERT_TRUE(scribe.has_undo());
+  Scribe::AnnotationsSptr annotations;
+  scribe.get_undo_annotation(annotations);
+  ASSERT_NE(annotations.get(), nullptr);
+  EXPECT_EQ((*annotations)["main"], "four");
+
+  gui_slot.clear();
+  ASSERT_EQ(scribe.undo_history(annotations), 0);
+  EXPECT_EQ(gui.use_root()._count, 0);
+  ASSERT_FALSE(gui_slot.network_txs().empty());
+  carry(gui_slot, engine);
+  EXPECT_EQ(engine.use_root()._count, 0);
+}
+
+TEST(ScribableHistory, HistoryMessagesThatCannotBeKeptAreDropped) {
+  RecordingSlot gui_slot;
+  HistoryClient gui(gui_slot, 0);
+  const std::int64_t root_ref = gui.use_root().get_ref();
+  Bytes tx;
+  MachineCode::build_int64_set(tx, gui.use_root()._count.get_ref(), 0, 1);
+  const std::uint32_t len = static_cast<std::uint32_t>(tx.size());
+
+  struct Case {
+    const char *what;
+    Bytes msg;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a valid page", history_msg(root_ref, len, tx, "ok"), true},
+      {"an object this replica does not have", history_msg(root_ref + 1000, len, tx, "x"), false},
+      {"an object that keeps no history", history_msg(gui.use_root()._count.get_ref(), len, tx, "x"), false},
+      {"a length past the end", history_msg(root_ref, 0xFFFFFFFFu, tx, "x"), false},
+      {"a length one past the bytes left", [&] {
+         Bytes msg = history_msg(root_ref, len, tx, "x");
+         msg.resize(8 + 4 + len - 1);
+         return msg;
+       }(),
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = gui.use_root()._scribe.use_undo_book().size();
+    gui.local_ctl_msg(StdCtlMsg_HISTORY, data_of(c.msg));
+    EXPECT_EQ(gui.use_root()._scribe.use_undo_book().size(), before + (c.kept ? 1 : 0));
+  }
+  ASSERT_TRUE(gui.use_root()._scribe.has_undo());
+  EXPECT_EQ(bytes_of(gui.use_root()._scribe.use_undo_book().back()._tx_data), tx);
+
+  // Only the thread-0 replica keeps handed-over pages.
+  RecordingSlot engine_slot;
+  HistoryClient engine(engine_slot, 1);
+  engine.local_ctl_msg(StdCtlMsg_HISTORY, data_of(history_msg(root_ref, len, tx, "ok")));
+  EXPECT_FALSE(engine.use_root()._scribe.has_undo());
+}
+
+} // namespace
