@@ -165,19 +165,45 @@ void BM_vorl_create_objects(benchmark::State &state) {
 }
 BENCHMARK(BM_vorl_create_objects)->Unit(benchmark::kMillisecond);
 
-// Erasing NBR_OBJECTS elements (each backed up and recycled) and the post
-// phase that destroys them.
+// Erasing range(0) resident elements (each backed up and recycled) from the
+// front, or from the back when range(1) = 1, and the post phase that destroys
+// them.
 void BM_vorl_recycle_objects(benchmark::State &state) {
+  const auto nbr = static_cast<int>(state.range(0));
+  const bool back_flag = state.range(1) != 0;
   BenchDocument doc;
+  Collection<BenchElem> &elems = doc.use_root()._elems;
   for (auto _ : state) {
     state.PauseTiming();
-    fill_flat(doc);
+    for (int i = 0; i < nbr; ++i) {
+      elems.insert(ClassDescription<BenchElem>::use());
+    }
+    doc.commit();
+    // Positions stay valid while erased resident entries wait for the post phase.
+    std::vector<Collection<BenchElem>::iterator> positions;
+    if (back_flag) {
+      for (auto it = elems.begin(FindMask_CUR); it != elems.end(FindMask_CUR); ++it) {
+        positions.push_back(it);
+      }
+    }
     state.ResumeTiming();
-    empty_flat(doc);
+    if (back_flag) {
+      for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        elems.erase(*it);
+      }
+      doc.commit();
+    } else {
+      empty_flat(doc);
+    }
   }
-  state.SetItemsProcessed(state.iterations() * NBR_OBJECTS);
+  state.SetItemsProcessed(state.iterations() * nbr);
 }
-BENCHMARK(BM_vorl_recycle_objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_vorl_recycle_objects)
+    ->ArgNames({"objects", "from_back"})
+    ->Args({NBR_OBJECTS, 0})
+    ->Args({10000, 1})
+    ->Args({20000, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Root synchronize of a NBR_OBJECTS-element tree after changing one element
 // (range(0) = 1) or every element (range(0) = 0); range(1) = 0 puts all
