@@ -1,5 +1,6 @@
 #include "kiv/vorl/DocumentClient.h"
 
+#include "kiv/mon/Monitor.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
@@ -20,6 +21,12 @@
 namespace kiv::vorl {
 
 namespace {
+
+// An entry of the process's flight recorder; func_0 is a literal.
+void trace_entry(const char *func_0) {
+  kiv::mon::Monitor::use_instance().write_na(kiv::mon::Monitor::thread_self(), kiv::mon::Monitor::counter(), func_0,
+                                             "");
+}
 
 DocumentClient &to_client(DocumentBase &document) {
   return dynamic_cast<DocumentClient &>(document);
@@ -234,7 +241,7 @@ void DocumentClient::receive_history(const DataMaster &data) {
 // --- From the slot -------------------------------------------------------------
 
 void DocumentClient::incoming_transaction(const DataMaster &data, std::int64_t tx_id, std::int64_t rev_id) {
-  KIV_LOG(kiv::odbg::Debugger::Level_DEBUG, "DocumentClient::incoming_transaction %1m16rw0X%", tx_id);
+  trace_entry("kiv::vorl::DocumentClient::incoming_transaction");
   if (!is_ready() || _transactions_manager_aptr == nullptr) {
     return;
   }
@@ -255,7 +262,7 @@ void DocumentClient::transaction_approved(std::int64_t tx_id, std::int64_t rev_i
 }
 
 void DocumentClient::transaction_refused(std::int64_t tx_id) {
-  KIV_LOG(kiv::odbg::Debugger::Level_DEBUG, "DocumentClient::transaction_refused %1m16rw0X%", tx_id);
+  trace_entry("kiv::vorl::DocumentClient::transaction_refused");
   if (_transactions_manager_aptr == nullptr) {
     return;
   }

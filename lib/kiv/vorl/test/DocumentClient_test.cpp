@@ -6,9 +6,11 @@
 #include "TestSchema.h"
 
 #include "kiv/vorl/Err.h"
+#include "test_support/LogCapture.h"
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/SeedGenerator.h"
 #include "kiv/vorl/TransactionsManager.h"
+#include "kiv/vorl/TxSessionGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,19 @@ TEST(DocumentClient, TheOwnUserIdMakesTheManagerOnce) {
   client.incoming_ctl_msg(StdCtlMsg_SET_USER_ID, user_id_msg("me", 9));
   EXPECT_EQ(client.get_transactions_manager(), manager_ptr);
   EXPECT_EQ(client.get_user_id(), 2);
+}
+
+TEST(DocumentClient, NoSessionOpensBeforeTheOwnUserIdIsKnown) {
+  RecordingSlot slot;
+  DocumentClient client(slot, "me", 0);
+  TxSessionGuard guard(client);
+  kiv::test::LogCapture cap;
+  EXPECT_EQ(client.start_session(), Err_VM_INTERNAL_SYSTEM_ERROR);
+  EXPECT_TRUE(cap.contains("DocumentClient::start_session(): the user id of me is not known yet"));
+  EXPECT_FALSE(client.is_in_transaction_session());
+  EXPECT_FALSE(guard.start());
+  EXPECT_FALSE(guard.is_started());
+  EXPECT_TRUE(slot._txs.empty());
 }
 
 TEST(DocumentClient, ASecondStartCollidesAndTheCommitSendsOnePublicTransaction) {
