@@ -11,6 +11,7 @@
 #include "kiv/vorl/Scribe.h"
 #include "kiv/vorl/SeedGenerator.h"
 #include "kiv/vorl/TxSessionGuard.h"
+#include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,18 @@ TEST(Scribe, UndoInsideASessionCollidesBeforeTheEmptyStackIsSeen) {
   client.commit_session();
   EXPECT_EQ(annotations.get(), nullptr);
   EXPECT_TRUE(slot._txs.empty());
+}
+
+TEST(Scribe, UndoOnADocumentThatIsNoClientIsRefused) {
+  kiv::vorl::test::TestDocument doc;
+  Scribe scribe(doc.use_root());
+  scribe.write_history(data_of(int64_set(doc.use_root()._count.get_ref(), 0, 1)),
+                       AnnotationsSptr(new Scribe::Annotations()));
+  AnnotationsSptr annotations;
+  kiv::test::LogCapture cap;
+  EXPECT_EQ(scribe.undo_history(annotations), Err_VM_INTERNAL_SYSTEM_ERROR);
+  EXPECT_TRUE(cap.contains("is no document client"));
+  EXPECT_TRUE(scribe.has_undo()) << "nothing ran, so the page stays";
 }
 
 TEST(Scribe, UndoSetsTheOldValueAndSendsItInReverseRedoSetsItAgain) {
