@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <string>
 #include <thread>
@@ -252,15 +254,26 @@ TEST(Monitor, dumps_during_concurrent_writes_show_only_whole_entries) {
   Monitor mon;
   const char *const func_arr[] = {"writer0", "writer1", "writer2", "writer3"};
   std::atomic<bool> stop_flag{false};
+  std::atomic<int> nbr_started{0};
   std::vector<std::thread> thread_arr;
   for (int t = 0; t < 4; ++t) {
-    thread_arr.emplace_back([&mon, &stop_flag, &func_arr, t] {
+    thread_arr.emplace_back([&mon, &stop_flag, &nbr_started, &func_arr, t] {
       const std::string msg = std::string(func_arr[t]) + std::string(100 + 40 * t, char('a' + t));
       const uint32_t self = Monitor::thread_self();
-      for (int i = 0; i < 20000 && !stop_flag.load(std::memory_order_relaxed); ++i) {
+      // Each writer fills the ring once whatever happens, so that the dump
+      // after the join sees it full even when the dumps ended first.
+      for (int i = 0; i < 20000 && (i < 500 || !stop_flag.load(std::memory_order_relaxed)); ++i) {
         mon.write(self, Monitor::counter(), func_arr[t], msg.c_str());
+        if (i == 0) {
+          ++nbr_started;
+        }
       }
     });
+  }
+  // Dump while the writers really write: on a loaded machine they may start late.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (nbr_started.load() < 4 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
   }
   int bad_count = 0;
   for (int round = 0; round < 20; ++round) {
