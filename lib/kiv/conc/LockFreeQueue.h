@@ -4,6 +4,8 @@
 #include "kiv/conc/LockFreeCell.h"
 #include "kiv/conc/SpinBackoff.h"
 
+#include <atomic>
+
 namespace kiv::conc {
 
 // An intrusive lock-free FIFO of cells. Any number of threads may enqueue and
@@ -12,10 +14,13 @@ namespace kiv::conc {
 // (except its own dummy), and cells must outlive every thread that may still
 // use the queue.
 //
-// The list always holds the queue's dummy cell, except while a dequeuer moves
-// it from the front to the back; a cell leaves only when another follows it,
-// so the dummy lets the last real cell out. While the dummy is on its way, a
-// lone cell can read as an empty queue for that moment.
+// A cell leaves only when another follows it; the queue's dummy cell is what
+// follows the last real cell. A dequeuer that meets the dummy at the front
+// takes it out and leaves it out; it goes back in only when a dequeuer finds a
+// lone real cell, so a queue that holds several cells does not pay for a trip
+// of the dummy on every turn. While the dummy is on its way back, a lone cell
+// can read as an empty queue for that moment to other dequeuers (never to a
+// thread that is the only one dequeuing).
 template <class T>
 class LockFreeQueue {
 public:
@@ -43,10 +48,12 @@ public:
       const auto tail = _tail.get_combi();
       const auto link = tail._ptr->_next_ptr.read_combi();
       if (!(_tail.get_combi() == tail)) {
+        backoff.pause();
         continue;
       }
       if (link._ptr != nullptr) {
-        // The tail lags behind: move it on, then try again.
+        // The tail lags behind: move it on, then try again at once (this is
+        // progress, not a lost race).
         _tail.cas2(link._ptr, tail._val + 1, tail._ptr, tail._val);
         continue;
       }
@@ -65,39 +72,74 @@ public:
   // the queue is empty. The cell's link is left as it was; enqueue clears it.
   CellType *dequeue() {
     SpinBackoff backoff;
+    // Set once this call has taken the dummy out; it is handed on only when
+    // the call returns, so a call that meets a lone cell right behind the
+    // dummy puts it back without touching the flag.
+    bool dummy_held_flag = false;
     for (;;) {
       const auto head = _head.get_combi();
-      const auto tail = _tail.get_combi();
       CellType *const next = head._ptr->_next_ptr.read_ptr();
+      if (next == nullptr) {
+        // The front cell is the last one; the tail need not be read.
+        if (!(_head.get_combi() == head)) {
+          backoff.pause();
+          continue;
+        }
+        if (head._ptr == &_dummy) {
+          return nullptr;
+        }
+        if (!dummy_held_flag && !take_free_dummy()) {
+          // Another thread is putting the dummy back behind this lone cell.
+          return nullptr;
+        }
+        // A lone real cell: put the dummy behind it so that it can leave.
+        dummy_held_flag = false;
+        _dummy._next_ptr = nullptr;
+        enqueue_chain(_dummy);
+        continue;
+      }
+      // The tail is read between the two readings of the head, so that next
+      // is the link of a cell that was at the front while the tail was seen.
+      const auto tail = _tail.get_combi();
       if (!(_head.get_combi() == head)) {
+        backoff.pause();
         continue;
       }
       if (head._ptr == tail._ptr) {
-        if (next == nullptr) {
-          return nullptr;
-        }
+        // The tail must not stay on a cell that leaves: move it on first.
         _tail.cas2(next, tail._val + 1, tail._ptr, tail._val);
-        continue;
-      }
-      if (next == nullptr) {
         continue;
       }
       if (!_head.cas2(next, head._val + 1, head._ptr, head._val)) {
         backoff.pause();
         continue;
       }
-      if (head._ptr != &_dummy) {
-        return head._ptr;
+      if (head._ptr == &_dummy) {
+        // The dummy came out first: it stays out until a lone cell needs it.
+        dummy_held_flag = true;
+        continue;
       }
-      // The dummy came out first: put it at the back and take the next one.
-      _dummy._next_ptr = nullptr;
-      enqueue_chain(_dummy);
+      if (dummy_held_flag) {
+        _dummy_free_flag.store(true, std::memory_order_release);
+      }
+      return head._ptr;
     }
   }
 
 private:
+  // Ownership of the dummy while it is out of the list.
+  bool take_free_dummy() {
+    return _dummy_free_flag.load(std::memory_order_acquire) &&
+           _dummy_free_flag.exchange(false, std::memory_order_acq_rel);
+  }
+
   // Each on its own cache line: enqueuers and dequeuers do not slow each other.
   alignas(64) AtomicPtrIntPair<CellType> _head;
+  // Set when the dummy is out of the list and no thread holds it; the thread
+  // that exchanges it to false holds the dummy. Only hands over the dummy, so
+  // release and acquire suffice. Beside the head: whoever touches it has just
+  // read or changed the head.
+  std::atomic<bool> _dummy_free_flag{false};
   alignas(64) AtomicPtrIntPair<CellType> _tail;
   alignas(64) CellType _dummy;
 };
