@@ -31,9 +31,11 @@ public:
   // Only for a pair that no other thread can see yet.
   void set(T *ptr, std::int32_t val) { _data.store(Codec::pack(ptr, val)); }
 
-  T *get_ptr() const { return Codec::unpack_ptr(_data.load()); }
-  std::int32_t get_val() const { return Codec::unpack_tag(_data.load()); }
-  Combi get_combi() const { return to_combi(_data.load()); }
+  // Reads are acquire loads (plain loads on x86); every change is a
+  // sequentially consistent compare-exchange, a full barrier.
+  T *get_ptr() const { return Codec::unpack_ptr(_data.load(std::memory_order_acquire)); }
+  std::int32_t get_val() const { return Codec::unpack_tag(_data.load(std::memory_order_acquire)); }
+  Combi get_combi() const { return to_combi(_data.load(std::memory_order_acquire)); }
 
   // Replaces the pair with (ptr, val) when it equals (cmp_ptr, cmp_val).
   bool cas2(T *ptr, std::int32_t val, T *cmp_ptr, std::int32_t cmp_val) {

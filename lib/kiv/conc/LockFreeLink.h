@@ -26,10 +26,13 @@ public:
   LockFreeLink(const LockFreeLink &) = delete;
   LockFreeLink &operator=(const LockFreeLink &) = delete;
 
+  // Reads are acquire loads (plain loads on x86): what was written into a cell
+  // before it was linked is seen through the link. Every change is a
+  // sequentially consistent exchange or compare-exchange.
   operator C *() const { return read_ptr(); }
-  C *read_ptr() const { return Codec::unpack_ptr(_word.load()); }
+  C *read_ptr() const { return Codec::unpack_ptr(_word.load(std::memory_order_acquire)); }
   Combi read_combi() const {
-    const std::uint64_t word = _word.load();
+    const std::uint64_t word = _word.load(std::memory_order_acquire);
     return Combi{Codec::unpack_ptr(word), Codec::unpack_tag(word)};
   }
 
@@ -40,7 +43,7 @@ public:
 
   // Stores ptr and returns the former pointer.
   C *swap(C *ptr) {
-    std::uint64_t word = _word.load();
+    std::uint64_t word = _word.load(std::memory_order_acquire);
     while (!_word.compare_exchange_weak(word, Codec::pack(ptr, Codec::unpack_tag(word) + 1))) {
     }
     return Codec::unpack_ptr(word);
@@ -49,7 +52,7 @@ public:
   // Stores ptr only when the pointer equals comparand, whatever the tag;
   // returns the former pointer.
   C *cas(C *ptr, C *comparand) {
-    std::uint64_t word = _word.load();
+    std::uint64_t word = _word.load(std::memory_order_acquire);
     while (Codec::unpack_ptr(word) == comparand) {
       if (_word.compare_exchange_weak(word, Codec::pack(ptr, Codec::unpack_tag(word) + 1))) {
         return comparand;
