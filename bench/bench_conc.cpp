@@ -7,9 +7,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -44,8 +46,8 @@ void BM_lock_free_queue(benchmark::State &state) {
       cell = pool.take_cell(true);
     }
     queue.enqueue(*cell);
-    // A dequeue can come back empty for a moment while another thread moves
-    // the queue's dummy cell to the back.
+    // A dequeue can come back empty for a moment while another thread puts
+    // the queue's dummy cell back behind a lone cell.
     while ((cell = queue.dequeue()) == nullptr) {
     }
     benchmark::DoNotOptimize(cell->_val.val);
@@ -111,12 +113,47 @@ void BM_post_lock_free(benchmark::State &state) {
 }
 BENCHMARK(BM_post_lock_free)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 
-// The same with a heap-allocated item in a std::deque under a std::mutex.
+// Items for the locked side of the posting benchmark, pooled as the cells of
+// the lock-free side are: a free list under its own mutex, growing when it
+// runs dry; items never move and live until the end of the program.
+class LockedItemPool {
+public:
+  void expand_to(std::size_t nbr_items) {
+    std::lock_guard<std::mutex> guard(_mutex);
+    while (_storage.size() < nbr_items) {
+      _free_items.push_back(&_storage.emplace_back());
+    }
+  }
+
+  Item *take() {
+    std::lock_guard<std::mutex> guard(_mutex);
+    if (_free_items.empty()) {
+      return &_storage.emplace_back();
+    }
+    Item *const item = _free_items.back();
+    _free_items.pop_back();
+    return item;
+  }
+
+  void give_back(Item *item) {
+    std::lock_guard<std::mutex> guard(_mutex);
+    _free_items.push_back(item);
+  }
+
+private:
+  std::mutex _mutex;
+  std::vector<Item *> _free_items;
+  std::deque<Item> _storage;
+};
+
+// The same with a pooled item in a std::deque under a std::mutex.
 void BM_post_mutex_deque(benchmark::State &state) {
+  static LockedItemPool pool;
   static std::mutex mutex;
   static std::deque<Item *> queue;
   const int nbr_senders = state.threads() - 1;
   if (state.thread_index() == 0) {
+    pool.expand_to(1024);
     for (auto _ : state) {
       for (int got = 0; got < nbr_senders;) {
         Item *item = nullptr;
@@ -129,7 +166,7 @@ void BM_post_mutex_deque(benchmark::State &state) {
         }
         if (item != nullptr) {
           benchmark::DoNotOptimize(item->val);
-          delete item;
+          pool.give_back(item);
           ++got;
         } else {
           idle();
@@ -140,7 +177,7 @@ void BM_post_mutex_deque(benchmark::State &state) {
     return;
   }
   for (auto _ : state) {
-    Item *const item = new Item;
+    Item *const item = pool.take();
     item->val = 1;
     std::lock_guard<std::mutex> guard(mutex);
     queue.push_back(item);
