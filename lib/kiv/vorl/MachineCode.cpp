@@ -165,6 +165,28 @@ void MachineCode::set_mode_auto_correct() {
   _mode = Mode_AUTO_CORRECT;
   _corrected_data_sptr = kiv::mem::SharedPtr<Buffer>(new Buffer);
   _corrected_flag = false;
+  _reverse_piece_data.clear();
+  _reverse_piece_len_arr.clear();
+}
+
+void MachineCode::put_reverse_pieces_in_front() const {
+  if (_reverse_piece_len_arr.empty() || _corrected_data_sptr.get() == nullptr) {
+    return;
+  }
+  Buffer &corrected = *_corrected_data_sptr;
+  Buffer front;
+  front.reserve(_reverse_piece_data.size() + corrected.size());
+  std::size_t end = _reverse_piece_data.size();
+  for (auto it = _reverse_piece_len_arr.rbegin(); it != _reverse_piece_len_arr.rend(); ++it) {
+    const std::size_t start = end - *it;
+    front.insert(front.end(), _reverse_piece_data.begin() + static_cast<std::ptrdiff_t>(start),
+                 _reverse_piece_data.begin() + static_cast<std::ptrdiff_t>(end));
+    end = start;
+  }
+  front.insert(front.end(), corrected.begin(), corrected.end());
+  corrected.swap(front);
+  _reverse_piece_data.clear();
+  _reverse_piece_len_arr.clear();
 }
 
 // --- Typed reads ------------------------------------------------------------

@@ -148,7 +148,10 @@ public:
   // Whether auto-corrected execution dropped or changed an instruction.
   bool has_corrected_tx() const { return _corrected_flag; }
   // What the auto-corrected execution really did, in forward orientation.
-  const kiv::mem::SharedPtr<Buffer> &get_corrected_tx_data() const { return _corrected_data_sptr; }
+  const kiv::mem::SharedPtr<Buffer> &get_corrected_tx_data() const {
+    put_reverse_pieces_in_front();
+    return _corrected_data_sptr;
+  }
 
   // The element scan of the compiled instructions: for each element that an
   // array or collection insert creates, its container, its key and the new
@@ -210,6 +213,12 @@ private:
   std::vector<std::uint32_t> _pos_arr;
   bool _corrected_flag = false;
   kiv::mem::SharedPtr<Buffer> _corrected_data_sptr;
+  // A reverse execution meets the instructions last first: their pieces are
+  // gathered here in execution order and put in front of the corrected data
+  // in one go when it is read, instead of one insertion at the front each.
+  mutable Buffer _reverse_piece_data;
+  mutable std::vector<std::uint32_t> _reverse_piece_len_arr;
+  void put_reverse_pieces_in_front() const;
 };
 
 } // namespace kiv::vorl

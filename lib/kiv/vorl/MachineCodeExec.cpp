@@ -67,14 +67,16 @@ int MachineCode::exec(VirtualMachine &vm, std::int32_t idx, bool forward_flag) {
   if (!is_auto_correct()) {
     return rc;
   }
-  // Auto-correction: the corrected transaction keeps forward order, so a
-  // reverse execution (last instruction first) puts each piece in front.
+  // Auto-correction: the corrected transaction keeps forward order, so the
+  // pieces of a reverse execution (last instruction first) go in front.
   Buffer &corrected = *_corrected_data_sptr;
   auto add = [&](const std::uint8_t *ptr, std::size_t len) {
     if (forward_flag) {
+      put_reverse_pieces_in_front();
       append(corrected, ptr, len);
     } else if (len != 0) {
-      corrected.insert(corrected.begin(), ptr, ptr + len);
+      append(_reverse_piece_data, ptr, len);
+      _reverse_piece_len_arr.push_back(static_cast<std::uint32_t>(len));
     }
   };
   switch (rc) {
