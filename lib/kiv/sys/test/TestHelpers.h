@@ -5,6 +5,7 @@
 
 #include "kiv/sys/ThreadBase.h"
 #include "kiv/sys/ThreadMgr.h"
+#include "test_support/Wait.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,10 @@
 #include <utility>
 
 namespace kiv::sys::test {
+
+using kiv::test::seconds_since;
+using kiv::test::wait_until;
+using kiv::test::Watchdog;
 
 class TestThread : public ThreadBase {
 public:
@@ -38,55 +43,6 @@ private:
   Body _body;
 };
 
-// Polls pred every millisecond until it holds (true) or seconds have passed (false).
-inline bool wait_until(const std::function<bool()> &pred, double seconds = 10.0) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() >= end) {
-      return pred();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
 
-// Seconds elapsed on the steady clock since start.
-inline double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Aborts the test program when it is not destroyed within seconds: a
-// deadlock then fails at once with a message instead of hanging.
-class Watchdog {
-public:
-  Watchdog(double seconds, std::string what) : _what(std::move(what)) {
-    _thread = std::thread([this, seconds] {
-      std::unique_lock<std::mutex> lock(_mutex);
-      if (!_cond.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return _done_flag; })) {
-        std::fprintf(stderr, "watchdog: %s did not finish within %g s\n", _what.c_str(), seconds);
-        std::abort();
-      }
-    });
-  }
-
-  ~Watchdog() {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _done_flag = true;
-    }
-    _cond.notify_all();
-    _thread.join();
-  }
-
-  Watchdog(const Watchdog &) = delete;
-  Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-  std::string _what;
-  std::mutex _mutex;
-  std::condition_variable _cond;
-  bool _done_flag = false;
-  std::thread _thread;
-};
 
 } // namespace kiv::sys::test

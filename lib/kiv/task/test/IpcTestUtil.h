@@ -4,6 +4,7 @@
 // sockets, the peer program as a child process, and deadlines.
 
 #include "test_support/TempDir.h"
+#include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,10 @@
 extern char **environ;
 
 namespace kiv::task::ipctest {
+
+using kiv::test::seconds_since;
+using kiv::test::wait_until;
+using kiv::test::Watchdog;
 
 // Points XDG_RUNTIME_DIR at a fresh folder under /tmp for the test's life:
 // socket paths stay far below the 108-byte limit wherever the tree lies,
@@ -60,51 +65,7 @@ private:
   kiv::test::ScopedEnv _env;
 };
 
-// Ends the test program when not destroyed in time: a thread blocked for
-// good cannot be unwound, and the rest of the suite should still run.
-class Watchdog {
-public:
-  explicit Watchdog(int seconds = 60) {
-    _thread = std::thread([this, seconds] {
-      std::unique_lock<std::mutex> lock(_mutex);
-      if (!_cond.wait_for(lock, std::chrono::seconds(seconds), [this] { return _done_flag; })) {
-        std::fputs("pipe test did not finish within its deadline\n", stderr);
-        std::abort();
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      const std::lock_guard<std::mutex> lock(_mutex);
-      _done_flag = true;
-    }
-    _cond.notify_all();
-    _thread.join();
-  }
-  Watchdog(const Watchdog &) = delete;
-  Watchdog &operator=(const Watchdog &) = delete;
 
-private:
-  std::mutex _mutex;
-  std::condition_variable _cond;
-  bool _done_flag = false;
-  std::thread _thread;
-};
-
-inline bool wait_until(const std::function<bool()> &pred, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
-
-inline double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The peer program as a child; killed (SIGKILL) and reaped on destruction.
 class Peer {

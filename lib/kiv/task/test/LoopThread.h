@@ -7,6 +7,7 @@
 #include "kiv/task/Observer.h"
 #include "kiv/task/RunLoop.h"
 #include "kiv/task/RunLoopManager.h"
+#include "test_support/Wait.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,56 +21,12 @@
 
 namespace kiv::task::test {
 
-// Generous: only a deadlock gets near it.
-constexpr std::chrono::seconds DEADLINE{20};
+constexpr std::chrono::seconds DEADLINE = kiv::test::WAIT_DEADLINE;
+using kiv::test::seconds_since;
+using kiv::test::wait_until;
+using kiv::test::Watchdog;
 
-// Polls pred until it holds; false past the deadline.
-inline bool wait_until(const std::function<bool()> &pred, std::chrono::milliseconds deadline = DEADLINE) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  while (!pred()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
-  return true;
-}
 
-inline double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Ends the test program when it is not disarmed (destroyed) by the
-// deadline: a thread blocked for good cannot be unwound.
-class Watchdog {
-public:
-  explicit Watchdog(const char *what_0) : _what_0(what_0) {
-    _thread = std::thread([this] {
-      std::unique_lock<std::mutex> lock(_mutex);
-      if (!_cond.wait_for(lock, DEADLINE, [this] { return _done_flag; })) {
-        std::fprintf(stderr, "%s did not return within the deadline\n", _what_0);
-        std::abort();
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      const std::lock_guard<std::mutex> lock(_mutex);
-      _done_flag = true;
-    }
-    _cond.notify_all();
-    _thread.join();
-  }
-  Watchdog(const Watchdog &) = delete;
-  Watchdog &operator=(const Watchdog &) = delete;
-
-private:
-  const char *_what_0;
-  std::mutex _mutex;
-  std::condition_variable _cond;
-  bool _done_flag = false;
-  std::thread _thread;
-};
 
 // A thread that registers a run loop, lets setup add observers or timers,
 // runs the loop until it stops, lets teardown remove them, then pops and
