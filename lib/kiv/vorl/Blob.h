@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/vorl/BasicType.h"
+#include "kiv/vorl/Codec.h"
 
 #include <cstdint>
 #include <string>
@@ -19,14 +20,13 @@ class Args;
 class Blob : public BasicType {
 public:
   // The blob codecs, applied in list order when the blob is written.
-  enum Encoder : int {
-    Encoder_BASE64 = 1,
-    Encoder_DEFLATE = 2,
-    Encoder_ESCAPED_ASCII = 3,
-    Encoder_HEXADECIMAL = 4,
-  };
+  using Encoder = Codec::Encoder;
+  static constexpr Encoder Encoder_BASE64 = Codec::Encoder_BASE64;
+  static constexpr Encoder Encoder_DEFLATE = Codec::Encoder_DEFLATE;
+  static constexpr Encoder Encoder_ESCAPED_ASCII = Codec::Encoder_ESCAPED_ASCII;
+  static constexpr Encoder Encoder_HEXADECIMAL = Codec::Encoder_HEXADECIMAL;
   using Bytes = std::vector<std::uint8_t>;
-  using EncoderArr = std::vector<Encoder>;
+  using EncoderArr = Codec::EncoderArr;
 
   explicit Blob(DocumentBase &document) : BasicType(document) {}
 
