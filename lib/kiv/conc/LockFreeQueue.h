@@ -16,11 +16,11 @@ namespace kiv::conc {
 //
 // A cell leaves only when another follows it; the queue's dummy cell is what
 // follows the last real cell. A dequeuer that meets the dummy at the front
-// takes it out and leaves it out; it goes back in only when a dequeuer finds a
-// lone real cell, so a queue that holds several cells does not pay for a trip
-// of the dummy on every turn. While the dummy is on its way back, a lone cell
-// can read as an empty queue for that moment to other dequeuers (never to a
-// thread that is the only one dequeuing).
+// takes it out; it goes back at once behind a lone cell, and otherwise stays
+// out until a dequeuer finds a lone real cell, so a queue that holds several
+// cells does not pay for a trip of the dummy on every turn. While the dummy is
+// on its way back, a lone cell can read as an empty queue for that moment to
+// other dequeuers (never to a thread that is the only one dequeuing).
 template <class T>
 class LockFreeQueue {
 public:
@@ -72,9 +72,9 @@ public:
   // the queue is empty. The cell's link is left as it was; enqueue clears it.
   CellType *dequeue() {
     SpinBackoff backoff;
-    // Set once this call has taken the dummy out; it is handed on only when
-    // the call returns, so a call that meets a lone cell right behind the
-    // dummy puts it back without touching the flag.
+    // Set while this call holds the dummy out of the list; it is handed on
+    // only when the call returns, so a call that meets a lone cell soon after
+    // puts it back without touching the flag.
     bool dummy_held_flag = false;
     for (;;) {
       const auto head = _head.get_combi();
@@ -115,8 +115,15 @@ public:
         continue;
       }
       if (head._ptr == &_dummy) {
-        // The dummy came out first: it stays out until a lone cell needs it.
-        dummy_held_flag = true;
+        // The dummy came out first. Behind a lone cell it goes back at once
+        // (the usual case of a loop draining its queue); otherwise it stays
+        // out until a lone cell needs it.
+        if (next->_next_ptr.read_ptr() == nullptr) {
+          _dummy._next_ptr = nullptr;
+          enqueue_chain(_dummy);
+        } else {
+          dummy_held_flag = true;
+        }
         continue;
       }
       if (dummy_held_flag) {
