@@ -38,10 +38,13 @@ private:
   int write_object(DataStreamOutput &out, const Object &object);
   int write_blob_record(DataStreamOutput &out, const Object &object);
   int write_member_value(DataStreamOutput &out, const Object &member);
-  void write_array(DataStreamOutput &out, const ArrayMaster &array);
-  void write_collection(DataStreamOutput &out, const CollectionMaster &coll);
-  void write_element_value(DataStreamOutput &out, int class_id, std::int64_t element_ref);
-  bool is_record_object(const Object &object) const;
+  int write_array(DataStreamOutput &out, const ArrayMaster &array);
+  int write_collection(DataStreamOutput &out, const CollectionMaster &coll);
+  // Container elements of enumerations have no written form.
+  int write_container_begin(DataStreamOutput &out, int class_id, bool array_flag);
+  int write_element_value(DataStreamOutput &out, int class_id, std::int64_t element_ref);
+  static bool is_record_object(const Object &object);
+  int check_users() const;
 
   DocumentBase &_document;
   ObjectManager &_object_manager;
