@@ -42,10 +42,13 @@ public:
   const std::vector<std::uint8_t> &get_tx_data() const { return _tx_data; }
 
 private:
-  int read_object(std::int64_t ref, const ClassDescriptionMaster *&cdm_ptr_out, int depth);
-  int read_member(DocumentParser::Object &obj, std::int64_t member_ref, int type_id, int depth);
+  // Reads the record of ref; expected_cdm_ptr, when not null, is the class
+  // the record must have.
+  int read_object(std::int64_t ref, const ClassDescriptionMaster *expected_cdm_ptr, int depth);
+  int read_member(DocumentParser::Object &obj, std::int64_t member_ref, const ClassDescriptionMaster &member_cdm,
+                  int depth);
   int read_blob_member(DocumentParser::Object &obj, std::int64_t member_ref);
-  int read_container(DocumentParser::Object &obj, std::int64_t container_ref, bool array_flag, int depth);
+  int read_container(DocumentParser::Object &obj, std::int64_t container_ref, int depth);
   int read_element_class(std::int64_t ref, const ClassDescriptionMaster *&cdm_ptr);
   // A record may be read once; a second visit means a loop in the text.
   bool visit(std::int64_t ref);

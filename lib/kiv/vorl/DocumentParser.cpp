@@ -1,0 +1,654 @@
+#include "kiv/vorl/DocumentParser.h"
+
+#include "kiv/vorl/BinaryKey.h"
+#include "kiv/vorl/DataStreamInput.h"
+#include "kiv/vorl/EnumDescriptionMaster.h"
+#include "kiv/vorl/Err.h"
+
+#include <cstring>
+
+namespace kiv::vorl {
+
+namespace {
+
+// Skips white space; running out is left to the next read to report.
+void skip(DataStreamInput &ds) { (void)ds.find_first_not_of_ws(); }
+
+int read_word(DataStreamInput &ds, std::string &word) {
+  skip(ds);
+  return ds.read(word);
+}
+
+// Whether the next token is exactly txt_0 (passed when it is).
+bool next_is(DataStreamInput &ds, const char *txt_0) {
+  skip(ds);
+  return ds.require_keyword(txt_0) == 0;
+}
+
+int filter_encoder(const std::string &name, Codec::Encoder &encoder) {
+  if (name == "/Base64Decode") {
+    encoder = Codec::Encoder_BASE64;
+  } else if (name == "/FlateDecode") {
+    encoder = Codec::Encoder_DEFLATE;
+  } else if (name == "/EscapedAsciiDecode") {
+    encoder = Codec::Encoder_ESCAPED_ASCII;
+  } else if (name == "/HexadecimalDecode") {
+    encoder = Codec::Encoder_HEXADECIMAL;
+  } else {
+    return Err_CODEC_UNKNOWN;
+  }
+  return 0;
+}
+
+} // namespace
+
+// --- DocumentParser ------------------------------------------------------
+
+int DocumentParser::init() {
+  _root_ref = 0;
+  _rev_id = 0;
+  _format_version.clear();
+  _user_name_id_map.clear();
+  _ref_pos_map.clear();
+
+  DataStreamInput &ds = _ds;
+  int rc = ds.seek_beg(0);
+  bool equal_flag = false;
+  rc = ds.is_equal(equal_flag, "%KTF-1.0");
+  if (rc != 0) {
+    return rc;
+  }
+  if (!equal_flag) {
+    return Err_DOC_BAD_HEADER;
+  }
+  (void)ds.seek_end(0);
+  if ((rc = ds.rseek("%%EOF")) != 0) {
+    return rc;
+  }
+  if (static_cast<std::uint64_t>(ds.tell()) + 5 != ds.size()) {
+    return Err_DOC_BAD_EOF;
+  }
+  if ((rc = ds.rseek("startxref")) != 0 || (rc = ds.advance("startxref")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  std::uint32_t xref_pos = 0;
+  if ((rc = ds.read(xref_pos)) != 0 || (rc = ds.seek_beg(xref_pos)) != 0 || (rc = ds.require_keyword("xref")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  std::uint32_t count = 0;
+  if ((rc = ds.read(count)) != 0) {
+    return rc;
+  }
+  skip(ds);
+  // Each entry takes bytes of the text, so a lying count runs out of text.
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t off = 0;
+    if ((rc = ds.read(off)) != 0) {
+      return rc;
+    }
+    const std::uint32_t back = ds.tell();
+    if ((rc = ds.seek_beg(off)) != 0) {
+      return rc;
+    }
+    std::int64_t ref = 0;
+    if ((rc = ds.read(ref)) != 0) {
+      return rc;
+    }
+    if (ref == 0) {
+      return Err_DOC_BAD_REFERENCE;
+    }
+    (void)ds.seek_beg(back);
+    skip(ds);
+    _ref_pos_map[ref] = off;
+  }
+  if ((rc = ds.require_keyword("trailer")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.require_keyword("<<")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.require_keyword("/Root")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  std::int64_t root_ref = 0;
+  if ((rc = ds.read(root_ref)) != 0) {
+    return rc;
+  }
+  if (root_ref == 0) {
+    return Err_DOC_BAD_REFERENCE;
+  }
+  if (_ref_pos_map.find(root_ref) == _ref_pos_map.end()) {
+    return Err_DOC_OBJECT_MISSING;
+  }
+  _root_ref = root_ref;
+  std::string word;
+  if ((rc = read_word(ds, word)) != 0) {
+    return rc;
+  }
+  if (word == "/Revision") {
+    skip(ds);
+    std::int64_t rev = 0;
+    if ((rc = ds.read(rev)) != 0) {
+      return rc;
+    }
+    if (rev <= 0) {
+      return Err_DOC_BAD_REVISION;
+    }
+    _rev_id = rev;
+    if ((rc = read_word(ds, word)) != 0) {
+      return rc;
+    }
+  }
+  if (word == "/Version") {
+    if ((rc = read_word(ds, _format_version)) != 0 || (rc = read_word(ds, word)) != 0) {
+      return rc;
+    }
+  }
+  while (word == "/User") {
+    std::string name;
+    if ((rc = read_word(ds, name)) != 0) {
+      return rc;
+    }
+    skip(ds);
+    if ((rc = ds.require_keyword("/Id")) != 0) {
+      return rc;
+    }
+    skip(ds);
+    std::int64_t id = 0;
+    if ((rc = ds.read(id)) != 0) {
+      return rc;
+    }
+    if (id < 1 || id > 4094) {
+      return Err_DOC_BAD_USER_ID;
+    }
+    _user_name_id_map[name] = static_cast<int>(id);
+    if ((rc = read_word(ds, word)) != 0) {
+      return rc;
+    }
+  }
+  if (word != ">>") {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  skip(ds);
+  return ds.require_keyword("startxref");
+}
+
+int DocumentParser::seek_object(Object &obj, std::int64_t ref) {
+  const auto it = _ref_pos_map.find(ref);
+  if (it == _ref_pos_map.end()) {
+    return Err_DOC_OBJECT_MISSING;
+  }
+  int rc = _ds.seek_beg(it->second);
+  if (rc != 0) {
+    return rc;
+  }
+  std::int64_t num = 0;
+  if ((rc = _ds.read(num)) != 0) {
+    return rc;
+  }
+  if (num != ref) {
+    return Err_DOC_BAD_REFERENCE;
+  }
+  skip(_ds);
+  if ((rc = _ds.require_keyword("obj")) != 0) {
+    return rc;
+  }
+  skip(_ds);
+  if ((rc = _ds.require_keyword("<<")) != 0) {
+    return rc;
+  }
+  skip(_ds);
+  obj._dp_ptr = this;
+  obj._ds_ptr = &_ds;
+  obj._pos = _ds.tell();
+  obj._cur_type = Object::Type_VOID;
+  obj._cur_sub_type = Object::Type_VOID;
+  obj._expected_type = Object::Type_VOID;
+  return 0;
+}
+
+int DocumentParser::read_blob_properties(std::uint32_t &len, EncoderArr &encoder_arr, bool inline_flag) {
+  len = 0;
+  encoder_arr.clear();
+  DataStreamInput &ds = _ds;
+  int rc = 0;
+  skip(ds);
+  if ((rc = ds.require_keyword("/Length")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.read(len)) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.require_keyword("/Filter")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.require_keyword("[")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  for (;;) {
+    std::string word;
+    if ((rc = ds.read(word)) != 0) {
+      return rc;
+    }
+    if (word == "]") {
+      break;
+    }
+    Codec::Encoder encoder{};
+    if ((rc = filter_encoder(word, encoder)) != 0) {
+      return rc;
+    }
+    encoder_arr.insert(encoder_arr.begin(), encoder);
+    skip(ds);
+  }
+  if (inline_flag) {
+    return ds.require_char(' ');
+  }
+  skip(ds);
+  return 0;
+}
+
+int DocumentParser::read_blob_raw(const std::uint8_t *&ptr, std::uint32_t &len, EncoderArr &encoder_arr,
+                                  std::int64_t ref) {
+  const auto it = _ref_pos_map.find(ref);
+  if (it == _ref_pos_map.end()) {
+    return Err_DOC_OBJECT_MISSING;
+  }
+  DataStreamInput &ds = _ds;
+  int rc = ds.seek_beg(it->second);
+  std::int64_t num = 0;
+  if (rc != 0 || (rc = ds.read(num)) != 0) {
+    return rc;
+  }
+  for (const char *kw_0 : {"obj", "<<", "/Blob"}) {
+    skip(ds);
+    if ((rc = ds.require_keyword(kw_0)) != 0) {
+      return rc;
+    }
+  }
+  if ((rc = read_blob_properties(len, encoder_arr, false)) != 0) {
+    return rc;
+  }
+  if ((rc = ds.require_keyword(">>")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.require_keyword("stream")) != 0 || (rc = ds.require_char('\n')) != 0 ||
+      (rc = ds.read_bytes(ptr, len)) != 0) {
+    return rc;
+  }
+  skip(ds);
+  if ((rc = ds.require_keyword("endstream")) != 0) {
+    return rc;
+  }
+  skip(ds);
+  return ds.require_keyword("endobj");
+}
+
+int DocumentParser::read_blob(std::vector<std::uint8_t> &data, EncoderArr &encoder_arr, std::int64_t ref) {
+  data.clear();
+  const std::uint32_t back = _ds.tell();
+  const std::uint8_t *ptr = nullptr;
+  std::uint32_t len = 0;
+  const int rc = read_blob_raw(ptr, len, encoder_arr, ref);
+  if (rc == 0) {
+    data.assign(ptr, ptr + len);
+  }
+  (void)_ds.seek_beg(back);
+  return rc;
+}
+
+int DocumentParser::read_blob(std::vector<std::uint8_t> &data, std::int64_t ref) {
+  data.clear();
+  const std::uint32_t back = _ds.tell();
+  const std::uint8_t *ptr = nullptr;
+  std::uint32_t len = 0;
+  EncoderArr encoder_arr;
+  int rc = read_blob_raw(ptr, len, encoder_arr, ref);
+  if (rc == 0 && len != 0) {
+    if (encoder_arr.empty()) {
+      data.assign(ptr, ptr + len);
+    } else {
+      rc = Codec::decode(data, ptr, len, encoder_arr);
+    }
+  }
+  (void)_ds.seek_beg(back);
+  return rc;
+}
+
+void DocumentParser::print() const { _ds.print(); }
+
+// --- DocumentParser::Object -----------------------------------------------
+
+bool DocumentParser::Object::enter() {
+  if (_ds_ptr == nullptr) {
+    return false;
+  }
+  (void)_ds_ptr->seek_beg(_pos);
+  return true;
+}
+
+int DocumentParser::Object::read_class_name(std::string &name) {
+  if (!enter()) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  skip(ds);
+  int rc = ds.require_keyword("/ClassName");
+  if (rc != 0 || (rc = read_word(ds, name)) != 0) {
+    return rc;
+  }
+  _pos = ds.tell();
+  return 0;
+}
+
+int DocumentParser::Object::read_attribute_name(std::string &name) {
+  if (!enter() || _expected_type != Type_VOID) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  std::string word;
+  int rc = read_word(ds, word);
+  if (rc != 0) {
+    return rc;
+  }
+  if (word == ">>") {
+    _pos = ds.tell();
+    return Err_DOC_NO_MORE_ATTRIBUTES;
+  }
+  if (word != "/AttributeName") {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  if ((rc = read_word(ds, name)) != 0) {
+    return rc;
+  }
+  _cur_type = Type_VOID;
+  _cur_sub_type = Type_VOID;
+  _pos = ds.tell();
+  return 0;
+}
+
+int DocumentParser::Object::read_type(Type &type) {
+  if (!enter() || _expected_type != Type_VOID) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  skip(ds);
+  int rc = ds.require_keyword("/Type");
+  std::string word;
+  if (rc != 0 || (rc = read_word(ds, word)) != 0) {
+    return rc;
+  }
+  static const struct {
+    const char *_name_0;
+    Type _type;
+    Type _expected;
+  } kinds[] = {
+      {"/Object", Type_OBJECT, Type_REF},     {"/Bool", Type_BOOL, Type_BOOL},
+      {"/Int64", Type_INT64, Type_INT64},     {"/Enum", Type_ENUM, Type_ENUM},
+      {"/Float64", Type_FLOAT64, Type_FLOAT64}, {"/Blob", Type_BLOB, Type_VOID},
+      {"/Cue", Type_CUE, Type_VOID},          {"/Array", Type_ARRAY, Type_VOID},
+      {"/Collection", Type_COLLECTION, Type_VOID}, {"/ObjectRef", Type_OBJECT_REF, Type_REF},
+  };
+  for (const auto &k : kinds) {
+    if (word == k._name_0) {
+      _cur_type = k._type;
+      _cur_sub_type = Type_VOID;
+      _expected_type = k._expected;
+      type = k._type;
+      _pos = ds.tell();
+      return 0;
+    }
+  }
+  return Err_DOC_UNEXPECTED_KEYWORD;
+}
+
+int DocumentParser::Object::read_sub_enum_name(std::string &name) {
+  if (!enter() || _cur_type != Type_ENUM) {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  const int rc = read_word(*_ds_ptr, name);
+  if (rc == 0) {
+    _pos = _ds_ptr->tell();
+  }
+  return rc;
+}
+
+int DocumentParser::Object::read_sub_type(Type &sub_type) {
+  if (!enter() || (_cur_type != Type_ARRAY && _cur_type != Type_COLLECTION)) {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  std::string word;
+  int rc = read_word(ds, word);
+  if (rc != 0) {
+    return rc;
+  }
+  Type t = Type_VOID;
+  if (word == "/Ref") {
+    t = Type_OBJECT;
+  } else if (word == "/Bool") {
+    t = Type_BOOL;
+  } else if (word == "/Int64") {
+    t = Type_INT64;
+  } else if (word == "/Enum") {
+    t = Type_ENUM;
+  } else if (word == "/Float64") {
+    t = Type_FLOAT64;
+  } else {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  const bool array_flag = _cur_type == Type_ARRAY;
+  skip(ds);
+  if ((rc = ds.require_keyword(array_flag ? "[" : "(")) != 0) {
+    return rc;
+  }
+  _cur_sub_type = t;
+  _expected_type = array_flag ? Type_BINARY_KEY : Type_REF;
+  sub_type = t;
+  _pos = ds.tell();
+  return 0;
+}
+
+int DocumentParser::Object::read_binary_key(BinaryKey &key) {
+  if (!enter() || _cur_type != Type_ARRAY || _expected_type != Type_BINARY_KEY) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  if (next_is(ds, "]")) {
+    _expected_type = Type_VOID;
+    _pos = ds.tell();
+    return Err_DOC_ITERATION_NO_MORE_ITEMS;
+  }
+  const int rc = ds.read(key);
+  if (rc != 0) {
+    return rc;
+  }
+  _expected_type = Type_REF;
+  _pos = ds.tell();
+  return 0;
+}
+
+int DocumentParser::Object::read_ref(std::int64_t &ref) {
+  if (!enter() || _expected_type != Type_REF) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  int rc = 0;
+  Type next = Type_VOID;
+  switch (_cur_type) {
+  case Type_OBJECT:
+  case Type_OBJECT_REF:
+    skip(ds);
+    if ((rc = ds.require_keyword("/Ref")) != 0) {
+      return rc;
+    }
+    next = Type_VOID;
+    break;
+  case Type_ARRAY:
+    next = _cur_sub_type == Type_OBJECT ? Type_BINARY_KEY : _cur_sub_type;
+    break;
+  case Type_COLLECTION:
+    if (next_is(ds, ")")) {
+      _expected_type = Type_VOID;
+      _pos = ds.tell();
+      return Err_DOC_ITERATION_NO_MORE_ITEMS;
+    }
+    next = _cur_sub_type == Type_OBJECT ? Type_REF : _cur_sub_type;
+    break;
+  default:
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  skip(ds);
+  if ((rc = ds.read(ref)) != 0) {
+    return rc;
+  }
+  _expected_type = next;
+  _pos = ds.tell();
+  return 0;
+}
+
+int DocumentParser::Object::begin_value(Type expected) {
+  if (!enter() || _expected_type != expected) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  if (_cur_type == expected) {
+    skip(*_ds_ptr);
+    return _ds_ptr->require_keyword("/Value");
+  }
+  if (_cur_type == Type_ARRAY || _cur_type == Type_COLLECTION) {
+    return 0;
+  }
+  return Err_DOC_INTERNAL_SYSTEM_ERROR;
+}
+
+void DocumentParser::Object::after_value() {
+  if (_cur_type == Type_ARRAY) {
+    _expected_type = Type_BINARY_KEY;
+  } else if (_cur_type == Type_COLLECTION) {
+    _expected_type = Type_REF;
+  } else {
+    _expected_type = Type_VOID;
+  }
+  _pos = _ds_ptr->tell();
+}
+
+int DocumentParser::Object::read_bool(bool &val) {
+  int rc = begin_value(Type_BOOL);
+  std::string word;
+  if (rc != 0 || (rc = read_word(*_ds_ptr, word)) != 0) {
+    return rc;
+  }
+  if (word == "/true") {
+    val = true;
+  } else if (word == "/false") {
+    val = false;
+  } else {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  after_value();
+  return 0;
+}
+
+int DocumentParser::Object::read_int64(std::int64_t &val) {
+  int rc = begin_value(Type_INT64);
+  if (rc != 0) {
+    return rc;
+  }
+  skip(*_ds_ptr);
+  if ((rc = _ds_ptr->read(val)) != 0) {
+    return rc;
+  }
+  after_value();
+  return 0;
+}
+
+int DocumentParser::Object::read_float64(double &val) {
+  int rc = begin_value(Type_FLOAT64);
+  if (rc != 0) {
+    return rc;
+  }
+  skip(*_ds_ptr);
+  if ((rc = _ds_ptr->read(val)) != 0) {
+    return rc;
+  }
+  after_value();
+  return 0;
+}
+
+int DocumentParser::Object::read_enum(std::string &name) {
+  if (!enter() || _cur_type != Type_ENUM || _expected_type != Type_ENUM) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  skip(ds);
+  int rc = ds.require_keyword("/Value");
+  if (rc != 0 || (rc = read_word(ds, name)) != 0) {
+    return rc;
+  }
+  after_value();
+  return 0;
+}
+
+int DocumentParser::Object::read_enum(std::int64_t &val, const EnumDescriptionMaster &desc) {
+  std::string name;
+  const int rc = read_enum(name);
+  if (rc != 0) {
+    return rc;
+  }
+  return desc.get_value_for_name(val, name);
+}
+
+int DocumentParser::Object::read_blob(bool &inline_flag, bool &empty_flag, std::int64_t &ref,
+                                      EncoderArr &encoder_arr, const std::uint8_t *&data_ptr, std::uint32_t &len) {
+  inline_flag = false;
+  empty_flag = false;
+  ref = 0;
+  encoder_arr.clear();
+  data_ptr = nullptr;
+  len = 0;
+  if (!enter() || _cur_type != Type_BLOB || _expected_type != Type_VOID) {
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  DataStreamInput &ds = *_ds_ptr;
+  std::string word;
+  int rc = read_word(ds, word);
+  if (rc != 0) {
+    return rc;
+  }
+  if (word == "/Inline") {
+    inline_flag = true;
+    if ((rc = read_word(ds, word)) != 0) {
+      return rc;
+    }
+  }
+  if (word == "/Empty") {
+    empty_flag = true;
+  } else if (word == "/Ref" && !inline_flag) {
+    skip(ds);
+    if ((rc = ds.read(ref)) != 0) {
+      return rc;
+    }
+  } else if (word == "/Length" && inline_flag) {
+    (void)ds.seek_beg(ds.tell() - static_cast<std::uint32_t>(word.size()));
+    if ((rc = _dp_ptr->read_blob_properties(len, encoder_arr, true)) != 0 ||
+        (rc = ds.read_bytes(data_ptr, len)) != 0) {
+      return rc;
+    }
+  } else {
+    return Err_DOC_UNEXPECTED_KEYWORD;
+  }
+  skip(ds);
+  _pos = ds.tell();
+  return 0;
+}
+
+} // namespace kiv::vorl

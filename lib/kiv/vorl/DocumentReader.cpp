@@ -1,0 +1,369 @@
+#include "kiv/vorl/DocumentReader.h"
+
+#include "kiv/odbg/Log.h"
+#include "kiv/vorl/BinaryKey.h"
+#include "kiv/vorl/ClassDescManager.h"
+#include "kiv/vorl/ClassDescriptionMaster.h"
+#include "kiv/vorl/Codec.h"
+#include "kiv/vorl/DocumentBase.h"
+#include "kiv/vorl/EnumDescManager.h"
+#include "kiv/vorl/EnumDescriptionMaster.h"
+#include "kiv/vorl/Err.h"
+#include "kiv/vorl/MachineCode.h"
+#include "kiv/vorl/UserManager.h"
+#include "kiv/vorl/VirtualMachine.h"
+
+#include <chrono>
+
+namespace kiv::vorl {
+
+namespace {
+
+// Object trees are shallow; a deeper chain of records is a damaged or
+// hostile text, and the walk must not exhaust the stack.
+constexpr int MAX_DEPTH = 256;
+
+// The transaction is handed to the machine with a 32-bit size.
+constexpr std::size_t MAX_TX_SIZE = 0xFFFFFFFFu;
+
+using Type = DocumentParser::Object::Type;
+
+// The declared basic type that a member's kind in the text must have.
+bool type_agrees(Type type, int class_id) {
+  switch (type) {
+  case Type::Type_OBJECT:
+    return class_id >= ClassDescManager::NBR_BasicTypeId_TOTAL;
+  case Type::Type_BOOL:
+    return class_id == ClassDescManager::BasicTypeId_BOOL;
+  case Type::Type_INT64:
+    return class_id == ClassDescManager::BasicTypeId_INT64;
+  case Type::Type_ENUM:
+    return class_id == ClassDescManager::BasicTypeId_ENUM;
+  case Type::Type_FLOAT64:
+    return class_id == ClassDescManager::BasicTypeId_FLOAT64;
+  case Type::Type_BLOB:
+    return class_id == ClassDescManager::BasicTypeId_BLOB;
+  case Type::Type_CUE:
+    return class_id == ClassDescManager::BasicTypeId_CUE;
+  case Type::Type_ARRAY:
+    return class_id == ClassDescManager::BasicTypeId_ARRAY;
+  case Type::Type_COLLECTION:
+    return class_id == ClassDescManager::BasicTypeId_COLLECTION;
+  case Type::Type_OBJECT_REF:
+    return class_id == ClassDescManager::BasicTypeId_OBJECT_REF;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+int DocumentReader::load(const std::string &path) {
+  _tx_data.clear();
+  _visited_set.clear();
+  _read_flag = false;
+  int rc = _ds.open(path);
+  if (rc == 0) {
+    rc = _dp.init();
+  }
+  _state_rc = rc;
+  return rc;
+}
+
+int DocumentReader::load_no_copy(const void *data_ptr, std::size_t size) {
+  _tx_data.clear();
+  _visited_set.clear();
+  _read_flag = false;
+  int rc = _ds.assign_no_copy(data_ptr, size);
+  if (rc == 0) {
+    rc = _dp.init();
+  }
+  _state_rc = rc;
+  return rc;
+}
+
+int DocumentReader::load_no_copy(const std::string &text) { return load_no_copy(text.data(), text.size()); }
+
+int DocumentReader::read() {
+  KIV_LOG(kiv::odbg::Debugger::Level_INFO, "DocumentReader::read started");
+  const auto start = std::chrono::steady_clock::now();
+  _tx_data.clear();
+  _visited_set.clear();
+  int rc = _state_rc;
+  if (rc == 0) {
+    rc = _dp.get_root_ref() == 0 ? Err_DOC_OBJECT_MISSING : read_object(_dp.get_root_ref(), nullptr, 0);
+  }
+  if (rc != 0) {
+    // Nothing half-built may ever reach a document.
+    _tx_data.clear();
+  }
+  _state_rc = rc;
+  _read_flag = true;
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  KIV_LOG(kiv::odbg::Debugger::Level_INFO, "DocumentReader::read took %1% ms", static_cast<std::int64_t>(ms.count()));
+  KIV_LOG(kiv::odbg::Debugger::Level_INFO, "DocumentReader::read returned %1%", rc);
+  return rc;
+}
+
+int DocumentReader::exec(DocumentBase &document) {
+  if (_state_rc != 0) {
+    return _state_rc;
+  }
+  if (_tx_data.empty()) {
+    return 0;
+  }
+  VirtualMachine &vm = document.use_virtual_machine();
+  vm.run();
+  vm.set_mode_no_fault();
+  vm.set_mode_direction(1);
+  MachineCode code(_tx_data.data(), static_cast<std::uint32_t>(_tx_data.size()));
+  int rc = vm.compile(code);
+  if (rc == 0) {
+    rc = vm.execute(code);
+  }
+  vm.stop();
+  return rc;
+}
+
+void DocumentReader::get_users(UserManager &user_manager) const { user_manager.assign(_dp.get_user_name_id_map()); }
+
+bool DocumentReader::visit(std::int64_t ref) { return _visited_set.insert(ref).second; }
+
+int DocumentReader::read_object(std::int64_t ref, const ClassDescriptionMaster *expected_cdm_ptr, int depth) {
+  if (depth > MAX_DEPTH || !visit(ref)) {
+    return Err_DOC_BAD_REFERENCE;
+  }
+  DocumentParser::Object obj;
+  int rc = _dp.seek_object(obj, ref);
+  std::string name;
+  if (rc != 0 || (rc = obj.read_class_name(name)) != 0) {
+    return rc;
+  }
+  const ClassDescriptionMaster *cdm_ptr = ClassDescManager::use_instance().find(name.c_str());
+  if (cdm_ptr == nullptr) {
+    return Err_DOC_CLASS_NOT_DECLARED;
+  }
+  if (expected_cdm_ptr != nullptr && cdm_ptr != expected_cdm_ptr) {
+    return Err_DOC_TYPE_MISMATCH;
+  }
+  for (;;) {
+    rc = obj.read_attribute_name(name);
+    if (rc == Err_DOC_NO_MORE_ATTRIBUTES) {
+      return 0;
+    }
+    if (rc != 0) {
+      return rc;
+    }
+    const ClassDescriptionMaster::VarInfo *vi_ptr = cdm_ptr->get_var_info(name.c_str());
+    if (vi_ptr == nullptr || vi_ptr->_cdm_ptr == nullptr) {
+      return Err_DOC_ATTRIBUTE_NOT_DECLARED;
+    }
+    if ((rc = read_member(obj, ref + vi_ptr->_var_offset, *vi_ptr->_cdm_ptr, depth)) != 0) {
+      return rc;
+    }
+  }
+}
+
+int DocumentReader::read_member(DocumentParser::Object &obj, std::int64_t member_ref,
+                                const ClassDescriptionMaster &member_cdm, int depth) {
+  Type type = Type::Type_VOID;
+  int rc = obj.read_type(type);
+  if (rc != 0) {
+    return rc;
+  }
+  if (!type_agrees(type, member_cdm.get_class_id())) {
+    return Err_DOC_TYPE_MISMATCH;
+  }
+  switch (type) {
+  case Type::Type_BOOL: {
+    bool val = false;
+    if ((rc = obj.read_bool(val)) == 0 && val) {
+      MachineCode::build_bool_set(_tx_data, member_ref, false, true);
+    }
+    return rc;
+  }
+  case Type::Type_INT64: {
+    std::int64_t val = 0;
+    if ((rc = obj.read_int64(val)) == 0 && val != 0) {
+      MachineCode::build_int64_set(_tx_data, member_ref, 0, val);
+    }
+    return rc;
+  }
+  case Type::Type_FLOAT64: {
+    double val = 0.0;
+    // -0.0 differs from the default in its bits, so it is set too.
+    if ((rc = obj.read_float64(val)) == 0 && std::bit_cast<std::uint64_t>(val) != 0) {
+      MachineCode::build_float64_set(_tx_data, member_ref, 0.0, val);
+    }
+    return rc;
+  }
+  case Type::Type_ENUM: {
+    std::string name;
+    if ((rc = obj.read_sub_enum_name(name)) != 0) {
+      return rc;
+    }
+    const EnumDescriptionMaster *desc_ptr = EnumDescManager::use_instance().find(name);
+    if (desc_ptr == nullptr) {
+      return Err_DOC_UNEXPECTED_TYPE;
+    }
+    std::int64_t val = 0;
+    if ((rc = obj.read_enum(val, *desc_ptr)) == 0 && val != 0) {
+      MachineCode::build_enum_set(_tx_data, member_ref, 0, val);
+    }
+    return rc;
+  }
+  case Type::Type_OBJECT_REF: {
+    std::int64_t val = 0;
+    if ((rc = obj.read_ref(val)) == 0 && val != 0) {
+      MachineCode::build_object_ref_set(_tx_data, member_ref, 0, val);
+    }
+    return rc;
+  }
+  case Type::Type_CUE:
+    return 0;
+  case Type::Type_OBJECT: {
+    std::int64_t ref = 0;
+    if ((rc = obj.read_ref(ref)) != 0) {
+      return rc;
+    }
+    if (ref != member_ref) {
+      return Err_DOC_BAD_REFERENCE;
+    }
+    return read_object(ref, &member_cdm, depth + 1);
+  }
+  case Type::Type_BLOB:
+    return read_blob_member(obj, member_ref);
+  case Type::Type_ARRAY:
+  case Type::Type_COLLECTION:
+    return read_container(obj, member_ref, depth);
+  default:
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+}
+
+int DocumentReader::read_blob_member(DocumentParser::Object &obj, std::int64_t member_ref) {
+  bool inline_flag = false;
+  bool empty_flag = false;
+  std::int64_t ref = 0;
+  DocumentParser::EncoderArr encoder_arr;
+  const std::uint8_t *ptr = nullptr;
+  std::uint32_t len = 0;
+  int rc = obj.read_blob(inline_flag, empty_flag, ref, encoder_arr, ptr, len);
+  if (rc != 0 || empty_flag) {
+    return rc;
+  }
+  std::vector<std::uint8_t> data;
+  if (!inline_flag) {
+    if (ref != member_ref || !visit(ref)) {
+      return Err_DOC_BAD_REFERENCE;
+    }
+    if ((rc = _dp.read_blob(data, ref)) != 0) {
+      return rc;
+    }
+  } else {
+    if (len == 0) {
+      return Err_DOC_INTERNAL_SYSTEM_ERROR;
+    }
+    if (encoder_arr.empty()) {
+      data.assign(ptr, ptr + len);
+    } else if ((rc = Codec::decode(data, ptr, len, encoder_arr)) != 0) {
+      return rc;
+    }
+  }
+  if (data.empty()) {
+    return 0;
+  }
+  if (_tx_data.size() + data.size() > MAX_TX_SIZE) {
+    return Err_FILE_TOO_LONG;
+  }
+  MachineCode::build_blob_set(_tx_data, member_ref, nullptr, 0, data.data(), static_cast<std::uint32_t>(data.size()));
+  return 0;
+}
+
+int DocumentReader::read_element_class(std::int64_t ref, const ClassDescriptionMaster *&cdm_ptr) {
+  DocumentParser::Object elem;
+  int rc = _dp.seek_object(elem, ref);
+  std::string name;
+  if (rc != 0 || (rc = elem.read_class_name(name)) != 0) {
+    return rc;
+  }
+  cdm_ptr = ClassDescManager::use_instance().find(name.c_str());
+  return cdm_ptr == nullptr ? Err_DOC_CLASS_NOT_DECLARED : 0;
+}
+
+int DocumentReader::read_container(DocumentParser::Object &obj, std::int64_t container_ref, int depth) {
+  const bool array_flag = obj.get_type() == Type::Type_ARRAY;
+  Type sub_type = Type::Type_VOID;
+  int rc = obj.read_sub_type(sub_type);
+  if (rc != 0) {
+    return rc;
+  }
+  if (sub_type == Type::Type_BOOL || sub_type == Type::Type_ENUM) {
+    return Err_DOC_UNEXPECTED_TYPE;
+  }
+  for (;;) {
+    BinaryKey key;
+    if (array_flag) {
+      rc = obj.read_binary_key(key);
+      if (rc == Err_DOC_ITERATION_NO_MORE_ITEMS) {
+        return 0;
+      }
+      if (rc != 0) {
+        return rc;
+      }
+    }
+    std::int64_t elem_ref = 0;
+    rc = obj.read_ref(elem_ref);
+    if (!array_flag && rc == Err_DOC_ITERATION_NO_MORE_ITEMS) {
+      return 0;
+    }
+    if (rc != 0) {
+      return rc;
+    }
+    if (elem_ref == 0) {
+      return Err_DOC_BAD_REFERENCE;
+    }
+    const ClassDescriptionMaster *cdm_ptr = nullptr;
+    std::uint32_t class_id = 0;
+    if (sub_type == Type::Type_OBJECT) {
+      if ((rc = read_element_class(elem_ref, cdm_ptr)) != 0) {
+        return rc;
+      }
+      class_id = static_cast<std::uint32_t>(cdm_ptr->get_class_id());
+    } else {
+      if (!visit(elem_ref)) {
+        return Err_DOC_BAD_REFERENCE;
+      }
+      class_id = sub_type == Type::Type_INT64 ? ClassDescManager::BasicTypeId_INT64
+                                              : ClassDescManager::BasicTypeId_FLOAT64;
+    }
+    if (array_flag) {
+      MachineCode::build_array_insert(_tx_data, container_ref, key, elem_ref, class_id);
+    } else {
+      MachineCode::build_collection_insert(_tx_data, container_ref, elem_ref, class_id);
+    }
+    if (sub_type == Type::Type_OBJECT) {
+      if ((rc = read_object(elem_ref, cdm_ptr, depth + 1)) != 0) {
+        return rc;
+      }
+    } else if (sub_type == Type::Type_INT64) {
+      std::int64_t val = 0;
+      if ((rc = obj.read_int64(val)) != 0) {
+        return rc;
+      }
+      if (val != 0) {
+        MachineCode::build_int64_set(_tx_data, elem_ref, 0, val);
+      }
+    } else {
+      double val = 0.0;
+      if ((rc = obj.read_float64(val)) != 0) {
+        return rc;
+      }
+      if (std::bit_cast<std::uint64_t>(val) != 0) {
+        MachineCode::build_float64_set(_tx_data, elem_ref, 0.0, val);
+      }
+    }
+  }
+}
+
+} // namespace kiv::vorl
