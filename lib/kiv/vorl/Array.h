@@ -379,6 +379,12 @@ protected:
     }
   }
 
+  void do_get_element_key_refs(std::vector<std::pair<const BinaryKey *, std::int64_t>> &key_ref_arr) const override {
+    for (auto it = begin(FindMask_NATURAL); !it.is_end(); ++it) {
+      key_ref_arr.emplace_back(&it.get_key(), it->get_ref());
+    }
+  }
+
   const BinaryKey &do_get_element_key(unsigned index) const override {
     auto it = nth(index);
     return it.is_end() ? empty_key() : it.get_key();

@@ -42,6 +42,8 @@ void ArrayMaster::do_get_element_refs(std::vector<std::int64_t> &) const {}
 
 const BinaryKey &ArrayMaster::do_get_element_key(unsigned) const { return empty_key(); }
 
+void ArrayMaster::do_get_element_key_refs(std::vector<std::pair<const BinaryKey *, std::int64_t>> &) const {}
+
 int ArrayMaster::do_get_element_class_id() const { return 0; }
 
 } // namespace kiv::vorl

@@ -4,6 +4,7 @@
 #include "kiv/vorl/Object.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kiv::vorl {
@@ -57,6 +58,11 @@ public:
   // Appends the references of the natural view in order, in one pass: a walk
   // that indexed each element would cost a step per element before it.
   void get_element_refs(std::vector<std::int64_t> &ref_arr) const { do_get_element_refs(ref_arr); }
+  // The same with each element's key; the keys point into the array and
+  // stay valid until it changes.
+  void get_element_key_refs(std::vector<std::pair<const BinaryKey *, std::int64_t>> &key_ref_arr) const {
+    do_get_element_key_refs(key_ref_arr);
+  }
   // Class id that every element has or inherits from.
   int get_element_class_id() const { return do_get_element_class_id(); }
 
@@ -76,6 +82,7 @@ protected:
   virtual std::int64_t do_get_element_ref(unsigned index) const;
   virtual void do_get_element_refs(std::vector<std::int64_t> &ref_arr) const;
   virtual const BinaryKey &do_get_element_key(unsigned index) const;
+  virtual void do_get_element_key_refs(std::vector<std::pair<const BinaryKey *, std::int64_t>> &key_ref_arr) const;
   virtual int do_get_element_class_id() const;
 };
 

@@ -23,6 +23,7 @@
 #include "kiv/vorl/ObjectRefMaster.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -268,10 +269,11 @@ int DocumentWriter::write_array(DataStreamOutput &out, const ArrayMaster &array)
   if (ret != 0) {
     return ret;
   }
-  const unsigned nbr = array.size(FindMask_CUR);
-  for (unsigned i = 0; i < nbr; ++i) {
-    const std::int64_t element_ref = array.get_element_ref(i);
-    Fmt::write_member_array_key_ref(out, array.get_element_key(i), element_ref);
+  // One pass: indexing each element would walk the array again per element.
+  std::vector<std::pair<const BinaryKey *, std::int64_t>> key_ref_arr;
+  array.get_element_key_refs(key_ref_arr);
+  for (const auto &[key_ptr, element_ref] : key_ref_arr) {
+    Fmt::write_member_array_key_ref(out, *key_ptr, element_ref);
     ret = write_element_value(out, class_id, element_ref);
     if (ret != 0) {
       return ret;
@@ -288,11 +290,7 @@ int DocumentWriter::write_collection(DataStreamOutput &out, const CollectionMast
     return ret;
   }
   std::vector<std::int64_t> ref_arr;
-  const unsigned nbr = coll.size(FindMask_CUR);
-  ref_arr.reserve(nbr);
-  for (unsigned i = 0; i < nbr; ++i) {
-    ref_arr.push_back(coll.get_element_ref(i));
-  }
+  coll.get_element_refs(ref_arr);
   std::sort(ref_arr.begin(), ref_arr.end());
   for (const std::int64_t element_ref : ref_arr) {
     Fmt::write_member_collection_ref(out, element_ref);
