@@ -132,6 +132,63 @@ TEST(ThreadSyncStress, EveryWakeUpIsTakenOnceAcrossThreads) {
   EXPECT_TRUE(sync.wait(0.0));
 }
 
+// Waiters that timed out leave nothing behind: a later wake-up stays pending
+// for the next wait instead of going to a waiter that already left.
+TEST(ThreadSync, WaitersThatTimedOutDoNotSwallowALaterWakeUp) {
+  constexpr int NBR_WAITERS = 3;
+  ThreadSync sync;
+  std::atomic<int> nbr_timed_out{0};
+  std::vector<std::thread> waiters;
+  for (int idx = 0; idx < NBR_WAITERS; ++idx) {
+    waiters.emplace_back([&] {
+      if (sync.wait(0.02)) {
+        ++nbr_timed_out;
+      }
+    });
+  }
+  for (std::thread &waiter : waiters) {
+    waiter.join();
+  }
+  EXPECT_EQ(nbr_timed_out, NBR_WAITERS);
+  sync.signal(2);
+  EXPECT_FALSE(sync.wait(0.0));
+  EXPECT_FALSE(sync.wait(1.0));
+  EXPECT_TRUE(sync.wait(0.0));
+}
+
+// Waiters with short time-outs race the signallers, so that many time out
+// just as a wake-up is counted for them: each wake-up is still taken once.
+TEST(ThreadSyncStress, WakeUpsRacingShortTimeOutsAreTakenOnce) {
+  constexpr int NBR_WAITERS = 4;
+  constexpr int NBR_SIGNALS = 4000;
+  ThreadSync sync;
+  std::atomic<int> nbr_taken{0};
+  std::atomic<bool> stop_flag{false};
+  std::vector<std::thread> waiters;
+  for (int idx = 0; idx < NBR_WAITERS; ++idx) {
+    waiters.emplace_back([&] {
+      while (!stop_flag) {
+        if (!sync.wait(0.001)) {
+          ++nbr_taken;
+        }
+      }
+    });
+  }
+  for (int nbr = 0; nbr < NBR_SIGNALS; ++nbr) {
+    sync.signal(1);
+    if (nbr % 64 == 0) {
+      ThreadMgr::sleep(0.001);
+    }
+  }
+  EXPECT_TRUE(wait_until([&] { return nbr_taken == NBR_SIGNALS; }, 60.0));
+  stop_flag = true;
+  for (std::thread &thread : waiters) {
+    thread.join();
+  }
+  EXPECT_EQ(nbr_taken, NBR_SIGNALS);
+  EXPECT_TRUE(sync.wait(0.0));
+}
+
 // The waiter polls, so it often takes the wake-up between the signaller's
 // unlock and its wake-up call, and destroys the object at once: the
 // signaller must be done with it by then (the sanitizers see a late touch).
