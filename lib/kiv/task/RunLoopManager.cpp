@@ -5,40 +5,65 @@
 
 namespace kiv::task {
 
-namespace {
-
-class ReadGuard {
+// Enters through the gate when no writer is at work, else through the read
+// lock. A reader counts itself in before it looks at the writer bit and a
+// writer sets the bit before it looks at the count (both sequentially
+// consistent), so one of the two always sees the other.
+class RunLoopManager::ReadGuard {
 public:
-  explicit ReadGuard(const kiv::sys::ReadWriteLock &lock) : _lock(lock) { _lock.lock_read(); }
-  ~ReadGuard() { _lock.unlock_read(); }
+  explicit ReadGuard(RunLoopManager &mgr) : _mgr(mgr) {
+    if ((_mgr._reader_gate.fetch_add(1) & RunLoopManager::WRITER_BIT) != 0) {
+      _mgr._reader_gate.fetch_sub(1);
+      _mgr._run_loop_maps_rwlock.lock_read();
+      _locked_flag = true;
+    }
+  }
+  ~ReadGuard() {
+    if (_locked_flag) {
+      _mgr._run_loop_maps_rwlock.unlock_read();
+    } else {
+      _mgr._reader_gate.fetch_sub(1);
+    }
+  }
   ReadGuard(const ReadGuard &) = delete;
   ReadGuard &operator=(const ReadGuard &) = delete;
 
 private:
-  const kiv::sys::ReadWriteLock &_lock;
+  RunLoopManager &_mgr;
+  bool _locked_flag = false;
 };
 
-class WriteGuard {
+// The write lock keeps out writers and locked readers; the writer bit turns
+// new readers to the lock, and the readers already inside the gate are
+// waited for (they only look a loop up and queue an event).
+class RunLoopManager::WriteGuard {
 public:
-  explicit WriteGuard(const kiv::sys::ReadWriteLock &lock) : _lock(lock) { _lock.lock_write(); }
-  ~WriteGuard() { _lock.unlock_write(); }
+  explicit WriteGuard(RunLoopManager &mgr) : _mgr(mgr) {
+    _mgr._run_loop_maps_rwlock.lock_write();
+    _mgr._reader_gate.fetch_or(RunLoopManager::WRITER_BIT);
+    while (_mgr._reader_gate.load() != RunLoopManager::WRITER_BIT) {
+      kiv::sys::ThreadMgr::yield();
+    }
+  }
+  ~WriteGuard() {
+    _mgr._reader_gate.fetch_and(~RunLoopManager::WRITER_BIT);
+    _mgr._run_loop_maps_rwlock.unlock_write();
+  }
   WriteGuard(const WriteGuard &) = delete;
   WriteGuard &operator=(const WriteGuard &) = delete;
 
 private:
-  const kiv::sys::ReadWriteLock &_lock;
+  RunLoopManager &_mgr;
 };
 
-} // namespace
-
 void RunLoopManager::push_current(RunLoopBase &run_loop) {
-  const WriteGuard guard(_run_loop_maps_rwlock);
+  const WriteGuard guard(*this);
   _thread_run_loop_map[kiv::sys::ThreadMgr::get_current_thread_id()].push_back(&run_loop);
   _run_loop_set.insert(&run_loop);
 }
 
 void RunLoopManager::pop_current(RunLoopBase &run_loop) {
-  const WriteGuard guard(_run_loop_maps_rwlock);
+  const WriteGuard guard(*this);
   const auto it = _thread_run_loop_map.find(kiv::sys::ThreadMgr::get_current_thread_id());
   if (it != _thread_run_loop_map.end()) {
     if (!it->second.empty()) {
@@ -53,7 +78,7 @@ void RunLoopManager::pop_current(RunLoopBase &run_loop) {
 }
 
 RunLoopBase *RunLoopManager::get_current() {
-  const ReadGuard guard(_run_loop_maps_rwlock);
+  const ReadGuard guard(*this);
   const auto it = _thread_run_loop_map.find(kiv::sys::ThreadMgr::get_current_thread_id());
   if (it == _thread_run_loop_map.end() || it->second.empty()) {
     return nullptr;
@@ -62,7 +87,7 @@ RunLoopBase *RunLoopManager::get_current() {
 }
 
 void RunLoopManager::timer_fired(const std::pair<RunLoopBase *, Timer *> &run_loop_timer) {
-  const ReadGuard guard(_run_loop_maps_rwlock);
+  const ReadGuard guard(*this);
   if (_run_loop_set.find(run_loop_timer.first) != _run_loop_set.end()) {
     run_loop_timer.first->timer_fired(run_loop_timer.second);
   }
@@ -70,7 +95,7 @@ void RunLoopManager::timer_fired(const std::pair<RunLoopBase *, Timer *> &run_lo
 
 void RunLoopManager::send(RunLoopBase *run_loop_ptr, Event &event) {
   {
-    const ReadGuard guard(_run_loop_maps_rwlock);
+    const ReadGuard guard(*this);
     if (_run_loop_set.find(run_loop_ptr) != _run_loop_set.end()) {
       run_loop_ptr->send(event);
       return;

@@ -4,6 +4,8 @@
 #include "kiv/sys/ThreadMgr.h"
 #include "kiv/util/SingletonBase.h"
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -19,6 +21,10 @@ class Timer;
 // clock and the observers reach run loops only through it, under its read
 // lock, so nothing is delivered to a loop that was popped (and maybe
 // destroyed) under the write lock. Any thread.
+//
+// Readers first try a gate of one atomic word (a count of readers inside and
+// a writer bit) and take the read lock only while a writer is at work, so
+// that a post costs two atomic additions instead of the lock's five locks.
 class RunLoopManager : public kiv::util::SingletonBase<RunLoopManager> {
 public:
   ~RunLoopManager() override = default;
@@ -37,10 +43,17 @@ public:
 
 private:
   friend class kiv::util::SingletonBase<RunLoopManager>;
+  class ReadGuard;
+  class WriteGuard;
+
+  // Set in _reader_gate while a writer holds or waits for the maps.
+  static constexpr std::uint32_t WRITER_BIT = 0x80000000u;
 
   RunLoopManager() = default;
 
   kiv::sys::ReadWriteLock _run_loop_maps_rwlock;
+  // The readers inside without the read lock, plus WRITER_BIT.
+  std::atomic<std::uint32_t> _reader_gate{0};
   // Each thread's stack of current loops, the last one current.
   std::map<kiv::sys::ThreadMgr::IdType, std::vector<RunLoopBase *>> _thread_run_loop_map;
   std::set<RunLoopBase *> _run_loop_set; // the registered loops
