@@ -30,7 +30,9 @@ std::int64_t now_ns() {
 }
 
 // What the receiver records: when it handled the last message, and how many.
-struct Receipt {
+// On a cache line of its own: the timing thread spins on it, and a receiver
+// field sharing the line would cost the receiver a miss on each write.
+struct alignas(64) Receipt {
   std::atomic<std::int64_t> _handled_ns{0};
   std::atomic<long> _nbr_handled{0};
 
