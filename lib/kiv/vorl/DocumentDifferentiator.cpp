@@ -251,7 +251,7 @@ protected:
   int do_ref_inserted(const ContainerObjectInfo &d) override {
     std::uint32_t beg = 0;
     std::uint32_t end = 0;
-    if (int rc = _dd.get_insert_range(_dd._dst, d._ref, _ref, beg, end); rc != 0) {
+    if (int rc = _dd.get_insert_range(_dd._dst, d._ref, _ref, _dd._src_container_ref_map, beg, end); rc != 0) {
       return rc;
     }
     const Buffer &tx = _dd._dst._read_tx;
@@ -262,7 +262,7 @@ protected:
   int do_ref_erased(const ContainerObjectInfo &s) override {
     std::uint32_t beg = 0;
     std::uint32_t end = 0;
-    if (int rc = _dd.get_insert_range(_dd._src, s._ref, _ref, beg, end); rc != 0) {
+    if (int rc = _dd.get_insert_range(_dd._src, s._ref, _ref, _dd._dst_container_ref_map, beg, end); rc != 0) {
       return rc;
     }
     MachineCode code(_dd._src._read_tx.data() + beg, end - beg);
@@ -458,7 +458,8 @@ int DocumentDifferentiator::index(Side &side, MachineCode::RefContainerElemMap &
 }
 
 int DocumentDifferentiator::get_insert_range(const Side &side, std::int64_t ref, std::int64_t container_ref,
-                                             std::uint32_t &beg, std::uint32_t &end) const {
+                                             const MachineCode::RefContainerElemMap &other_map, std::uint32_t &beg,
+                                             std::uint32_t &end) const {
   auto it = side._insert_idx_map.find(ref);
   if (it == side._insert_idx_map.end()) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
@@ -500,6 +501,12 @@ int DocumentDifferentiator::get_insert_range(const Side &side, std::int64_t ref,
       break;
     }
     if (read_insert(tx, pos, elem_ref, class_id)) {
+      // An element inside the sub-tree that the other text still has
+      // elsewhere would be created twice or lost with its old owner: no
+      // move can express that.
+      if (other_map.count(elem_ref) != 0) {
+        return Err_DIF_NOT_COALESCABLE;
+      }
       add_range(elem_ref, class_id);
     }
   }

@@ -124,8 +124,10 @@ private:
 
   // The reader's instructions that insert element ref and fill its whole
   // content, as a byte range of side's transaction; the insert must be into
-  // container_ref.
-  int get_insert_range(const Side &side, std::int64_t ref, std::int64_t container_ref, std::uint32_t &beg,
+  // container_ref. Err_DIF_NOT_COALESCABLE when an element inside the
+  // content is also in other_map (the other text's elements).
+  int get_insert_range(const Side &side, std::int64_t ref, std::int64_t container_ref,
+                       const MachineCode::RefContainerElemMap &other_map, std::uint32_t &beg,
                        std::uint32_t &end) const;
   // Where instructions go: the transaction, or nowhere while excluded.
   Buffer &sink();

@@ -390,6 +390,35 @@ TEST(DocumentDifferentiator, ANewBoxBringsItsOwnElementsAndARemovedOneEndsWithIt
   EXPECT_NE(box_ref, 0);
 }
 
+TEST(DocumentDifferentiator, AnElementMovedBetweenANewOrRemovedOwnerAndAnOldOneIsRefused) {
+  struct Case {
+    const char *name;
+    std::function<void(TestRoot &)> change;
+  } cases[] = {
+      // The element would be lost with the erased box.
+      {"out of a removed box",
+       [](TestRoot &root) {
+         TestBox &box = root._box_arr.front();
+         root._elem_arr.move(box._elem_arr, box._elem_arr.begin(), root._elem_arr.end());
+         root._box_arr.erase(root._box_arr.begin());
+       }},
+      // The element would be created a second time inside the new box.
+      {"into a new box",
+       [](TestRoot &root) {
+         Args l = level_args(5);
+         TestBox &box = *root._box_arr.insert(root._box_arr.end(), l);
+         box._elem_arr.move(root._elem_arr, root._elem_arr.begin(), box._elem_arr.end());
+         root._elem_ref = nullptr;
+       }},
+  };
+  for (const Case &c : cases) {
+    TestDocument doc;
+    fill_rich(doc);
+    const Outcome o = diff_after(doc, [&](TestDocument &d) { c.change(d.use_root()); });
+    EXPECT_EQ(o.rc, Err_DIF_NOT_COALESCABLE) << c.name;
+  }
+}
+
 // --- Blobs -------------------------------------------------------------------------
 
 TEST(DocumentDifferentiator, ABlobFromEmptyToDataIsOneSetWithoutOldBytes) {
@@ -511,6 +540,56 @@ TEST(DocumentDifferentiator, TextsThatCannotBeTurnedIntoOneAnotherBuildNothing) 
     EXPECT_EQ(r.rc, c.rc) << c.name;
     EXPECT_TRUE(r.tx_empty) << c.name;
     EXPECT_EQ(r.exec_rc, c.rc) << c.name;
+  }
+}
+
+TEST(DocumentDifferentiator, CutAndFlippedTextsGiveCodesAndRunAllOrNothing) {
+  TestDocument doc;
+  fill_rich(doc);
+  const std::string src = write_text(doc);
+  doc.use_root()._count = 4;
+  Args a = elem_args(7.0, 70);
+  doc.use_root()._elem_coll.insert(a);
+  doc.commit();
+  const std::string dst = write_text(doc);
+  TestDocument replica;
+  DocumentReader reader;
+  ASSERT_EQ(reader.load_no_copy(src), 0);
+  ASSERT_EQ(reader.read(), 0);
+  ASSERT_EQ(reader.exec(replica), 0);
+  replica.commit();
+  auto check = [&](const std::string &bad, bool cut_flag, std::size_t at) {
+    DocumentDifferentiator dd;
+    dd.load_src_no_copy(src);
+    dd.load_dst_no_copy(bad);
+    const int rc = dd.differentiate();
+    if (cut_flag) {
+      EXPECT_NE(rc, 0) << "cut at " << at;
+    }
+    if (rc != 0) {
+      EXPECT_EQ(dd.exec(replica), rc) << at;
+      return;
+    }
+    // A text that still reads runs whole or not at all.
+    if (dd.exec(replica) == 0) {
+      replica.commit();
+      EXPECT_EQ(write_text(replica).size() > 0, true);
+      MachineCode code(dd.get_tx_data()->data(), static_cast<std::uint32_t>(dd.get_tx_data()->size()));
+      Bytes back;
+      code.inverse(back);
+      if (!back.empty()) {
+        ASSERT_EQ(run_tx(replica, back), 0) << at;
+      }
+    }
+    EXPECT_EQ(write_text(replica), src) << at;
+  };
+  for (std::size_t len = 0; len < dst.size(); ++len) {
+    check(dst.substr(0, len), true, len);
+  }
+  for (std::size_t at = 0; at < dst.size(); ++at) {
+    std::string bad = dst;
+    bad[at] = static_cast<char>(bad[at] ^ 0x01);
+    check(bad, false, at);
   }
 }
 
