@@ -3,6 +3,9 @@
 #include "kiv/task/Event.h"
 #include "kiv/task/RunLoopBase.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace kiv::task {
 
 // Enters through the gate when no writer is at work, else through the read
@@ -59,7 +62,10 @@ private:
 void RunLoopManager::push_current(RunLoopBase &run_loop) {
   const WriteGuard guard(*this);
   _thread_run_loop_map[kiv::sys::ThreadMgr::get_current_thread_id()].push_back(&run_loop);
-  _run_loop_set.insert(&run_loop);
+  const auto pos = std::lower_bound(_run_loop_set.begin(), _run_loop_set.end(), &run_loop, std::less<>());
+  if (pos == _run_loop_set.end() || *pos != &run_loop) {
+    _run_loop_set.insert(pos, &run_loop);
+  }
 }
 
 void RunLoopManager::pop_current(RunLoopBase &run_loop) {
@@ -74,7 +80,10 @@ void RunLoopManager::pop_current(RunLoopBase &run_loop) {
       _thread_run_loop_map.erase(it);
     }
   }
-  _run_loop_set.erase(&run_loop);
+  const auto pos = std::lower_bound(_run_loop_set.begin(), _run_loop_set.end(), &run_loop, std::less<>());
+  if (pos != _run_loop_set.end() && *pos == &run_loop) {
+    _run_loop_set.erase(pos);
+  }
 }
 
 RunLoopBase *RunLoopManager::get_current() {
@@ -88,7 +97,7 @@ RunLoopBase *RunLoopManager::get_current() {
 
 void RunLoopManager::timer_fired(const std::pair<RunLoopBase *, Timer *> &run_loop_timer) {
   const ReadGuard guard(*this);
-  if (_run_loop_set.find(run_loop_timer.first) != _run_loop_set.end()) {
+  if (is_registered(run_loop_timer.first)) {
     run_loop_timer.first->timer_fired(run_loop_timer.second);
   }
 }
@@ -96,12 +105,17 @@ void RunLoopManager::timer_fired(const std::pair<RunLoopBase *, Timer *> &run_lo
 void RunLoopManager::send(RunLoopBase *run_loop_ptr, Event &event) {
   {
     const ReadGuard guard(*this);
-    if (_run_loop_set.find(run_loop_ptr) != _run_loop_set.end()) {
+    if (is_registered(run_loop_ptr)) {
       run_loop_ptr->send(event);
       return;
     }
   }
   event.return_cell();
+}
+
+// Under a read or write guard.
+bool RunLoopManager::is_registered(const RunLoopBase *run_loop_ptr) const {
+  return std::binary_search(_run_loop_set.begin(), _run_loop_set.end(), run_loop_ptr, std::less<>());
 }
 
 } // namespace kiv::task

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -51,12 +50,16 @@ private:
 
   RunLoopManager() = default;
 
+  bool is_registered(const RunLoopBase *run_loop_ptr) const;
+
   kiv::sys::ReadWriteLock _run_loop_maps_rwlock;
   // The readers inside without the read lock, plus WRITER_BIT.
   std::atomic<std::uint32_t> _reader_gate{0};
   // Each thread's stack of current loops, the last one current.
   std::map<kiv::sys::ThreadMgr::IdType, std::vector<RunLoopBase *>> _thread_run_loop_map;
-  std::set<RunLoopBase *> _run_loop_set; // the registered loops
+  // The registered loops, sorted and unique: a post looks its loop up in
+  // one contiguous block instead of walking tree nodes.
+  std::vector<RunLoopBase *> _run_loop_set;
 };
 
 } // namespace kiv::task
