@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -148,6 +150,8 @@ void run_latency(benchmark::State &state, R &receiver) {
     receiver.post(i);
     receiver._receipt.wait_past(nbr_before);
   }
+  std::vector<double> latency_us_arr;
+  latency_us_arr.reserve(NBR_ITERATIONS);
   for (auto _ : state) {
     std::this_thread::sleep_for(SLEEP_BEFORE_POST);
     const long nbr_before = receiver._receipt._nbr_handled.load();
@@ -155,6 +159,17 @@ void run_latency(benchmark::State &state, R &receiver) {
     receiver.post(1);
     const std::int64_t handled_ns = receiver._receipt.wait_past(nbr_before);
     state.SetIterationTime(static_cast<double>(handled_ns - start_ns) * 1e-9);
+    latency_us_arr.push_back(static_cast<double>(handled_ns - start_ns) * 1e-3);
+  }
+  // On a shared machine the mean follows the few iterations whose threads
+  // were preempted; the percentiles show the handoff itself.
+  std::sort(latency_us_arr.begin(), latency_us_arr.end());
+  if (!latency_us_arr.empty()) {
+    const auto at = [&](double frac) {
+      return latency_us_arr[static_cast<std::size_t>(frac * static_cast<double>(latency_us_arr.size() - 1))];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p90_us"] = at(0.9);
   }
 }
 
