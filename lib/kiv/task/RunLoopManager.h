@@ -21,9 +21,10 @@ class Timer;
 // lock, so nothing is delivered to a loop that was popped (and maybe
 // destroyed) under the write lock. Any thread.
 //
-// Readers first try a gate of one atomic word (a count of readers inside and
+// Readers first pass a gate of one atomic word (a count of readers inside and
 // a writer bit) and take the read lock only while a writer is at work, so
-// that a post costs two atomic additions instead of the lock's five locks.
+// that a post costs two atomic additions instead of the read lock's chain of
+// mutexes and semaphores.
 class RunLoopManager : public kiv::util::SingletonBase<RunLoopManager> {
 public:
   ~RunLoopManager() override = default;
