@@ -18,6 +18,7 @@
 #include "kiv/vorl/TravelerObjectRestore.h"
 #include "kiv/vorl/TravelerSerialKiller.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -184,6 +185,7 @@ public:
       element->change_order(NO_ORDER);
     }
     auto it = _key_ptr_map.emplace(key, ObjectPtrState{element, State_ADDED}).first;
+    ++_unsettled_count;
     changed_invalidate();
     if (&from != this) {
       element->change_parent(this);
@@ -212,6 +214,7 @@ protected:
       it->second._state = State_RESIDENT;
       ++it;
     }
+    _unsettled_count = 0;
     _old_cur_equal_flag = true;
     _child_order_changed_flag = false;
     ArrayMaster::do_synchronize();
@@ -281,8 +284,10 @@ protected:
     }
     if (found == _key_ptr_map.end()) {
       _key_ptr_map.emplace(key, ObjectPtrState{element, State_ADDED});
+      ++_unsettled_count;
     } else if (found->second._object_ptr == element) {
       found->second._state = State_RESIDENT;
+      --_unsettled_count;
     } else {
       // Another element under a gone entry's key: keep the new one reachable.
       found->second = ObjectPtrState{element, State_ADDED};
@@ -339,8 +344,10 @@ protected:
     dst_found = dst->_key_ptr_map.find(destination_key);
     if (dst_found == dst->_key_ptr_map.end()) {
       dst->_key_ptr_map.emplace(destination_key, ObjectPtrState{element, State_ADDED});
+      ++dst->_unsettled_count;
     } else if (dst_found->second._object_ptr == element) {
       dst_found->second._state = State_RESIDENT;
+      --dst->_unsettled_count;
     } else {
       dst_found->second = ObjectPtrState{element, State_ADDED};
     }
@@ -480,6 +487,7 @@ private:
       throw std::runtime_error("kiv::vorl::Array::insert(): Cannot create the element.");
     }
     auto it = _key_ptr_map.emplace(std::move(key), ObjectPtrState{element, State_ADDED}).first;
+    ++_unsettled_count;
     changed_invalidate();
     init_sub_tree(ref);
     use_document().notify_order_changed(*this);
@@ -523,8 +531,12 @@ private:
   void leave_entry(typename KeyPtrMap::iterator it, State gone_state) {
     if (it->second.is_added()) {
       _key_ptr_map.erase(it);
+      --_unsettled_count;
+    } else if (it->second.is_gone()) {
+      it->second._state = gone_state;
     } else {
       it->second._state = gone_state;
+      ++_unsettled_count;
     }
   }
 
@@ -558,10 +570,8 @@ private:
       invalidate();
       return;
     }
-    for (const auto &entry : _key_ptr_map) {
-      if (!entry.second.is_resident()) {
-        return;
-      }
+    if (_unsettled_count != 0) {
+      return;
     }
     _old_cur_equal_flag = true;
     validate();
@@ -581,6 +591,9 @@ private:
   }
 
   KeyPtrMap _key_ptr_map;
+  // Entries that are not resident, so that telling whether the array is back
+  // to its old state does not walk it.
+  std::size_t _unsettled_count = 0;
   bool _old_cur_equal_flag = true;
   bool _child_order_changed_flag = false;
 };

@@ -17,10 +17,12 @@
 #include "kiv/vorl/TravelerObjectRestore.h"
 #include "kiv/vorl/TravelerSerialKiller.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 namespace kiv::vorl {
 
@@ -163,8 +165,7 @@ public:
     from.leave_entry(position._it);
     from.collection_changed();
     element->change_order(NO_ORDER);
-    _list.emplace_back(element);
-    auto it = std::prev(_list.end());
+    auto it = append_entry(element);
     collection_changed();
     element->change_parent(this);
     use_document().notify_order_changed(from);
@@ -194,6 +195,8 @@ protected:
       it->_state = State_RESIDENT;
       ++it;
     }
+    _removed_index.clear();
+    _unsettled_count = 0;
     _old_cur_equal_flag = true;
     _child_order_changed_flag = false;
     CollectionMaster::do_synchronize();
@@ -261,18 +264,7 @@ protected:
     if (element == nullptr) {
       return Err_VM_BAD_TYPE;
     }
-    auto removed = _list.end();
-    for (auto it = _list.begin(); it != _list.end(); ++it) {
-      if (it->_obj_ptr == element) {
-        removed = it;
-        break;
-      }
-    }
-    if (removed == _list.end()) {
-      _list.emplace_back(element);
-    } else {
-      removed->_state = State_RESIDENT;
-    }
+    append_or_revive(element);
     collection_changed();
     init_sub_tree(ref);
     use_document().notify_order_changed(*this);
@@ -320,18 +312,7 @@ protected:
       use_document().notify_order_changed(*this);
       element->change_parent(dst);
     }
-    auto removed = dst->_list.end();
-    for (auto it = dst->_list.begin(); it != dst->_list.end(); ++it) {
-      if (it->_obj_ptr == element) {
-        removed = it;
-        break;
-      }
-    }
-    if (removed == dst->_list.end()) {
-      dst->_list.emplace_back(element);
-    } else {
-      removed->_state = State_RESIDENT;
-    }
+    dst->append_or_revive(element);
     dst->collection_changed();
     use_document().notify_order_changed(*dst);
     return 0;
@@ -399,12 +380,32 @@ private:
 
   // The entry that currently holds the element with that reference.
   typename List::iterator find_cur(std::int64_t ref) {
-    for (auto it = _list.begin(); it != _list.end(); ++it) {
-      if (!it->is_removed() && it->_obj_ptr->get_ref() == ref) {
-        return it;
-      }
+    const auto found = _cur_index.find(ref);
+    return found == _cur_index.end() ? _list.end() : found->second;
+  }
+
+  // A new added entry at the end.
+  typename List::iterator append_entry(Object *element) {
+    _list.emplace_back(element);
+    auto it = std::prev(_list.end());
+    _cur_index[element->get_ref()] = it;
+    ++_unsettled_count;
+    return it;
+  }
+
+  // The element comes back: its removed entry (still waiting for the
+  // synchronisation) is resident again, else it gets a new entry.
+  void append_or_revive(Object *element) {
+    const auto removed = _removed_index.find(element);
+    if (removed == _removed_index.end()) {
+      append_entry(element);
+      return;
     }
-    return _list.end();
+    auto it = removed->second;
+    _removed_index.erase(removed);
+    it->_state = State_RESIDENT;
+    _cur_index[element->get_ref()] = it;
+    --_unsettled_count;
   }
 
   typename List::iterator insert_impl(const ClassDescriptionMaster &cdm, Args *args) {
@@ -416,8 +417,7 @@ private:
     if (element == nullptr) {
       throw std::runtime_error("kiv::vorl::Collection::insert(): Cannot create the element.");
     }
-    _list.emplace_back(element);
-    auto it = std::prev(_list.end());
+    auto it = append_entry(element);
     changed_invalidate();
     init_sub_tree(ref);
     use_document().notify_order_changed(*this);
@@ -455,10 +455,20 @@ private:
 
   // An added entry disappears; an older one becomes removed.
   void leave_entry(typename List::iterator it) {
+    if (it->is_removed()) {
+      return;
+    }
+    const auto cur = _cur_index.find(it->_obj_ptr->get_ref());
+    if (cur != _cur_index.end() && cur->second == it) {
+      _cur_index.erase(cur);
+    }
     if (it->is_added()) {
       _list.erase(it);
+      --_unsettled_count;
     } else {
       it->_state = State_REMOVED;
+      _removed_index[it->_obj_ptr] = it;
+      ++_unsettled_count;
     }
   }
 
@@ -491,16 +501,20 @@ private:
       invalidate();
       return;
     }
-    for (const auto &entry : _list) {
-      if (!entry.is_resident()) {
-        return;
-      }
+    if (_unsettled_count != 0) {
+      return;
     }
     _old_cur_equal_flag = true;
     validate();
   }
 
   List _list;
+  // Beside the list, so that an edit costs the same in a large collection:
+  // the entry holding each current element, the removed entries by element,
+  // and the number of entries that are not resident.
+  std::unordered_map<std::int64_t, typename List::iterator> _cur_index;
+  std::unordered_map<const Object *, typename List::iterator> _removed_index;
+  std::size_t _unsettled_count = 0;
   bool _old_cur_equal_flag = true;
   bool _child_order_changed_flag = false;
 };
