@@ -1,4 +1,5 @@
-// The document model: creating and recycling many objects, synchronizing a
+// The document model: creating and recycling many objects, running a
+// received transaction that fills one collection, synchronizing a
 // large tree after one change against after changing everything, key growth
 // in ordered arrays, and compiling a long transaction. Run by hand
 // (./run.sh --benchmark_filter=vorl).
@@ -14,6 +15,7 @@
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/Object.h"
 #include "kiv/vorl/ObjectManager.h"
+#include "kiv/vorl/VirtualMachine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -203,6 +205,88 @@ BENCHMARK(BM_vorl_recycle_objects)
     ->Args({NBR_OBJECTS, 0})
     ->Args({10000, 1})
     ->Args({20000, 1})
+    ->Args({NBR_OBJECTS, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Erasing range(0) resident elements of an array from the back, and the post
+// phase that destroys them.
+void BM_vorl_recycle_array_from_back(benchmark::State &state) {
+  const auto nbr = static_cast<int>(state.range(0));
+  BenchDocument doc;
+  Array<BenchElem> &arr = doc.use_root()._arr;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 0; i < nbr; ++i) {
+      arr.push_back(ClassDescription<BenchElem>::use());
+    }
+    doc.commit();
+    std::vector<Array<BenchElem>::iterator> positions;
+    for (auto it = arr.begin(FindMask_CUR); it != arr.end(FindMask_CUR); ++it) {
+      positions.push_back(it);
+    }
+    state.ResumeTiming();
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+      arr.erase(*it);
+    }
+    doc.commit();
+  }
+  state.SetItemsProcessed(state.iterations() * nbr);
+}
+BENCHMARK(BM_vorl_recycle_array_from_back)
+    ->ArgName("objects")
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond);
+
+// Runs a recorded transaction as one from elsewhere, forward or backward.
+int run_received(DocumentBase &doc, const std::vector<std::uint8_t> &tx, std::int64_t direction) {
+  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  vm.set_mode_safe();
+  vm.set_mode_direction(direction);
+  MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
+  const int rc = vm.compile(code);
+  return rc != 0 ? rc : vm.execute(code);
+}
+
+// Running a received transaction that inserts range(0) elements into one
+// collection, and the post phase that settles them. The transaction is
+// recorded once; it is run backwards (not timed) to empty the collection
+// again.
+void BM_vorl_exec_collection_inserts(benchmark::State &state) {
+  const auto nbr = static_cast<int>(state.range(0));
+  BenchDocument doc;
+  Collection<BenchElem> &elems = doc.use_root()._elems;
+  for (int i = 0; i < nbr; ++i) {
+    elems.insert(ClassDescription<BenchElem>::use());
+  }
+  const std::vector<std::uint8_t> tx = doc.use_transaction();
+  doc.commit();
+  if (run_received(doc, tx, -1) != 0) {
+    state.SkipWithError("the transaction does not run backwards");
+    return;
+  }
+  doc.commit();
+  for (auto _ : state) {
+    if (run_received(doc, tx, 1) != 0 || elems.size() != static_cast<unsigned>(nbr)) {
+      state.SkipWithError("the transaction does not run");
+      break;
+    }
+    doc.commit();
+    state.PauseTiming();
+    const int rc = run_received(doc, tx, -1);
+    doc.commit();
+    state.ResumeTiming();
+    if (rc != 0) {
+      state.SkipWithError("the transaction does not run backwards");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * nbr);
+}
+BENCHMARK(BM_vorl_exec_collection_inserts)
+    ->ArgName("objects")
+    ->Arg(10000)
+    ->Arg(NBR_OBJECTS)
     ->Unit(benchmark::kMillisecond);
 
 // Root synchronize of a NBR_OBJECTS-element tree after changing one element
