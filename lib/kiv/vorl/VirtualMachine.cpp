@@ -527,38 +527,38 @@ constexpr ContainerTexts erase_collection_texts{"erase_collection: %1m16rw0X%", 
 
 } // namespace
 
-int VirtualMachine::change_array(bool insert_flag, std::int64_t array_ref, const BinaryKey &key,
-                                 std::int64_t elem_ref, std::uint32_t class_id) {
-  const ContainerTexts &t = insert_flag ? insert_array_texts : erase_array_texts;
-  Object *object = _object_manager.get_object(array_ref);
+template <class MasterT, class Texts, class Apply>
+int VirtualMachine::change_container(bool insert_flag, std::int64_t container_ref, const Texts &t,
+                                     std::int64_t elem_ref, std::uint32_t class_id, int bad_elem_code,
+                                     Apply apply) {
+  Object *object = _object_manager.get_object(container_ref);
   if (is_conflict_marking()) {
-    mark(array_ref);
+    mark(container_ref);
     return 0;
   }
   if (object == nullptr) {
     if (auto *r = report(Err_VM_BAD_ACCESS, t.missing)) {
-      r->arg(array_ref);
+      r->arg(container_ref);
     }
     return missing_code(Err_VM_BAD_ACCESS);
   }
-  auto *array = dynamic_cast<ArrayMaster *>(object);
+  auto *container = dynamic_cast<MasterT *>(object);
   const ClassDescManager &registry = ClassDescManager::use_instance();
   // The class id comes from elsewhere: an unknown one is a wrong class.
-  if (array == nullptr || !registry.is_class_id_valid(static_cast<int>(class_id))) {
+  if (container == nullptr || !registry.is_class_id_valid(static_cast<int>(class_id))) {
     if (auto *r = report(Err_VM_BAD_TYPE, t.cls)) {
-      r->arg(object->who()).arg(array == nullptr ? class_name(*object) : class_name(static_cast<int>(class_id)));
+      r->arg(object->who()).arg(container == nullptr ? class_name(*object) : class_name(static_cast<int>(class_id)));
     }
     return Err_VM_BAD_TYPE;
   }
-  const int elem_class_id = array->get_element_class_id();
+  const int elem_class_id = container->get_element_class_id();
   if (!registry.is_class_id_inheriting_from_class_id(static_cast<int>(class_id), elem_class_id)) {
-    if (auto *r = report(Err_VM_ARRAY_BAD_ELEMENT_TYPE, t.base)) {
+    if (auto *r = report(bad_elem_code, t.base)) {
       r->arg(object->who()).arg(class_name(static_cast<int>(class_id))).arg(class_name(elem_class_id));
     }
-    return Err_VM_ARRAY_BAD_ELEMENT_TYPE;
+    return bad_elem_code;
   }
-  const int rc = insert_flag ? array->insert_no_notification(key, elem_ref, static_cast<int>(class_id), is_tolerant())
-                             : array->erase_no_notification(key, elem_ref, is_tolerant());
+  const int rc = apply(*container);
   if (rc != 0) {
     if (auto *r = report(rc, t.container)) {
       r->arg(object->who());
@@ -566,12 +566,24 @@ int VirtualMachine::change_array(bool insert_flag, std::int64_t array_ref, const
     return missing_code(rc);
   }
   if (insert_flag && _object_manager.get_object(elem_ref) == nullptr) {
-    if (auto *r = report(Err_VM_INTERNAL_SYSTEM_ERROR, t.pointed)) {
-      r->arg(object->who());
+    if (t.pointed != nullptr) {
+      if (auto *r = report(Err_VM_INTERNAL_SYSTEM_ERROR, t.pointed)) {
+        r->arg(object->who());
+      }
     }
     return Err_VM_INTERNAL_SYSTEM_ERROR;
   }
   return 0;
+}
+
+int VirtualMachine::change_array(bool insert_flag, std::int64_t array_ref, const BinaryKey &key,
+                                 std::int64_t elem_ref, std::uint32_t class_id) {
+  return change_container<ArrayMaster>(
+      insert_flag, array_ref, insert_flag ? insert_array_texts : erase_array_texts, elem_ref, class_id,
+      Err_VM_ARRAY_BAD_ELEMENT_TYPE, [&](ArrayMaster &array) {
+        return insert_flag ? array.insert_no_notification(key, elem_ref, static_cast<int>(class_id), is_tolerant())
+                           : array.erase_no_notification(key, elem_ref, is_tolerant());
+      });
 }
 
 int VirtualMachine::insert_array(std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
@@ -635,45 +647,12 @@ int VirtualMachine::move_array(std::int64_t dst_ref, const BinaryKey &dst_key, s
 
 int VirtualMachine::change_collection(bool insert_flag, std::int64_t coll_ref, std::int64_t elem_ref,
                                       std::uint32_t class_id) {
-  const ContainerTexts &t = insert_flag ? insert_collection_texts : erase_collection_texts;
-  Object *object = _object_manager.get_object(coll_ref);
-  if (is_conflict_marking()) {
-    mark(coll_ref);
-    return 0;
-  }
-  if (object == nullptr) {
-    if (auto *r = report(Err_VM_BAD_ACCESS, t.missing)) {
-      r->arg(coll_ref);
-    }
-    return missing_code(Err_VM_BAD_ACCESS);
-  }
-  auto *coll = dynamic_cast<CollectionMaster *>(object);
-  const ClassDescManager &registry = ClassDescManager::use_instance();
-  if (coll == nullptr || !registry.is_class_id_valid(static_cast<int>(class_id))) {
-    if (auto *r = report(Err_VM_BAD_TYPE, t.cls)) {
-      r->arg(object->who()).arg(coll == nullptr ? class_name(*object) : class_name(static_cast<int>(class_id)));
-    }
-    return Err_VM_BAD_TYPE;
-  }
-  const int elem_class_id = coll->get_element_class_id();
-  if (!registry.is_class_id_inheriting_from_class_id(static_cast<int>(class_id), elem_class_id)) {
-    if (auto *r = report(Err_VM_COLLECTION_BAD_ELEMENT_TYPE, t.base)) {
-      r->arg(object->who()).arg(class_name(static_cast<int>(class_id))).arg(class_name(elem_class_id));
-    }
-    return Err_VM_COLLECTION_BAD_ELEMENT_TYPE;
-  }
-  const int rc = insert_flag ? coll->insert_no_notification(elem_ref, static_cast<int>(class_id), is_tolerant())
-                             : coll->erase_no_notification(elem_ref, is_tolerant());
-  if (rc != 0) {
-    if (auto *r = report(rc, t.container)) {
-      r->arg(object->who());
-    }
-    return missing_code(rc);
-  }
-  if (insert_flag && _object_manager.get_object(elem_ref) == nullptr) {
-    return Err_VM_INTERNAL_SYSTEM_ERROR;
-  }
-  return 0;
+  return change_container<CollectionMaster>(
+      insert_flag, coll_ref, insert_flag ? insert_collection_texts : erase_collection_texts, elem_ref, class_id,
+      Err_VM_COLLECTION_BAD_ELEMENT_TYPE, [&](CollectionMaster &coll) {
+        return insert_flag ? coll.insert_no_notification(elem_ref, static_cast<int>(class_id), is_tolerant())
+                           : coll.erase_no_notification(elem_ref, is_tolerant());
+      });
 }
 
 int VirtualMachine::insert_collection(std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id) {

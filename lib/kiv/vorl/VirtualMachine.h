@@ -122,6 +122,11 @@ private:
   // member class, its texts, how to read, validate and apply a value.
   template <class Traits, class V>
   int set_scalar(std::int64_t ref, V value, V &expected);
+  // The shared check order of container inserts and erases; apply changes
+  // the container once its class and the element's class passed.
+  template <class MasterT, class Texts, class Apply>
+  int change_container(bool insert_flag, std::int64_t container_ref, const Texts &t, std::int64_t elem_ref,
+                       std::uint32_t class_id, int bad_elem_code, Apply apply);
   int change_array(bool insert_flag, std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
                    std::uint32_t class_id);
   int change_collection(bool insert_flag, std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id);
