@@ -527,6 +527,26 @@ constexpr ContainerTexts erase_collection_texts{"erase_collection: %1m16rw0X%", 
 
 } // namespace
 
+template <class MasterT>
+int VirtualMachine::use_container(std::int64_t ref, const char *missing_text, const char *class_text,
+                                  MasterT *&container_ptr) {
+  Object *object = _object_manager.get_object(ref);
+  if (object == nullptr) {
+    if (auto *r = report(Err_VM_BAD_ACCESS, missing_text)) {
+      r->arg(ref);
+    }
+    return missing_code(Err_VM_BAD_ACCESS);
+  }
+  container_ptr = dynamic_cast<MasterT *>(object);
+  if (container_ptr == nullptr) {
+    if (auto *r = report(Err_VM_BAD_TYPE, class_text)) {
+      r->arg(object->who()).arg(class_name(*object));
+    }
+    return Err_VM_BAD_TYPE;
+  }
+  return 0;
+}
+
 template <class MasterT, class Texts, class Apply>
 int VirtualMachine::change_container(bool insert_flag, std::int64_t container_ref, const Texts &t,
                                      std::int64_t elem_ref, std::uint32_t class_id, int bad_elem_code,
@@ -605,28 +625,18 @@ int VirtualMachine::move_array(std::int64_t dst_ref, const BinaryKey &dst_key, s
     }
     return 0;
   }
-  ArrayMaster *arrays[2] = {nullptr, nullptr};
-  const std::int64_t refs[2] = {dst_ref, src_ref};
-  const char *const missing_texts[2] = {"move_array: %1m16rw0X% dst", "move_array: %1m16rw0X% src"};
-  const char *const class_texts[2] = {"move_array: %1% got %2% dst", "move_array: %1% got %2% src"};
-  for (int i = 0; i < 2; ++i) {
-    Object *object = _object_manager.get_object(refs[i]);
-    if (object == nullptr) {
-      if (auto *r = report(Err_VM_BAD_ACCESS, missing_texts[i])) {
-        r->arg(refs[i]);
-      }
-      return missing_code(Err_VM_BAD_ACCESS);
-    }
-    arrays[i] = dynamic_cast<ArrayMaster *>(object);
-    if (arrays[i] == nullptr) {
-      if (auto *r = report(Err_VM_BAD_TYPE, class_texts[i])) {
-        r->arg(object->who()).arg(class_name(*object));
-      }
-      return Err_VM_BAD_TYPE;
-    }
+  ArrayMaster *dst_ptr = nullptr;
+  ArrayMaster *src_ptr = nullptr;
+  if (const int rc = use_container(dst_ref, "move_array: %1m16rw0X% dst", "move_array: %1% got %2% dst", dst_ptr);
+      rc != 0) {
+    return rc;
   }
-  ArrayMaster &dst = *arrays[0];
-  ArrayMaster &src = *arrays[1];
+  if (const int rc = use_container(src_ref, "move_array: %1m16rw0X% src", "move_array: %1% got %2% src", src_ptr);
+      rc != 0) {
+    return rc;
+  }
+  ArrayMaster &dst = *dst_ptr;
+  ArrayMaster &src = *src_ptr;
   if (dst.get_element_class_id() != src.get_element_class_id()) {
     if (auto *r = report(Err_VM_ARRAY_BAD_ELEMENT_TYPE, "move_array: %1% %2% != %3%")) {
       r->arg(dst.who()).arg(class_name(src.get_element_class_id())).arg(class_name(dst.get_element_class_id()));
@@ -672,28 +682,20 @@ int VirtualMachine::move_collection(std::int64_t dst_ref, std::int64_t src_ref, 
     mark(elem_ref);
     return 0;
   }
-  CollectionMaster *colls[2] = {nullptr, nullptr};
-  const std::int64_t refs[2] = {src_ref, dst_ref};
-  const char *const missing_texts[2] = {"move_collection: %1m16rw0X% src", "move_collection: %1m16rw0X% dst"};
-  const char *const class_texts[2] = {"move_collection: %1% got %2% src", "move_collection: %1% got %2% dst"};
-  for (int i = 0; i < 2; ++i) {
-    Object *object = _object_manager.get_object(refs[i]);
-    if (object == nullptr) {
-      if (auto *r = report(Err_VM_BAD_ACCESS, missing_texts[i])) {
-        r->arg(refs[i]);
-      }
-      return missing_code(Err_VM_BAD_ACCESS);
-    }
-    colls[i] = dynamic_cast<CollectionMaster *>(object);
-    if (colls[i] == nullptr) {
-      if (auto *r = report(Err_VM_BAD_TYPE, class_texts[i])) {
-        r->arg(object->who()).arg(class_name(*object));
-      }
-      return Err_VM_BAD_TYPE;
-    }
+  CollectionMaster *src_ptr = nullptr;
+  CollectionMaster *dst_ptr = nullptr;
+  if (const int rc =
+          use_container(src_ref, "move_collection: %1m16rw0X% src", "move_collection: %1% got %2% src", src_ptr);
+      rc != 0) {
+    return rc;
   }
-  CollectionMaster &src = *colls[0];
-  CollectionMaster &dst = *colls[1];
+  if (const int rc =
+          use_container(dst_ref, "move_collection: %1m16rw0X% dst", "move_collection: %1% got %2% dst", dst_ptr);
+      rc != 0) {
+    return rc;
+  }
+  CollectionMaster &src = *src_ptr;
+  CollectionMaster &dst = *dst_ptr;
   const int elem_class_id = dst.get_element_class_id();
   if (src.get_element_class_id() != elem_class_id) {
     if (auto *r = report(Err_VM_COLLECTION_BAD_ELEMENT_TYPE, "move_collection: %1% %2% != %3%")) {

@@ -122,6 +122,10 @@ private:
   // member class, its texts, how to read, validate and apply a value.
   template <class Traits, class V>
   int set_scalar(std::int64_t ref, V value, V &expected);
+  // The container at ref (a move's source or destination), or the code of
+  // its missing or wrong-class report.
+  template <class MasterT>
+  int use_container(std::int64_t ref, const char *missing_text, const char *class_text, MasterT *&container_ptr);
   // The shared check order of container inserts and erases; apply changes
   // the container once its class and the element's class passed.
   template <class MasterT, class Texts, class Apply>
