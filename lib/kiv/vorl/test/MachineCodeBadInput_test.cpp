@@ -4,6 +4,7 @@
 // byte outside the transaction is read.
 
 #include "TestSchema.h"
+#include "VmModes.h"
 
 #include "kiv/vorl/Args.h"
 #include "kiv/vorl/ArrayMaster.h"
@@ -25,13 +26,13 @@
 namespace {
 
 using namespace kiv::vorl;
+using kiv::vorl::test::set_mode;
 using kiv::vorl::test::TestDocument;
 using kiv::vorl::test::TestRoot;
 using Bytes = MachineCode::Buffer;
 using Mode = VirtualMachine::Mode;
 
-constexpr Mode all_modes[] = {VirtualMachine::Mode_NONE, VirtualMachine::Mode_SAFE, VirtualMachine::Mode_NO_FAULT,
-                              VirtualMachine::Mode_AUTO_CORRECT, VirtualMachine::Mode_CONFLICT_MARKING};
+using kiv::vorl::test::all_modes;
 
 // Every resident object with its value or its number of elements.
 std::string snapshot(const TestDocument &doc) {
@@ -139,25 +140,6 @@ void fields_of(const Bytes &tx, std::uint32_t pos, std::vector<Field> &out) {
 void set_u32(Bytes &tx, std::uint32_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) {
     tx[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-  }
-}
-
-void set_mode(VirtualMachine &vm, Mode mode) {
-  switch (mode) {
-  case VirtualMachine::Mode_SAFE:
-    vm.set_mode_safe();
-    break;
-  case VirtualMachine::Mode_NO_FAULT:
-    vm.set_mode_no_fault();
-    break;
-  case VirtualMachine::Mode_AUTO_CORRECT:
-    vm.set_mode_auto_correct();
-    break;
-  case VirtualMachine::Mode_CONFLICT_MARKING:
-    vm.set_mode_conflict_marking();
-    break;
-  case VirtualMachine::Mode_NONE:
-    break;
   }
 }
 

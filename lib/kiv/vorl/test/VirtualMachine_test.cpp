@@ -3,6 +3,7 @@
 // the modes, auto-correction and inversion.
 
 #include "TestSchema.h"
+#include "VmModes.h"
 
 #include "kiv/vorl/Args.h"
 #include "kiv/vorl/ClassDescription.h"
@@ -22,6 +23,7 @@
 namespace {
 
 using namespace kiv::vorl;
+using kiv::vorl::test::set_mode;
 using kiv::vorl::test::TestBox;
 using kiv::vorl::test::TestDocument;
 using kiv::vorl::test::TestElem;
@@ -30,27 +32,7 @@ using kiv::vorl::test::declare_test_schema;
 using Bytes = MachineCode::Buffer;
 using Mode = VirtualMachine::Mode;
 
-constexpr Mode all_modes[] = {VirtualMachine::Mode_NONE, VirtualMachine::Mode_SAFE, VirtualMachine::Mode_NO_FAULT,
-                              VirtualMachine::Mode_AUTO_CORRECT, VirtualMachine::Mode_CONFLICT_MARKING};
-
-void set_mode(VirtualMachine &vm, Mode mode) {
-  switch (mode) {
-  case VirtualMachine::Mode_SAFE:
-    vm.set_mode_safe();
-    break;
-  case VirtualMachine::Mode_NO_FAULT:
-    vm.set_mode_no_fault();
-    break;
-  case VirtualMachine::Mode_AUTO_CORRECT:
-    vm.set_mode_auto_correct();
-    break;
-  case VirtualMachine::Mode_CONFLICT_MARKING:
-    vm.set_mode_conflict_marking();
-    break;
-  case VirtualMachine::Mode_NONE:
-    break;
-  }
-}
+using kiv::vorl::test::all_modes;
 
 std::string text_of(ValidationReportWriter &report) {
   report.flush();
