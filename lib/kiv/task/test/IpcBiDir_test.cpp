@@ -198,12 +198,15 @@ TEST(IpcPortBiDir, a_host_reconnects_to_a_restarted_guest_process_and_traffic_re
     guest.kill();
   }
   {
+    // The host's receiver may log the guest's disconnect at any moment:
+    // only the sending side's lines count here.
     kiv::test::LogCapture cap;
+    const auto send_lines = [&] { return cap.lines().size() - count_lines(cap, "Closed named pipe"); };
     EXPECT_FALSE(send_text(host, "into the void"));
-    const std::size_t nbr_lines = cap.lines().size();
+    const std::size_t nbr_lines = send_lines();
     EXPECT_EQ(count_lines(cap, "Bidir host " + NAME + " send (MSG) failed (logged once)"), 1);
     EXPECT_FALSE(send_text(host, "again"));
-    EXPECT_EQ(cap.lines().size(), nbr_lines);
+    EXPECT_EQ(send_lines(), nbr_lines);
   }
   {
     it::Peer guest({"guest", NAME, std::to_string(COUNT)});
