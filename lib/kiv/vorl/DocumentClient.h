@@ -4,6 +4,7 @@
 #include "kiv/vorl/DataMaster.h"
 #include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/TxDesc.h"
+#include "kiv/vorl/private/StdCtlMsg.h"
 
 #include <cstdint>
 #include <map>
@@ -19,18 +20,6 @@ class Object;
 class Scribe;
 class TransactionsManager;
 class TxIdGenerator;
-
-// Control messages that travel beside transactions.
-enum StdCtlMsg : std::uint32_t {
-  StdCtlMsg_HELLO = 0,
-  StdCtlMsg_SET_USER_ID = 1, // user name, user id
-  StdCtlMsg_SET_DOC = 2,     // the whole document
-  StdCtlMsg_DOC_OK = 3,      // the replica's document is current
-  StdCtlMsg_REQ_REM_LAT = 4, // resend the latent transactions
-  StdCtlMsg_SIGNAL = 5,      // object ref, signal type, payload
-  StdCtlMsg_HISTORY = 6,     // object ref, transaction, annotations
-  NBR_StdCtlMsg_TOTAL = 7,
-};
 
 // One replica of the shared document, as a user's program holds it. Edits
 // apply at once and are recorded per input task as local transactions; a
