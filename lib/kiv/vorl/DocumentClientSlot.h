@@ -1,19 +1,13 @@
 #pragma once
 
+#include "kiv/vorl/MsgRouting.h"
+
 #include <cstdint>
 
 namespace kiv::vorl {
 
 class DataMaster;
 class TxDesc;
-
-// Where an outgoing transaction or control message goes: back to the sending
-// slot, to the other slots of the client master, to the server.
-struct MsgRouting {
-  bool _self_slot_flag = false;
-  bool _other_slots_flag = false;
-  bool _network_flag = false;
-};
 
 // The link through which a document client sends what it produces. The
 // client master's slot implements it; tests implement it to keep what the
