@@ -143,8 +143,9 @@ private:
   // Every greeted client, in user-name order, but except_client.
   void broadcast(const std::string &except_client, const std::uint8_t *data, std::uint32_t size);
   void send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data, std::uint32_t size);
-  // Sends the recorded server change as SC_TX_EXT at the current revision.
-  bool publish_self_transaction();
+  // Sends the recorded server change to every client and counts a revision
+  // for it, before or after sending; false when nothing was recorded.
+  bool publish_self_transaction(bool increment_first_flag);
   int write(DataStreamOutput &out);
   int read_document(const std::uint8_t *data, std::uint32_t size);
 

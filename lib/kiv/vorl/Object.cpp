@@ -8,6 +8,7 @@
 #include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/ObjectTravelAgency.h"
+#include "kiv/vorl/PasteBoard.h"
 #include "kiv/vorl/SeedGenerator.h"
 #include "kiv/vorl/TravelerObjectCheckSynchronization.h"
 #include "kiv/vorl/TravelerObjectSynchronize.h"
@@ -165,6 +166,8 @@ void Object::erase_from_parent() {
 }
 
 void Object::require_sync_operations() { _document.require_sync_operations(*this); }
+
+ObjectMold &Object::copy() const { return PasteBoard::use_instance().add(*this); }
 
 std::string Object::who() const {
   const Object *const parent_ptr = _parent_order._parent_ptr;

@@ -12,6 +12,7 @@ class Args;
 class ClassDescriptionMaster;
 class DocumentBase;
 class ObjectManager;
+class ObjectMold;
 
 // Base of every object of the shared document: schema objects, their typed
 // members and the containers. An object and its members take a run of
@@ -174,6 +175,10 @@ public:
   // For diagnostics: "<root>", or the 16-digit reference, ": " and the place
   // in the parent.
   std::string who() const;
+
+  // Appends a mold of the object and its sub-tree to the process's paste
+  // board and returns it.
+  ObjectMold &copy() const;
 
 protected:
   ObjectManager &use_object_manager() const;
