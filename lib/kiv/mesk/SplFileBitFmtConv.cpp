@@ -147,6 +147,9 @@ bool copy_float_packed(float *dst_ptr, const float *src_ptr, long nbr_spl, float
       reinterpret_cast<std::uintptr_t>(src_ptr) % alignof(float) != 0) {
     return false;
   }
+  // The table is filled once per process, by whoever needs it first.
+  static const bool ready_flag = (kiv::dsp::BasicMixing::setup(), true);
+  (void)ready_flag;
   while (nbr_spl > 0) {
     const int n = static_cast<int>(std::min<long>(nbr_spl, INT_MAX));
     kiv::dsp::BasicMixing::copy_1_1_v(dst_ptr, src_ptr, n, scale);
