@@ -4,9 +4,14 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
-#include "kiv/vorl/DocumentClientSlot.h"
+#include "kiv/vorl/DataStreamOutput.h"
+#include "kiv/vorl/DocumentClientMasterSlot.h"
+#include "kiv/vorl/DocumentDifferentiator.h"
 #include "kiv/vorl/DocumentObserverMaster.h"
+#include "kiv/vorl/DocumentReader.h"
+#include "kiv/vorl/DocumentWriter.h"
 #include "kiv/vorl/Err.h"
+#include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/Object.h"
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/Scribable.h"
@@ -15,6 +20,10 @@
 #include "kiv/vorl/TxIdGenerator.h"
 #include "kiv/vorl/VirtualMachine.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
 #include <typeinfo>
 #include <vector>
 
@@ -40,7 +49,7 @@ DocumentClient::AutoUserInputs::AutoUserInputs(DocumentBase &document) : _docume
 
 DocumentClient::AutoUserInputs::~AutoUserInputs() { _document.notify_post_user_inputs_tasks(); }
 
-DocumentClient::DocumentClient(DocumentClientSlot &parent, const std::string &user_name, int thread_id)
+DocumentClient::DocumentClient(DocumentClientMasterSlot &parent, const std::string &user_name, int thread_id)
     : DocumentBase(user_name, thread_id), _parent(parent) {}
 
 DocumentClient::~DocumentClient() {
@@ -206,36 +215,97 @@ void DocumentClient::send_history(Object &object, const DataMaster &tx_data,
   send_ctl_msg(StdCtlMsg_HISTORY, data, false, true, false);
 }
 
-// Fields missing at the end read as zero; a declared length that passes the
-// end drops the message, so that nothing reads past it.
+// A message whose fields or declared lengths run past its end is dropped
+// (logged), so that nothing reads past it.
 void DocumentClient::receive_history(const DataMaster &data) {
   kiv::util::BinaryStreamInput in(data.data(), data.size());
   std::int64_t ref = 0;
-  in.read(ref);
-  Scribable *scribable_ptr = get_object<Scribable>(ref);
-  if (scribable_ptr == nullptr) {
+  std::uint32_t len = 0;
+  if (in.read(ref) != 0 || in.read(len) != 0 || len > in.size()) {
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history message of %1% bytes is truncated; dropped", data.size());
     return;
   }
-  std::uint32_t len = 0;
-  in.read(len);
-  if (len > in.size()) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% declares %2% bytes, %3% left; dropped", ref,
-                len, in.size());
+  Scribable *scribable_ptr = get_object<Scribable>(ref);
+  if (scribable_ptr == nullptr) {
     return;
   }
   const DataMaster tx_data = data.subdata(in.tell(), len);
   in.advance(static_cast<std::int32_t>(len));
   kiv::mem::SharedPtr<Annotations> annotations(new Annotations());
   std::uint32_t cnt = 0;
-  in.read(cnt);
-  for (std::uint32_t i = 0; i < cnt && !in.empty(); ++i) {
+  if (in.read(cnt) != 0) {
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% has no annotation count; dropped", ref);
+    return;
+  }
+  for (std::uint32_t i = 0; i < cnt; ++i) {
     std::string key;
     std::string value;
-    in.read(key);
-    in.read(value);
+    if (in.read(key) != 0 || in.read(value) != 0) {
+      KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% declares %2% annotations, %3% readable; "
+                  "dropped",
+                  ref, cnt, i);
+      return;
+    }
     (*annotations)[key] = value;
   }
   scribable_ptr->push_history(tx_data, annotations);
+}
+
+// --- Signals -----------------------------------------------------------------
+
+DataMaster DocumentClient::make_signal(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) const {
+  const BytesSptr buf_sptr = data_sptr.get() != nullptr ? data_sptr : BytesSptr(new Bytes());
+  Bytes header;
+  header.reserve(SIGNAL_HEADER_SIZE);
+  kiv::util::BinaryStreamOutput out(header);
+  out.write(ref);
+  out.write(type);
+  out.write(static_cast<std::uint32_t>(buf_sptr->size()));
+  buf_sptr->insert(buf_sptr->begin(), header.begin(), header.end());
+  DataMaster data;
+  data.assign(buf_sptr);
+  data.lock();
+  return data;
+}
+
+bool DocumentClient::send_signal(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) {
+  MsgRouting routing;
+  routing._self_slot_flag = true;
+  routing._other_slots_flag = true;
+  return _parent.send_ctl_msg(StdCtlMsg_SIGNAL, make_signal(ref, type, data_sptr), routing);
+}
+
+bool DocumentClient::send_signal_server(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) {
+  MsgRouting routing;
+  routing._network_flag = true;
+  return _parent.send_ctl_msg(StdCtlMsg_SIGNAL, make_signal(ref, type, data_sptr), routing);
+}
+
+void DocumentClient::receive_signal(const DataMaster &data, bool from_server_flag) {
+  if (_document_observer_ptr == nullptr) {
+    return;
+  }
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  std::int64_t ref = 0;
+  std::uint32_t type = 0;
+  std::uint32_t len = 0;
+  if (in.read(ref) != 0 || in.read(type) != 0 || in.read(len) != 0 || len > in.size()) {
+    KIV_LOG_ERR("DocumentClient::receive_signal(): signal message of %1% bytes is truncated; dropped", data.size());
+    return;
+  }
+  Object *object_ptr = nullptr;
+  if (ref != 0) {
+    object_ptr = get_object(ref);
+    if (object_ptr == nullptr) {
+      return;
+    }
+  }
+  const DataMaster payload = data.subdata(in.tell(), len);
+  if (from_server_flag) {
+    _document_observer_ptr->signal_server(object_ptr, type, payload);
+  } else {
+    _document_observer_ptr->signal(object_ptr, type, payload);
+  }
 }
 
 // --- From the slot -------------------------------------------------------------
@@ -292,16 +362,33 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
     kiv::util::BinaryStreamInput in(data.data(), data.size());
     std::string name;
     std::uint32_t user_id = 0;
-    in.read(name);
-    in.read(user_id);
+    if (in.read(name) != 0 || in.read(user_id) != 0) {
+      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes is truncated; dropped",
+                  data.size());
+      break;
+    }
     set_user_id(name, static_cast<int>(user_id));
     break;
   }
+  case StdCtlMsg_SET_DOC:
+    if (read_document(data) == 0) {
+      _document_state = DocumentState_READY;
+    }
+    break;
   case StdCtlMsg_DOC_OK:
     _document_state = DocumentState_READY;
     break;
   case StdCtlMsg_REQ_REM_LAT:
     resend_latent_transactions();
+    break;
+  case StdCtlMsg_SIGNAL:
+    receive_signal(data, true);
+    break;
+  case StdCtlMsg_HELLO:
+  case StdCtlMsg_HISTORY:
+    // Greetings and undo pages only travel between replicas of this user.
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
+            "DocumentClient::incoming_ctl_msg(): control message %1% from the server dropped", type);
     break;
   default:
     break;
@@ -309,7 +396,9 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
 }
 
 void DocumentClient::local_ctl_msg(std::uint32_t type, const DataMaster &data) {
-  if (type == StdCtlMsg_HISTORY && get_thread_id() == 0) {
+  if (type == StdCtlMsg_SIGNAL) {
+    receive_signal(data, false);
+  } else if (type == StdCtlMsg_HISTORY && get_thread_id() == 0) {
     receive_history(data);
   }
 }
@@ -343,6 +432,178 @@ void DocumentClient::resend_latent_transactions() {
   if (_transactions_manager_aptr != nullptr) {
     _transactions_manager_aptr->resend_latent_transactions();
   }
+}
+
+void DocumentClient::push_document_differential(const DataMaster &data) {
+  if (_transactions_manager_aptr == nullptr || data.empty()) {
+    return;
+  }
+  pre_document_change_task(Controller_DOC_DIF);
+  TxDesc desc = get_new_tx_desc();
+  VirtualMachine &vm = use_virtual_machine();
+  vm.set_mode_no_fault();
+  vm.set_mode_direction(desc.get_tx_id());
+  MachineCode code(data.data(), data.size());
+  vm.run();
+  int rc = vm.compile(code);
+  if (rc == 0) {
+    rc = vm.execute(code);
+  }
+  vm.stop();
+  if (rc == 0) {
+    _transactions_manager_aptr->push_session(desc, data);
+    send(data, desc, true, true);
+  } else {
+    KIV_LOG_ERR("DocumentClient::push_document_differential(): the differential does not run (%1%); dropped",
+                error_str(rc));
+    _tx_id_generator_aptr->give_back();
+  }
+  post_document_change_task();
+  set_controller(Controller_NONE);
+}
+
+// --- Documents -----------------------------------------------------------------
+
+int DocumentClient::read_document(const DataMaster &data) {
+  if (!has_object_manager() || _transactions_manager_aptr == nullptr) {
+    KIV_LOG_ERR("DocumentClient::read_document(): the user id of %1% is not known yet; document dropped",
+                use_user_manager().get_self_user_name().c_str());
+    return Err_DOC_INTERNAL_SYSTEM_ERROR;
+  }
+  const std::uint8_t *text_ptr = data.data();
+  std::uint32_t text_size = data.size();
+  Bytes inflated;
+  if (text_size >= 8 && std::memcmp(text_ptr, "zlib", 4) == 0) {
+    const std::uint32_t declared = (std::uint32_t{text_ptr[4]} << 24) | (std::uint32_t{text_ptr[5]} << 16) |
+                                   (std::uint32_t{text_ptr[6]} << 8) | std::uint32_t{text_ptr[7]};
+    if (declared > MAX_DOCUMENT_SIZE) {
+      KIV_LOG_ERR("DocumentClient::read_document(): the document declares %1% bytes, more than %2%; dropped", declared,
+                  MAX_DOCUMENT_SIZE);
+      return Err_FILE_TOO_LONG;
+    }
+    inflated.resize(std::max<std::uint32_t>(declared, 1));
+    uLongf inflated_len = declared;
+    const int zrc = ::uncompress(inflated.data(), &inflated_len, text_ptr + 8, text_size - 8);
+    if (zrc != Z_OK) {
+      KIV_LOG_ERR("DocumentClient::read_document(): the document does not inflate (zlib %1%); dropped", zrc);
+      return Err_CODEC_DEFLATE;
+    }
+    if (inflated_len != declared) {
+      KIV_LOG_ERR("DocumentClient::read_document(): the document inflates to %1% bytes, not %2%; dropped",
+                  static_cast<std::uint64_t>(inflated_len), declared);
+      return Err_DOC_BOOTLEG;
+    }
+    text_ptr = inflated.data();
+    text_size = declared;
+  }
+  return read_document_text(text_ptr, text_size);
+}
+
+int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32_t text_size) {
+  DocumentReader reader;
+  int rc = reader.load_no_copy(text_ptr, text_size);
+  if (rc == 0) {
+    rc = reader.read();
+  }
+  if (rc != 0) {
+    KIV_LOG_ERR("DocumentClient::read_document(): the document cannot be read (%1%); dropped", error_str(rc));
+    return rc;
+  }
+  if (get_root() == nullptr) {
+    pre_document_change_task(Controller_DOC_READ);
+    use_object_manager().create_root();
+    rc = reader.exec(*this);
+    if (rc != 0) {
+      // All or nothing: only the fresh root is there to take back.
+      set_controller(Controller_DOC_RELEASE);
+      use_object_manager().release_root();
+    }
+    post_document_change_task();
+    set_controller(Controller_NONE);
+  } else {
+    // Only the differences from the approved state, the latent work on top.
+    const BytesSptr current_sptr = write_document(true, false);
+    DocumentDifferentiator dif;
+    rc = current_sptr->empty() ? Err_DOC_INTERNAL_SYSTEM_ERROR
+                               : dif.load_src_no_copy(current_sptr->data(), current_sptr->size());
+    if (rc == 0) {
+      rc = dif.load_dst_no_copy(text_ptr, text_size);
+    }
+    if (rc == 0) {
+      rc = dif.differentiate();
+    }
+    if (rc == 0) {
+      pre_document_change_task(Controller_DOC_READ);
+      VirtualMachine &vm = use_virtual_machine();
+      vm.run();
+      _transactions_manager_aptr->rollback();
+      _machine_state = MachineState_ROLLBACKED;
+      vm.stop();
+      rc = dif.exec(*this);
+      vm.run();
+      _transactions_manager_aptr->reexecute();
+      _machine_state = MachineState_HEAD;
+      vm.stop();
+      post_document_change_task();
+      set_controller(Controller_NONE);
+    }
+  }
+  if (rc != 0) {
+    KIV_LOG_ERR("DocumentClient::read_document(): the document cannot be applied (%1%); dropped", error_str(rc));
+    return rc;
+  }
+  _transactions_manager_aptr->set_rev_id(reader.get_rev_id());
+  return 0;
+}
+
+DocumentClient::BytesSptr DocumentClient::write_document() {
+  set_controller(Controller_DOC_WRITE);
+  const BytesSptr buf_sptr = write_document(true, true);
+  post_document_change_task();
+  set_controller(Controller_NONE);
+  return buf_sptr;
+}
+
+DocumentClient::BytesSptr DocumentClient::write_document_head() { return write_document(false, true); }
+
+DocumentClient::BytesSptr DocumentClient::write_document(bool rollback_flag, bool zlib_flag) {
+  BytesSptr buf_sptr(new Bytes());
+  if (get_root() == nullptr) {
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "DocumentClient::write_document(): No document available");
+    return buf_sptr;
+  }
+  VirtualMachine &vm = use_virtual_machine();
+  const bool rollback = rollback_flag && _transactions_manager_aptr != nullptr;
+  if (rollback) {
+    vm.run();
+    _transactions_manager_aptr->rollback();
+    _machine_state = MachineState_ROLLBACKED;
+  }
+  int rc = 0;
+  {
+    DataStreamOutput out;
+    out.set_mem_output(*buf_sptr);
+    if (zlib_flag) {
+      out.set_filter_zlib();
+    }
+    DocumentWriter writer(*this, true);
+    rc = writer.write(out);
+    const int close_rc = out.close();
+    if (rc == 0) {
+      rc = close_rc;
+    }
+  }
+  if (rollback) {
+    vm.run();
+    _transactions_manager_aptr->reexecute();
+    _machine_state = MachineState_HEAD;
+    vm.stop();
+  }
+  if (rc != 0) {
+    KIV_LOG_ERR("DocumentClient::write_document(): the document cannot be written (%1%)", error_str(rc));
+    buf_sptr->clear();
+  }
+  return buf_sptr;
 }
 
 // --- Steps -------------------------------------------------------------------

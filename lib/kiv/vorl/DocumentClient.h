@@ -14,7 +14,7 @@
 
 namespace kiv::vorl {
 
-class DocumentClientSlot;
+class DocumentClientMasterSlot;
 class DocumentObserverMaster;
 class Object;
 class Scribe;
@@ -26,7 +26,7 @@ class TxIdGenerator;
 // transaction session joins its pieces into one public transaction, sent to
 // the server at commit. The transactions manager keeps the unacknowledged
 // (latent) ones on top of the server's state. Everything the client sends
-// goes through its slot.
+// goes through its slot, which owns it.
 //
 // Used on one thread, the slot's run-loop thread; no lock.
 class DocumentClient : public DocumentBase {
@@ -60,12 +60,18 @@ public:
     DocumentClient &_document;
   };
 
-  DocumentClient(DocumentClientSlot &parent, const std::string &user_name, int thread_id);
+  using BytesSptr = kiv::mem::SharedPtr<Bytes>;
+
+  // Largest inflated length a "zlib" document may declare: a lying header
+  // must not make the replica allocate without limit.
+  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = 256u << 20;
+
+  DocumentClient(DocumentClientMasterSlot &parent, const std::string &user_name, int thread_id);
   ~DocumentClient() override;
 
   // Replaces any observer bound before; null unbinds.
   void bind(DocumentObserverMaster &observer) { _document_observer_ptr = &observer; }
-  DocumentClientSlot &use_client_master_slot() const { return _parent; }
+  DocumentClientMasterSlot &use_client_master_slot() const { return _parent; }
 
   // Sessions (through TxSessionGuard). 0, or Err_VM_TX_SESSION_COLLISION
   // when a session is open (which stays untouched).
@@ -104,6 +110,35 @@ public:
   void restore();
   void trash_latent_transactions();
   void resend_latent_transactions();
+  // Keeps the differential (already compiled from another document) as a
+  // latent transaction and sends it to the siblings and the server.
+  void push_document_differential(const DataMaster &data);
+
+  // Reads a whole document, plain or in its "zlib" wrapper: into an empty
+  // replica, or, when one is there, only the differences from the approved
+  // state, the latent transactions kept on top. 0, or the failure (logged)
+  // with replica and revision left as they were: Err_FILE_TOO_LONG for a
+  // declared length above MAX_DOCUMENT_SIZE, Err_CODEC_DEFLATE when the
+  // wrapper does not inflate, Err_DOC_BOOTLEG when it inflates to another
+  // length, Err_DOC_INTERNAL_SYSTEM_ERROR before the own user id is known,
+  // else the reader's or differentiator's code.
+  int read_document(const DataMaster &data);
+  // The approved state (latent transactions left out), in the "zlib" form;
+  // empty, with the warning "No document available", without a root.
+  BytesSptr write_document();
+  // The same with this user's latent transactions in.
+  BytesSptr write_document_head();
+
+  // A signal to the observers of this and the sibling replicas; ref 0
+  // addresses no object. The header goes in front of data's bytes, inside
+  // the caller's buffer. The slot's send_ctl_msg result.
+  bool send_signal(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr);
+  bool send_signal(std::uint32_t type, const BytesSptr &data_sptr) { return send_signal(0, type, data_sptr); }
+  // The same signal, to the server only.
+  bool send_signal_server(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr);
+
+  // Size of the signal header: int64 reference, uint32 type, uint32 length.
+  static constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16;
 
   MachineState get_machine_state() const { return _machine_state; }
   DocumentState get_document_state() const { return _document_state; }
@@ -133,8 +168,15 @@ private:
   void send(const DataMaster &data, const TxDesc &desc, bool other_slots, bool network);
   void send_ctl_msg(std::uint32_t type, const DataMaster &data, bool self_slot, bool other_slots, bool network);
   void receive_history(const DataMaster &data);
+  // from_server_flag: the signal came from the network.
+  void receive_signal(const DataMaster &data, bool from_server_flag);
+  DataMaster make_signal(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) const;
+  // Writes the replica's current state; rollback_flag: without the latent
+  // transactions; zlib_flag: in the "zlib" wrapper.
+  BytesSptr write_document(bool rollback_flag, bool zlib_flag);
+  int read_document_text(const std::uint8_t *text_ptr, std::uint32_t text_size);
 
-  DocumentClientSlot &_parent;
+  DocumentClientMasterSlot &_parent;
   MachineState _machine_state = MachineState_HEAD;
   DocumentState _document_state = DocumentState_VOID;
   bool _in_user_inputs_task_flag = false;

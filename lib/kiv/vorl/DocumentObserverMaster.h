@@ -20,10 +20,19 @@ public:
   void signal(Object *object_ptr, std::uint32_t type, const DataMaster &data) {
     do_signal(object_ptr, type, data);
   }
+  // A signal that came from the server rather than from a replica of this
+  // user, so that an observer can refuse the types meant for local use.
+  void signal_server(Object *object_ptr, std::uint32_t type, const DataMaster &data) {
+    do_signal_server(object_ptr, type, data);
+  }
 
 protected:
   virtual void do_notify_document_changed(Object &root) = 0;
   virtual void do_signal(Object *object_ptr, std::uint32_t type, const DataMaster &data) = 0;
+  // By default the same as any other signal.
+  virtual void do_signal_server(Object *object_ptr, std::uint32_t type, const DataMaster &data) {
+    do_signal(object_ptr, type, data);
+  }
 };
 
 } // namespace kiv::vorl

@@ -8,6 +8,11 @@
 
 namespace kiv::vorl::test {
 
+RecordingSlot::RecordingSlot() {
+  init();
+  notify_connected();
+}
+
 std::vector<RecordingSlot::Tx> RecordingSlot::network_txs() const {
   std::vector<Tx> txs;
   for (const Tx &tx : _txs) {

@@ -5,7 +5,7 @@
 
 #include "kiv/vorl/DataMaster.h"
 #include "kiv/vorl/DocumentClient.h"
-#include "kiv/vorl/DocumentClientSlot.h"
+#include "kiv/vorl/DocumentClientMasterSlot.h"
 #include "kiv/vorl/DocumentObserverMaster.h"
 #include "kiv/vorl/TxDesc.h"
 #include "TestSchema.h"
@@ -17,8 +17,11 @@
 
 namespace kiv::vorl::test {
 
-class RecordingSlot : public DocumentClientSlot {
+// A connected slot of no master that keeps what its client sends.
+class RecordingSlot : public DocumentClientMasterSlot {
 public:
+  RecordingSlot();
+
   struct Tx {
     DataMaster::Bytes _bytes;
     TxDesc _desc;
