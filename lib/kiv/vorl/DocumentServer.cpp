@@ -139,20 +139,20 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   const int user_id = info_ptr->_user_id;
 
   std::vector<std::uint8_t> report_arr;
-  ValidationReportWriter report(report_arr);
-  int rc = 0;
   // The id carries the user it comes from; one naming another user (or
-  // without a direction to run in) is a forgery.
+  // without a direction to run in) is a forgery, refused unread.
   if (tx_id == 0 || tx_id == std::numeric_limits<std::int64_t>::min() ||
       SeedGenerator::to_user_id(tx_id) != user_id) {
     KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) names user %4%; refused.", tx_id,
                 client.c_str(), user_id, (tx_id == 0) ? 0 : SeedGenerator::to_user_id(tx_id));
-    report.print_severe_error("The transaction id names another user.");
-    rc = Err_VM_VALIDATION_FAILED;
+    send_deny(client, tx_id, report_arr);
+    return -1;
   }
 
+  ValidationReportWriter report(report_arr);
+  int rc = 0;
   set_controller(Controller_NETWORK_EXT);
-  if (rc == 0) {
+  {
     VirtualMachine &vm = use_virtual_machine();
     MachineCode code(tx_ptr, tx_size);
     code.set_mode_safe();
@@ -209,15 +209,7 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     }
     _com_layer.notify_document_need_flush();
   } else {
-    std::vector<std::uint8_t> deny;
-    kiv::util::BinaryStreamOutput deny_out(deny);
-    deny_out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_DENY));
-    deny_out.write(tx_id);
-    deny_out.write(static_cast<std::uint32_t>(report_arr.size()));
-    if (!report_arr.empty()) {
-      deny_out.write(report_arr.data(), static_cast<std::uint32_t>(report_arr.size()));
-    }
-    _com_layer.send(client, deny.data(), static_cast<std::uint32_t>(deny.size()));
+    send_deny(client, tx_id, report_arr);
   }
 
   post_document_change_task();
@@ -358,6 +350,19 @@ void DocumentServer::send_signal_client(const std::string &client, std::int64_t 
     out.write(data, size);
   }
   send_ctl_msg(client, StdCtlMsg_SIGNAL, payload.data(), static_cast<std::uint32_t>(payload.size()));
+}
+
+void DocumentServer::send_deny(const std::string &client, std::int64_t tx_id, const std::vector<std::uint8_t> &report) {
+  std::vector<std::uint8_t> msg;
+  msg.reserve(13 + report.size());
+  kiv::util::BinaryStreamOutput out(msg);
+  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_DENY));
+  out.write(tx_id);
+  out.write(static_cast<std::uint32_t>(report.size()));
+  if (!report.empty()) {
+    out.write(report.data(), static_cast<std::uint32_t>(report.size()));
+  }
+  _com_layer.send(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
 }
 
 void DocumentServer::send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data,

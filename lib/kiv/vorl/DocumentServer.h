@@ -142,6 +142,7 @@ private:
   void broadcast_user_id(const std::string &user_name, int user_id);
   // Every greeted client, in user-name order, but except_client.
   void broadcast(const std::string &except_client, const std::uint8_t *data, std::uint32_t size);
+  void send_deny(const std::string &client, std::int64_t tx_id, const std::vector<std::uint8_t> &report);
   void send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data, std::uint32_t size);
   // Sends the recorded server change to every client and counts a revision
   // for it, before or after sending; false when nothing was recorded.
