@@ -67,24 +67,27 @@ int MidiFileWriter::check_tracks(const std::list<Track> &track_arr) {
             static_cast<std::uint64_t>(track_arr.size()));
     return ERR_FORMAT;
   }
+  int track_index = 0;
   for (const Track &track : track_arr) {
     double prev_timestamp = 0;
     std::int64_t ticks = 0;
+    int evt_index = 0;
     for (const ChnEvent &evt : track._chn_event_arr) {
       if (!compute_delta_ticks(prev_timestamp, evt._timestamp, ticks)) {
         KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-                "write(): The event at beat %1% is too far from the one before to fit a MIDI file.",
-                evt._timestamp);
+                "write(): Event %1% of track %2% is too far from the one before to fit a MIDI file.", evt_index,
+                track_index);
         return ERR_FORMAT;
       }
       prev_timestamp = evt._timestamp;
+      ++evt_index;
     }
     if (!compute_delta_ticks(prev_timestamp, track._duration, ticks)) {
       KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-              "write(): The track end at beat %1% is too far from the last event to fit a MIDI file.",
-              track._duration);
+              "write(): The end of track %1% is too far from its last event to fit a MIDI file.", track_index);
       return ERR_FORMAT;
     }
+    ++track_index;
   }
   return 0;
 }
