@@ -143,7 +143,7 @@ TEST(SplFileFmtWav, other_programs_files_are_read) {
       {"trailing partial frame", riff(fmt_stereo16 + chunk("data", stereo16_frames(1000) + "x")), 1000, 2, 44100.0,
        SplFileBitFmt_S16, {0.0f, 0.0f}},
       {"LIST chunk before data",
-       riff(fmt_stereo16 + chunk("LIST", "INFOISFT\x06\0\0\0kivtes") + chunk("data", stereo16_frames(2))), 2, 2,
+       riff(fmt_stereo16 + chunk("LIST", std::string("INFOISFT\x06\0\0\0kivtes", 18)) + chunk("data", stereo16_frames(2))), 2, 2,
        44100.0, SplFileBitFmt_S16, {0.0f, 0.0f, q, -q}},
       {"acid loop chunk", riff(fmt_stereo16 + chunk("acid", acid) + chunk("data", stereo16_frames(2))), 2, 2, 44100.0,
        SplFileBitFmt_S16, {0.0f, 0.0f, q}},
