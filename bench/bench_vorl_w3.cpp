@@ -187,6 +187,17 @@ void BM_DocReadParse(benchmark::State &state) {
 }
 BENCHMARK(BM_DocReadParse)->Unit(benchmark::kMillisecond);
 
+// The frame alone: header, end mark, cross-reference table (with the
+// reference at every record's start) and trailer.
+void BM_DocReadFrame(benchmark::State &state) {
+  const std::string &text = plain_text();
+  for (auto _ : state) {
+    DocumentReader reader;
+    benchmark::DoNotOptimize(reader.load_no_copy(text));
+  }
+}
+BENCHMARK(BM_DocReadFrame)->Unit(benchmark::kMillisecond);
+
 // Parsing, then running the transaction on a fresh root (making and
 // releasing the replica is not timed).
 void BM_DocReadExec(benchmark::State &state) {

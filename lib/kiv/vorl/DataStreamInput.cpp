@@ -3,6 +3,7 @@
 #include "kiv/vorl/BinaryKey.h"
 #include "kiv/vorl/Err.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,17 +18,38 @@ namespace {
 // Sizes and offsets in the text are 32-bit.
 constexpr std::uint64_t MAX_TEXT_SIZE = 0xFFFFFFFFull;
 
-bool is_digit(std::uint8_t c) { return c >= '0' && c <= '9'; }
+// Byte classes, looked up once per byte in the scanning loops.
+enum : std::uint8_t {
+  CLASS_DECIMAL = 1, // what a decimal real is made of: 0-9 . e + -
+};
 
-int hex_value(std::uint8_t c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+struct ByteClassTable {
+  std::uint8_t _class[256] = {};
+  std::int8_t _hex[256] = {};
+  constexpr ByteClassTable() {
+    for (int c = 0; c < 256; ++c) {
+      _hex[c] = -1;
+    }
+    for (int c = '0'; c <= '9'; ++c) {
+      _class[c] |= CLASS_DECIMAL;
+      _hex[c] = static_cast<std::int8_t>(c - '0');
+    }
+    for (int c = 'a'; c <= 'f'; ++c) {
+      _hex[c] = static_cast<std::int8_t>(c - 'a' + 10);
+    }
+    for (const int c : {'.', 'e', '+', '-'}) {
+      _class[c] |= CLASS_DECIMAL;
+    }
   }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  return -1;
-}
+};
+
+constexpr ByteClassTable BYTE_CLASS;
+
+inline bool is_digit(std::uint8_t c) { return static_cast<unsigned>(c - '0') <= 9u; }
+inline int hex_value(std::uint8_t c) { return BYTE_CLASS._hex[c]; }
+
+// Keys of this many hex digits or fewer are assembled on the stack.
+constexpr std::uint32_t KEY_STACK_DIGITS = 120;
 
 } // namespace
 
@@ -81,16 +103,6 @@ int DataStreamInput::assign_no_copy(const void *data_ptr, std::size_t size) {
   _data_ptr = static_cast<const std::uint8_t *>(data_ptr);
   _data_size = static_cast<std::uint32_t>(size);
   return 0;
-}
-
-int DataStreamInput::seek_beg(std::uint32_t off) {
-  if (off < _data_size) {
-    _pos = off;
-    return 0;
-  }
-  // Stays inside the text, also when the text is empty.
-  _pos = _data_size > 0 ? _data_size - 1 : 0;
-  return Err_DS_EOF;
 }
 
 int DataStreamInput::seek_end(std::uint32_t off) {
@@ -149,13 +161,6 @@ int DataStreamInput::find(char c) {
   return Err_DS_EOF;
 }
 
-int DataStreamInput::find_first_not_of_ws() {
-  while (_pos < _data_size && is_ws(_data_ptr[_pos])) {
-    ++_pos;
-  }
-  return _pos < _data_size ? 0 : Err_DS_EOF;
-}
-
 int DataStreamInput::find_first_not_of_crlf() {
   while (_pos < _data_size && (_data_ptr[_pos] == '\n' || _data_ptr[_pos] == '\r')) {
     ++_pos;
@@ -173,26 +178,6 @@ int DataStreamInput::is_equal(bool &equal_flag, const char *txt_0) {
   if (equal_flag) {
     _pos += static_cast<std::uint32_t>(len);
   }
-  return 0;
-}
-
-int DataStreamInput::require_keyword(const char *kw_0) {
-  const std::size_t len = std::strlen(kw_0);
-  for (std::size_t i = 0; i < len; ++i) {
-    if (_pos + i >= _data_size) {
-      return Err_DS_EOF;
-    }
-    if (_data_ptr[_pos + i] != static_cast<std::uint8_t>(kw_0[i])) {
-      return Err_DS_UNEXPECTED_KEYWORD;
-    }
-  }
-  if (_pos + len >= _data_size) {
-    return Err_DS_EOF;
-  }
-  if (!is_ws(_data_ptr[_pos + len])) {
-    return Err_DS_UNEXPECTED_KEYWORD;
-  }
-  _pos += static_cast<std::uint32_t>(len);
   return 0;
 }
 
@@ -222,35 +207,6 @@ int DataStreamInput::require_char(char c) {
   return 0;
 }
 
-int DataStreamInput::read_bytes(const std::uint8_t *&ptr, std::uint32_t len) {
-  if (len > left()) {
-    return Err_DS_EOF;
-  }
-  ptr = _data_ptr + _pos;
-  _pos += len;
-  return 0;
-}
-
-int DataStreamInput::read_token(const std::uint8_t *&ptr, std::uint32_t &len) {
-  if (_pos >= _data_size) {
-    return Err_DS_EOF;
-  }
-  if (is_ws(_data_ptr[_pos])) {
-    return Err_DS_UNEXPECTED_TOKEN;
-  }
-  std::uint32_t p = _pos;
-  while (p < _data_size && !is_ws(_data_ptr[p])) {
-    ++p;
-  }
-  if (p >= _data_size) {
-    return Err_DS_EOF;
-  }
-  ptr = _data_ptr + _pos;
-  len = p - _pos;
-  _pos = p;
-  return 0;
-}
-
 int DataStreamInput::read(std::string &token) {
   const std::uint8_t *ptr = nullptr;
   std::uint32_t len = 0;
@@ -265,41 +221,51 @@ int DataStreamInput::read(std::int64_t &val) {
   if (_pos >= _data_size) {
     return Err_DS_EOF;
   }
-  std::uint32_t p = _pos;
-  const bool neg_flag = _data_ptr[p] == '-';
-  if (!neg_flag && !is_digit(_data_ptr[p])) {
+  const std::uint8_t *p = _data_ptr + _pos;
+  const std::uint8_t *const text_end = _data_ptr + _data_size;
+  const bool neg_flag = *p == '-';
+  if (!neg_flag && !is_digit(*p)) {
     return Err_DS_UNEXPECTED_TOKEN;
   }
   if (neg_flag) {
     ++p;
   }
-  std::uint32_t end = p;
-  while (end < _data_size && is_digit(_data_ptr[end])) {
-    ++end;
+  // One pass: the digits are summed while they are found; the sum is kept
+  // only for 18 digits or fewer, which cannot overflow.
+  const std::uint8_t *end = p;
+  std::uint64_t u = 0;
+  for (unsigned d = 0; end < text_end && (d = static_cast<unsigned>(*end - '0')) <= 9u; ++end) {
+    u = u * 10 + d;
   }
-  if (end >= _data_size) {
+  if (end >= text_end) {
     return Err_DS_EOF;
+  }
+  const auto new_pos = static_cast<std::uint32_t>(end - _data_ptr);
+  if (end - p <= 18) {
+    val = neg_flag ? -static_cast<std::int64_t>(u) : static_cast<std::int64_t>(u);
+    _pos = new_pos;
+    return 0;
   }
   constexpr std::int64_t max = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t min = std::numeric_limits<std::int64_t>::min();
   std::int64_t v = 0;
   for (; p < end; ++p) {
-    const int d = _data_ptr[p] - '0';
+    const int d = *p - '0';
     // Checked before the step, so the arithmetic itself never overflows.
     if (!neg_flag && v > (max - d) / 10) {
       val = max;
-      _pos = end;
+      _pos = new_pos;
       return Err_DS_INTEGER_OVERFLOW;
     }
     if (neg_flag && v < (min + d) / 10) {
       val = min;
-      _pos = end;
+      _pos = new_pos;
       return Err_DS_INTEGER_OVERFLOW;
     }
     v = neg_flag ? v * 10 - d : v * 10 + d;
   }
   val = v;
-  _pos = end;
+  _pos = new_pos;
   return 0;
 }
 
@@ -323,46 +289,41 @@ int DataStreamInput::read(double &val) {
   if (_pos >= _data_size) {
     return Err_DS_EOF;
   }
-  std::uint32_t p = _pos;
-  const bool neg_flag = _data_ptr[p] == '-';
-  if (!neg_flag && !is_digit(_data_ptr[p])) {
+  const std::uint8_t *p = _data_ptr + _pos;
+  const std::uint8_t *const text_end = _data_ptr + _data_size;
+  const bool neg_flag = *p == '-';
+  if (!neg_flag && !is_digit(*p)) {
     return Err_DS_UNEXPECTED_TOKEN;
   }
-  if (!neg_flag && left() >= 2 && _data_ptr[p] == '0' && _data_ptr[p + 1] == 'x') {
+  if (!neg_flag && left() >= 2 && p[0] == '0' && p[1] == 'x') {
     p += 2;
     std::uint64_t bits = 0;
     std::uint32_t n = 0;
-    while (p < _data_size && hex_value(_data_ptr[p]) >= 0) {
-      if (n < 16) {
-        bits = (bits << 4) | static_cast<std::uint64_t>(hex_value(_data_ptr[p]));
-      }
-      ++n;
-      ++p;
+    for (int h = 0; p < text_end && (h = hex_value(*p)) >= 0; ++p, ++n) {
+      bits = (bits << 4) | static_cast<std::uint64_t>(h);
     }
     if (n != 16) {
       return Err_DS_FLOAT_HEX_WRONG_SIZE;
     }
     std::memcpy(&val, &bits, sizeof val);
-    _pos = p;
+    _pos = static_cast<std::uint32_t>(p - _data_ptr);
     return 0;
   }
   if (neg_flag) {
     ++p;
   }
-  const std::uint32_t begin = p;
-  while (p < _data_size && std::strchr("0123456789.e+-", _data_ptr[p]) != nullptr && _data_ptr[p] != 0) {
+  const std::uint8_t *const begin = p;
+  while (p < text_end && (BYTE_CLASS._class[*p] & CLASS_DECIMAL) != 0) {
     ++p;
   }
   double v = 0.0;
-  const char *first = reinterpret_cast<const char *>(_data_ptr + begin);
-  const char *last = reinterpret_cast<const char *>(_data_ptr + p);
-  const auto res = std::from_chars(first, last, v);
+  const auto res = std::from_chars(reinterpret_cast<const char *>(begin), reinterpret_cast<const char *>(p), v);
   if (res.ec == std::errc::invalid_argument) {
     return Err_DS_UNEXPECTED_TOKEN;
   }
   // Out of range leaves v at 0: a value no double holds reads as 0.
   val = neg_flag ? -v : v;
-  _pos = p;
+  _pos = static_cast<std::uint32_t>(p - _data_ptr);
   return 0;
 }
 
@@ -373,31 +334,44 @@ int DataStreamInput::read(BinaryKey &key) {
   if (_data_ptr[_pos] != '0' || _data_ptr[_pos + 1] != '.') {
     return Err_DOC_ARRAY_WRONG_KEY;
   }
-  const std::uint32_t begin = _pos + 2;
-  std::uint32_t end = begin;
-  while (end < _data_size && !is_ws(_data_ptr[end])) {
+  const std::uint8_t *const begin = _data_ptr + _pos + 2;
+  const std::uint8_t *const text_end = _data_ptr + _data_size;
+  const std::uint8_t *end = begin;
+  while (end < text_end && !is_ws(*end)) {
     ++end;
   }
-  if (end >= _data_size) {
+  if (end >= text_end) {
     return Err_DS_EOF;
   }
-  const std::uint32_t n = end - begin;
-  std::vector<std::uint8_t> buf(n / 2 + 1, 0);
+  const auto n = static_cast<std::uint32_t>(end - begin);
+  const std::uint32_t nbr_bytes = n / 2 + 1;
+  // Usual keys fit on the stack; a longer one is as long as its text allows.
+  std::uint8_t stack_buf[KEY_STACK_DIGITS / 2 + 1];
+  std::vector<std::uint8_t> heap_buf;
+  std::uint8_t *buf = stack_buf;
+  if (n > KEY_STACK_DIGITS) {
+    heap_buf.resize(nbr_bytes);
+    buf = heap_buf.data();
+  }
+  std::memset(buf, 0, nbr_bytes);
+  // Digit i fills bits 4i + 1 to 4i + 4: bit 0 (the top bit of byte 0) stays 0.
   for (std::uint32_t i = 0; i < n; ++i) {
-    const int h = hex_value(_data_ptr[begin + i]);
+    const int h = hex_value(begin[i]);
     const auto d = static_cast<std::uint32_t>(h < 0 ? 0 : h);
-    for (std::uint32_t b = 0; b < 4; ++b) {
-      if ((d >> (3 - b)) & 1u) {
-        const std::uint32_t bit = 4 * i + 1 + b;
-        buf[bit / 8] = static_cast<std::uint8_t>(buf[bit / 8] | (0x80u >> (bit % 8)));
-      }
+    const std::uint32_t bit = 4 * i + 1;
+    const std::uint32_t shift = bit % 8; // 1 or 5
+    if (shift == 1) {
+      buf[bit / 8] = static_cast<std::uint8_t>(buf[bit / 8] | (d << 3));
+    } else {
+      buf[bit / 8] = static_cast<std::uint8_t>(buf[bit / 8] | (d >> 1));
+      buf[bit / 8 + 1] = static_cast<std::uint8_t>(buf[bit / 8 + 1] | ((d & 1u) << 7));
     }
   }
-  const int rc = key.read(buf.data(), static_cast<std::uint32_t>(buf.size()), true);
+  const int rc = key.read(buf, nbr_bytes, true);
   if (rc != 0) {
     return rc;
   }
-  _pos = end;
+  _pos = static_cast<std::uint32_t>(end - _data_ptr);
   return 0;
 }
 

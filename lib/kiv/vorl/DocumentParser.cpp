@@ -5,6 +5,7 @@
 #include "kiv/vorl/EnumDescriptionMaster.h"
 #include "kiv/vorl/Err.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kiv::vorl {
@@ -14,9 +15,38 @@ namespace {
 // Skips white space; running out is left to the next read to report.
 void skip(DataStreamInput &ds) { (void)ds.find_first_not_of_ws(); }
 
-int read_word(DataStreamInput &ds, std::string &word) {
+// A token seen in place: no copy is made to compare it.
+struct Token {
+  const std::uint8_t *_ptr = nullptr;
+  std::uint32_t _len = 0;
+
+  template <std::size_t N> bool is(const char (&lit)[N]) const {
+    if (_len != N - 1) {
+      return false;
+    }
+    // Short literals: an unrolled comparison, no library call.
+    for (std::size_t i = 0; i < N - 1; ++i) {
+      if (_ptr[i] != static_cast<std::uint8_t>(lit[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
+  std::string_view view() const { return {reinterpret_cast<const char *>(_ptr), _len}; }
+};
+
+int read_token(DataStreamInput &ds, Token &tok) {
   skip(ds);
-  return ds.read(word);
+  return ds.read_token(tok._ptr, tok._len);
+}
+
+int read_word(DataStreamInput &ds, std::string &word) {
+  Token tok;
+  const int rc = read_token(ds, tok);
+  if (rc == 0) {
+    word.assign(reinterpret_cast<const char *>(tok._ptr), tok._len);
+  }
+  return rc;
 }
 
 // Whether the next token is exactly txt_0 (passed when it is).
@@ -25,14 +55,14 @@ bool next_is(DataStreamInput &ds, const char *txt_0) {
   return ds.require_keyword(txt_0) == 0;
 }
 
-int filter_encoder(const std::string &name, Codec::Encoder &encoder) {
-  if (name == "/Base64Decode") {
+int filter_encoder(const Token &name, Codec::Encoder &encoder) {
+  if (name.is("/Base64Decode")) {
     encoder = Codec::Encoder_BASE64;
-  } else if (name == "/FlateDecode") {
+  } else if (name.is("/FlateDecode")) {
     encoder = Codec::Encoder_DEFLATE;
-  } else if (name == "/EscapedAsciiDecode") {
+  } else if (name.is("/EscapedAsciiDecode")) {
     encoder = Codec::Encoder_ESCAPED_ASCII;
-  } else if (name == "/HexadecimalDecode") {
+  } else if (name.is("/HexadecimalDecode")) {
     encoder = Codec::Encoder_HEXADECIMAL;
   } else {
     return Err_CODEC_UNKNOWN;
@@ -49,8 +79,70 @@ int DocumentParser::init() {
   _rev_id = 0;
   _format_version.clear();
   _user_name_id_map.clear();
+  _ref_pos_arr.clear();
+  _last_entry_ptr = nullptr;
   _ref_pos_map.clear();
+  _ref_pos_map_flag = false;
+  const int rc = read_frame();
+  settle_ref_pos_arr();
+  return rc;
+}
 
+void DocumentParser::settle_ref_pos_arr() {
+  _last_entry_ptr = nullptr;
+  const auto by_ref = [](const auto &a, const auto &b) { return a.first < b.first; };
+  // The writer lists records in ascending reference order: usually nothing
+  // to do.
+  const bool strict_flag = std::adjacent_find(_ref_pos_arr.begin(), _ref_pos_arr.end(), [](const auto &a, const auto &b) {
+                             return a.first >= b.first;
+                           }) == _ref_pos_arr.end();
+  if (strict_flag) {
+    return;
+  }
+  std::stable_sort(_ref_pos_arr.begin(), _ref_pos_arr.end(), by_ref);
+  // Of equal references the last in table order wins.
+  RefPosArr unique;
+  unique.reserve(_ref_pos_arr.size());
+  for (const auto &entry : _ref_pos_arr) {
+    if (!unique.empty() && unique.back().first == entry.first) {
+      unique.back().second = entry.second;
+    } else {
+      unique.push_back(entry);
+    }
+  }
+  _ref_pos_arr.swap(unique);
+}
+
+const std::pair<std::int64_t, std::uint32_t> *DocumentParser::find_entry(std::int64_t ref) const {
+  if (_last_entry_ptr != nullptr && _last_entry_ptr->first == ref) {
+    return _last_entry_ptr;
+  }
+  const auto it = std::lower_bound(_ref_pos_arr.begin(), _ref_pos_arr.end(), ref,
+                                   [](const auto &entry, std::int64_t r) { return entry.first < r; });
+  if (it == _ref_pos_arr.end() || it->first != ref) {
+    return nullptr;
+  }
+  _last_entry_ptr = &*it;
+  return _last_entry_ptr;
+}
+
+std::int64_t DocumentParser::get_record_index(std::int64_t ref) const {
+  const auto *entry_ptr = find_entry(ref);
+  return entry_ptr == nullptr ? -1 : entry_ptr - _ref_pos_arr.data();
+}
+
+const DocumentParser::RefPosMap &DocumentParser::get_ref_pos_map() const {
+  if (!_ref_pos_map_flag) {
+    _ref_pos_map.clear();
+    for (const auto &entry : _ref_pos_arr) {
+      _ref_pos_map.emplace_hint(_ref_pos_map.end(), entry.first, entry.second);
+    }
+    _ref_pos_map_flag = true;
+  }
+  return _ref_pos_map;
+}
+
+int DocumentParser::read_frame() {
   DataStreamInput &ds = _ds;
   int rc = ds.seek_beg(0);
   bool equal_flag = false;
@@ -82,6 +174,9 @@ int DocumentParser::init() {
     return rc;
   }
   skip(ds);
+  // A written entry takes 11 bytes: whatever the count says, the
+  // reservation stays within what the text can hold.
+  _ref_pos_arr.reserve(std::min<std::uint32_t>(count, (ds.size() - ds.tell()) / 11 + 1));
   // Each entry takes bytes of the text, so a lying count runs out of text.
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t off = 0;
@@ -101,7 +196,7 @@ int DocumentParser::init() {
     }
     (void)ds.seek_beg(back);
     skip(ds);
-    _ref_pos_map[ref] = off;
+    _ref_pos_arr.emplace_back(ref, off);
   }
   if ((rc = ds.require_keyword("trailer")) != 0) {
     return rc;
@@ -122,7 +217,8 @@ int DocumentParser::init() {
   if (root_ref == 0) {
     return Err_DOC_BAD_REFERENCE;
   }
-  if (_ref_pos_map.find(root_ref) == _ref_pos_map.end()) {
+  settle_ref_pos_arr();
+  if (find_entry(root_ref) == nullptr) {
     return Err_DOC_OBJECT_MISSING;
   }
   _root_ref = root_ref;
@@ -179,11 +275,11 @@ int DocumentParser::init() {
 }
 
 int DocumentParser::seek_object(Object &obj, std::int64_t ref) {
-  const auto it = _ref_pos_map.find(ref);
-  if (it == _ref_pos_map.end()) {
+  const auto *entry_ptr = find_entry(ref);
+  if (entry_ptr == nullptr) {
     return Err_DOC_OBJECT_MISSING;
   }
-  int rc = _ds.seek_beg(it->second);
+  int rc = _ds.seek_beg(entry_ptr->second);
   if (rc != 0) {
     return rc;
   }
@@ -235,11 +331,11 @@ int DocumentParser::read_blob_properties(std::uint32_t &len, EncoderArr &encoder
   }
   skip(ds);
   for (;;) {
-    std::string word;
-    if ((rc = ds.read(word)) != 0) {
+    Token word;
+    if ((rc = ds.read_token(word._ptr, word._len)) != 0) {
       return rc;
     }
-    if (word == "]") {
+    if (word.is("]")) {
       break;
     }
     Codec::Encoder encoder{};
@@ -258,12 +354,12 @@ int DocumentParser::read_blob_properties(std::uint32_t &len, EncoderArr &encoder
 
 int DocumentParser::read_blob_raw(const std::uint8_t *&ptr, std::uint32_t &len, EncoderArr &encoder_arr,
                                   std::int64_t ref) {
-  const auto it = _ref_pos_map.find(ref);
-  if (it == _ref_pos_map.end()) {
+  const auto *entry_ptr = find_entry(ref);
+  if (entry_ptr == nullptr) {
     return Err_DOC_OBJECT_MISSING;
   }
   DataStreamInput &ds = _ds;
-  int rc = ds.seek_beg(it->second);
+  int rc = ds.seek_beg(entry_ptr->second);
   std::int64_t num = 0;
   if (rc != 0 || (rc = ds.read(num)) != 0) {
     return rc;
@@ -337,39 +433,60 @@ bool DocumentParser::Object::enter() {
 }
 
 int DocumentParser::Object::read_class_name(std::string &name) {
+  std::string_view view;
+  const int rc = read_class_name(view);
+  if (rc == 0) {
+    name.assign(view);
+  }
+  return rc;
+}
+
+int DocumentParser::Object::read_class_name(std::string_view &name) {
   if (!enter()) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   DataStreamInput &ds = *_ds_ptr;
   skip(ds);
   int rc = ds.require_keyword("/ClassName");
-  if (rc != 0 || (rc = read_word(ds, name)) != 0) {
+  Token word;
+  if (rc != 0 || (rc = read_token(ds, word)) != 0) {
     return rc;
   }
+  name = word.view();
   _pos = ds.tell();
   return 0;
 }
 
 int DocumentParser::Object::read_attribute_name(std::string &name) {
+  std::string_view view;
+  const int rc = read_attribute_name(view);
+  if (rc == 0) {
+    name.assign(view);
+  }
+  return rc;
+}
+
+int DocumentParser::Object::read_attribute_name(std::string_view &name) {
   if (!enter() || _expected_type != Type_VOID) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   DataStreamInput &ds = *_ds_ptr;
-  std::string word;
-  int rc = read_word(ds, word);
+  Token word;
+  int rc = read_token(ds, word);
   if (rc != 0) {
     return rc;
   }
-  if (word == ">>") {
+  if (word.is(">>")) {
     _pos = ds.tell();
     return Err_DOC_NO_MORE_ATTRIBUTES;
   }
-  if (word != "/AttributeName") {
+  if (!word.is("/AttributeName")) {
     return Err_DOC_UNEXPECTED_KEYWORD;
   }
-  if ((rc = read_word(ds, name)) != 0) {
+  if ((rc = read_token(ds, word)) != 0) {
     return rc;
   }
+  name = word.view();
   _cur_type = Type_VOID;
   _cur_sub_type = Type_VOID;
   _pos = ds.tell();
@@ -383,32 +500,41 @@ int DocumentParser::Object::read_type(Type &type) {
   DataStreamInput &ds = *_ds_ptr;
   skip(ds);
   int rc = ds.require_keyword("/Type");
-  std::string word;
-  if (rc != 0 || (rc = read_word(ds, word)) != 0) {
+  Token word;
+  if (rc != 0 || (rc = read_token(ds, word)) != 0) {
     return rc;
   }
-  static const struct {
-    const char *_name_0;
-    Type _type;
-    Type _expected;
-  } kinds[] = {
-      {"/Object", Type_OBJECT, Type_REF},     {"/Bool", Type_BOOL, Type_BOOL},
-      {"/Int64", Type_INT64, Type_INT64},     {"/Enum", Type_ENUM, Type_ENUM},
-      {"/Float64", Type_FLOAT64, Type_FLOAT64}, {"/Blob", Type_BLOB, Type_VOID},
-      {"/Cue", Type_CUE, Type_VOID},          {"/Array", Type_ARRAY, Type_VOID},
-      {"/Collection", Type_COLLECTION, Type_VOID}, {"/ObjectRef", Type_OBJECT_REF, Type_REF},
-  };
-  for (const auto &k : kinds) {
-    if (word == k._name_0) {
-      _cur_type = k._type;
-      _cur_sub_type = Type_VOID;
-      _expected_type = k._expected;
-      type = k._type;
-      _pos = ds.tell();
-      return 0;
-    }
+  Type t = Type_VOID;
+  Type expected = Type_VOID;
+  if (word.is("/Object")) {
+    t = Type_OBJECT, expected = Type_REF;
+  } else if (word.is("/Bool")) {
+    t = Type_BOOL, expected = Type_BOOL;
+  } else if (word.is("/Int64")) {
+    t = Type_INT64, expected = Type_INT64;
+  } else if (word.is("/Enum")) {
+    t = Type_ENUM, expected = Type_ENUM;
+  } else if (word.is("/Float64")) {
+    t = Type_FLOAT64, expected = Type_FLOAT64;
+  } else if (word.is("/Blob")) {
+    t = Type_BLOB;
+  } else if (word.is("/Cue")) {
+    t = Type_CUE;
+  } else if (word.is("/Array")) {
+    t = Type_ARRAY;
+  } else if (word.is("/Collection")) {
+    t = Type_COLLECTION;
+  } else if (word.is("/ObjectRef")) {
+    t = Type_OBJECT_REF, expected = Type_REF;
+  } else {
+    return Err_DOC_UNEXPECTED_KEYWORD;
   }
-  return Err_DOC_UNEXPECTED_KEYWORD;
+  _cur_type = t;
+  _cur_sub_type = Type_VOID;
+  _expected_type = expected;
+  type = t;
+  _pos = ds.tell();
+  return 0;
 }
 
 int DocumentParser::Object::read_sub_enum_name(std::string &name) {
@@ -427,21 +553,21 @@ int DocumentParser::Object::read_sub_type(Type &sub_type) {
     return Err_DOC_UNEXPECTED_KEYWORD;
   }
   DataStreamInput &ds = *_ds_ptr;
-  std::string word;
-  int rc = read_word(ds, word);
+  Token word;
+  int rc = read_token(ds, word);
   if (rc != 0) {
     return rc;
   }
   Type t = Type_VOID;
-  if (word == "/Ref") {
+  if (word.is("/Ref")) {
     t = Type_OBJECT;
-  } else if (word == "/Bool") {
+  } else if (word.is("/Bool")) {
     t = Type_BOOL;
-  } else if (word == "/Int64") {
+  } else if (word.is("/Int64")) {
     t = Type_INT64;
-  } else if (word == "/Enum") {
+  } else if (word.is("/Enum")) {
     t = Type_ENUM;
-  } else if (word == "/Float64") {
+  } else if (word.is("/Float64")) {
     t = Type_FLOAT64;
   } else {
     return Err_DOC_UNEXPECTED_KEYWORD;
@@ -543,13 +669,13 @@ void DocumentParser::Object::after_value() {
 
 int DocumentParser::Object::read_bool(bool &val) {
   int rc = begin_value(Type_BOOL);
-  std::string word;
-  if (rc != 0 || (rc = read_word(*_ds_ptr, word)) != 0) {
+  Token word;
+  if (rc != 0 || (rc = read_token(*_ds_ptr, word)) != 0) {
     return rc;
   }
-  if (word == "/true") {
+  if (word.is("/true")) {
     val = true;
-  } else if (word == "/false") {
+  } else if (word.is("/false")) {
     val = false;
   } else {
     return Err_DOC_UNEXPECTED_KEYWORD;
@@ -619,26 +745,26 @@ int DocumentParser::Object::read_blob(bool &inline_flag, bool &empty_flag, std::
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   DataStreamInput &ds = *_ds_ptr;
-  std::string word;
-  int rc = read_word(ds, word);
+  Token word;
+  int rc = read_token(ds, word);
   if (rc != 0) {
     return rc;
   }
-  if (word == "/Inline") {
+  if (word.is("/Inline")) {
     inline_flag = true;
-    if ((rc = read_word(ds, word)) != 0) {
+    if ((rc = read_token(ds, word)) != 0) {
       return rc;
     }
   }
-  if (word == "/Empty") {
+  if (word.is("/Empty")) {
     empty_flag = true;
-  } else if (word == "/Ref" && !inline_flag) {
+  } else if (word.is("/Ref") && !inline_flag) {
     skip(ds);
     if ((rc = ds.read(ref)) != 0) {
       return rc;
     }
-  } else if (word == "/Length" && inline_flag) {
-    (void)ds.seek_beg(ds.tell() - static_cast<std::uint32_t>(word.size()));
+  } else if (word.is("/Length") && inline_flag) {
+    (void)ds.seek_beg(ds.tell() - word._len);
     if ((rc = _dp_ptr->read_blob_properties(len, encoder_arr, true)) != 0 ||
         (rc = ds.read_bytes(data_ptr, len)) != 0) {
       return rc;

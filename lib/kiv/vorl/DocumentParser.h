@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kiv::vorl {
@@ -55,6 +57,10 @@ public:
     int read_class_name(std::string &name);
     // Err_DOC_NO_MORE_ATTRIBUTES at ">>" (the normal end of the record).
     int read_attribute_name(std::string &name);
+    // The same names seen in place in the text, without a copy; valid while
+    // the text is.
+    int read_class_name(std::string_view &name);
+    int read_attribute_name(std::string_view &name);
     int read_type(Type &type);
     int read_sub_enum_name(std::string &name);
     // The element kind and the opening bracket of a container.
@@ -101,7 +107,14 @@ public:
   // As written (escapes not undone).
   const std::string &get_format_version() const { return _format_version; }
   const UserNameIdMap &get_user_name_id_map() const { return _user_name_id_map; }
-  const RefPosMap &get_ref_pos_map() const { return _ref_pos_map; }
+  // Built on first call; the parser itself looks references up in a flat
+  // table.
+  const RefPosMap &get_ref_pos_map() const;
+  // Records in the table, and the place of ref's record among them (0 to
+  // get_nbr_records() - 1, in reference order), or -1 when ref has none:
+  // walkers mark what they visited in a flat array.
+  std::uint32_t get_nbr_records() const { return static_cast<std::uint32_t>(_ref_pos_arr.size()); }
+  std::int64_t get_record_index(std::int64_t ref) const;
 
   // Places obj after "obj <<" of the record of ref.
   int seek_object(Object &obj, std::int64_t ref);
@@ -116,6 +129,15 @@ public:
   void print() const;
 
 private:
+  // Reference and record offset, sorted by reference, one entry per reference.
+  using RefPosArr = std::vector<std::pair<std::int64_t, std::uint32_t>>;
+
+  int read_frame();
+  // Sorts the table entries read so far; a repeated reference keeps its
+  // later offset.
+  void settle_ref_pos_arr();
+  // The table entry of ref, or null.
+  const std::pair<std::int64_t, std::uint32_t> *find_entry(std::int64_t ref) const;
   int read_blob_raw(const std::uint8_t *&ptr, std::uint32_t &len, EncoderArr &encoder_arr, std::int64_t ref);
 
   DataStreamInput &_ds;
@@ -123,7 +145,12 @@ private:
   std::int64_t _rev_id = -1;
   std::string _format_version;
   UserNameIdMap _user_name_id_map;
-  RefPosMap _ref_pos_map;
+  RefPosArr _ref_pos_arr;
+  // The entry found last: walkers look the same reference up several times
+  // in a row.
+  mutable const std::pair<std::int64_t, std::uint32_t> *_last_entry_ptr = nullptr;
+  mutable RefPosMap _ref_pos_map;
+  mutable bool _ref_pos_map_flag = false;
 };
 
 } // namespace kiv::vorl
