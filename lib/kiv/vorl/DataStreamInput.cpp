@@ -353,19 +353,21 @@ int DataStreamInput::read(BinaryKey &key) {
     heap_buf.resize(nbr_bytes);
     buf = heap_buf.data();
   }
-  std::memset(buf, 0, nbr_bytes);
-  // Digit i fills bits 4i + 1 to 4i + 4: bit 0 (the top bit of byte 0) stays 0.
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const int h = hex_value(begin[i]);
-    const auto d = static_cast<std::uint32_t>(h < 0 ? 0 : h);
-    const std::uint32_t bit = 4 * i + 1;
-    const std::uint32_t shift = bit % 8; // 1 or 5
-    if (shift == 1) {
-      buf[bit / 8] = static_cast<std::uint8_t>(buf[bit / 8] | (d << 3));
-    } else {
-      buf[bit / 8] = static_cast<std::uint8_t>(buf[bit / 8] | (d >> 1));
-      buf[bit / 8 + 1] = static_cast<std::uint8_t>(buf[bit / 8 + 1] | ((d & 1u) << 7));
+  // The digits packed two to a byte, then shifted right by one bit: digit i
+  // fills bits 4i + 1 to 4i + 4 and bit 0 stays 0. A byte that is no digit
+  // counts as 0.
+  const auto digit = [begin, n](std::uint32_t i) -> std::uint32_t {
+    if (i >= n) {
+      return 0;
     }
+    const int h = hex_value(begin[i]);
+    return static_cast<std::uint32_t>(h < 0 ? 0 : h);
+  };
+  std::uint32_t carry = 0;
+  for (std::uint32_t j = 0; j < nbr_bytes; ++j) {
+    const std::uint32_t packed = (digit(2 * j) << 4) | digit(2 * j + 1);
+    buf[j] = static_cast<std::uint8_t>((carry << 7) | (packed >> 1));
+    carry = packed & 1u;
   }
   const int rc = key.read(buf, nbr_bytes, true);
   if (rc != 0) {

@@ -12,6 +12,9 @@ namespace kiv::vorl {
 
 namespace {
 
+// Bytes of the next record fetched ahead (a few cache lines).
+constexpr std::uint32_t PREFETCH_LEN = 256;
+
 // Skips white space; running out is left to the next read to report.
 void skip(DataStreamInput &ds) { (void)ds.find_first_not_of_ws(); }
 
@@ -114,8 +117,14 @@ void DocumentParser::settle_ref_pos_arr() {
 }
 
 const std::pair<std::int64_t, std::uint32_t> *DocumentParser::find_entry(std::int64_t ref) const {
-  if (_last_entry_ptr != nullptr && _last_entry_ptr->first == ref) {
-    return _last_entry_ptr;
+  if (_last_entry_ptr != nullptr) {
+    if (_last_entry_ptr->first == ref) {
+      return _last_entry_ptr;
+    }
+    // Walks mostly go from one record to the next in reference order.
+    if (_last_entry_ptr + 1 < _ref_pos_arr.data() + _ref_pos_arr.size() && _last_entry_ptr[1].first == ref) {
+      return ++_last_entry_ptr;
+    }
   }
   const auto it = std::lower_bound(_ref_pos_arr.begin(), _ref_pos_arr.end(), ref,
                                    [](const auto &entry, std::int64_t r) { return entry.first < r; });
@@ -278,6 +287,15 @@ int DocumentParser::seek_object(Object &obj, std::int64_t ref) {
   const auto *entry_ptr = find_entry(ref);
   if (entry_ptr == nullptr) {
     return Err_DOC_OBJECT_MISSING;
+  }
+  // Walks mostly go from one record to the next in reference order: the next
+  // one is fetched from memory while this one is read.
+  if (entry_ptr + 1 < _ref_pos_arr.data() + _ref_pos_arr.size() && entry_ptr[1].second < _ds.size()) {
+    const std::uint8_t *next_ptr = _ds.data() + entry_ptr[1].second;
+    const std::uint32_t next_len = _ds.size() - entry_ptr[1].second;
+    for (std::uint32_t off = 0; off < next_len && off < PREFETCH_LEN; off += 64) {
+      __builtin_prefetch(next_ptr + off);
+    }
   }
   int rc = _ds.seek_beg(entry_ptr->second);
   if (rc != 0) {

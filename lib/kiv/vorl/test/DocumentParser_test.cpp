@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -192,6 +193,11 @@ TEST(DataStreamInput, IntegersStopBeforeOverflowAndNeedAFollowingByte) {
       {"-9223372036854775808 ", 0, min},
       {"-9223372036854775809 ", Err_DS_INTEGER_OVERFLOW, min},
       {"007 ", 0, 7},
+      {"999999999999999999 ", 0, 999999999999999999},
+      {"-999999999999999999 ", 0, -999999999999999999},
+      {"1000000000000000000 ", 0, 1000000000000000000},
+      {"0000000000000000000000042 ", 0, 42},
+      {"-0000000000000000000000042 ", 0, -42},
       {"- ", 0, 0},
       {"42", Err_DS_EOF, -1},
       {"x1 ", Err_DS_UNEXPECTED_TOKEN, -1},
@@ -286,6 +292,43 @@ TEST(DataStreamInput, KeysAreReadFromTheirTextForm) {
       std::string want(c.text);
       want.pop_back();
       EXPECT_EQ(back, want);
+    }
+  }
+}
+
+TEST(DataStreamInput, KeysOfEveryLengthReadBackAsWritten) {
+  // Keys drawn one after another grow by up to 16 bits each: short ones and
+  // ones of hundreds of digits, the digit before a blank odd or even.
+  BinaryKey prev;
+  const BinaryKey one = BinaryKey::create_value_one();
+  for (int i = 0; i < 200; ++i) {
+    BinaryKey key;
+    ASSERT_TRUE(key.generate_random_between(prev, one));
+    std::string text;
+    key.write(text);
+    SCOPED_TRACE(text);
+    text += " ";
+    DataStreamInput ds;
+    ASSERT_EQ(ds.assign_no_copy(text.data(), text.size()), 0);
+    BinaryKey back;
+    ASSERT_EQ(ds.read(back), 0);
+    EXPECT_EQ(back.size(), key.size());
+    EXPECT_TRUE(back == key);
+    EXPECT_EQ(ds.tell(), text.size() - 1);
+    prev = key;
+  }
+  // A byte that is no hex digit counts as 0; a key of only zero bits is too
+  // small.
+  for (const auto &[text, rc, bits] : {std::tuple<std::string, int, std::uint32_t>{"0.8g1 ", 0, 13},
+                                       {"0.000 ", Err_VM_ARRAY_KEY_TOO_SMALL, 0},
+                                       {"0.fff ", 0, 13}}) {
+    SCOPED_TRACE(text);
+    DataStreamInput ds;
+    ASSERT_EQ(ds.assign_no_copy(text.data(), text.size()), 0);
+    BinaryKey back;
+    EXPECT_EQ(ds.read(back), rc);
+    if (rc == 0) {
+      EXPECT_EQ(back.size(), bits);
     }
   }
 }
