@@ -18,73 +18,74 @@ namespace {
 // clipped to the 32-bit range.
 inline std::int32_t round_clipped(double x) { return _mm_cvtsd_si32(_mm_set_sd(x)); }
 
-// A NaN stays NaN here; the conversion above turns it into INT_MIN, which
-// the narrower stores then cut to their low bytes.
-inline double clip(double x, double lo, double hi) { return (x < lo) ? lo : ((x > hi) ? hi : x); }
+// Written as max then min so that a NaN gives lo, as the vector form does.
+inline double clip(double x, double lo, double hi) {
+  x = (x > lo) ? x : lo;
+  return (x < hi) ? x : hi;
+}
 
+// Integer encodings: the clip range and how a rounded value is stored.
 struct CodecU8 {
   static constexpr int SIZE = 1;
+  static constexpr double LO = -128.0;
+  static constexpr double HI = 127.0;
   static float decode(const std::uint8_t *p, float scale) { return static_cast<float>(int(p[0]) - 128) * scale; }
-  static void encode(std::uint8_t *p, float val, float scale) {
-    const double x = clip(double(val) * double(scale), -128.0, 127.0);
-    p[0] = static_cast<std::uint8_t>(round_clipped(x) + 128);
-  }
+  static void store(std::uint8_t *p, std::int32_t v) { p[0] = static_cast<std::uint8_t>(v + 128); }
 };
 
 struct CodecS8 {
   static constexpr int SIZE = 1;
+  static constexpr double LO = -128.0;
+  static constexpr double HI = 127.0;
   static float decode(const std::uint8_t *p, float scale) {
     return static_cast<float>(static_cast<std::int8_t>(p[0])) * scale;
   }
-  static void encode(std::uint8_t *p, float val, float scale) {
-    const double x = clip(double(val) * double(scale), -128.0, 127.0);
-    p[0] = static_cast<std::uint8_t>(round_clipped(x));
-  }
+  static void store(std::uint8_t *p, std::int32_t v) { p[0] = static_cast<std::uint8_t>(v); }
 };
 
 struct CodecS16 {
   static constexpr int SIZE = 2;
+  static constexpr double LO = -32768.0;
+  static constexpr double HI = 32767.0;
   static float decode(const std::uint8_t *p, float scale) {
     std::int16_t v;
     std::memcpy(&v, p, sizeof(v));
     return static_cast<float>(v) * scale;
   }
-  static void encode(std::uint8_t *p, float val, float scale) {
-    const double x = clip(double(val) * double(scale), -32768.0, 32767.0);
-    const auto v = static_cast<std::int16_t>(round_clipped(x));
-    std::memcpy(p, &v, sizeof(v));
+  static void store(std::uint8_t *p, std::int32_t v) {
+    const auto w = static_cast<std::int16_t>(v);
+    std::memcpy(p, &w, sizeof(w));
   }
 };
 
 struct CodecS24 {
   static constexpr int SIZE = 3;
+  static constexpr double LO = -8388608.0;
+  static constexpr double HI = 8388607.0;
   static float decode(const std::uint8_t *p, float scale) {
     const std::int32_t v =
         std::int32_t(static_cast<std::int8_t>(p[2])) * 65536 + std::int32_t(p[1]) * 256 + std::int32_t(p[0]);
     return static_cast<float>(v) * scale;
   }
-  static void encode(std::uint8_t *p, float val, float scale) {
-    const double x = clip(double(val) * double(scale), -8388608.0, 8388607.0);
-    const auto v = static_cast<std::uint32_t>(round_clipped(x));
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
+  static void store(std::uint8_t *p, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    p[0] = static_cast<std::uint8_t>(u);
+    p[1] = static_cast<std::uint8_t>(u >> 8);
+    p[2] = static_cast<std::uint8_t>(u >> 16);
   }
 };
 
 struct CodecS32 {
   static constexpr int SIZE = 4;
+  static constexpr double LO = -2147483648.0;
+  static constexpr double HI = 2147483647.0;
   static float decode(const std::uint8_t *p, float scale) {
     std::int32_t v;
     std::memcpy(&v, p, sizeof(v));
     // A float cannot hold every 32-bit value: scale in double first.
     return static_cast<float>(double(v) * double(scale));
   }
-  static void encode(std::uint8_t *p, float val, float scale) {
-    const double x = clip(double(val) * double(scale), -2147483648.0, 2147483647.0);
-    const std::int32_t v = round_clipped(x);
-    std::memcpy(p, &v, sizeof(v));
-  }
+  static void store(std::uint8_t *p, std::int32_t v) { std::memcpy(p, &v, sizeof(v)); }
 };
 
 struct CodecF32 {
@@ -101,6 +102,97 @@ struct CodecF32 {
 };
 
 template <class C>
+inline void encode(std::uint8_t *p, float val, float scale) {
+  if constexpr (std::is_same_v<C, CodecF32>) {
+    C::encode(p, val, scale);
+  } else {
+    C::store(p, round_clipped(clip(double(val) * double(scale), C::LO, C::HI)));
+  }
+}
+
+// Adjacent samples: fixed steps let the compiler keep the loop tight.
+template <class C>
+void to_n_packed(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
+  for (long i = 0; i < nbr_spl; ++i) {
+    dst_ptr[i] = C::decode(src_ptr + i * C::SIZE, scale);
+  }
+}
+
+// 24-bit samples are read as 32-bit words and sign-extended by shifts, four
+// at a time; the last one alone, so that nothing past the source is read.
+template <>
+void to_n_packed<CodecS24>(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
+  const auto load = [src_ptr](long i) {
+    std::int32_t w;
+    std::memcpy(&w, src_ptr + i * 3, sizeof(w));
+    return w;
+  };
+  const __m128 s = _mm_set1_ps(scale);
+  long i = 0;
+  for (; i + 5 <= nbr_spl; i += 4) {
+    __m128i w = _mm_set_epi32(load(i + 3), load(i + 2), load(i + 1), load(i));
+    w = _mm_srai_epi32(_mm_slli_epi32(w, 8), 8);
+    _mm_storeu_ps(dst_ptr + i, _mm_mul_ps(_mm_cvtepi32_ps(w), s));
+  }
+  for (; i < nbr_spl; ++i) {
+    dst_ptr[i] = CodecS24::decode(src_ptr + i * 3, scale);
+  }
+}
+
+// Stores four clipped and rounded values side by side.
+template <class C>
+inline void store4(std::uint8_t *p, __m128i v) {
+  if constexpr (std::is_same_v<C, CodecS24>) {
+    const std::uint32_t a = static_cast<std::uint32_t>(_mm_cvtsi128_si32(v)) & 0xFFFFFFu;
+    const std::uint32_t b = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 1))) & 0xFFFFFFu;
+    const std::uint32_t c = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 2))) & 0xFFFFFFu;
+    const std::uint32_t d = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(v, 3))) & 0xFFFFFFu;
+    // Three little-endian words, one store each: a single 12-byte copy from
+    // the stack would stall on store forwarding.
+    const std::uint32_t w0 = a | (b << 24);
+    const std::uint32_t w1 = (b >> 8) | (c << 16);
+    const std::uint32_t w2 = (c >> 16) | (d << 8);
+    std::memcpy(p, &w0, sizeof(w0));
+    std::memcpy(p + 4, &w1, sizeof(w1));
+    std::memcpy(p + 8, &w2, sizeof(w2));
+  } else if constexpr (std::is_same_v<C, CodecS16>) {
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(p), _mm_packs_epi32(v, v));
+  } else if constexpr (std::is_same_v<C, CodecS32>) {
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(p), v);
+  } else {
+    std::int32_t v_arr[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(v_arr), v);
+    for (int k = 0; k < 4; ++k) {
+      C::store(p + k * C::SIZE, v_arr[k]);
+    }
+  }
+}
+
+// Four samples per pass in double precision, clipped and rounded by the
+// vector unit with the same results as encode().
+template <class C>
+void from_n_packed(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
+  long i = 0;
+  if constexpr (!std::is_same_v<C, CodecF32>) {
+    const __m128d s = _mm_set1_pd(double(scale));
+    const __m128d lo = _mm_set1_pd(C::LO);
+    const __m128d hi = _mm_set1_pd(C::HI);
+    for (; i + 4 <= nbr_spl; i += 4) {
+      const __m128 x = _mm_loadu_ps(src_ptr + i);
+      __m128d x01 = _mm_mul_pd(_mm_cvtps_pd(x), s);
+      __m128d x23 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), s);
+      x01 = _mm_min_pd(_mm_max_pd(x01, lo), hi);
+      x23 = _mm_min_pd(_mm_max_pd(x23, lo), hi);
+      const __m128i v = _mm_unpacklo_epi64(_mm_cvtpd_epi32(x01), _mm_cvtpd_epi32(x23));
+      store4<C>(dst_ptr + i * C::SIZE, v);
+    }
+  }
+  for (; i < nbr_spl; ++i) {
+    encode<C>(dst_ptr + i * C::SIZE, src_ptr[i], scale);
+  }
+}
+
+template <class C>
 void to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, long dst_step, long src_step, float scale) {
   for (long i = 0; i < nbr_spl; ++i) {
     *dst_ptr = C::decode(src_ptr, scale);
@@ -112,7 +204,7 @@ void to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, long dst_st
 template <class C>
 void from_n(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, long dst_step, long src_step, float scale) {
   for (long i = 0; i < nbr_spl; ++i) {
-    C::encode(dst_ptr, *src_ptr, scale);
+    encode<C>(dst_ptr, *src_ptr, scale);
     dst_ptr += dst_step;
     src_ptr += src_step;
   }
@@ -173,7 +265,7 @@ void to_n_generic(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_frames, 
         return;
       }
     }
-    to_n<C>(dst_ptr, src_ptr, nbr_spl, 1, C::SIZE, scale);
+    to_n_packed<C>(dst_ptr, src_ptr, nbr_spl, scale);
   } else {
     for (int k = 0; k < nbr_chn; ++k) {
       to_n<C>(dst_ptr + k, src_ptr + k * C::SIZE, nbr_frames, nbr_chn, frame_bytes, scale);
@@ -194,7 +286,7 @@ void from_n_generic(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_frames
         return;
       }
     }
-    from_n<C>(dst_ptr, src_ptr, nbr_spl, C::SIZE, 1, scale);
+    from_n_packed<C>(dst_ptr, src_ptr, nbr_spl, scale);
   } else {
     for (int k = 0; k < nbr_chn; ++k) {
       from_n<C>(dst_ptr + k * C::SIZE, src_ptr + k, nbr_frames, frame_bytes, nbr_chn, scale);
@@ -221,7 +313,7 @@ void from_n_generic_ordered(int byte_order, std::uint8_t *dst_ptr, const float *
 // Reading ------------------------------------------------------------------
 
 void SplFileBitFmtConv::conv_u8_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
-  to_n<CodecU8>(dst_ptr, src_ptr, nbr_spl, 1, CodecU8::SIZE, scale);
+  to_n_packed<CodecU8>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_u8_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, int dst_step,
@@ -235,7 +327,7 @@ void SplFileBitFmtConv::conv_u8_to_n_generic(float *dst_ptr, const std::uint8_t 
 }
 
 void SplFileBitFmtConv::conv_s8_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
-  to_n<CodecS8>(dst_ptr, src_ptr, nbr_spl, 1, CodecS8::SIZE, scale);
+  to_n_packed<CodecS8>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_s8_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, int dst_step,
@@ -249,7 +341,7 @@ void SplFileBitFmtConv::conv_s8_to_n_generic(float *dst_ptr, const std::uint8_t 
 }
 
 void SplFileBitFmtConv::conv_s16_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
-  to_n<CodecS16>(dst_ptr, src_ptr, nbr_spl, 1, CodecS16::SIZE, scale);
+  to_n_packed<CodecS16>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_s16_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, int dst_step,
@@ -263,7 +355,7 @@ void SplFileBitFmtConv::conv_s16_to_n_generic(int byte_order, float *dst_ptr, st
 }
 
 void SplFileBitFmtConv::conv_s24_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
-  to_n<CodecS24>(dst_ptr, src_ptr, nbr_spl, 1, CodecS24::SIZE, scale);
+  to_n_packed<CodecS24>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_s24_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, int dst_step,
@@ -277,7 +369,7 @@ void SplFileBitFmtConv::conv_s24_to_n_generic(int byte_order, float *dst_ptr, st
 }
 
 void SplFileBitFmtConv::conv_s32_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
-  to_n<CodecS32>(dst_ptr, src_ptr, nbr_spl, 1, CodecS32::SIZE, scale);
+  to_n_packed<CodecS32>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_s32_to_n(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, int dst_step,
@@ -298,7 +390,7 @@ void SplFileBitFmtConv::conv_f32_to_n_generic(int byte_order, float *dst_ptr, st
 // Writing ------------------------------------------------------------------
 
 void SplFileBitFmtConv::conv_n_to_u8(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
-  from_n<CodecU8>(dst_ptr, src_ptr, nbr_spl, CodecU8::SIZE, 1, scale);
+  from_n_packed<CodecU8>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_n_to_u8(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, int dst_step,
@@ -312,7 +404,7 @@ void SplFileBitFmtConv::conv_n_to_u8_generic(std::uint8_t *dst_ptr, const float 
 }
 
 void SplFileBitFmtConv::conv_n_to_s8(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
-  from_n<CodecS8>(dst_ptr, src_ptr, nbr_spl, CodecS8::SIZE, 1, scale);
+  from_n_packed<CodecS8>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_n_to_s8(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, int dst_step,
@@ -326,7 +418,7 @@ void SplFileBitFmtConv::conv_n_to_s8_generic(std::uint8_t *dst_ptr, const float 
 }
 
 void SplFileBitFmtConv::conv_n_to_s16(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
-  from_n<CodecS16>(dst_ptr, src_ptr, nbr_spl, CodecS16::SIZE, 1, scale);
+  from_n_packed<CodecS16>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_n_to_s16(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, int dst_step,
@@ -340,7 +432,7 @@ void SplFileBitFmtConv::conv_n_to_s16_generic(int byte_order, std::uint8_t *dst_
 }
 
 void SplFileBitFmtConv::conv_n_to_s24(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
-  from_n<CodecS24>(dst_ptr, src_ptr, nbr_spl, CodecS24::SIZE, 1, scale);
+  from_n_packed<CodecS24>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_n_to_s24(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, int dst_step,
@@ -354,7 +446,7 @@ void SplFileBitFmtConv::conv_n_to_s24_generic(int byte_order, std::uint8_t *dst_
 }
 
 void SplFileBitFmtConv::conv_n_to_s32(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
-  from_n<CodecS32>(dst_ptr, src_ptr, nbr_spl, CodecS32::SIZE, 1, scale);
+  from_n_packed<CodecS32>(dst_ptr, src_ptr, nbr_spl, scale);
 }
 
 void SplFileBitFmtConv::conv_n_to_s32(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, int dst_step,

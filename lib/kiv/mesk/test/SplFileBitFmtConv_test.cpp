@@ -57,6 +57,35 @@ TEST(SplFileBitFmtConv, floats_to_integers_clip_and_round_halves_to_even) {
   }
 }
 
+TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
+  // Runs of several samples take a four-at-a-time path; each value must come
+  // out as it does alone.
+  const float vals[] = {0.5f,  1.5f,   2.5f,     -2.5f, -0.5f, 3.5f,  1e9f, -1e9f,
+                        NAN,   0.49f, -32768.6f, 32767.4f, 100.0f, -7.5f, 0.0f};
+  constexpr long n = long(sizeof(vals) / sizeof(vals[0]));
+  struct Case {
+    const char *name;
+    void (*conv)(std::uint8_t *, const float *, long, float);
+    int nbr_bytes;
+    float scale;
+  };
+  const Case cases[] = {
+      {"u8", SplFileBitFmtConv::conv_n_to_u8, 1, 1.0f},   {"s8", SplFileBitFmtConv::conv_n_to_s8, 1, 1.0f},
+      {"s16", SplFileBitFmtConv::conv_n_to_s16, 2, 1.0f}, {"s24", SplFileBitFmtConv::conv_n_to_s24, 3, 300.0f},
+      {"s32", SplFileBitFmtConv::conv_n_to_s32, 4, 1.0f},
+  };
+  for (const Case &c : cases) {
+    Bytes run(std::size_t(n * c.nbr_bytes));
+    c.conv(run.data(), vals, n, c.scale);
+    for (long i = 0; i < n; ++i) {
+      Bytes one(std::size_t(c.nbr_bytes));
+      c.conv(one.data(), &vals[i], 1, c.scale);
+      EXPECT_EQ(Bytes(run.begin() + i * c.nbr_bytes, run.begin() + (i + 1) * c.nbr_bytes), one)
+          << c.name << " value " << i;
+    }
+  }
+}
+
 TEST(SplFileBitFmtConv, integers_to_floats_decode_each_encoding) {
   struct Case {
     const char *name;
