@@ -277,7 +277,7 @@ int SplFileFmtWav::do_read_data(kiv::sys::File &file, DataType *dst_ptr, std::in
 
 int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, std::int64_t pos, long len) {
   // The header's 32-bit length could not describe more.
-  if (pos + len > _max_data_len_bytes / _block_align) {
+  if (pos < 0 || len < 0 || pos > _max_data_len_bytes / _block_align - len) {
     KIV_LOG_ERR("do_write_data(): Data would exceed the largest size of a file (pos = %1%, size = %2%).", pos, len);
     return Err_VALUE_OUT_OF_RANGE;
   }

@@ -240,6 +240,8 @@ TEST_F(SplFileMgrTest, writes_past_the_end_of_a_file_in_creation_extend_it) {
   ASSERT_EQ(hnd.read_block(back.data(), 100, 10), 0);
   EXPECT_EQ(back, frames);
   EXPECT_EQ(hnd.read_block(back.data(), 105, 10), Err_OUT_OF_FILE);
+  EXPECT_EQ(hnd.write_block(frames.data(), INT64_MAX - 1, 10), Err_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(hnd.get_length(), 110);
   ASSERT_EQ(hnd.close(), 0);
   EXPECT_EQ(kiv::test::read_file(path).size(), 44u + 110 * 8);
 }
