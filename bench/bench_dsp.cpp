@@ -42,8 +42,8 @@ void run(benchmark::State &state, F f) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-#define KIV_DSP_BENCH(NAME, BODY)                                                                            \
-  void BM_dsp_##NAME(benchmark::State &state) { run(state, [](DspBufs & b, int n) BODY); }                     \
+#define KIV_DSP_BENCH(NAME, BODY)                                                                                      \
+  void BM_dsp_##NAME(benchmark::State &state) { run(state, [](DspBufs & b, int n) BODY); }                             \
   BENCHMARK(BM_dsp_##NAME)->Arg(64)->Arg(512)->Arg(2048)
 
 // Copy
@@ -71,9 +71,8 @@ KIV_DSP_BENCH(mix_1_1_loop, {
     d[i] += s[i];
   }
 });
-KIV_DSP_BENCH(mix_2_2_v, {
-  BasicMixing::mix_2_2_v(b.dst_1.data(), b.dst_2.data(), b.src_1.data(), b.src_2.data(), n, 0.7f);
-});
+KIV_DSP_BENCH(mix_2_2_v,
+              { BasicMixing::mix_2_2_v(b.dst_1.data(), b.dst_2.data(), b.src_1.data(), b.src_2.data(), n, 0.7f); });
 KIV_DSP_BENCH(mix_2_2_v_loop, {
   float *d_1 = b.dst_1.data();
   float *d_2 = b.dst_2.data();

@@ -114,8 +114,8 @@ void k_1_1(float *__restrict dst_ptr, const float *__restrict src_ptr, int32_t n
 }
 
 template <bool MIX, class G>
-void k_1_2(float *__restrict dst_1_ptr, float *__restrict dst_2_ptr, const float *__restrict src_ptr,
-           int32_t nbr_spl, G g) {
+void k_1_2(float *__restrict dst_1_ptr, float *__restrict dst_2_ptr, const float *__restrict src_ptr, int32_t nbr_spl,
+           G g) {
   if constexpr (!MIX && G::UNITY) {
     std::memcpy(dst_1_ptr, src_ptr, sizeof(*dst_1_ptr) * static_cast<std::size_t>(nbr_spl));
     std::memcpy(dst_2_ptr, src_ptr, sizeof(*dst_2_ptr) * static_cast<std::size_t>(nbr_spl));
@@ -180,8 +180,8 @@ void k_2i_1(float *__restrict dst_ptr, const float *__restrict src_ptr, int32_t 
 }
 
 template <bool MIX, class G>
-void k_2i_2(float *__restrict dst_1_ptr, float *__restrict dst_2_ptr, const float *__restrict src_ptr,
-            int32_t nbr_spl, G g) {
+void k_2i_2(float *__restrict dst_1_ptr, float *__restrict dst_2_ptr, const float *__restrict src_ptr, int32_t nbr_spl,
+            G g) {
   for (std::ptrdiff_t pos = 0; pos < nbr_spl; ++pos) {
     put_prod<MIX>(dst_1_ptr[pos], g, src_ptr[pos * 2]);
     put_prod<MIX>(dst_2_ptr[pos], g, src_ptr[pos * 2 + 1]);
@@ -226,8 +226,8 @@ void k_mat_2_2(float *__restrict dst_l_ptr, float *__restrict dst_r_ptr, const f
 }
 
 template <bool MIX>
-void k_mat_2_2_vlr(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr, const float *src_r_ptr,
-                   int32_t nbr_spl, const StereoLevel &vol_beg, const StereoLevel &vol_end) {
+void k_mat_2_2_vlr(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr, const float *src_r_ptr, int32_t nbr_spl,
+                   const StereoLevel &vol_beg, const StereoLevel &vol_end) {
   const float ratio = compute_ramp_ratio(nbr_spl);
   k_mat_2_2<MIX>(dst_l_ptr, dst_r_ptr, src_l_ptr, src_r_ptr, nbr_spl,
                  make_ramp_r(vol_beg.get_l2l(), vol_end.get_l2l(), ratio),
@@ -278,7 +278,8 @@ void BasicMixingFpu::scale_2_vlr(float *buf_1_ptr, float *buf_2_ptr, int32_t nbr
   }
 }
 
-void BasicMixingFpu::scale_2_vlrauto(float *buf_1_ptr, float *buf_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::scale_2_vlrauto(float *buf_1_ptr, float *buf_2_ptr, int32_t nbr_spl, float vol_beg,
+                                     float vol_end) {
   if (vol_beg == vol_end) {
     scale_2_v(buf_1_ptr, buf_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -304,7 +305,8 @@ void BasicMixingFpu::copy_1_1_vlr(float *dst_ptr, const float *src_ptr, int32_t 
   }
 }
 
-void BasicMixingFpu::copy_1_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_1_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                      float vol_end) {
   if (vol_beg == vol_end) {
     copy_1_1_v(dst_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -324,13 +326,15 @@ void BasicMixingFpu::copy_1_2_v(float *dst_1_ptr, float *dst_2_ptr, const float 
   }
 }
 
-void BasicMixingFpu::copy_1_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_1_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                  float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_1_2<false>(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                      float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     copy_1_2_v(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -344,19 +348,22 @@ void BasicMixingFpu::copy_2_1(float *dst_ptr, const float *src_1_ptr, const floa
   }
 }
 
-void BasicMixingFpu::copy_2_1_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol) {
+void BasicMixingFpu::copy_2_1_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                float vol) {
   if (nbr_spl > 0) {
     k_2_1<false>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{vol});
   }
 }
 
-void BasicMixingFpu::copy_2_1_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2_1_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                  float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2_1<false>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_2_1_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2_1_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                      float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     copy_2_1_v(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -364,25 +371,29 @@ void BasicMixingFpu::copy_2_1_vlrauto(float *dst_ptr, const float *src_1_ptr, co
   }
 }
 
-void BasicMixingFpu::copy_2_2(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl) {
+void BasicMixingFpu::copy_2_2(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                              int32_t nbr_spl) {
   if (nbr_spl > 0) {
     k_2_2<false>(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainOne{});
   }
 }
 
-void BasicMixingFpu::copy_2_2_v(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol) {
+void BasicMixingFpu::copy_2_2_v(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                                int32_t nbr_spl, float vol) {
   if (nbr_spl > 0) {
     k_2_2<false>(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{vol});
   }
 }
 
-void BasicMixingFpu::copy_2_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                                  int32_t nbr_spl, float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2_2<false>(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_2_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr,
+                                      const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     copy_2_2_v(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -402,13 +413,15 @@ void BasicMixingFpu::copy_1_2i_v(float *dst_ptr, const float *src_ptr, int32_t n
   }
 }
 
-void BasicMixingFpu::copy_1_2i_vlr(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_1_2i_vlr(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                   float vol_end) {
   if (nbr_spl > 0) {
     k_1_2i<false>(dst_ptr, src_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_1_2i_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_1_2i_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                       float vol_end) {
   if (vol_beg == vol_end) {
     copy_1_2i_v(dst_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -422,19 +435,22 @@ void BasicMixingFpu::copy_2_2i(float *dst_ptr, const float *src_1_ptr, const flo
   }
 }
 
-void BasicMixingFpu::copy_2_2i_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol) {
+void BasicMixingFpu::copy_2_2i_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                 float vol) {
   if (nbr_spl > 0) {
     k_2_2i<false>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{vol});
   }
 }
 
-void BasicMixingFpu::copy_2_2i_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2_2i_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                   float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2_2i<false>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_2_2i_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2_2i_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                       float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     copy_2_2i_v(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -454,13 +470,15 @@ void BasicMixingFpu::copy_2i_1_v(float *dst_ptr, const float *src_ptr, int32_t n
   }
 }
 
-void BasicMixingFpu::copy_2i_1_vlr(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2i_1_vlr(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                   float vol_end) {
   if (nbr_spl > 0) {
     k_2i_1<false>(dst_ptr, src_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_2i_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2i_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                       float vol_end) {
   if (vol_beg == vol_end) {
     copy_2i_1_v(dst_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -480,13 +498,15 @@ void BasicMixingFpu::copy_2i_2_v(float *dst_1_ptr, float *dst_2_ptr, const float
   }
 }
 
-void BasicMixingFpu::copy_2i_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2i_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                   float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2i_2<false>(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::copy_2i_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::copy_2i_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                       float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     copy_2i_2_v(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -512,7 +532,8 @@ void BasicMixingFpu::mix_1_1_vlr(float *dst_ptr, const float *src_ptr, int32_t n
   }
 }
 
-void BasicMixingFpu::mix_1_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_1_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                     float vol_end) {
   if (vol_beg == vol_end) {
     mix_1_1_v(dst_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -532,13 +553,15 @@ void BasicMixingFpu::mix_1_2_v(float *dst_1_ptr, float *dst_2_ptr, const float *
   }
 }
 
-void BasicMixingFpu::mix_1_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_1_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                 float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_1_2<true>(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::mix_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                     float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     mix_1_2_v(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -552,19 +575,22 @@ void BasicMixingFpu::mix_2_1(float *dst_ptr, const float *src_1_ptr, const float
   }
 }
 
-void BasicMixingFpu::mix_2_1_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol) {
+void BasicMixingFpu::mix_2_1_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                               float vol) {
   if (nbr_spl > 0) {
     k_2_1<true>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{vol});
   }
 }
 
-void BasicMixingFpu::mix_2_1_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2_1_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                 float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2_1<true>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::mix_2_1_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2_1_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                     float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     mix_2_1_v(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -572,25 +598,29 @@ void BasicMixingFpu::mix_2_1_vlrauto(float *dst_ptr, const float *src_1_ptr, con
   }
 }
 
-void BasicMixingFpu::mix_2_2(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl) {
+void BasicMixingFpu::mix_2_2(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                             int32_t nbr_spl) {
   if (nbr_spl > 0) {
     k_2_2<true>(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainOne{});
   }
 }
 
-void BasicMixingFpu::mix_2_2_v(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol) {
+void BasicMixingFpu::mix_2_2_v(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                               int32_t nbr_spl, float vol) {
   if (nbr_spl > 0) {
     k_2_2<true>(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{vol});
   }
 }
 
-void BasicMixingFpu::mix_2_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                                 int32_t nbr_spl, float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2_2<true>(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::mix_2_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_1_ptr, const float *src_2_ptr,
+                                     int32_t nbr_spl, float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     mix_2_2_v(dst_1_ptr, dst_2_ptr, src_1_ptr, src_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -616,7 +646,8 @@ void BasicMixingFpu::mix_1_2i_vlr(float *dst_ptr, const float *src_ptr, int32_t 
   }
 }
 
-void BasicMixingFpu::mix_1_2i_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_1_2i_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                      float vol_end) {
   if (vol_beg == vol_end) {
     mix_1_2i_v(dst_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -630,19 +661,22 @@ void BasicMixingFpu::mix_2_2i(float *dst_ptr, const float *src_1_ptr, const floa
   }
 }
 
-void BasicMixingFpu::mix_2_2i_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol) {
+void BasicMixingFpu::mix_2_2i_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                float vol) {
   if (nbr_spl > 0) {
     k_2_2i<true>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{vol});
   }
 }
 
-void BasicMixingFpu::mix_2_2i_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2_2i_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                  float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2_2i<true>(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::mix_2_2i_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2_2i_vlrauto(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                      float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     mix_2_2i_v(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, vol_beg);
   } else {
@@ -668,7 +702,8 @@ void BasicMixingFpu::mix_2i_1_vlr(float *dst_ptr, const float *src_ptr, int32_t 
   }
 }
 
-void BasicMixingFpu::mix_2i_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2i_1_vlrauto(float *dst_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg,
+                                      float vol_end) {
   if (vol_beg == vol_end) {
     mix_2i_1_v(dst_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -688,13 +723,15 @@ void BasicMixingFpu::mix_2i_2_v(float *dst_1_ptr, float *dst_2_ptr, const float 
   }
 }
 
-void BasicMixingFpu::mix_2i_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2i_2_vlr(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                  float vol_beg, float vol_end) {
   if (nbr_spl > 0) {
     k_2i_2<true>(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, make_ramp(vol_beg, vol_end, nbr_spl));
   }
 }
 
-void BasicMixingFpu::mix_2i_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl, float vol_beg, float vol_end) {
+void BasicMixingFpu::mix_2i_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                      float vol_beg, float vol_end) {
   if (vol_beg == vol_end) {
     mix_2i_2_v(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, vol_beg);
   } else {
@@ -718,9 +755,8 @@ void BasicMixingFpu::copy_spread_1_2_vlr(float *dst_1_ptr, float *dst_2_ptr, con
   }
 }
 
-void BasicMixingFpu::copy_spread_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr,
-                                             int32_t nbr_spl, float vol_1_beg, float vol_2_beg, float vol_1_end,
-                                             float vol_2_end) {
+void BasicMixingFpu::copy_spread_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                             float vol_1_beg, float vol_2_beg, float vol_1_end, float vol_2_end) {
   if (vol_1_beg == vol_1_end && vol_2_beg == vol_2_end) {
     copy_spread_1_2_v(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, vol_1_beg, vol_2_beg);
   } else {
@@ -744,9 +780,8 @@ void BasicMixingFpu::mix_spread_1_2_vlr(float *dst_1_ptr, float *dst_2_ptr, cons
   }
 }
 
-void BasicMixingFpu::mix_spread_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr,
-                                            int32_t nbr_spl, float vol_1_beg, float vol_2_beg, float vol_1_end,
-                                            float vol_2_end) {
+void BasicMixingFpu::mix_spread_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int32_t nbr_spl,
+                                            float vol_1_beg, float vol_2_beg, float vol_1_end, float vol_2_end) {
   if (vol_1_beg == vol_1_end && vol_2_beg == vol_2_end) {
     mix_spread_1_2_v(dst_1_ptr, dst_2_ptr, src_ptr, nbr_spl, vol_1_beg, vol_2_beg);
   } else {
@@ -754,15 +789,15 @@ void BasicMixingFpu::mix_spread_1_2_vlrauto(float *dst_1_ptr, float *dst_2_ptr, 
   }
 }
 
-void BasicMixingFpu::copy_xfade_2_1_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr,
-                                      int32_t nbr_spl, float xfade) {
+void BasicMixingFpu::copy_xfade_2_1_v(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                      float xfade) {
   if (nbr_spl > 0) {
     k_xfade_2_1(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, GainCst{xfade});
   }
 }
 
-void BasicMixingFpu::copy_xfade_2_1_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr,
-                                        int32_t nbr_spl, float xfade_beg, float xfade_end) {
+void BasicMixingFpu::copy_xfade_2_1_vlr(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int32_t nbr_spl,
+                                        float xfade_beg, float xfade_end) {
   if (nbr_spl > 0) {
     k_xfade_2_1(dst_ptr, src_1_ptr, src_2_ptr, nbr_spl, make_ramp(xfade_beg, xfade_end, nbr_spl));
   }
@@ -777,8 +812,8 @@ void BasicMixingFpu::copy_xfade_2_1_vlrauto(float *dst_ptr, const float *src_1_p
   }
 }
 
-void BasicMixingFpu::copy_mat_2_2_v(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr,
-                                    const float *src_r_ptr, int32_t nbr_spl, const StereoLevel &vol) {
+void BasicMixingFpu::copy_mat_2_2_v(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr, const float *src_r_ptr,
+                                    int32_t nbr_spl, const StereoLevel &vol) {
   if (nbr_spl > 0) {
     k_mat_2_2<false>(dst_l_ptr, dst_r_ptr, src_l_ptr, src_r_ptr, nbr_spl, GainCst{vol.get_l2l()},
                      GainCst{vol.get_l2r()}, GainCst{vol.get_r2l()}, GainCst{vol.get_r2r()});
@@ -803,17 +838,16 @@ void BasicMixingFpu::copy_mat_2_2_vlrauto(float *dst_l_ptr, float *dst_r_ptr, co
   }
 }
 
-void BasicMixingFpu::mix_mat_2_2_v(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr,
-                                   const float *src_r_ptr, int32_t nbr_spl, const StereoLevel &vol) {
+void BasicMixingFpu::mix_mat_2_2_v(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr, const float *src_r_ptr,
+                                   int32_t nbr_spl, const StereoLevel &vol) {
   if (nbr_spl > 0) {
-    k_mat_2_2<true>(dst_l_ptr, dst_r_ptr, src_l_ptr, src_r_ptr, nbr_spl, GainCst{vol.get_l2l()},
-                    GainCst{vol.get_l2r()}, GainCst{vol.get_r2l()}, GainCst{vol.get_r2r()});
+    k_mat_2_2<true>(dst_l_ptr, dst_r_ptr, src_l_ptr, src_r_ptr, nbr_spl, GainCst{vol.get_l2l()}, GainCst{vol.get_l2r()},
+                    GainCst{vol.get_r2l()}, GainCst{vol.get_r2r()});
   }
 }
 
-void BasicMixingFpu::mix_mat_2_2_vlr(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr,
-                                     const float *src_r_ptr, int32_t nbr_spl, const StereoLevel &vol_beg,
-                                     const StereoLevel &vol_end) {
+void BasicMixingFpu::mix_mat_2_2_vlr(float *dst_l_ptr, float *dst_r_ptr, const float *src_l_ptr, const float *src_r_ptr,
+                                     int32_t nbr_spl, const StereoLevel &vol_beg, const StereoLevel &vol_end) {
   if (nbr_spl > 0) {
     k_mat_2_2_vlr<true>(dst_l_ptr, dst_r_ptr, src_l_ptr, src_r_ptr, nbr_spl, vol_beg, vol_end);
   }

@@ -4,7 +4,9 @@
 
 namespace kiv::lurn {
 
-void AudioNodePinDesc::set_nbr_refs(int nbr_refs) { _pin_ref_list.resize(static_cast<std::size_t>(std::max(nbr_refs, 0))); }
+void AudioNodePinDesc::set_nbr_refs(int nbr_refs) {
+  _pin_ref_list.resize(static_cast<std::size_t>(std::max(nbr_refs, 0)));
+}
 
 int AudioNodePinDesc::find_ref(int node, int pin) const {
   const int nbr_refs = get_nbr_refs();
@@ -18,8 +20,8 @@ int AudioNodePinDesc::find_ref(int node, int pin) const {
 }
 
 bool AudioNodePinDesc::is_valid() const {
-  return _nbr_chn > 0 &&
-         std::all_of(_pin_ref_list.begin(), _pin_ref_list.end(), [](const AudioNodePinRef &ref) { return ref.is_valid(); });
+  return _nbr_chn > 0 && std::all_of(_pin_ref_list.begin(), _pin_ref_list.end(),
+                                     [](const AudioNodePinRef &ref) { return ref.is_valid(); });
 }
 
 } // namespace kiv::lurn

@@ -48,17 +48,29 @@ struct Bufs {
 
 // The buffers each kernel shape takes, in argument order.
 template <class F>
-void shape_1(Bufs &b, F f) { f(b.d(0)); }
+void shape_1(Bufs &b, F f) {
+  f(b.d(0));
+}
 template <class F>
-void shape_2(Bufs &b, F f) { f(b.d(0), b.d(1)); }
+void shape_2(Bufs &b, F f) {
+  f(b.d(0), b.d(1));
+}
 template <class F>
-void shape_1_1(Bufs &b, F f) { f(b.d(0), b.s(0)); }
+void shape_1_1(Bufs &b, F f) {
+  f(b.d(0), b.s(0));
+}
 template <class F>
-void shape_1_2(Bufs &b, F f) { f(b.d(0), b.d(1), b.s(0)); }
+void shape_1_2(Bufs &b, F f) {
+  f(b.d(0), b.d(1), b.s(0));
+}
 template <class F>
-void shape_2_1(Bufs &b, F f) { f(b.d(0), b.s(0), b.s(1)); }
+void shape_2_1(Bufs &b, F f) {
+  f(b.d(0), b.s(0), b.s(1));
+}
 template <class F>
-void shape_2_2(Bufs &b, F f) { f(b.d(0), b.d(1), b.s(0), b.s(1)); }
+void shape_2_2(Bufs &b, F f) {
+  f(b.d(0), b.d(1), b.s(0), b.s(1));
+}
 
 // The gain of each frame as the reference computes it: a float stepped after
 // each frame.
@@ -68,9 +80,7 @@ struct Gain {
 
   static Gain one() { return Gain{1.0f, 0.0f}; }
   static Gain cst(float val) { return Gain{val, 0.0f}; }
-  static Gain ramp(float beg, float end, int32_t nbr_spl) {
-    return Gain{beg, float((double(end) - beg) / nbr_spl)};
-  }
+  static Gain ramp(float beg, float end, int32_t nbr_spl) { return Gain{beg, float((double(end) - beg) / nbr_spl)}; }
   // Spread and matrix ramps: (end - beg) times the rounded reciprocal.
   static Gain ramp_r(float beg, float end, int32_t nbr_spl) {
     return Gain{beg, float((double(end) - beg) * double(float(1.0 / nbr_spl)))};
@@ -204,18 +214,20 @@ struct Case {
 
 // The _v, _vlr and _vlrauto entries of a family (with different gains), and
 // its unity entry.
-#define KIV_GAIN_ROWS(NAME, SHAPE, REF)                                                                       \
-  {#NAME "_v", [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_v(p..., n, VOL); }); },    \
-   [](Bufs &b, int32_t n) { REF(b, n, Gain::cst(VOL)); }},                                                     \
-      {#NAME "_vlr",                                                                                           \
-       [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_vlr(p..., n, BEG, END); }); },   \
-       [](Bufs &b, int32_t n) { REF(b, n, Gain::ramp(BEG, END, n)); }},                                        \
-      {#NAME "_vlrauto",                                                                                       \
+#define KIV_GAIN_ROWS(NAME, SHAPE, REF)                                                                                \
+  {#NAME "_v", [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_v(p..., n, VOL); }); },          \
+   [](Bufs &b, int32_t n) { REF(b, n, Gain::cst(VOL)); }},                                                             \
+      {#NAME "_vlr",                                                                                                   \
+       [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_vlr(p..., n, BEG, END); }); },           \
+       [](Bufs &b, int32_t n) { REF(b, n, Gain::ramp(BEG, END, n)); }},                                                \
+  {                                                                                                                    \
+#NAME "_vlrauto",                                                                                       \
        [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_vlrauto(p..., n, BEG, END); }); }, \
-       [](Bufs &b, int32_t n) { REF(b, n, Gain::ramp(BEG, END, n)); }}
-#define KIV_GAIN_ROWS_UNITY(NAME, SHAPE, REF)                                                               \
-  {#NAME, [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME(p..., n); }); },               \
-   [](Bufs &b, int32_t n) { REF(b, n, Gain::one()); }},                                                     \
+       [](Bufs &b, int32_t n) { REF(b, n, Gain::ramp(BEG, END, n)); }              \
+  }
+#define KIV_GAIN_ROWS_UNITY(NAME, SHAPE, REF)                                                                          \
+  {#NAME, [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME(p..., n); }); },                        \
+   [](Bufs &b, int32_t n) { REF(b, n, Gain::one()); }},                                                                \
       KIV_GAIN_ROWS(NAME, SHAPE, REF)
 
 // Every entry of the table, with its reference.
@@ -246,7 +258,8 @@ const std::vector<Case> &use_cases() {
        [](Bufs &b, int32_t n) { ref_fill(b, n, Gain::ramp(BEG, END, n)); }},
       {"fill_lrauto", [](Bufs &b, int32_t n) { BasicMixing::fill_lrauto(b.d(0), n, BEG, END); },
        [](Bufs &b, int32_t n) { ref_fill(b, n, Gain::ramp(BEG, END, n)); }},
-      {"copy_spread_1_2_v", [](Bufs &b, int32_t n) { BasicMixing::copy_spread_1_2_v(b.d(0), b.d(1), b.s(0), n, VOL, BEG); },
+      {"copy_spread_1_2_v",
+       [](Bufs &b, int32_t n) { BasicMixing::copy_spread_1_2_v(b.d(0), b.d(1), b.s(0), n, VOL, BEG); },
        [](Bufs &b, int32_t n) { ref_spread<false>(b, n, Gain::cst(VOL), Gain::cst(BEG)); }},
       {"copy_spread_1_2_vlr",
        [](Bufs &b, int32_t n) { BasicMixing::copy_spread_1_2_vlr(b.d(0), b.d(1), b.s(0), n, VOL, BEG, END, -VOL); },
@@ -254,7 +267,8 @@ const std::vector<Case> &use_cases() {
       {"copy_spread_1_2_vlrauto",
        [](Bufs &b, int32_t n) { BasicMixing::copy_spread_1_2_vlrauto(b.d(0), b.d(1), b.s(0), n, VOL, BEG, VOL, -VOL); },
        [](Bufs &b, int32_t n) { ref_spread<false>(b, n, Gain::ramp_r(VOL, VOL, n), Gain::ramp_r(BEG, -VOL, n)); }},
-      {"mix_spread_1_2_v", [](Bufs &b, int32_t n) { BasicMixing::mix_spread_1_2_v(b.d(0), b.d(1), b.s(0), n, VOL, BEG); },
+      {"mix_spread_1_2_v",
+       [](Bufs &b, int32_t n) { BasicMixing::mix_spread_1_2_v(b.d(0), b.d(1), b.s(0), n, VOL, BEG); },
        [](Bufs &b, int32_t n) { ref_spread<true>(b, n, Gain::cst(VOL), Gain::cst(BEG)); }},
       {"mix_spread_1_2_vlr",
        [](Bufs &b, int32_t n) { BasicMixing::mix_spread_1_2_vlr(b.d(0), b.d(1), b.s(0), n, VOL, BEG, END, -VOL); },
@@ -472,10 +486,10 @@ TEST_F(BasicMixingTest, AutoRampWithEqualGainsIsTheConstantGainBitForBit) {
     void (*cst_fnc)(Bufs &, int32_t);
   };
   constexpr float G = 0.3f;
-#define KIV_AUTO_ROW(NAME, SHAPE)                                                                              \
-  AutoCase {                                                                                                   \
-    #NAME, [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_vlrauto(p..., n, G, G); }); }, \
-        [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_v(p..., n, G); }); }            \
+#define KIV_AUTO_ROW(NAME, SHAPE)                                                                                      \
+  AutoCase {                                                                                                           \
+#NAME, [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_vlrauto(p..., n, G, G); }); }, \
+        [](Bufs &b, int32_t n) { SHAPE(b, [n](auto... p) { BasicMixing::NAME##_v(p..., n, G); }); }         \
   }
   const AutoCase cases[] = {
       KIV_AUTO_ROW(scale_1, shape_1),
