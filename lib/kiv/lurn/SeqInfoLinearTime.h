@@ -50,7 +50,8 @@ public:
 
   // Always ends, with at least one segment. Tempos that are not positive and
   // finite, signatures without a positive numerator and denominator, and
-  // events beyond MAX_BEAT beats (either side of 0) are skipped.
+  // events beyond MAX_BEAT beats (either side of 0) are skipped; the
+  // smallest and largest tempo are those of the tempo events used.
   void build(double sample_freq, const TempoList &tempo_list, const TimeSigList &sig_list);
 
   int get_nbr_seg() const { return static_cast<int>(_seg_list.size()); }
