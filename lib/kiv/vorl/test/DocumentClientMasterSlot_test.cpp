@@ -436,7 +436,10 @@ TEST(GuestSlot, AnswersInitRestoreConnectedAndDisconnectedWithItsState) {
     SCOPED_TRACE(int{c.sent});
     ASSERT_TRUE(g.send(Bytes{c.sent}));
     EXPECT_EQ(g.recv(), Bytes{c.reply});
-    EXPECT_EQ(g.guest->get_state(), c.state);
+    // The state follows the reply within the same step on the slot's loop.
+    Slot::State state = Slot::State_CTORED;
+    g.thread.call([&] { state = g.guest->get_state(); });
+    EXPECT_EQ(state, c.state);
   }
   bool gone_flag = false;
   g.thread.call([&] { gone_flag = g.guest->get_document_ptr() == nullptr; });
