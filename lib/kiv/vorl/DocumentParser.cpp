@@ -186,27 +186,38 @@ int DocumentParser::read_frame() {
   // A written entry takes 11 bytes: whatever the count says, the
   // reservation stays within what the text can hold.
   _ref_pos_arr.reserve(std::min<std::uint32_t>(count, (ds.size() - ds.tell()) / 11 + 1));
-  // Each entry takes bytes of the text, so a lying count runs out of text.
+  // The offsets first (each entry takes bytes of the text, so a lying count
+  // runs out of text), then the reference at the start of each record, so
+  // that records can be fetched from memory ahead of their reading. Errors
+  // come in the order of a single pass: a record's before a later entry's.
+  int table_rc = 0;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t off = 0;
-    if ((rc = ds.read(off)) != 0) {
-      return rc;
+    if ((table_rc = ds.read(off)) != 0) {
+      break;
     }
-    const std::uint32_t back = ds.tell();
-    if ((rc = ds.seek_beg(off)) != 0) {
-      return rc;
+    skip(ds);
+    _ref_pos_arr.emplace_back(0, off);
+  }
+  const std::uint32_t table_end = ds.tell();
+  constexpr std::size_t AHEAD = 8;
+  for (std::size_t i = 0; i < _ref_pos_arr.size(); ++i) {
+    if (i + AHEAD < _ref_pos_arr.size() && _ref_pos_arr[i + AHEAD].second < ds.size()) {
+      __builtin_prefetch(ds.data() + _ref_pos_arr[i + AHEAD].second);
     }
     std::int64_t ref = 0;
-    if ((rc = ds.read(ref)) != 0) {
+    if ((rc = ds.seek_beg(_ref_pos_arr[i].second)) != 0 || (rc = ds.read(ref)) != 0 ||
+        (rc = ref == 0 ? Err_DOC_BAD_REFERENCE : 0) != 0) {
+      _ref_pos_arr.resize(i);
       return rc;
     }
-    if (ref == 0) {
-      return Err_DOC_BAD_REFERENCE;
-    }
-    (void)ds.seek_beg(back);
-    skip(ds);
-    _ref_pos_arr.emplace_back(ref, off);
+    _ref_pos_arr[i].first = ref;
   }
+  if (table_rc != 0) {
+    return table_rc;
+  }
+  // Back after the table (also when that is the very end of the text).
+  (void)ds.seek_end(ds.size() - table_end);
   if ((rc = ds.require_keyword("trailer")) != 0) {
     return rc;
   }
@@ -490,15 +501,16 @@ int DocumentParser::Object::read_attribute_name(std::string_view &name) {
   }
   DataStreamInput &ds = *_ds_ptr;
   Token word;
-  int rc = read_token(ds, word);
-  if (rc != 0) {
-    return rc;
-  }
-  if (word.is(">>")) {
-    _pos = ds.tell();
-    return Err_DOC_NO_MORE_ATTRIBUTES;
-  }
-  if (!word.is("/AttributeName")) {
+  int rc = 0;
+  // The usual case is matched in place, without scanning for the token's end.
+  if (!next_is(ds, "/AttributeName")) {
+    if ((rc = read_token(ds, word)) != 0) {
+      return rc;
+    }
+    if (word.is(">>")) {
+      _pos = ds.tell();
+      return Err_DOC_NO_MORE_ATTRIBUTES;
+    }
     return Err_DOC_UNEXPECTED_KEYWORD;
   }
   if ((rc = read_token(ds, word)) != 0) {
@@ -518,41 +530,40 @@ int DocumentParser::Object::read_type(Type &type) {
   DataStreamInput &ds = *_ds_ptr;
   skip(ds);
   int rc = ds.require_keyword("/Type");
-  Token word;
-  if (rc != 0 || (rc = read_token(ds, word)) != 0) {
+  if (rc != 0) {
     return rc;
   }
-  Type t = Type_VOID;
-  Type expected = Type_VOID;
-  if (word.is("/Object")) {
-    t = Type_OBJECT, expected = Type_REF;
-  } else if (word.is("/Bool")) {
-    t = Type_BOOL, expected = Type_BOOL;
-  } else if (word.is("/Int64")) {
-    t = Type_INT64, expected = Type_INT64;
-  } else if (word.is("/Enum")) {
-    t = Type_ENUM, expected = Type_ENUM;
-  } else if (word.is("/Float64")) {
-    t = Type_FLOAT64, expected = Type_FLOAT64;
-  } else if (word.is("/Blob")) {
-    t = Type_BLOB;
-  } else if (word.is("/Cue")) {
-    t = Type_CUE;
-  } else if (word.is("/Array")) {
-    t = Type_ARRAY;
-  } else if (word.is("/Collection")) {
-    t = Type_COLLECTION;
-  } else if (word.is("/ObjectRef")) {
-    t = Type_OBJECT_REF, expected = Type_REF;
-  } else {
-    return Err_DOC_UNEXPECTED_KEYWORD;
+  static constexpr struct {
+    const char *_name_0;
+    Type _type;
+    Type _expected;
+  } kinds[] = {
+      {"/Object", Type_OBJECT, Type_REF},     {"/Bool", Type_BOOL, Type_BOOL},
+      {"/Int64", Type_INT64, Type_INT64},     {"/Enum", Type_ENUM, Type_ENUM},
+      {"/Float64", Type_FLOAT64, Type_FLOAT64}, {"/Blob", Type_BLOB, Type_VOID},
+      {"/Cue", Type_CUE, Type_VOID},          {"/Array", Type_ARRAY, Type_VOID},
+      {"/Collection", Type_COLLECTION, Type_VOID}, {"/ObjectRef", Type_OBJECT_REF, Type_REF},
+  };
+  skip(ds);
+  // Matched in place: the letter after "/" picks the one or two candidates.
+  const std::uint8_t *p = ds.data() + ds.tell();
+  if (ds.size() - ds.tell() >= 2 && p[0] == '/') {
+    for (const auto &k : kinds) {
+      if (static_cast<std::uint8_t>(k._name_0[1]) == p[1] && ds.require_keyword(k._name_0) == 0) {
+        _cur_type = k._type;
+        _cur_sub_type = Type_VOID;
+        _expected_type = k._expected;
+        type = k._type;
+        _pos = ds.tell();
+        return 0;
+      }
+    }
   }
-  _cur_type = t;
-  _cur_sub_type = Type_VOID;
-  _expected_type = expected;
-  type = t;
-  _pos = ds.tell();
-  return 0;
+  Token word;
+  if ((rc = read_token(ds, word)) != 0) {
+    return rc;
+  }
+  return Err_DOC_UNEXPECTED_KEYWORD;
 }
 
 int DocumentParser::Object::read_sub_enum_name(std::string &name) {
