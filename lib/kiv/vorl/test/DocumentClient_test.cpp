@@ -365,6 +365,27 @@ TEST(DocumentClient, GreetingsAndHistoryFromTheServerAreDroppedWithAWarning) {
   EXPECT_TRUE(slot._txs.empty());
 }
 
+TEST(DocumentClient, AHistoryMessageCutBeforeItsTransactionEndsIsDroppedWithALog) {
+  RecordingSlot slot;
+  TestClient client(slot, 3, 0);
+  const Bytes cases[] = {
+      Bytes{}, Bytes{0, 0, 0, 0, 0, 0, 0}, be(1, 8), cat({be(1, 8), be(0, 2)}), cat({be(1, 8), be(4, 4), Bytes{1, 2}}),
+      cat({be(1, 8), be(0xFFFFFFFF, 4)}),
+  };
+  for (const Bytes &msg : cases) {
+    SCOPED_TRACE(msg.size());
+    LogCapture cap;
+    client.local_ctl_msg(StdCtlMsg_HISTORY, data_of(msg));
+    EXPECT_TRUE(cap.contains("truncated; dropped"));
+  }
+  // A replica of another thread does not look at history at all.
+  RecordingSlot engine_slot;
+  TestClient engine(engine_slot, 3, 1);
+  LogCapture cap;
+  engine.local_ctl_msg(StdCtlMsg_HISTORY, data_of(Bytes{0, 0}));
+  EXPECT_FALSE(cap.contains("truncated"));
+}
+
 TEST(DocumentClient, ATruncatedUserIdMessageIsDroppedWithALog) {
   kiv::vorl::test::declare_test_schema();
   RecordingSlot slot;
@@ -585,6 +606,28 @@ TEST(DocumentClient, WithoutADocumentNothingIsWrittenAndAWarningSaysSo) {
     }
     EXPECT_TRUE(warned_flag);
   }
+}
+
+TEST(DocumentClient, ADifferentialRunsHereStaysLatentAndGoesToTheSiblingsAndTheServer) {
+  RecordingSlot slot;
+  TestClient client(slot);
+  const Bytes dif = int64_set(client.use_root()._count.get_ref(), 0, 11);
+  client.push_document_differential(data_of(dif));
+  EXPECT_EQ(client.use_root()._count, 11);
+  ASSERT_EQ(slot._txs.size(), 1u);
+  EXPECT_EQ(slot._txs[0]._bytes, dif);
+  EXPECT_TRUE(slot._txs[0]._desc.is_public());
+  EXPECT_TRUE(slot._txs[0]._routing._other_slots_flag);
+  EXPECT_TRUE(slot._txs[0]._routing._network_flag);
+  EXPECT_TRUE(client.get_transactions_manager()->has_latent_transactions());
+
+  // One that does not run changes nothing and sends nothing.
+  slot.clear();
+  LogCapture cap;
+  client.push_document_differential(data_of(int64_set(client.use_root()._count.get_ref(), 3, 4)));
+  EXPECT_EQ(client.use_root()._count, 11);
+  EXPECT_TRUE(slot._txs.empty());
+  EXPECT_TRUE(cap.contains("the differential does not run"));
 }
 
 TEST(DocumentClient, AnExternalTransactionDuringASessionRunsUnderTheLatentWork) {
