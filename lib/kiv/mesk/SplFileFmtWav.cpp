@@ -229,6 +229,11 @@ int SplFileFmtWav::do_create_from_scratch(kiv::sys::File &file, int nbr_chn, Spl
 }
 
 int SplFileFmtWav::do_validate_new_data(kiv::sys::File &file) {
+  // The lengths below assume the 44-byte layout of a file made here; the
+  // header of any other file stays as it was (its length cannot change).
+  if (!_creation_flag) {
+    return 0;
+  }
   const std::int64_t data_len = std::int64_t(_block_align) * _length;
   ChunkHeader data_hdr;
   copy_id(data_hdr._name, _chunk_id_data);

@@ -22,8 +22,9 @@ class SplFileMgr;
 // Closed, then open through open, create_new or create_copy, then closed
 // again. Opening a handle that is already open gives Err_FILE_ALREADY_OPENED;
 // operations on a closed handle give Err_UNKNOWN_FILE_HANDLE, and its getters
-// their invalid values (-1, SplFileBitFmt_INVALID, SplFileFmt_INVALID, null,
-// false). The manager knows handles by address: an open handle must not move.
+// their invalid values (-1, SplFileBitFmt_INVALID, SplFileFmt_INVALID, null;
+// can_be_read and can_be_written false, is_len_fixed true). The manager knows
+// handles by address: an open handle must not move.
 class SplFileHnd {
 public:
   using DataType = float;

@@ -186,6 +186,22 @@ TEST(SplFileFmtWav, other_programs_files_are_read) {
   }
 }
 
+TEST(SplFileFmtWav, validating_leaves_the_header_of_an_existing_file_alone) {
+  // A trailing partial frame and a chunk after the data: rewriting the
+  // lengths from the frames would damage both.
+  const std::string bytes = riff(fmt_stereo16 + chunk("data", stereo16_frames(3) + "x", true) + chunk("tail", "ab"));
+  kiv::test::TempDir dir;
+  write_bytes(dir / "keep.wav", bytes);
+  File file;
+  ASSERT_EQ(file.open((dir / "keep.wav").c_str(), File::make_flags(true, true, false, false)), 0);
+  SplFileFmtWav wav;
+  ASSERT_EQ(wav.read_format_info(file), 0);
+  EXPECT_EQ(wav.get_length(), 3);
+  EXPECT_EQ(wav.validate_new_data(file), 0);
+  wav.close();
+  EXPECT_EQ(kiv::test::read_file(dir / "keep.wav"), bytes);
+}
+
 TEST(SplFileFmtWav, extra_data_holds_the_header_and_the_tail) {
   const std::string head = riff(fmt_stereo16 + chunk("LIST", "INFOabcd") + chunk("data", stereo16_frames(5)) +
                                 chunk("tail", "xyz", true));

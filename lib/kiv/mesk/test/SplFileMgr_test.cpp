@@ -376,6 +376,8 @@ TEST_F(SplFileMgrTest, a_copy_repeats_the_header_and_the_tail) {
   const std::vector<float> frames = ramp(100, 2);
   ASSERT_EQ(copy.write_block(frames.data(), 0, 100), 0);
   EXPECT_EQ(copy.write_block(frames.data(), 100, 1), Err_OUT_OF_FILE);
+  // Its header, which is not the one this format writes, stays as it is.
+  ASSERT_EQ(copy.validate_new_data(), 0);
   ASSERT_EQ(copy.close(), 0);
   ASSERT_EQ(reader.close(), 0);
 
