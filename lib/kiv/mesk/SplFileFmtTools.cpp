@@ -38,7 +38,7 @@ const BitFmtInfo &use_bit_fmt_info(SplFileBitFmt bit_fmt) {
   return bit_fmt_info_arr[index];
 }
 
-// One GiB: the largest part read in one piece.
+// One GiB: the largest part read at once.
 constexpr std::int64_t max_part_len = std::int64_t(1) << 30;
 
 } // namespace
@@ -120,17 +120,17 @@ int SplFileFmtTools::read_and_store_part(kiv::sys::File &file, SplFileExtData &e
     }
     std::vector<std::uint8_t> buf;
     while (len > 0 && ret == 0) {
-      const std::int64_t piece = std::min(len, max_part_len);
-      buf.resize(static_cast<std::size_t>(piece));
+      const std::int64_t step_len = std::min(len, max_part_len);
+      buf.resize(static_cast<std::size_t>(step_len));
       ret = file.seek(pos);
       if (ret == 0) {
-        ret = file.read(buf.data(), static_cast<long>(piece));
+        ret = file.read(buf.data(), static_cast<long>(step_len));
       }
       if (ret == 0) {
-        ret = ext_data.add_part(buf.data(), pos, static_cast<long>(piece));
+        ret = ext_data.add_part(buf.data(), pos, static_cast<long>(step_len));
       }
-      pos += piece;
-      len -= piece;
+      pos += step_len;
+      len -= step_len;
     }
   } catch (const std::exception &) {
     KIV_LOG_ERR("read_and_store_part(): Exception (pos = %1%, len = %2%, file size = %3%).", pos, len, file_len);
