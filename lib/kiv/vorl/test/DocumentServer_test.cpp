@@ -760,7 +760,11 @@ TEST_F(ServerTest, DiskReadAndWriteReturnTheStreamsCodes) {
   const std::string path = dir / "doc.ktf";
   ASSERT_EQ(_server.write_disk(path.c_str()), 0);
   EXPECT_EQ(kiv::test::read_file(path).substr(0, 8), "%KTF-1.0");
-  EXPECT_LT(_server.write_disk((dir / "missing/doc.ktf").c_str()), 0);
+  {
+    kiv::test::LogCapture cap;
+    EXPECT_EQ(_server.write_disk((dir / "missing/doc.ktf").c_str()), Err_DS_STREAM_OPEN_ERROR);
+    EXPECT_TRUE(cap.contains("Cannot open"));
+  }
 
   RecordingComLayer com;
   DocumentServer copy(com);
