@@ -1,0 +1,602 @@
+#include "kiv/fesk/AudioIOCore.h"
+
+#include "kiv/dsp/BasicMixing.h"
+#include "kiv/fesk/CallbackInterface.h"
+#include "kiv/fesk/Err.h"
+#include "kiv/fesk/PortaudioFactory.h"
+#include "kiv/odbg/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kiv::fesk {
+
+using kiv::dsp::AudioDataMultiChn;
+using kiv::dsp::BasicMixing;
+using kiv::dsp::PinDir;
+using kiv::odbg::Debugger;
+
+namespace {
+
+bool is_dir_valid(PinDir dir) { return dir == kiv::dsp::PinDir_IN || dir == kiv::dsp::PinDir_OUT; }
+
+// Mapped channels at or beyond the side's channel count are not routed: the
+// k-th routed channel of a mapping is its k-th channel below stride.
+int count_routed_chn(const PinMapping &mapping, int stride) {
+  int nbr = 0;
+  for (int pos = 0; pos < mapping.get_nbr_chn(); ++pos) {
+    const int chn = mapping.get_chn(pos);
+    if (chn >= 0 && chn < stride) {
+      ++nbr;
+    }
+  }
+  return nbr;
+}
+
+// Walks the routed channels of a mapping in order.
+class RoutedChnIt {
+public:
+  RoutedChnIt(const PinMapping &mapping, int stride) : _mapping(mapping), _stride(stride) {}
+  // The next routed channel, or -1.
+  int next() {
+    while (_pos < _mapping.get_nbr_chn()) {
+      const int chn = _mapping.get_chn(_pos);
+      ++_pos;
+      if (chn >= 0 && chn < _stride) {
+        return chn;
+      }
+    }
+    return -1;
+  }
+
+private:
+  const PinMapping &_mapping;
+  int _stride;
+  int _pos = 0;
+};
+
+double ms_from_s(double sec) { return std::isfinite(sec) ? std::floor(sec * 1000 + 0.5) : 0.0; }
+
+} // namespace
+
+AudioIOCore::AudioIOCore() : AudioIOCore(PortaudioCreator(&PortaudioFactory::create)) {}
+
+AudioIOCore::AudioIOCore(PortaudioCreator creator) : _portaudio_creator(std::move(creator)) {
+  _latency_arr[kiv::dsp::PinDir_IN] = 0;
+  _latency_arr[kiv::dsp::PinDir_OUT] = 0;
+  _out_op_list.reserve(MAX_NBR_OUT_OP);
+  _engine.register_audio_callback(*this);
+  if (!BasicMixing::is_ready()) {
+    BasicMixing::setup();
+  }
+}
+
+AudioIOCore::~AudioIOCore() {
+  KIV_LOG(Debugger::Level_INFO, "dtor(): Destroying audio manager (state: %1%)", int(get_state()));
+  if (get_state() == AudioIOState_ACTIVATED) {
+    deactivate();
+  }
+  if (get_state() == AudioIOState_INITIALISED) {
+    restore();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Control thread
+
+int AudioIOCore::load_portaudio() {
+  do_restore();
+  int ret_val = 0;
+  try {
+    _portaudio_sptr = kiv::mem::SharedPtr<PortaudioInterface>(_portaudio_creator ? _portaudio_creator() : nullptr);
+    if (_portaudio_sptr.get() == nullptr) {
+      KIV_LOG(Debugger::Level_ERROR, "load_portaudio(): cannot load engine.");
+      ret_val = -1;
+    }
+  } catch (...) {
+    KIV_LOG(Debugger::Level_ERROR, "load_portaudio(): exception.");
+    ret_val = Err_EXCEPTION;
+  }
+  if (ret_val == 0) {
+    _portaudio_state = PortaudioState_INITIALISED;
+  } else {
+    _portaudio_sptr.destroy();
+  }
+  return ret_val;
+}
+
+int AudioIOCore::do_init() {
+  const int ret_val = load_portaudio();
+  if (ret_val != 0) {
+    return ret_val;
+  }
+  if (_portaudio_sptr->initialize() != paNoError) {
+    KIV_LOG(Debugger::Level_ERROR, "do_init(): Portaudio init failed.");
+    return Err_PA_INIT_FAILED;
+  }
+  return _audio_io_info.scan_audio_io(*_portaudio_sptr);
+}
+
+int AudioIOCore::do_restore() {
+  if (_portaudio_sptr.get() != nullptr && _portaudio_state > PortaudioState_DEAD) {
+    if (_portaudio_sptr->terminate() != paNoError) {
+      KIV_LOG(Debugger::Level_ERROR, "clean_up_pa_initialized(): cannot terminate Portaudio correctly.");
+    }
+  }
+  _portaudio_state = PortaudioState_DEAD;
+  _portaudio_sptr.destroy();
+  return 0;
+}
+
+int AudioIOCore::check_engine_dir(const char *fnc_name_0, int engine, PinDir dir) const {
+  const int nbr_engines = int(_audio_io_info.get_engine_desc_list().size());
+  if (engine < 0 || engine >= nbr_engines) {
+    KIV_LOG(Debugger::Level_ERROR, "%1%(): Invalid engine index (%2%, max : %3%).", fnc_name_0, engine,
+            nbr_engines - 1);
+    return Err_INVALID_DEVICE_INDEX;
+  }
+  if (!is_dir_valid(dir)) {
+    KIV_LOG(Debugger::Level_ERROR, "%1%(): Invalid direction (%2%).", fnc_name_0, int(dir));
+    return Err_INVALID_DEVICE_INDEX;
+  }
+  return 0;
+}
+
+int AudioIOCore::do_select_engine(int engine) {
+  KIV_LOG(Debugger::Level_INFO, "do_select_engine(): Selecting engine %1%", engine);
+  const int ret_val = check_engine_dir("do_select_engine", engine, kiv::dsp::PinDir_IN);
+  if (ret_val != 0) {
+    return ret_val;
+  }
+  if (_portaudio_sptr.get() == nullptr) {
+    KIV_LOG(Debugger::Level_ERROR, "do_select_engine(): Portaudio is not loaded.");
+    return Err_GENERIC_FAILURE;
+  }
+  _selected_engine = engine;
+  _engine.set_engine(_audio_io_info.get_engine_desc_list()[std::size_t(engine)], *_portaudio_sptr);
+  return _engine.init();
+}
+
+int AudioIOCore::do_release_engine() {
+  const int ret_val = _engine.restore();
+  _selected_engine = -1;
+  return ret_val;
+}
+
+int AudioIOCore::do_set_device_attributes(const DeviceAttributes &attrib) {
+  const int ret_val = _engine.set_device_attributes(attrib);
+  if (ret_val == 0) {
+    _dev_attrib = attrib;
+  }
+  _dev_attrib_flag = (ret_val == 0);
+  if (ret_val == 0 && attrib.use_side_attrib(kiv::dsp::PinDir_OUT).get_nbr_chn() > MAX_NBR_OUT_OP) {
+    KIV_LOG(Debugger::Level_WARNING,
+            "do_set_device_attributes(): Warning - Too much Portaudio output channels, cannot handle them all.");
+  }
+  return ret_val;
+}
+
+int AudioIOCore::do_set_pin_mapping(PinDir dir, const PinSetMapping &mapping) {
+  if (!is_dir_valid(dir)) {
+    KIV_LOG(Debugger::Level_ERROR, "do_set_pin_mapping(): Invalid direction (%1%).", int(dir));
+    return Err_INVALID_DEVICE_INDEX;
+  }
+  try {
+    _dev_pin_set_mapping_arr[dir] = mapping;
+  } catch (...) {
+    KIV_LOG(Debugger::Level_ERROR, "do_set_pin_mapping(): Exception, dir = %1%.", int(dir));
+    return Err_EXCEPTION;
+  }
+  return 0;
+}
+
+const PinSetMapping &AudioIOCore::do_get_pin_mapping(PinDir dir) const {
+  if (!is_dir_valid(dir)) {
+    KIV_LOG(Debugger::Level_ERROR, "do_get_pin_mapping(): Invalid direction (%1%).", int(dir));
+    static const PinSetMapping empty_mapping;
+    return empty_mapping;
+  }
+  return _dev_pin_set_mapping_arr[dir];
+}
+
+int AudioIOCore::do_register_audio_callback(CallbackInterface &cb) {
+  _audio_cb_ptr = &cb;
+  return 0;
+}
+
+int AudioIOCore::do_activate() {
+  if (_audio_cb_ptr == nullptr) {
+    KIV_LOG(Debugger::Level_ERROR, "do_activate(): Callback object not registered yet.");
+    return Err_NO_CALLBACK_SET;
+  }
+  if (!_dev_attrib_flag) {
+    KIV_LOG(Debugger::Level_ERROR, "do_activate(): Device attributes not set yet.");
+    return Err_NO_ATTRIBUTES_SET;
+  }
+  const double sample_freq = _dev_attrib.get_sample_freq();
+  KIV_LOG(Debugger::Level_INFO, "do_activate(): fs = %1% Hz, buffer size = %2% spl",
+          std::isfinite(sample_freq) ? sample_freq : 0.0, _dev_attrib.get_latency());
+  for (int dir_int = 0; dir_int < kiv::dsp::PinDir_NBR_ELT; ++dir_int) {
+    const DeviceSideAttributes &side = _dev_attrib.use_side_attrib(static_cast<PinDir>(dir_int));
+    if (side.get_dev_index() != DeviceSideAttributes::DEVICE_NOT_SELECTED) {
+      KIV_LOG(Debugger::Level_INFO, "do_activate(): %1m6k%: index = %2%, channels = %3%",
+              (dir_int == kiv::dsp::PinDir_IN) ? "input" : "output", side.get_dev_index(), side.get_nbr_chn());
+    }
+  }
+
+  int ret_val = _audio_cb_ptr->setup_pins(_doc_in_pin_set, _doc_out_pin_set, _max_buf_size, float(sample_freq));
+  // A maximum block below one sample would never let a device buffer end.
+  if (ret_val == 0 && _max_buf_size < 1) {
+    ret_val = Err_GENERIC_FAILURE;
+  }
+  if (ret_val != 0) {
+    KIV_LOG(Debugger::Level_ERROR, "do_activate(): cannot setup pin buffers.");
+    return ret_val;
+  }
+
+  cook_copy_parameters();
+  _current_spl = 0;
+  _last_buf_size = 0;
+
+  ret_val = _engine.activate(_sample_freq, _latency_arr[kiv::dsp::PinDir_IN], _latency_arr[kiv::dsp::PinDir_OUT]);
+  if (ret_val != 0) {
+    return ret_val;
+  }
+  KIV_LOG(Debugger::Level_INFO, "do_activate(): latency in = %1% ms, out = %2% ms",
+          long(ms_from_s(_latency_arr[kiv::dsp::PinDir_IN])), long(ms_from_s(_latency_arr[kiv::dsp::PinDir_OUT])));
+  return 0;
+}
+
+int AudioIOCore::do_deactivate() { return _engine.deactivate(); }
+
+int AudioIOCore::do_get_engine_list(std::vector<EngineDesc> &engine_list) const {
+  engine_list = _audio_io_info.get_engine_desc_list();
+  return 0;
+}
+
+int AudioIOCore::do_get_selected_engine() const { return _selected_engine; }
+
+int AudioIOCore::do_rescan_audio_io() {
+  if (_portaudio_sptr.get() == nullptr) {
+    KIV_LOG(Debugger::Level_ERROR, "do_rescan_audio_io(): Portaudio is not loaded.");
+    return Err_GENERIC_FAILURE;
+  }
+  return _audio_io_info.scan_audio_io(*_portaudio_sptr);
+}
+
+int AudioIOCore::do_get_nbr_devices(int engine, PinDir dir, int &nbr) const {
+  const int ret_val = check_engine_dir("do_get_nbr_devices", engine, dir);
+  if (ret_val == 0) {
+    nbr = int(_audio_io_info.get_device_info_list(engine, dir).size());
+  }
+  return ret_val;
+}
+
+int AudioIOCore::do_get_default_device_index(int engine, PinDir dir, int &index) const {
+  const int ret_val = check_engine_dir("do_get_default_device_index", engine, dir);
+  if (ret_val == 0) {
+    index = _audio_io_info.get_engine_desc_list()[std::size_t(engine)]._default_device[dir];
+  }
+  return ret_val;
+}
+
+int AudioIOCore::do_get_device_info(int engine, PinDir dir, int device, DeviceInfo &info) const {
+  const int ret_val = check_engine_dir("do_get_device_info", engine, dir);
+  if (ret_val != 0) {
+    return ret_val;
+  }
+  const AudioIOInfoPortaudio::DeviceInfoList &list = _audio_io_info.get_device_info_list(engine, dir);
+  if (device < 0 || device >= int(list.size())) {
+    KIV_LOG(Debugger::Level_ERROR, "do_get_device_info(): Invalid device index (%1%, max : %2%).", device,
+            int(list.size()) - 1);
+    return Err_INVALID_DEVICE_INDEX;
+  }
+  info = list[std::size_t(device)];
+  return 0;
+}
+
+int AudioIOCore::do_get_device_info_list(int engine, PinDir dir, std::vector<DeviceInfo> &info_list) const {
+  const int ret_val = check_engine_dir("do_get_device_info_list", engine, dir);
+  if (ret_val == 0) {
+    info_list = _audio_io_info.get_device_info_list(engine, dir);
+  }
+  return ret_val;
+}
+
+int AudioIOCore::do_get_stream_info(double &sample_freq, double &latency_in, double &latency_out) const {
+  sample_freq = _sample_freq;
+  latency_in = _latency_arr[kiv::dsp::PinDir_IN];
+  latency_out = _latency_arr[kiv::dsp::PinDir_OUT];
+  return 0;
+}
+
+int AudioIOCore::do_open_ctrl_panel(PinDir dir, int device, void *wnd_hnd) {
+  return _engine.open_ctrl_panel(dir, device, wnd_hnd);
+}
+
+double AudioIOCore::do_get_currently_played_sample_index() const { return _current_spl; }
+
+// ---------------------------------------------------------------------------
+// Stream thread
+
+int AudioIOCore::get_stride(PinDir dir) const { return std::max(_dev_attrib.use_side_attrib(dir).get_nbr_chn(), 0); }
+
+void AudioIOCore::process(float *out_ptr, const float *in_ptr, long nbr_spl) {
+  _current_spl += double(_last_buf_size);
+  _last_buf_size = std::max(nbr_spl, 0L);
+  _in_ptr = in_ptr;
+
+  // Nothing to hand on, and the block loop needs a positive maximum.
+  if (nbr_spl > 0 && _audio_cb_ptr != nullptr && _max_buf_size >= 1) {
+    if (_audio_cb_ptr->setup_pins_rt()) {
+      cook_copy_parameters();
+    }
+    const int stride_in = get_stride(kiv::dsp::PinDir_IN);
+    const int stride_out = get_stride(kiv::dsp::PinDir_OUT);
+    long pos = 0;
+    do {
+      _out_ptr = (out_ptr != nullptr) ? out_ptr + pos * stride_out : nullptr;
+      _in_ptr = (in_ptr != nullptr) ? in_ptr + pos * stride_in : nullptr;
+      _block_len = std::min(nbr_spl - pos, _max_buf_size);
+      if (_in_ptr != nullptr) {
+        copy_input_channels(_in_ptr, stride_in, _block_len);
+      }
+      _audio_cb_ptr->process(_block_len);
+      if (_out_ptr != nullptr) {
+        copy_output_channels(_out_ptr, stride_out, _block_len);
+      }
+      pos += _block_len;
+    } while (pos < nbr_spl);
+  }
+
+  _block_len = -1;
+  _in_ptr = nullptr;
+  _out_ptr = nullptr;
+}
+
+void AudioIOCore::cook_copy_parameters() {
+  const PinSetMapping &map_in = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_IN];
+  const PinSetMapping &map_out = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_OUT];
+  _nbr_active_in_pin = std::min(map_in.get_nbr_pins(), _doc_in_pin_set.get_nbr_pins());
+  _nbr_active_out_pin = std::min(map_out.get_nbr_pins(), _doc_out_pin_set.get_nbr_pins());
+
+  const int stride_in = get_stride(kiv::dsp::PinDir_IN);
+  const int stride_out = get_stride(kiv::dsp::PinDir_OUT);
+  int nbr_dropped = 0;
+  for (int pin = 0; pin < _nbr_active_in_pin; ++pin) {
+    const PinMapping &mapping = map_in.use_pin(pin);
+    nbr_dropped += mapping.get_nbr_chn() - count_routed_chn(mapping, stride_in);
+  }
+  const bool out_flag =
+      _dev_attrib.use_side_attrib(kiv::dsp::PinDir_OUT).get_dev_index() != DeviceSideAttributes::DEVICE_NOT_SELECTED;
+  if (out_flag) {
+    for (int pin = 0; pin < _nbr_active_out_pin; ++pin) {
+      const PinMapping &mapping = map_out.use_pin(pin);
+      nbr_dropped += mapping.get_nbr_chn() - count_routed_chn(mapping, stride_out);
+    }
+  }
+  if (nbr_dropped > 0) {
+    KIV_LOG_CACHE(Debugger::Level_ERROR,
+                  "cook_copy_parameters(): %1% mapped channels are beyond the device channels (in: %2%, out: %3%) "
+                  "and are not routed.",
+                  nbr_dropped, stride_in, stride_out);
+  }
+
+  _out_op_list.clear();
+  if (out_flag) {
+    cook_copy_parameters_output(map_out, stride_out);
+  }
+}
+
+void AudioIOCore::cook_copy_parameters_output(const PinSetMapping &mapping, int stride) {
+  for (int pin = 0; pin < _nbr_active_out_pin && int(_out_op_list.size()) < MAX_NBR_OUT_OP; ++pin) {
+    const PinMapping &pin_mapping = mapping.use_pin(pin);
+    const AudioDataMultiChn &data = _doc_out_pin_set.use_pin(pin);
+    const int m = count_routed_chn(pin_mapping, stride);
+    const int d = data.get_nbr_chn();
+    if (m <= 0 || d <= 0) {
+      continue;
+    }
+    if (m == 1) {
+      cook_copy_parameters_output_n_1(pin_mapping, data, stride);
+    } else if (d == 1) {
+      cook_copy_parameters_output_1_n(pin_mapping, data, stride);
+    } else {
+      cook_copy_parameters_output_n_m(pin_mapping, data, stride);
+    }
+  }
+
+  for (int pa_chn = 0; pa_chn < stride && int(_out_op_list.size()) < MAX_NBR_OUT_OP; ++pa_chn) {
+    if (!is_pa_chn_already_written(pa_chn)) {
+      OutputOperation op;
+      op._pa_chn = pa_chn;
+      _out_op_list.push_back(op);
+    }
+  }
+
+  if (int(_out_op_list.size()) >= MAX_NBR_OUT_OP) {
+    KIV_LOG_CACHE(Debugger::Level_INFO,
+                  "cook_copy_parameters_output(): Reached maximum number of copy/mix operations.");
+  }
+}
+
+void AudioIOCore::cook_copy_parameters_output_n_1(const PinMapping &mapping, const AudioDataMultiChn &data,
+                                                  int stride) {
+  const int pa_chn = RoutedChnIt(mapping, stride).next();
+  const int d = data.get_nbr_chn();
+  const float vol = float(1.0 / d);
+  for (int chn = 0; chn < d; ++chn) {
+    add_output_op(data.use_chn_ro(chn), vol, pa_chn);
+  }
+}
+
+void AudioIOCore::cook_copy_parameters_output_1_n(const PinMapping &mapping, const AudioDataMultiChn &data,
+                                                  int stride) {
+  RoutedChnIt it(mapping, stride);
+  for (int pa_chn = it.next(); pa_chn >= 0; pa_chn = it.next()) {
+    add_output_op(data.use_chn_ro(0), 1.0f, pa_chn);
+  }
+}
+
+void AudioIOCore::cook_copy_parameters_output_n_m(const PinMapping &mapping, const AudioDataMultiChn &data,
+                                                  int stride) {
+  RoutedChnIt it(mapping, stride);
+  const int d = data.get_nbr_chn();
+  int chn = 0;
+  for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
+    add_output_op(data.use_chn_ro(chn), 1.0f, pa_chn);
+  }
+}
+
+void AudioIOCore::add_output_op(const float *data_ptr, float vol, int pa_chn) {
+  // A pin channel without a buffer writes nothing; the channel still gets
+  // silence if no other operation writes it.
+  if (int(_out_op_list.size()) >= MAX_NBR_OUT_OP || data_ptr == nullptr) {
+    return;
+  }
+  OutputOperation op;
+  op._data_ptr = data_ptr;
+  op._vol = vol;
+  op._pa_chn = pa_chn;
+  op._mix_flag = is_pa_chn_already_written(pa_chn);
+  _out_op_list.push_back(op);
+}
+
+bool AudioIOCore::is_pa_chn_already_written(int pa_chn) const {
+  for (const OutputOperation &op : _out_op_list) {
+    if (op._pa_chn == pa_chn) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void AudioIOCore::copy_input_channels(const float *in_ptr, int stride, long nbr_spl) {
+  const PinSetMapping &map_in = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_IN];
+  const auto len = int32_t(nbr_spl);
+  for (int pin = 0; pin < _nbr_active_in_pin; ++pin) {
+    const PinMapping &mapping = map_in.use_pin(pin);
+    AudioDataMultiChn &data = _doc_in_pin_set.use_pin(pin);
+    const int d = data.get_nbr_chn();
+    const int m = count_routed_chn(mapping, stride);
+    RoutedChnIt it(mapping, stride);
+    if (m == 0) {
+      // Nothing feeds the pin: silence rather than stale samples.
+      for (int chn = 0; chn < d; ++chn) {
+        if (float *dst_ptr = data.use_chn(chn)) {
+          BasicMixing::clear(dst_ptr, len);
+        }
+      }
+    } else if (d == 1) {
+      float *dst_ptr = data.use_chn(0);
+      if (dst_ptr == nullptr) {
+        continue;
+      }
+      BasicMixing::copy_ni1_1(dst_ptr, in_ptr + it.next(), len, stride);
+      for (int pa_chn = it.next(); pa_chn >= 0; pa_chn = it.next()) {
+        BasicMixing::mix_ni1_1(dst_ptr, in_ptr + pa_chn, len, stride);
+      }
+      if (m > 1) {
+        BasicMixing::scale_1_v(dst_ptr, len, float(1.0 / m));
+      }
+    } else if (m == 1) {
+      float *src_ptr = data.use_chn(0);
+      const int pa_chn = it.next();
+      if (src_ptr != nullptr) {
+        BasicMixing::copy_ni1_1(src_ptr, in_ptr + pa_chn, len, stride);
+      }
+      for (int chn = 1; chn < d; ++chn) {
+        if (float *dst_ptr = data.use_chn(chn)) {
+          if (src_ptr != nullptr) {
+            BasicMixing::copy_1_1(dst_ptr, src_ptr, len);
+          } else {
+            BasicMixing::copy_ni1_1(dst_ptr, in_ptr + pa_chn, len, stride);
+          }
+        }
+      }
+    } else {
+      int chn = 0;
+      for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
+        if (float *dst_ptr = data.use_chn(chn)) {
+          BasicMixing::copy_ni1_1(dst_ptr, in_ptr + pa_chn, len, stride);
+        }
+      }
+      for (; chn < d; ++chn) {
+        if (float *dst_ptr = data.use_chn(chn)) {
+          BasicMixing::clear(dst_ptr, len);
+        }
+      }
+    }
+  }
+}
+
+void AudioIOCore::copy_output_channels(float *out_ptr, int stride, long nbr_spl) {
+  if (int(_out_op_list.size()) >= MAX_NBR_OUT_OP) {
+    // Some hardware channels may have no operation.
+    BasicMixing::clear(out_ptr, int32_t(nbr_spl * stride));
+  }
+  for (const OutputOperation &op : _out_op_list) {
+    float *dst_ptr = out_ptr + op._pa_chn;
+    if (op._data_ptr == nullptr) {
+      clear_ni(dst_ptr, stride, nbr_spl);
+    } else if (op._mix_flag) {
+      mix_1_ni(dst_ptr, op._data_ptr, stride, nbr_spl, op._vol);
+    } else {
+      copy_1_ni(dst_ptr, op._data_ptr, stride, nbr_spl, op._vol);
+    }
+  }
+}
+
+void AudioIOCore::do_get_mapped_input_data(int pin, AudioDataMultiChn &data) {
+  if (_block_len < 0 || _in_ptr == nullptr) {
+    return;
+  }
+  const PinSetMapping &map_in = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_IN];
+  if (pin < 0 || pin >= map_in.get_nbr_pins()) {
+    KIV_LOG_CACHE(Debugger::Level_ERROR, "get_mapped_input_data(): Invalid pin index (%1%, max : %2%).", pin,
+                  map_in.get_nbr_pins() - 1);
+    return;
+  }
+  const int stride = get_stride(kiv::dsp::PinDir_IN);
+  RoutedChnIt it(map_in.use_pin(pin), stride);
+  const int d = data.get_nbr_chn();
+  int chn = 0;
+  for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
+    if (float *dst_ptr = data.use_chn(chn)) {
+      BasicMixing::copy_ni1_1(dst_ptr, _in_ptr + pa_chn, int32_t(_block_len), stride);
+    }
+  }
+}
+
+void AudioIOCore::copy_1_ni(float *dst_ptr, const float *src_ptr, int stride, long nbr_spl, float vol) {
+  if (vol == 1.0f) {
+    for (long k = 0; k < nbr_spl; ++k) {
+      dst_ptr[k * stride] = src_ptr[k];
+    }
+  } else {
+    for (long k = 0; k < nbr_spl; ++k) {
+      dst_ptr[k * stride] = src_ptr[k] * vol;
+    }
+  }
+}
+
+void AudioIOCore::mix_1_ni(float *dst_ptr, const float *src_ptr, int stride, long nbr_spl, float vol) {
+  if (vol == 1.0f) {
+    for (long k = 0; k < nbr_spl; ++k) {
+      dst_ptr[k * stride] += src_ptr[k];
+    }
+  } else {
+    for (long k = 0; k < nbr_spl; ++k) {
+      dst_ptr[k * stride] += src_ptr[k] * vol;
+    }
+  }
+}
+
+void AudioIOCore::clear_ni(float *dst_ptr, int stride, long nbr_spl) {
+  for (long k = 0; k < nbr_spl; ++k) {
+    dst_ptr[k * stride] = 0;
+  }
+}
+
+} // namespace kiv::fesk
