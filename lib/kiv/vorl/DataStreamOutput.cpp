@@ -88,11 +88,28 @@ void DataStreamOutput::set_filter_zlib() {
 void DataStreamOutput::print_raw(const std::vector<std::uint8_t> &data) { print_raw(data.data(), data.size()); }
 
 void DataStreamOutput::print_raw(const std::uint8_t *data_ptr, std::size_t len) {
-  flush_buf();
+  if (!_begun_flag) {
+    // Begins the output as a formatted piece would.
+    cat("");
+  }
   if (len == 0) {
     return;
   }
   _length += len;
+  if (len <= BUF_LEN - _buf_len) {
+    std::memcpy(_buf + _buf_len, data_ptr, len);
+    _buf_len += static_cast<std::uint32_t>(len);
+    if (_buf_len == BUF_LEN) {
+      flush_buf();
+    }
+    return;
+  }
+  flush_buf();
+  if (len < BUF_LEN) {
+    std::memcpy(_buf, data_ptr, len);
+    _buf_len = static_cast<std::uint32_t>(len);
+    return;
+  }
   send(data_ptr, len);
 }
 
@@ -100,8 +117,8 @@ int DataStreamOutput::close() {
   if (_closed_flag) {
     return _err;
   }
-  _closed_flag = true;
   flush_buf();
+  _closed_flag = true;
   if (_z_ptr != nullptr) {
     if (_err == 0) {
       deflate_chunks(Z_FINISH);
@@ -137,8 +154,10 @@ int DataStreamOutput::close() {
 }
 
 void DataStreamOutput::do_print_begin() {
+  // A new output starts after what the old one left pending.
+  flush_buf();
   _length = 0;
-  _buf_len = 0;
+  _begun_flag = true;
   if (_z_flag) {
     send_dest(ENVELOPE_HEAD, sizeof(ENVELOPE_HEAD));
   }
@@ -152,7 +171,9 @@ void DataStreamOutput::do_print_char(char c) {
   }
 }
 
-void DataStreamOutput::do_print_end() { flush_buf(); }
+// Pieces stay in the buffer until it is full: sending each piece on its own
+// would cost one deflate call or one write per piece.
+void DataStreamOutput::do_print_end() {}
 
 void DataStreamOutput::do_reset() { _length = 0; }
 

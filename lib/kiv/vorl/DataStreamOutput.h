@@ -42,9 +42,13 @@ public:
 
   // Text bytes printed since the output began (offsets of the text).
   std::uint32_t tell() const { return static_cast<std::uint32_t>(_length); }
-  // Writes the bytes as they are, after the pending text.
+  // Writes the bytes as they are, after the pending text. Short runs join
+  // the text in the buffer; the formatter prints its pieces this way.
   void print_raw(const std::vector<std::uint8_t> &data);
   void print_raw(const std::uint8_t *data_ptr, std::size_t len);
+  void print_raw(const char *data_ptr, std::size_t len) {
+    print_raw(reinterpret_cast<const std::uint8_t *>(data_ptr), len);
+  }
 
   // Finishes the envelope and the file. 0, Err_CODEC_DEFLATE (-12431) when
   // deflate failed, Err_FILE_TOO_LONG (-12428) when the text reached 4 GiB,
@@ -83,6 +87,7 @@ private:
   std::uint64_t _length = 0;
   std::unique_ptr<z_stream_s> _z_ptr;
   bool _z_flag = false;
+  bool _begun_flag = false; // the output has begun (envelope head sent)
   bool _closed_flag = false;
   int _err = 0;
 };

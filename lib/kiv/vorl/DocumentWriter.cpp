@@ -75,6 +75,7 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
 
+  _kind_arr.clear();
   Fmt::write_header(out);
   Fmt::ObjOffsetSet offset_set;
   for (auto it = _object_manager.begin(); it != _object_manager.end(); ++it) {
@@ -83,11 +84,12 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
         !is_record_object(*object_ptr)) {
       continue;
     }
-    offset_set.insert(out.tell());
-    if (dynamic_cast<const Blob *>(object_ptr) != nullptr) {
+    // Offsets rise with every record.
+    offset_set.insert(offset_set.end(), out.tell());
+    if (get_kind(*object_ptr) == Kind_BLOB) {
       ret = write_blob_record(out, *object_ptr);
     } else {
-      ret = write_object(out, *object_ptr);
+      ret = write_object(out, *object_ptr, it);
     }
     if (ret != 0) {
       return ret;
@@ -102,24 +104,92 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
   return 0;
 }
 
-bool DocumentWriter::is_record_object(const Object &object) {
-  if (const auto *blob = dynamic_cast<const Blob *>(&object)) {
-    return !blob->empty() && !blob->is_inline();
+DocumentWriter::Kind DocumentWriter::find_kind(const Object &object) {
+  if (dynamic_cast<const Bool *>(&object) != nullptr) {
+    return Kind_BOOL;
   }
-  return dynamic_cast<const BasicType *>(&object) == nullptr && dynamic_cast<const ArrayMaster *>(&object) == nullptr &&
-         dynamic_cast<const CollectionMaster *>(&object) == nullptr;
+  if (dynamic_cast<const Int64 *>(&object) != nullptr) {
+    return Kind_INT64;
+  }
+  if (dynamic_cast<const Float64 *>(&object) != nullptr) {
+    return Kind_FLOAT64;
+  }
+  if (dynamic_cast<const EnumMaster *>(&object) != nullptr) {
+    return Kind_ENUM;
+  }
+  if (dynamic_cast<const Blob *>(&object) != nullptr) {
+    return Kind_BLOB;
+  }
+  if (dynamic_cast<const ObjectRefMaster *>(&object) != nullptr) {
+    return Kind_OBJECT_REF;
+  }
+  if (dynamic_cast<const ArrayMaster *>(&object) != nullptr) {
+    return Kind_ARRAY;
+  }
+  if (dynamic_cast<const CollectionMaster *>(&object) != nullptr) {
+    return Kind_COLLECTION;
+  }
+  if (dynamic_cast<const Cue *>(&object) != nullptr) {
+    return Kind_CUE;
+  }
+  if (dynamic_cast<const BasicType *>(&object) != nullptr) {
+    return Kind_OTHER_BASIC;
+  }
+  return Kind_OBJECT;
 }
 
-int DocumentWriter::write_object(DataStreamOutput &out, const Object &object) {
+DocumentWriter::Kind DocumentWriter::get_kind(const Object &object) {
+  // Casting every object of a large document through the whole list of kinds
+  // would cost more than writing it: each class is cast once per write.
+  const ClassDescriptionMaster *cdm = object.get_cdm();
+  if (cdm == nullptr) {
+    return find_kind(object);
+  }
+  for (const auto &[known_cdm, kind] : _kind_arr) {
+    if (known_cdm == cdm) {
+      return kind;
+    }
+  }
+  const Kind kind = find_kind(object);
+  _kind_arr.emplace_back(cdm, kind);
+  return kind;
+}
+
+bool DocumentWriter::is_record_object(const Object &object) {
+  switch (get_kind(object)) {
+  case Kind_BLOB: {
+    const auto &blob = dynamic_cast<const Blob &>(object);
+    return !blob.empty() && !blob.is_inline();
+  }
+  case Kind_OBJECT:
+    return true;
+  default:
+    return false;
+  }
+}
+
+int DocumentWriter::write_object(DataStreamOutput &out, const Object &object, ObjectManager::iterator it) {
   const ClassDescriptionMaster *cdm = object.get_cdm();
   if (cdm == nullptr) {
     KIV_LOG_ERR("write(): Object %1% has no class.", object.get_ref());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   Fmt::write_begin_obj(out, object.get_ref(), cdm->get_name());
+  const ObjectManager::iterator end = _object_manager.end();
   for (const ClassDescriptionMaster::VarInfo &var : cdm->get_var_info_arr()) {
     Fmt::write_member(out, var._name_0 != nullptr ? var._name_0 : "");
-    const Object *member = _object_manager.get_object(object.get_ref() + var._var_offset);
+    // Members follow their owner in reference order: the entries after the
+    // owner's are walked instead of searching the whole manager each time.
+    const std::int64_t member_ref = object.get_ref() + var._var_offset;
+    while (it != end && it.get_ref() < member_ref) {
+      ++it;
+    }
+    const Object *member = nullptr;
+    if (it != end && it.get_ref() == member_ref && it.get_state() == ObjectManager::ObjectState_RESIDENT) {
+      member = it.get_object_ptr();
+    } else {
+      member = _object_manager.get_object(member_ref);
+    }
     if (member == nullptr) {
       // Going on would leave a line no reader accepts.
       KIV_LOG(kiv::odbg::Debugger::Level_PANIC, "Document write corrupted : object exists but member not");
@@ -135,49 +205,65 @@ int DocumentWriter::write_object(DataStreamOutput &out, const Object &object) {
 }
 
 int DocumentWriter::write_member_value(DataStreamOutput &out, const Object &member) {
-  if (const auto *m = dynamic_cast<const Bool *>(&member)) {
-    Fmt::write_member_bool(out, static_cast<bool>(*m));
-  } else if (const auto *m = dynamic_cast<const Int64 *>(&member)) {
-    Fmt::write_member_int64(out, static_cast<std::int64_t>(*m));
-  } else if (const auto *m = dynamic_cast<const Float64 *>(&member)) {
+  switch (get_kind(member)) {
+  case Kind_BOOL:
+    Fmt::write_member_bool(out, static_cast<bool>(dynamic_cast<const Bool &>(member)));
+    return 0;
+  case Kind_INT64:
+    Fmt::write_member_int64(out, static_cast<std::int64_t>(dynamic_cast<const Int64 &>(member)));
+    return 0;
+  case Kind_FLOAT64: {
+    const double val = static_cast<double>(dynamic_cast<const Float64 &>(member));
     if (_float64x_flag) {
-      Fmt::write_member_float64x(out, static_cast<double>(*m));
+      Fmt::write_member_float64x(out, val);
     } else {
-      Fmt::write_member_float64(out, static_cast<double>(*m));
+      Fmt::write_member_float64(out, val);
     }
-  } else if (const auto *m = dynamic_cast<const EnumMaster *>(&member)) {
+    return 0;
+  }
+  case Kind_ENUM: {
+    const auto &m = dynamic_cast<const EnumMaster &>(member);
     const char *val_name_0 = nullptr;
-    const char *enum_name_0 = m->get_enum_type_name();
-    if (enum_name_0 == nullptr || m->get_name_for_val(val_name_0, m->get()) != 0 || val_name_0 == nullptr) {
-      KIV_LOG_ERR("write(): Enumeration member %1% holds no named value (%2%).", member.get_ref(), m->get());
+    const char *enum_name_0 = m.get_enum_type_name();
+    if (enum_name_0 == nullptr || m.get_name_for_val(val_name_0, m.get()) != 0 || val_name_0 == nullptr) {
+      KIV_LOG_ERR("write(): Enumeration member %1% holds no named value (%2%).", member.get_ref(), m.get());
       return Err_DOC_INTERNAL_SYSTEM_ERROR;
     }
     Fmt::write_member_enum(out, enum_name_0, val_name_0);
-  } else if (const auto *m = dynamic_cast<const Blob *>(&member)) {
-    if (m->empty()) {
-      Fmt::write_member_blob_empty(out, m->is_inline());
-    } else if (m->is_inline()) {
+    return 0;
+  }
+  case Kind_BLOB: {
+    const auto &m = dynamic_cast<const Blob &>(member);
+    if (m.empty()) {
+      Fmt::write_member_blob_empty(out, m.is_inline());
+    } else if (m.is_inline()) {
       Codec::Bytes encoded;
-      const int ret = Codec::encode(encoded, m->get().data(), m->size(), m->get_encoder_arr());
+      const int ret = Codec::encode(encoded, m.get().data(), m.size(), m.get_encoder_arr());
       if (ret != 0) {
         KIV_LOG_ERR("write(): Blob %1% cannot be encoded (%2%).", member.get_ref(), ret);
         return Err_DOC_INTERNAL_SYSTEM_ERROR;
       }
-      Fmt::write_member_blob_inline(out, encoded, m->get_encoder_arr());
+      Fmt::write_member_blob_inline(out, encoded, m.get_encoder_arr());
     } else {
       Fmt::write_member_blob(out, member.get_ref());
     }
-  } else if (const auto *m = dynamic_cast<const ObjectRefMaster *>(&member)) {
-    Fmt::write_member_object_ref(out, m->get());
-  } else if (const auto *m = dynamic_cast<const ArrayMaster *>(&member)) {
-    return write_array(out, *m);
-  } else if (const auto *m = dynamic_cast<const CollectionMaster *>(&member)) {
-    return write_collection(out, *m);
-  } else if (dynamic_cast<const Cue *>(&member) != nullptr) {
-    Fmt::write_member_cue(out);
-  } else {
-    Fmt::write_member_object(out, member.get_ref());
+    return 0;
   }
+  case Kind_OBJECT_REF:
+    Fmt::write_member_object_ref(out, dynamic_cast<const ObjectRefMaster &>(member).get());
+    return 0;
+  case Kind_ARRAY:
+    return write_array(out, dynamic_cast<const ArrayMaster &>(member));
+  case Kind_COLLECTION:
+    return write_collection(out, dynamic_cast<const CollectionMaster &>(member));
+  case Kind_CUE:
+    Fmt::write_member_cue(out);
+    return 0;
+  case Kind_OTHER_BASIC:
+  case Kind_OBJECT:
+    break;
+  }
+  Fmt::write_member_object(out, member.get_ref());
   return 0;
 }
 
@@ -225,7 +311,10 @@ int DocumentWriter::write_container_begin(DataStreamOutput &out, int class_id, b
 }
 
 int DocumentWriter::write_element_value(DataStreamOutput &out, int class_id, std::int64_t element_ref) {
-  const Object *element = _object_manager.get_object(element_ref);
+  // Only value elements are looked up: object elements have their records.
+  const bool value_flag = class_id == Id::BasicTypeId_BOOL || class_id == Id::BasicTypeId_INT64 ||
+                          class_id == Id::BasicTypeId_FLOAT64 || class_id == Id::BasicTypeId_OBJECT_REF;
+  const Object *element = value_flag ? _object_manager.get_object(element_ref) : nullptr;
   switch (class_id) {
   case Id::BasicTypeId_BOOL:
     if (const auto *m = dynamic_cast<const Bool *>(element)) {

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "kiv/vorl/ObjectManager.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace kiv::vorl {
 
 class ArrayMaster;
+class ClassDescriptionMaster;
 class CollectionMaster;
 class DataStreamOutput;
 class DocumentBase;
 class Object;
-class ObjectManager;
 
 // Writes the current state of a document as "%KTF-1.0" text onto a
 // DataStreamOutput; the caller closes the output afterwards. Holds no state
@@ -34,8 +38,25 @@ public:
   static constexpr std::size_t MAX_USER_NAME_SIZE = 64;
 
 private:
+  // What an object is written as; objects of one class description are all
+  // of one kind.
+  enum Kind : int {
+    Kind_BOOL,
+    Kind_INT64,
+    Kind_FLOAT64,
+    Kind_ENUM,
+    Kind_BLOB,
+    Kind_OBJECT_REF,
+    Kind_ARRAY,
+    Kind_COLLECTION,
+    Kind_CUE,
+    Kind_OTHER_BASIC, // a typed member of no written kind
+    Kind_OBJECT,      // an object of a schema class
+  };
+
   int write_document(DataStreamOutput &out);
-  int write_object(DataStreamOutput &out, const Object &object);
+  // it is the object's entry: its members follow it in reference order.
+  int write_object(DataStreamOutput &out, const Object &object, ObjectManager::iterator it);
   int write_blob_record(DataStreamOutput &out, const Object &object);
   int write_member_value(DataStreamOutput &out, const Object &member);
   int write_array(DataStreamOutput &out, const ArrayMaster &array);
@@ -43,12 +64,16 @@ private:
   // Container elements of enumerations have no written form.
   int write_container_begin(DataStreamOutput &out, int class_id, bool array_flag);
   int write_element_value(DataStreamOutput &out, int class_id, std::int64_t element_ref);
-  static bool is_record_object(const Object &object);
+  bool is_record_object(const Object &object);
+  Kind get_kind(const Object &object);
+  static Kind find_kind(const Object &object);
   int check_users() const;
 
   DocumentBase &_document;
   ObjectManager &_object_manager;
   bool _float64x_flag;
+  // Kinds of the class descriptions met during one write.
+  std::vector<std::pair<const ClassDescriptionMaster *, Kind>> _kind_arr;
 };
 
 } // namespace kiv::vorl

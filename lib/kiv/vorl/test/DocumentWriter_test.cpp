@@ -263,6 +263,39 @@ TEST(DocumentFormatterTest, MemberFormsAreThoseOfTheFileForm) {
   }
 }
 
+TEST(DocumentFormatterTest, NumbersAndKeysPrintAsTheTextFormatterAndTheKeyGiveThem) {
+  // Integers: what "%1%" prints, at the edges and across digit counts.
+  std::vector<std::int64_t> values = {0, 1, -1, 9, 10, -10, std::numeric_limits<std::int64_t>::max(),
+                                      std::numeric_limits<std::int64_t>::min(), 281474976710656};
+  for (std::int64_t v = 7; v < std::numeric_limits<std::int64_t>::max() / 13; v *= 13) {
+    values.push_back(v);
+    values.push_back(-v);
+  }
+  for (const std::int64_t v : values) {
+    std::string via_formatter;
+    {
+      DataStreamOutput ref_out;
+      ref_out.set_mem_output(via_formatter);
+      ref_out.print("%1% ").arg(v);
+      ref_out.close();
+    }
+    EXPECT_EQ(piece([v](auto &o) { Fmt::write_member_container_int64(o, v); }), via_formatter) << v;
+    EXPECT_EQ(piece([v](auto &o) { Fmt::write_member_collection_ref(o, v); }), via_formatter) << v;
+    EXPECT_EQ(piece([v](auto &o) { Fmt::write_int64(o, v); }), via_formatter.substr(0, via_formatter.size() - 1));
+  }
+  // Keys: the text BinaryKey::write gives, for keys of every length.
+  BinaryKey prev;
+  const BinaryKey one = BinaryKey::create_value_one();
+  for (int i = 0; i < 150; ++i) {
+    BinaryKey key;
+    ASSERT_TRUE(key.generate_random_between(prev, one));
+    std::string txt;
+    key.write(txt);
+    EXPECT_EQ(piece([&](auto &o) { Fmt::write_member_array_key_ref(o, key, -7); }), txt + " -7 ");
+    prev = key;
+  }
+}
+
 TEST(DocumentFormatterTest, FiltersNameTheDecodersInReadingOrder) {
   using E = Codec::Encoder;
   const Bytes data = {'x', 'y'};
