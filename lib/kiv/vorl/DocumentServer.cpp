@@ -217,7 +217,12 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   if (rc == Err_VM_INTERNAL_SYSTEM_ERROR) {
     return -2;
   }
-  return report.is_suspicious() ? -1 : 0;
+  if (report.is_suspicious()) {
+    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" is malformed or inconsistent; refused.", tx_id,
+                client.c_str());
+    return -1;
+  }
+  return 0;
 }
 
 int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::BinaryStreamInput &message) {

@@ -353,7 +353,11 @@ TEST_F(ServerTest, AnEmptyTransactionIsDeniedAsMalformed) {
   greet("c1", "ann");
   TxIdGenerator gen(1, 0);
   const std::int64_t tx_id = gen.get();
-  EXPECT_EQ(receive("c1", tx_msg(tx_id, {})), -1);
+  {
+    kiv::test::LogCapture cap;
+    EXPECT_EQ(receive("c1", tx_msg(tx_id, {})), -1);
+    EXPECT_TRUE(cap.contains("is malformed or inconsistent"));
+  }
   const std::vector<Bytes> msgs = _com.to("c1");
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0][0], ComLayerMsgType_SC_TX_DENY);
