@@ -17,14 +17,71 @@
 #include "kiv/vorl/ObjectManager.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+
+// Heap high-water mark: while tracking, every operator new and delete of the
+// process adds or takes its block's usable size; the peak is the most the
+// heap grew above where tracking began. Otherwise one relaxed load per call.
+std::atomic<bool> g_heap_track_flag{false};
+std::atomic<long long> g_heap_cur{0};
+std::atomic<long long> g_heap_peak{0};
+
+void heap_note(void *ptr, long long sign) {
+  if (ptr == nullptr || !g_heap_track_flag.load(std::memory_order_relaxed)) {
+    return;
+  }
+  const long long now = g_heap_cur.fetch_add(sign * static_cast<long long>(malloc_usable_size(ptr))) +
+                        sign * static_cast<long long>(malloc_usable_size(ptr));
+  long long peak = g_heap_peak.load(std::memory_order_relaxed);
+  while (now > peak && !g_heap_peak.compare_exchange_weak(peak, now)) {
+  }
+}
+
+void heap_track_begin() {
+  g_heap_cur = 0;
+  g_heap_peak = 0;
+  g_heap_track_flag = true;
+}
+
+// The peak in bytes since heap_track_begin.
+long long heap_track_end() {
+  g_heap_track_flag = false;
+  return g_heap_peak.load();
+}
+
+} // namespace
+
+void *operator new(std::size_t size) {
+  void *ptr = std::malloc(size > 0 ? size : 1);
+  if (ptr == nullptr) {
+    throw std::bad_alloc();
+  }
+  heap_note(ptr, 1);
+  return ptr;
+}
+
+void operator delete(void *ptr) noexcept {
+  heap_note(ptr, -1);
+  std::free(ptr);
+}
+
+void operator delete(void *ptr, std::size_t) noexcept {
+  heap_note(ptr, -1);
+  std::free(ptr);
+}
 
 namespace {
 
@@ -124,9 +181,17 @@ protected:
   std::int64_t do_get_rev_id() const override { return 5; }
 };
 
+// Heap taken by the document's object tree (objects, members, containers).
+long long g_tree_bytes = 0;
+
 WDocument &use_doc() {
-  static WDocument doc;
-  return doc;
+  static WDocument *doc_ptr = [] {
+    heap_track_begin();
+    auto *d = new WDocument;
+    g_tree_bytes = heap_track_end();
+    return d;
+  }();
+  return *doc_ptr;
 }
 
 std::vector<std::uint8_t> write_doc(bool zlib_flag) {
@@ -176,21 +241,33 @@ void BM_DocWriteZlibAlone(benchmark::State &state) {
 }
 BENCHMARK(BM_DocWriteZlibAlone)->Unit(benchmark::kMillisecond);
 
-// To a file: the text passes through the 2048-byte buffer and 4096-byte
-// deflate chunks, never whole in memory.
-void BM_DocWriteFileCompressed(benchmark::State &state) {
+// To a file: the text passes through the 2048-byte buffer (and 4096-byte
+// deflate chunks), never whole in memory. heap_peak is the most the heap grew
+// during one write, beside the object tree's heap and the bytes written.
+void BM_DocWriteFile(benchmark::State &state) {
+  const bool zlib_flag = state.range(0) != 0;
   use_doc();
   const std::string path = std::string(std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp") +
                            "/kiv_bench_doc_write.ktf";
+  long long peak = 0;
+  std::uint32_t text_len = 0;
   for (auto _ : state) {
+    heap_track_begin();
     DataStreamOutput out;
     out.set_file_output(path.c_str());
-    out.set_filter_zlib();
+    if (zlib_flag) {
+      out.set_filter_zlib();
+    }
     DocumentWriter(use_doc(), true).write(out);
+    text_len = out.tell();
     benchmark::DoNotOptimize(out.close());
+    peak = std::max(peak, heap_track_end());
   }
   std::remove(path.c_str());
+  state.counters["heap_peak"] = static_cast<double>(peak);
+  state.counters["tree_heap"] = static_cast<double>(g_tree_bytes);
+  state.counters["text_bytes"] = static_cast<double>(text_len);
 }
-BENCHMARK(BM_DocWriteFileCompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocWriteFile)->ArgName("zlib")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
