@@ -303,12 +303,16 @@ void DocumentFormatter::write_trailer(DataStreamOutput &out, std::int64_t root_r
   if (rev_id != 0) {
     out.cat("\t/Revision %1%\n").arg(rev_id);
   }
-  Bytes version;
-  Codec::encode_escaped_ascii(version, reinterpret_cast<const std::uint8_t *>(format_version.data()),
-                              static_cast<std::uint32_t>(format_version.size()));
-  out.cat("\t/Version ");
-  out.print_raw(version);
-  out.cat("\n");
+  // No version text has no token: the line is left out, and a reader finds
+  // the version empty, as it was.
+  if (!format_version.empty()) {
+    Bytes version;
+    Codec::encode_escaped_ascii(version, reinterpret_cast<const std::uint8_t *>(format_version.data()),
+                                static_cast<std::uint32_t>(format_version.size()));
+    out.cat("\t/Version ");
+    out.print_raw(version);
+    out.cat("\n");
+  }
   // std::map orders the names bytewise.
   for (const auto &[name, id] : user_map) {
     out.cat("\t/User %1% /Id %2%\n").arg(name.c_str()).arg(id);

@@ -3,8 +3,10 @@
 #include "kiv/odbg/Debugger.h"
 #include "kiv/vorl/BinaryKey.h"
 #include "kiv/vorl/ClassDescription.h"
+#include "kiv/vorl/DataStreamInput.h"
 #include "kiv/vorl/DataStreamOutput.h"
 #include "kiv/vorl/DocumentFormatter.h"
+#include "kiv/vorl/DocumentParser.h"
 #include "kiv/vorl/Err.h"
 #include "kiv/vorl/ObjectManager.h"
 #include "TestSchema.h"
@@ -325,6 +327,33 @@ TEST(DocumentFormatterTest, TrailerListsUsersInByteOrderAndSkipsRevisionZero) {
   });
   EXPECT_EQ(text, "trailer <<\n\t/Root 1\n\t/Version A b\\\\\n\t/User Zed /Id 4\n\t/User al /Id 3\n"
                   "\t/User bob /Id 2\n>>\n");
+}
+
+TEST(DocumentFormatterTest, AnEmptyFormatVersionLeavesTheLineOutAndReadsBackEmpty) {
+  EXPECT_EQ(piece([](DataStreamOutput &o) { Fmt::write_trailer(o, 1, 3, "", {{"al", 3}}); }),
+            "trailer <<\n\t/Root 1\n\t/Revision 3\n\t/User al /Id 3\n>>\n");
+  // A whole text with no version is accepted by the parser, version empty.
+  std::string text;
+  {
+    DataStreamOutput out;
+    out.set_mem_output(text);
+    Fmt::write_header(out);
+    Fmt::ObjOffsetSet offsets;
+    offsets.insert(out.tell());
+    Fmt::write_begin_obj(out, 1, "Demo");
+    Fmt::write_end_obj(out);
+    std::uint32_t xref = 0;
+    Fmt::write_xref(out, xref, offsets);
+    Fmt::write_trailer(out, 1, 0, "", {});
+    Fmt::write_start_xref(out, xref);
+    ASSERT_EQ(out.close(), 0);
+  }
+  DataStreamInput ds;
+  ASSERT_EQ(ds.assign_no_copy(text.data(), text.size()), 0);
+  DocumentParser dp(ds);
+  EXPECT_EQ(dp.init(), 0) << text;
+  EXPECT_EQ(dp.get_format_version(), "");
+  EXPECT_EQ(dp.get_root_ref(), 1);
 }
 
 TEST(DocumentFormatterTest, CrossReferenceEntriesAreTenDigits) {
