@@ -1,0 +1,169 @@
+#include "JackServer.h"
+
+#include <gtest/gtest.h>
+#include <portaudio.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace kiv::fesk::test {
+
+namespace {
+
+bool try_client() {
+  jack_status_t status{};
+  jack_client_t *client_ptr = jack_client_open("kivprobe", JackNoStartServer, &status);
+  if (client_ptr == nullptr) {
+    return false;
+  }
+  jack_client_close(client_ptr);
+  return true;
+}
+
+// Starts the server before any test (and so before PortAudio initialises)
+// and stops it after the last one.
+class JackServerEnv : public ::testing::Environment {
+public:
+  void SetUp() override {
+    ::setenv("JACK_NO_START_SERVER", "1", 1);
+    ::setenv("JACK_DEFAULT_SERVER", jack_server_name().c_str(), 1);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::string name = jack_server_name();
+    char arg0[] = "jackd";
+    char arg1[] = "--no-realtime";
+    char arg2[] = "-n";
+    char arg4[] = "-d";
+    char arg5[] = "dummy";
+    char arg6[] = "-r";
+    char arg7[] = "48000";
+    char arg8[] = "-p";
+    char arg9[] = "256";
+    char arg10[] = "-C";
+    char arg11[] = "2";
+    char arg12[] = "-P";
+    char arg13[] = "2";
+    char *argv[] = {arg0, arg1, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11, arg12, arg13,
+                    nullptr};
+    const int err = posix_spawnp(&_pid, "jackd", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(err, 0) << "cannot start jackd";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool ready_flag = false;
+    while (!ready_flag && std::chrono::steady_clock::now() < deadline) {
+      ready_flag = try_client();
+      if (!ready_flag) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    ASSERT_TRUE(ready_flag) << "the JACK server did not answer within 5 s";
+  }
+
+  void TearDown() override {
+    if (_pid <= 0) {
+      return;
+    }
+    ::kill(_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (::waitpid(_pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ::kill(_pid, SIGKILL);
+        ::waitpid(_pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    _pid = -1;
+  }
+
+private:
+  pid_t _pid = -1;
+};
+
+[[maybe_unused]] ::testing::Environment *const jack_env = ::testing::AddGlobalTestEnvironment(new JackServerEnv);
+
+} // namespace
+
+const std::string &jack_server_name() {
+  static const std::string name = "kivtest-" + std::to_string(::getpid());
+  return name;
+}
+
+int find_jack_engine(const std::vector<kiv::fesk::EngineDesc> &engine_list) {
+  for (std::size_t pos = 0; pos < engine_list.size(); ++pos) {
+    const PaHostApiInfo *info_ptr = Pa_GetHostApiInfo(engine_list[pos]._api_pa_index);
+    if (info_ptr != nullptr && info_ptr->type == paJACK) {
+      return int(pos);
+    }
+  }
+  return -1;
+}
+
+JackClient::JackClient() {
+  jack_status_t status{};
+  _client_ptr = jack_client_open("kivloop", JackNoStartServer, &status);
+}
+
+JackClient::~JackClient() {
+  if (_client_ptr != nullptr) {
+    jack_client_close(_client_ptr);
+  }
+}
+
+std::vector<std::string> JackClient::get_ports(const char *pattern_0, unsigned long flags) const {
+  std::vector<std::string> list;
+  if (_client_ptr == nullptr) {
+    return list;
+  }
+  const char **port_arr = jack_get_ports(_client_ptr, pattern_0, nullptr, flags);
+  if (port_arr != nullptr) {
+    for (int pos = 0; port_arr[pos] != nullptr; ++pos) {
+      list.emplace_back(port_arr[pos]);
+    }
+    jack_free(port_arr);
+  }
+  return list;
+}
+
+std::vector<std::string> JackClient::get_connections(const std::string &port) const {
+  std::vector<std::string> list;
+  if (_client_ptr == nullptr) {
+    return list;
+  }
+  jack_port_t *port_ptr = jack_port_by_name(_client_ptr, port.c_str());
+  if (port_ptr == nullptr) {
+    return list;
+  }
+  const char **con_arr = jack_port_get_all_connections(_client_ptr, port_ptr);
+  if (con_arr != nullptr) {
+    for (int pos = 0; con_arr[pos] != nullptr; ++pos) {
+      list.emplace_back(con_arr[pos]);
+    }
+    jack_free(con_arr);
+  }
+  return list;
+}
+
+int JackClient::connect(const std::string &src, const std::string &dst) {
+  return _client_ptr == nullptr ? -1 : jack_connect(_client_ptr, src.c_str(), dst.c_str());
+}
+
+int JackClient::disconnect(const std::string &src, const std::string &dst) {
+  return _client_ptr == nullptr ? -1 : jack_disconnect(_client_ptr, src.c_str(), dst.c_str());
+}
+
+} // namespace kiv::fesk::test
