@@ -3,6 +3,7 @@
 #include "kiv/dsp/BasicMixing.h"
 
 #include <emmintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -118,17 +119,39 @@ void to_n_packed(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, floa
   }
 }
 
-// 24-bit samples are read as 32-bit words and sign-extended by shifts, four
-// at a time; the last one alone, so that nothing past the source is read.
+// With SSSE3 one byte shuffle spreads four 24-bit samples over the top of
+// four 32-bit lanes. Each 16-byte load stays inside the source: the loop
+// stops while at least two samples are left for the plain loop.
+__attribute__((target("ssse3"))) long s24_to_n_ssse3(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl,
+                                                      float scale) {
+  const __m128i spread = _mm_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+  const __m128 s = _mm_set1_ps(scale);
+  long i = 0;
+  for (; i + 6 <= nbr_spl; i += 4) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src_ptr + i * 3));
+    const __m128i w = _mm_srai_epi32(_mm_shuffle_epi8(b, spread), 8);
+    _mm_storeu_ps(dst_ptr + i, _mm_mul_ps(_mm_cvtepi32_ps(w), s));
+  }
+  return i;
+}
+
+const bool has_ssse3_flag = __builtin_cpu_supports("ssse3");
+
+// Otherwise 24-bit samples are read as 32-bit words and sign-extended by
+// shifts, four at a time. The last one goes alone, so that nothing past the
+// source is read.
 template <>
 void to_n_packed<CodecS24>(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
-  const auto load = [src_ptr](long i) {
+  long i = 0;
+  if (has_ssse3_flag) {
+    i = s24_to_n_ssse3(dst_ptr, src_ptr, nbr_spl, scale);
+  }
+  const auto load = [src_ptr](long j) {
     std::int32_t w;
-    std::memcpy(&w, src_ptr + i * 3, sizeof(w));
+    std::memcpy(&w, src_ptr + j * 3, sizeof(w));
     return w;
   };
   const __m128 s = _mm_set1_ps(scale);
-  long i = 0;
   for (; i + 5 <= nbr_spl; i += 4) {
     __m128i w = _mm_set_epi32(load(i + 3), load(i + 2), load(i + 1), load(i));
     w = _mm_srai_epi32(_mm_slli_epi32(w, 8), 8);
@@ -168,23 +191,48 @@ inline void store4(std::uint8_t *p, __m128i v) {
   }
 }
 
-// Four samples per pass in double precision, clipped and rounded by the
-// vector unit with the same results as encode().
+// Four samples in double precision, clipped and rounded by the vector unit
+// with the same results as encode().
+inline __m128i quantise4(const float *src_ptr, __m128d s, __m128d lo, __m128d hi) {
+  const __m128 x = _mm_loadu_ps(src_ptr);
+  __m128d x01 = _mm_mul_pd(_mm_cvtps_pd(x), s);
+  __m128d x23 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), s);
+  x01 = _mm_min_pd(_mm_max_pd(x01, lo), hi);
+  x23 = _mm_min_pd(_mm_max_pd(x23, lo), hi);
+  return _mm_unpacklo_epi64(_mm_cvtpd_epi32(x01), _mm_cvtpd_epi32(x23));
+}
+
+// With SSSE3 one byte shuffle packs four 24-bit samples into 12 bytes. Each
+// 16-byte store stays inside the destination (the loop stops while at least
+// two samples are left) and its last 4 bytes are overwritten next.
+__attribute__((target("ssse3"))) long n_to_s24_ssse3(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl,
+                                                      float scale) {
+  const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m128d s = _mm_set1_pd(double(scale));
+  const __m128d lo = _mm_set1_pd(CodecS24::LO);
+  const __m128d hi = _mm_set1_pd(CodecS24::HI);
+  long i = 0;
+  for (; i + 6 <= nbr_spl; i += 4) {
+    const __m128i v = quantise4(src_ptr + i, s, lo, hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst_ptr + i * 3), _mm_shuffle_epi8(v, pack));
+  }
+  return i;
+}
+
 template <class C>
 void from_n_packed(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
   long i = 0;
   if constexpr (!std::is_same_v<C, CodecF32>) {
+    if constexpr (std::is_same_v<C, CodecS24>) {
+      if (has_ssse3_flag) {
+        i = n_to_s24_ssse3(dst_ptr, src_ptr, nbr_spl, scale);
+      }
+    }
     const __m128d s = _mm_set1_pd(double(scale));
     const __m128d lo = _mm_set1_pd(C::LO);
     const __m128d hi = _mm_set1_pd(C::HI);
     for (; i + 4 <= nbr_spl; i += 4) {
-      const __m128 x = _mm_loadu_ps(src_ptr + i);
-      __m128d x01 = _mm_mul_pd(_mm_cvtps_pd(x), s);
-      __m128d x23 = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), s);
-      x01 = _mm_min_pd(_mm_max_pd(x01, lo), hi);
-      x23 = _mm_min_pd(_mm_max_pd(x23, lo), hi);
-      const __m128i v = _mm_unpacklo_epi64(_mm_cvtpd_epi32(x01), _mm_cvtpd_epi32(x23));
-      store4<C>(dst_ptr + i * C::SIZE, v);
+      store4<C>(dst_ptr + i * C::SIZE, quantise4(src_ptr + i, s, lo, hi));
     }
   }
   for (; i < nbr_spl; ++i) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 // The records are copied to and from the file as they lie in memory.
 static_assert(std::endian::native == std::endian::little, "WAV records are little-endian");
@@ -262,13 +263,14 @@ int SplFileFmtWav::do_read_data(kiv::sys::File &file, DataType *dst_ptr, std::in
   try {
     const long buf_size = compute_buf_size(len);
     const long frames_per_pass = buf_size / _block_align;
-    DataBuf buf(static_cast<std::size_t>(buf_size));
+    // Filled by each read before it is converted.
+    const auto buf = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(buf_size));
     ret = file.seek(get_data_pos(pos));
     while (len > 0 && ret == 0) {
       const long nbr_frames = std::min(len, frames_per_pass);
-      ret = file.read(buf.data(), nbr_frames * _block_align);
+      ret = file.read(buf.get(), nbr_frames * _block_align);
       if (ret == 0) {
-        convert_block_read(dst_ptr, buf.data(), nbr_frames);
+        convert_block_read(dst_ptr, buf.get(), nbr_frames);
         dst_ptr += nbr_frames * _nbr_chn;
         len -= nbr_frames;
       }
@@ -290,7 +292,10 @@ int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, 
   try {
     const long buf_size = compute_buf_size(len);
     const long frames_per_pass = buf_size / _block_align;
-    DataBuf buf(static_cast<std::size_t>(buf_size));
+    // Bytes of wide frames that hold no sample are written as zeros.
+    const bool packed_flag = (_block_align == _nbr_chn * SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt));
+    const auto buf = packed_flag ? std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(buf_size))
+                                 : std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(buf_size));
     if (pos > _length) {
       ret = file.set_length(get_data_pos(pos));
       if (ret == 0) {
@@ -302,8 +307,8 @@ int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, 
     }
     while (len > 0 && ret == 0) {
       const long nbr_frames = std::min(len, frames_per_pass);
-      convert_block_write(buf.data(), src_ptr, nbr_frames);
-      ret = file.write(buf.data(), nbr_frames * _block_align);
+      convert_block_write(buf.get(), src_ptr, nbr_frames);
+      ret = file.write(buf.get(), nbr_frames * _block_align);
       if (ret == 0) {
         src_ptr += nbr_frames * _nbr_chn;
         len -= nbr_frames;

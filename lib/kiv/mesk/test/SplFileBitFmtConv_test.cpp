@@ -86,6 +86,33 @@ TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
   }
 }
 
+TEST(SplFileBitFmtConv, runs_of_any_length_stay_inside_their_buffers) {
+  // Lengths around the four-sample steps of the vector paths, with guard
+  // bytes after each buffer.
+  for (long n = 1; n <= 21; ++n) {
+    std::vector<float> src(static_cast<std::size_t>(n));
+    for (long i = 0; i < n; ++i) {
+      src[std::size_t(i)] = float(i) / 16.0f - 0.6f;
+    }
+    Bytes bytes(std::size_t(n * 3 + 8), 0xA5);
+    SplFileBitFmtConv::conv_n_to_s24(bytes.data(), src.data(), n, 8388608.0f);
+    for (std::size_t k = std::size_t(n * 3); k < bytes.size(); ++k) {
+      ASSERT_EQ(bytes[k], 0xA5) << "length " << n;
+    }
+    for (long i = 0; i < n; ++i) {
+      Bytes one(3);
+      SplFileBitFmtConv::conv_n_to_s24(one.data(), &src[std::size_t(i)], 1, 8388608.0f);
+      ASSERT_EQ(Bytes(bytes.begin() + i * 3, bytes.begin() + i * 3 + 3), one) << "length " << n << " sample " << i;
+    }
+    std::vector<float> back(std::size_t(n + 2), 42.0f);
+    SplFileBitFmtConv::conv_s24_to_n(back.data(), bytes.data(), n, 1.0f / 8388608.0f);
+    for (long i = 0; i < n; ++i) {
+      ASSERT_NEAR(back[std::size_t(i)], src[std::size_t(i)], 1.0 / 8388608.0) << "length " << n;
+    }
+    EXPECT_EQ(back[std::size_t(n)], 42.0f);
+  }
+}
+
 TEST(SplFileBitFmtConv, integers_to_floats_decode_each_encoding) {
   struct Case {
     const char *name;
