@@ -135,7 +135,7 @@ __attribute__((target("ssse3"))) long s24_to_n_ssse3(float *dst_ptr, const std::
   return i;
 }
 
-const bool has_ssse3_flag = __builtin_cpu_supports("ssse3");
+const bool has_ssse3_flag = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 
 // Otherwise 24-bit samples are read as 32-bit words and sign-extended by
 // shifts, four at a time. The last one goes alone, so that nothing past the
