@@ -1,0 +1,34 @@
+#pragma once
+
+#include "kiv/pibase/BidirComPoint.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kiv::gesk {
+
+class ToolsMisc {
+public:
+  // Fetches a reply whose size the sender does not know: ptr_ref and len_ref
+  // (usually fields of arg) get a buffer of len_init bytes, then twice as
+  // many after each -14499 while the size stays below len_max. The callee
+  // (host when host_flag, else plug-in) writes the real size into len_ref.
+  // Results other than 0 and -1 are logged unless quiet_flag; a size written
+  // back outside the buffer gives -14497.
+  static int read_distant_blob(std::vector<std::uint8_t> &data, kiv::pibase::BidirComPoint &com, bool host_flag,
+                               int cmd, void *arg, int &len_ref, std::uint8_t *&ptr_ref, long len_init, long len_max,
+                               bool quiet_flag);
+  // The same for a zero-terminated text (the buffer has one more byte for the
+  // terminator); a text that is not valid UTF-8 gives -14492.
+  static int read_distant_string(std::string &str, kiv::pibase::BidirComPoint &com, bool host_flag, int cmd, void *arg,
+                                 int &len_ref, char *&ptr_ref, long len_init, long len_max, bool quiet_flag);
+
+  // Escapes bytes 0-31 and " & ' < > as "&#" two upper-case hex digits ";"
+  // for XML attribute text; other bytes are copied.
+  static std::string encode_xml_string(const std::string &txt);
+  // Undoes encode_xml_string; an escape that does not parse is kept as it is.
+  static std::string decode_xml_string(const std::string &txt);
+};
+
+} // namespace kiv::gesk
