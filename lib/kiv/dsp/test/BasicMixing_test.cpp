@@ -435,6 +435,9 @@ const std::vector<Case> &use_cases() {
   return cases;
 }
 
+#undef KIV_GAIN_ROWS_UNITY
+#undef KIV_GAIN_ROWS
+
 bool same_bits(const Bufs &a, const Bufs &b) {
   for (int k = 0; k < 4; ++k) {
     if (std::memcmp(a.dst[k].data(), b.dst[k].data(), sizeof(float) * BUF_LEN) != 0 ||
