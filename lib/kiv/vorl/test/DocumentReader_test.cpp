@@ -1,6 +1,8 @@
 #include "TestSchema.h"
 
 #include "kiv/vorl/Args.h"
+#include "kiv/vorl/ClassDescManager.h"
+#include "kiv/vorl/ClassDescription.h"
 #include "kiv/vorl/DataStreamOutput.h"
 #include "kiv/vorl/DocumentReader.h"
 #include "kiv/vorl/DocumentWriter.h"
@@ -12,6 +14,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -156,6 +159,77 @@ TEST(DocumentReader, AWrittenReplicaReadsBackToTheSameText) {
     EXPECT_EQ(root._shade, TestShade_DARK);
     EXPECT_EQ(root._name.size(), 304u);
     EXPECT_EQ(root._elem_arr.size(), 2u);
+  }
+}
+
+// A box that also holds containers of numbers, the value-element kinds the
+// test schema itself does not declare.
+class ReadNumbers : public TestBox {
+public:
+  explicit ReadNumbers(DocumentBase &document)
+      : TestBox(document), _i64_arr(document), _i64_coll(document), _f64_arr(document), _f64_coll(document) {}
+  void ctor(Args &) {}
+  static void declare() {
+    static const bool declared = [] {
+      kiv::vorl::test::declare_test_schema();
+      ClassDescription<ReadNumbers> &cdm = ClassDescription<ReadNumbers>::use();
+      cdm.set_name("kiv.test.ReadNumbers");
+      cdm.inherit<TestBox>();
+      cdm.push_var_desc(&ReadNumbers::_i64_arr, "_i64_arr");
+      cdm.push_var_desc(&ReadNumbers::_i64_coll, "_i64_coll");
+      cdm.push_var_desc(&ReadNumbers::_f64_arr, "_f64_arr");
+      cdm.push_var_desc(&ReadNumbers::_f64_coll, "_f64_coll");
+      ClassDescManager::declare(cdm);
+      return true;
+    }();
+    (void)declared;
+  }
+
+  Array<Int64> _i64_arr;
+  Collection<Int64> _i64_coll;
+  Array<Float64> _f64_arr;
+  Collection<Float64> _f64_coll;
+};
+
+TEST(DocumentReader, NumberContainersReadBackToTheSameText) {
+  ReadNumbers::declare();
+  constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t i64_min = std::numeric_limits<std::int64_t>::min();
+  for (bool float64x_flag : {true, false}) {
+    SCOPED_TRACE(float64x_flag);
+    RevDocument src;
+    prepare(src);
+    build_rich(src);
+    Args level;
+    level.push(std::int64_t{3});
+    auto &nums = dynamic_cast<ReadNumbers &>(*src.use_root()._box_arr.insert<ReadNumbers>(
+        src.use_root()._box_arr.end(), level));
+    // Zeros build no value set; the extremes and the smallest magnitudes must
+    // survive both real forms.
+    for (const std::int64_t v : {std::int64_t{7}, std::int64_t{0}, i64_min, i64_max}) {
+      nums._i64_arr.insert(nums._i64_arr.end(), ClassDescription<Int64>::use());
+      nums._i64_arr.back() = v;
+      *src.get_object<Int64>(nums._i64_coll.insert(ClassDescription<Int64>::use())) = v;
+    }
+    for (const double v : {2.5, 0.0, 1e-300, -3.75, 4.9e-324}) {
+      nums._f64_arr.insert(nums._f64_arr.end(), ClassDescription<Float64>::use());
+      nums._f64_arr.back() = v;
+      *src.get_object<Float64>(nums._f64_coll.insert(ClassDescription<Float64>::use())) = v;
+    }
+    src.commit();
+    const std::string text = write_text(src, false, float64x_flag);
+    ASSERT_NE(text.find("/Type /Array /Int64 [ 0."), std::string::npos);
+    ASSERT_NE(text.find("/Type /Collection /Float64 ( "), std::string::npos);
+
+    RevDocument dst;
+    prepare(dst);
+    ASSERT_EQ(read_into(dst, text), 0);
+    EXPECT_EQ(write_text(dst, false, float64x_flag), text);
+    const auto &back = dynamic_cast<const ReadNumbers &>(dst.use_root()._box_arr.back());
+    EXPECT_EQ(back._i64_arr.size(), 4u);
+    EXPECT_EQ(back._i64_coll.size(), 4u);
+    EXPECT_EQ(back._f64_arr.size(), 5u);
+    EXPECT_EQ(back._f64_coll.size(), 5u);
   }
 }
 
