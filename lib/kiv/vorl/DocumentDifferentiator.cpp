@@ -23,6 +23,17 @@ namespace {
 using Obj = DocumentParser::Object;
 using Type = DocumentParser::Object::Type;
 
+// The first member of that name, as the class description's own look-up
+// finds it, compared with the name in the text in place.
+const ClassDescriptionMaster::VarInfo *find_member(const ClassDescriptionMaster &cdm, std::string_view name) {
+  for (const ClassDescriptionMaster::VarInfo &vi : cdm.get_var_info_arr()) {
+    if (vi._name_0 != nullptr && std::string_view(vi._name_0) == name) {
+      return &vi;
+    }
+  }
+  return nullptr;
+}
+
 constexpr std::uint8_t op_array_insert =
     static_cast<std::uint8_t>(MachineCode::Target_ARRAY) | static_cast<std::uint8_t>(MachineCode::Command_INSERT);
 constexpr std::uint8_t op_collection_insert =
@@ -381,10 +392,27 @@ MachineCode::Buffer &DocumentDifferentiator::sink() {
   return *_tx_data_sptr;
 }
 
+const ClassDescriptionMaster *DocumentDifferentiator::find_class(std::string_view name) {
+  // A text uses few classes: those met are compared first.
+  for (const ClassDescriptionMaster *cdm : _class_arr) {
+    if (std::string_view(cdm->get_name()) == name) {
+      return cdm;
+    }
+  }
+  const ClassDescriptionMaster *cdm = ClassDescManager::use_instance().find(std::string(name).c_str());
+  // A name with a zero byte inside is no declared name, whatever its start.
+  if (cdm == nullptr || std::string_view(cdm->get_name()) != name) {
+    return nullptr;
+  }
+  _class_arr.push_back(cdm);
+  return cdm;
+}
+
 int DocumentDifferentiator::differentiate() {
   _tx_data_sptr = kiv::mem::SharedPtr<Buffer>(new Buffer);
   _exclude_cnt = 0;
-  _visited_set.clear();
+  _visited_arr.clear();
+  _class_arr.clear();
   const int rc = run();
   _diff_rc = rc;
   if (rc != 0) {
@@ -430,7 +458,7 @@ int DocumentDifferentiator::index(Side &side, MachineCode::RefContainerElemMap &
   }
   side._read_tx = reader.get_tx_data();
   side._pos_arr.clear();
-  side._insert_idx_map.clear();
+  side._insert_idx_arr.clear();
   elem_map.clear();
   if (side._read_tx.empty()) {
     return 0;
@@ -451,17 +479,24 @@ int DocumentDifferentiator::index(Side &side, MachineCode::RefContainerElemMap &
     std::int64_t elem_ref = 0;
     std::uint32_t class_id = 0;
     if (read_insert(side._read_tx, pos, elem_ref, class_id)) {
-      side._insert_idx_map.try_emplace(elem_ref, i);
+      side._insert_idx_arr.emplace_back(elem_ref, i);
     }
   }
+  // Of repeated references the first insert counts.
+  std::stable_sort(side._insert_idx_arr.begin(), side._insert_idx_arr.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  side._insert_idx_arr.erase(std::unique(side._insert_idx_arr.begin(), side._insert_idx_arr.end(),
+                                         [](const auto &a, const auto &b) { return a.first == b.first; }),
+                             side._insert_idx_arr.end());
   return 0;
 }
 
 int DocumentDifferentiator::get_insert_range(const Side &side, std::int64_t ref, std::int64_t container_ref,
                                              const MachineCode::RefContainerElemMap &other_map, std::uint32_t &beg,
                                              std::uint32_t &end) const {
-  auto it = side._insert_idx_map.find(ref);
-  if (it == side._insert_idx_map.end()) {
+  const auto it = std::lower_bound(side._insert_idx_arr.begin(), side._insert_idx_arr.end(), ref,
+                                   [](const auto &entry, std::int64_t r) { return entry.first < r; });
+  if (it == side._insert_idx_arr.end() || it->first != ref) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   const Buffer &tx = side._read_tx;
@@ -517,8 +552,16 @@ int DocumentDifferentiator::get_insert_range(const Side &side, std::int64_t ref,
 int DocumentDifferentiator::differentiate_object(std::int64_t ref, int depth) {
   // A reference met twice (an element naming its owner, a record holding
   // itself) would loop; nesting deeper than any schema is refused too.
-  if (depth > MAX_DEPTH || !_visited_set.insert(ref).second) {
+  if (depth > MAX_DEPTH) {
     return Err_DOC_BAD_REFERENCE;
+  }
+  // A reference without a source record fails at the seek just below.
+  if (const std::int64_t idx = _src._dp.get_record_index(ref); idx >= 0) {
+    _visited_arr.resize(_src._dp.get_nbr_records(), 0);
+    if (_visited_arr[static_cast<std::size_t>(idx)] != 0) {
+      return Err_DOC_BAD_REFERENCE;
+    }
+    _visited_arr[static_cast<std::size_t>(idx)] = 1;
   }
   Obj src_obj;
   Obj dst_obj;
@@ -528,8 +571,8 @@ int DocumentDifferentiator::differentiate_object(std::int64_t ref, int depth) {
   if (int rc = _dst._dp.seek_object(dst_obj, ref); rc != 0) {
     return rc;
   }
-  std::string src_class;
-  std::string dst_class;
+  std::string_view src_class;
+  std::string_view dst_class;
   if (int rc = src_obj.read_class_name(src_class); rc != 0) {
     return rc;
   }
@@ -539,14 +582,14 @@ int DocumentDifferentiator::differentiate_object(std::int64_t ref, int depth) {
   if (src_class != dst_class) {
     return Err_DIF_NOT_COALESCABLE;
   }
-  const ClassDescriptionMaster *cdm = ClassDescManager::use_instance().find(src_class.c_str());
+  const ClassDescriptionMaster *cdm = find_class(src_class);
   if (cdm == nullptr) {
     return Err_DOC_CLASS_NOT_DECLARED;
   }
   ExcludeScope scope(*this, _excluded_ref_set.count(ref) != 0);
   for (;;) {
-    std::string src_name;
-    std::string dst_name;
+    std::string_view src_name;
+    std::string_view dst_name;
     const int src_rc = src_obj.read_attribute_name(src_name);
     const int dst_rc = dst_obj.read_attribute_name(dst_name);
     if (src_rc == Err_DOC_NO_MORE_ATTRIBUTES && dst_rc == Err_DOC_NO_MORE_ATTRIBUTES) {
@@ -563,7 +606,7 @@ int DocumentDifferentiator::differentiate_object(std::int64_t ref, int depth) {
     if (src_rc != dst_rc || src_name != dst_name) {
       return Err_DIF_NOT_COALESCABLE;
     }
-    const ClassDescriptionMaster::VarInfo *var_info = cdm->get_var_info(src_name.c_str());
+    const ClassDescriptionMaster::VarInfo *var_info = find_member(*cdm, src_name);
     if (var_info == nullptr) {
       return Err_DOC_ATTRIBUTE_NOT_DECLARED;
     }
@@ -783,11 +826,17 @@ int DocumentDifferentiator::read_elements(Obj &obj, Type sub_type, bool array_fl
   // put in order, and one naming a key or an element twice is refused.
   std::stable_sort(list.begin(), list.end(),
                    [](const ContainerObjectInfo &a, const ContainerObjectInfo &b) { return a.is_less(b); });
-  std::set<std::int64_t> ref_set;
+  std::vector<std::int64_t> ref_arr;
+  ref_arr.reserve(list.size());
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if ((i > 0 && list[i - 1].is_equal(list[i])) || !ref_set.insert(list[i]._ref).second) {
+    if (i > 0 && list[i - 1].is_equal(list[i])) {
       return Err_DOC_BAD_REFERENCE;
     }
+    ref_arr.push_back(list[i]._ref);
+  }
+  std::sort(ref_arr.begin(), ref_arr.end());
+  if (std::adjacent_find(ref_arr.begin(), ref_arr.end()) != ref_arr.end()) {
+    return Err_DOC_BAD_REFERENCE;
   }
   return 0;
 }

@@ -11,10 +11,12 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kiv::vorl {
 
+class ClassDescriptionMaster;
 class DocumentBase;
 class Object;
 
@@ -101,8 +103,9 @@ private:
     int _load_rc = 0;
     bool _loaded_flag = false;
     Buffer _read_tx;
-    std::vector<std::uint32_t> _pos_arr;                // instruction starts of _read_tx
-    std::map<std::int64_t, std::uint32_t> _insert_idx_map; // element ref -> index of its insert
+    std::vector<std::uint32_t> _pos_arr; // instruction starts of _read_tx
+    // Element ref -> index of its first insert, sorted by ref.
+    std::vector<std::pair<std::int64_t, std::uint32_t>> _insert_idx_arr;
   };
 
   int load(Side &side, int rc);
@@ -131,6 +134,8 @@ private:
                        std::uint32_t &end) const;
   // Where instructions go: the transaction, or nowhere while excluded.
   Buffer &sink();
+  // The class of that name, or null.
+  const ClassDescriptionMaster *find_class(std::string_view name);
 
   Side _src;
   MachineCode::RefContainerElemMap _src_container_ref_map;
@@ -140,7 +145,11 @@ private:
   std::set<std::int64_t> _excluded_ref_set;
   std::int32_t _exclude_cnt = 0;
   Buffer _discard;
-  std::set<std::int64_t> _visited_set; // objects differentiated so far
+  // Objects differentiated so far, by the place of their record in the
+  // source's table.
+  std::vector<std::uint8_t> _visited_arr;
+  // Classes met so far, looked up by the name in the text.
+  std::vector<const ClassDescriptionMaster *> _class_arr;
   int _diff_rc = 0; // failure of the last differentiate, kept for exec
 };
 
