@@ -4,6 +4,7 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/ClassDescriptionMaster.h"
 #include "kiv/vorl/DataStreamOutput.h"
 #include "kiv/vorl/DocumentClientMasterSlot.h"
 #include "kiv/vorl/DocumentDifferentiator.h"
@@ -546,6 +547,12 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
       vm.stop();
       post_document_change_task();
       set_controller(Controller_NONE);
+    } else if (!current_sptr->empty()) {
+      // Texts the differentiator cannot turn into one another (inline blob
+      // data, for one) are read whole instead.
+      KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
+              "DocumentClient::read_document(): no differential (%1%); the document is read whole", error_str(rc));
+      rc = replace_document(reader, current_sptr);
     }
   }
   if (rc != 0) {
@@ -554,6 +561,43 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
   }
   _transactions_manager_aptr->set_rev_id(reader.get_rev_id());
   return 0;
+}
+
+int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &previous_sptr) {
+  const ClassDescriptionMaster &root_cdm = *get_root()->get_cdm();
+  VirtualMachine &vm = use_virtual_machine();
+  pre_document_change_task(Controller_DOC_READ);
+  vm.run();
+  _transactions_manager_aptr->rollback();
+  _machine_state = MachineState_ROLLBACKED;
+  vm.stop();
+  release_tree();
+  use_object_manager().create_root(root_cdm);
+  int rc = reader.exec(*this);
+  if (rc != 0) {
+    // All or nothing: the approved state it had goes back in.
+    release_tree();
+    use_object_manager().create_root(root_cdm);
+    DocumentReader previous;
+    if (previous.load_no_copy(previous_sptr->data(), previous_sptr->size()) != 0 || previous.read() != 0 ||
+        previous.exec(*this) != 0) {
+      KIV_LOG_ERR("DocumentClient::read_document(): the replica's own state does not read back");
+    }
+  }
+  vm.run();
+  _transactions_manager_aptr->reexecute();
+  _machine_state = MachineState_HEAD;
+  vm.stop();
+  post_document_change_task();
+  set_controller(Controller_NONE);
+  return rc;
+}
+
+void DocumentClient::release_tree() {
+  set_controller(Controller_DOC_RELEASE);
+  use_object_manager().release_root();
+  post_document_change_task();
+  set_controller(Controller_DOC_READ);
 }
 
 DocumentClient::BytesSptr DocumentClient::write_document() {

@@ -16,6 +16,7 @@ namespace kiv::vorl {
 
 class DocumentClientMasterSlot;
 class DocumentObserverMaster;
+class DocumentReader;
 class Object;
 class Scribe;
 class TransactionsManager;
@@ -175,6 +176,11 @@ private:
   // transactions; zlib_flag: in the "zlib" wrapper.
   BytesSptr write_document(bool rollback_flag, bool zlib_flag);
   int read_document_text(const std::uint8_t *text_ptr, std::uint32_t text_size);
+  // Replaces the whole tree by the read document, the latent work on top;
+  // on failure the previous approved state is read back.
+  int replace_document(DocumentReader &reader, const BytesSptr &previous_sptr);
+  // Releases the root with its post phase; the controller is then DOC_READ.
+  void release_tree();
 
   DocumentClientMasterSlot &_parent;
   MachineState _machine_state = MachineState_HEAD;

@@ -576,6 +576,47 @@ TEST(DocumentClient, ADocumentArrivingAgainAppliesOnlyTheDifferencesUnderTheLate
   EXPECT_GE(observer._changed_cnt, 1);
 }
 
+TEST(DocumentClient, ADocumentTheDifferentiatorCannotTakeIsReadWholeUnderTheLatentWork) {
+  RecordingSlot source_slot;
+  TestClient source(source_slot);
+  fill(source, 1, 3);
+  const std::string old_doc = text_of(source.write_document());
+
+  kiv::vorl::test::FunctionObserver observer;
+  RecordingSlot slot;
+  EmptyClient client(slot);
+  client.bind(observer);
+  client.incoming_ctl_msg(StdCtlMsg_SET_DOC, data_of(Bytes(old_doc.begin(), old_doc.end())));
+  ASSERT_NE(client.root(), nullptr);
+  ASSERT_EQ(client.start_session(), 0);
+  client.root()->_flag = true;
+  client.notify_post_user_inputs_tasks();
+  client.commit_session();
+  client.notify_post_user_inputs_tasks();
+  client.notify_disconnected();
+
+  // Inline blob data: texts the differentiator does not compare.
+  source.session([](TestRoot &root) {
+    const std::uint8_t name[] = {'n', 'n'};
+    root._elem_coll.front()._name.set(name, 2);
+    root._count = 2;
+  });
+  source.transaction_approved(source.get_transactions_manager()->get_transaction_list().back().get_tx_desc().get_tx_id(),
+                              8);
+  const std::string new_doc = text_of(source.write_document());
+  LogCapture cap;
+  client.incoming_ctl_msg(StdCtlMsg_SET_DOC, data_of(Bytes(new_doc.begin(), new_doc.end())));
+
+  EXPECT_TRUE(cap.contains("the document is read whole"));
+  EXPECT_TRUE(client.is_ready());
+  EXPECT_EQ(client.get_rev_id(), 8);
+  EXPECT_EQ(client.root()->_count, 2);
+  EXPECT_TRUE(client.root()->_flag) << "the latent work stays on top";
+  EXPECT_TRUE(client.get_transactions_manager()->has_latent_transactions());
+  EXPECT_EQ(client.get_machine_state(), DocumentClient::MachineState_HEAD);
+  EXPECT_EQ(records_of(text_of(client.write_document())), records_of(new_doc));
+}
+
 TEST(DocumentClient, WritingLeavesTheLatentWorkOutAndTheHeadKeepsIt) {
   RecordingSlot slot;
   TestClient client(slot);
