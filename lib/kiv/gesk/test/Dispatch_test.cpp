@@ -496,6 +496,15 @@ TEST(GeskHostCalls, NotImplementedIsLoggedForDescribeOnlyAndSpecialCodesAreLogge
     EXPECT_EQ(cap.lines()[0].text,
               "SIGNAL_STATE_CHANGE: Returned special code 0xFFFFC76A (\"NOT_SUPPORTED\") (interface 0x" + addr + ").");
   }
+  {
+    // Made from inside processing: through the cached log entry.
+    g_host.answer[0x3201] = kiv::smev::Err_DATA_CORRUPTED;
+    kiv::test::LogCapture cap;
+    EXPECT_EQ(kiv::gesk::HelperCallHostPluginDsp::send_events_sync(com, nullptr, 0), kiv::smev::Err_DATA_CORRUPTED);
+    ASSERT_EQ(cap.lines().size(), 1u);
+    EXPECT_EQ(cap.lines()[0].text,
+              "SEND_EVENTS_SYNC: Returned special code 0xFFFFC75F (\"DATA_CORRUPTED\") (interface 0x" + addr + ").");
+  }
 }
 
 int plug_answer(BidirComPoint *, int cmd, void *) { return cmd == 0x3101 ? -14486 : -14485; }
