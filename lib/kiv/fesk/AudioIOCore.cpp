@@ -6,6 +6,10 @@
 #include "kiv/fesk/PortaudioFactory.h"
 #include "kiv/odbg/Log.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -49,12 +53,28 @@ public:
     }
     return -1;
   }
+  // The channel next() would give, without moving.
+  int peek() const {
+    RoutedChnIt copy(*this);
+    return copy.next();
+  }
 
 private:
   const PinMapping &_mapping;
   int _stride;
   int _pos = 0;
 };
+
+bool is_plain_pair(const AudioIOCore::OutputOperation &op_1, const AudioIOCore::OutputOperation &op_2) {
+  return op_2._data_ptr != nullptr && !op_1._mix_flag && !op_2._mix_flag && op_1._vol == 1.0f &&
+         op_2._vol == 1.0f && op_2._pa_chn == op_1._pa_chn + 1;
+}
+
+// Channel chn of a pin buffer, offset frames on; null stays null.
+float *use_chn_at(AudioDataMultiChn &data, int chn, long offset) {
+  float *buf_ptr = data.use_chn(chn);
+  return buf_ptr != nullptr ? buf_ptr + offset : nullptr;
+}
 
 double ms_from_s(double sec) { return std::isfinite(sec) ? std::floor(sec * 1000 + 0.5) : 0.0; }
 
@@ -473,6 +493,14 @@ bool AudioIOCore::is_pa_chn_already_written(int pa_chn) const {
 }
 
 void AudioIOCore::copy_input_channels(const float *in_ptr, int stride, long nbr_spl) {
+  // In runs of frames that keep the interleaved buffer in the first-level
+  // cache while every pin reads its channels from it.
+  for (long pos = 0; pos < nbr_spl; pos += CHUNK_LEN) {
+    copy_input_channels_chunk(in_ptr + pos * stride, stride, std::min(nbr_spl - pos, CHUNK_LEN), pos);
+  }
+}
+
+void AudioIOCore::copy_input_channels_chunk(const float *in_ptr, int stride, long nbr_spl, long offset) {
   const PinSetMapping &map_in = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_IN];
   const auto len = int32_t(nbr_spl);
   for (int pin = 0; pin < _nbr_active_in_pin; ++pin) {
@@ -484,12 +512,12 @@ void AudioIOCore::copy_input_channels(const float *in_ptr, int stride, long nbr_
     if (m == 0) {
       // Nothing feeds the pin: silence rather than stale samples.
       for (int chn = 0; chn < d; ++chn) {
-        if (float *dst_ptr = data.use_chn(chn)) {
+        if (float *dst_ptr = use_chn_at(data, chn, offset)) {
           BasicMixing::clear(dst_ptr, len);
         }
       }
     } else if (d == 1) {
-      float *dst_ptr = data.use_chn(0);
+      float *dst_ptr = use_chn_at(data, 0, offset);
       if (dst_ptr == nullptr) {
         continue;
       }
@@ -501,13 +529,13 @@ void AudioIOCore::copy_input_channels(const float *in_ptr, int stride, long nbr_
         BasicMixing::scale_1_v(dst_ptr, len, float(1.0 / m));
       }
     } else if (m == 1) {
-      float *src_ptr = data.use_chn(0);
+      float *src_ptr = use_chn_at(data, 0, offset);
       const int pa_chn = it.next();
       if (src_ptr != nullptr) {
         BasicMixing::copy_ni1_1(src_ptr, in_ptr + pa_chn, len, stride);
       }
       for (int chn = 1; chn < d; ++chn) {
-        if (float *dst_ptr = data.use_chn(chn)) {
+        if (float *dst_ptr = use_chn_at(data, chn, offset)) {
           if (src_ptr != nullptr) {
             BasicMixing::copy_1_1(dst_ptr, src_ptr, len);
           } else {
@@ -518,12 +546,22 @@ void AudioIOCore::copy_input_channels(const float *in_ptr, int stride, long nbr_
     } else {
       int chn = 0;
       for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
-        if (float *dst_ptr = data.use_chn(chn)) {
+        float *dst_ptr = use_chn_at(data, chn, offset);
+        if (dst_ptr == nullptr) {
+          continue;
+        }
+        // Two pin channels from neighbouring hardware channels: one pass.
+        float *dst_2_ptr = (chn + 1 < d) ? use_chn_at(data, chn + 1, offset) : nullptr;
+        if (dst_2_ptr != nullptr && it.peek() == pa_chn + 1) {
+          copy_ni2_2(dst_ptr, dst_2_ptr, in_ptr + pa_chn, stride, nbr_spl);
+          it.next();
+          ++chn;
+        } else {
           BasicMixing::copy_ni1_1(dst_ptr, in_ptr + pa_chn, len, stride);
         }
       }
       for (; chn < d; ++chn) {
-        if (float *dst_ptr = data.use_chn(chn)) {
+        if (float *dst_ptr = use_chn_at(data, chn, offset)) {
           BasicMixing::clear(dst_ptr, len);
         }
       }
@@ -536,14 +574,26 @@ void AudioIOCore::copy_output_channels(float *out_ptr, int stride, long nbr_spl)
     // Some hardware channels may have no operation.
     BasicMixing::clear(out_ptr, int32_t(nbr_spl * stride));
   }
-  for (const OutputOperation &op : _out_op_list) {
-    float *dst_ptr = out_ptr + op._pa_chn;
-    if (op._data_ptr == nullptr) {
-      clear_ni(dst_ptr, stride, nbr_spl);
-    } else if (op._mix_flag) {
-      mix_1_ni(dst_ptr, op._data_ptr, stride, nbr_spl, op._vol);
-    } else {
-      copy_1_ni(dst_ptr, op._data_ptr, stride, nbr_spl, op._vol);
+  // In runs of frames, as for the input.
+  for (long pos = 0; pos < nbr_spl; pos += CHUNK_LEN) {
+    const long len = std::min(nbr_spl - pos, CHUNK_LEN);
+    float *frame_ptr = out_ptr + pos * stride;
+    const int nbr_op = int(_out_op_list.size());
+    for (int op_index = 0; op_index < nbr_op; ++op_index) {
+      const OutputOperation &op = _out_op_list[std::size_t(op_index)];
+      float *dst_ptr = frame_ptr + op._pa_chn;
+      if (op._data_ptr == nullptr) {
+        clear_ni(dst_ptr, stride, len);
+      } else if (op._mix_flag) {
+        mix_1_ni(dst_ptr, op._data_ptr + pos, stride, len, op._vol);
+      } else if (op_index + 1 < nbr_op && is_plain_pair(op, _out_op_list[std::size_t(op_index + 1)])) {
+        // Two plain copies into neighbouring channels: one pass.
+        copy_2_ni2(dst_ptr, op._data_ptr + pos, _out_op_list[std::size_t(op_index + 1)]._data_ptr + pos, stride,
+                   len);
+        ++op_index;
+      } else {
+        copy_1_ni(dst_ptr, op._data_ptr + pos, stride, len, op._vol);
+      }
     }
   }
 }
@@ -569,33 +619,93 @@ void AudioIOCore::do_get_mapped_input_data(int pin, AudioDataMultiChn &data) {
   }
 }
 
+// The interleaved side is walked with a moving pointer, four frames a turn:
+// the strided access is what costs here.
 void AudioIOCore::copy_1_ni(float *dst_ptr, const float *src_ptr, int stride, long nbr_spl, float vol) {
+  long k = 0;
   if (vol == 1.0f) {
-    for (long k = 0; k < nbr_spl; ++k) {
-      dst_ptr[k * stride] = src_ptr[k];
+    for (; k + 4 <= nbr_spl; k += 4) {
+      dst_ptr[0] = src_ptr[k];
+      dst_ptr[stride] = src_ptr[k + 1];
+      dst_ptr[2 * stride] = src_ptr[k + 2];
+      dst_ptr[3 * stride] = src_ptr[k + 3];
+      dst_ptr += 4 * stride;
+    }
+    for (; k < nbr_spl; ++k) {
+      *dst_ptr = src_ptr[k];
+      dst_ptr += stride;
     }
   } else {
-    for (long k = 0; k < nbr_spl; ++k) {
-      dst_ptr[k * stride] = src_ptr[k] * vol;
+    for (; k < nbr_spl; ++k) {
+      *dst_ptr = src_ptr[k] * vol;
+      dst_ptr += stride;
     }
+  }
+}
+
+void AudioIOCore::copy_2_ni2(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int stride,
+                             long nbr_spl) {
+  long k = 0;
+#if defined(__SSE2__)
+  for (; k + 4 <= nbr_spl; k += 4) {
+    const __m128 a = _mm_loadu_ps(src_1_ptr + k);
+    const __m128 b = _mm_loadu_ps(src_2_ptr + k);
+    const __m128 lo = _mm_unpacklo_ps(a, b); // a0 b0 a1 b1
+    const __m128 hi = _mm_unpackhi_ps(a, b); // a2 b2 a3 b3
+    _mm_storel_pi(reinterpret_cast<__m64 *>(dst_ptr), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64 *>(dst_ptr + stride), lo);
+    _mm_storel_pi(reinterpret_cast<__m64 *>(dst_ptr + 2 * stride), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64 *>(dst_ptr + 3 * stride), hi);
+    dst_ptr += 4 * stride;
+  }
+#endif
+  for (; k < nbr_spl; ++k) {
+    dst_ptr[0] = src_1_ptr[k];
+    dst_ptr[1] = src_2_ptr[k];
+    dst_ptr += stride;
+  }
+}
+
+void AudioIOCore::copy_ni2_2(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int stride, long nbr_spl) {
+  long k = 0;
+#if defined(__SSE2__)
+  for (; k + 4 <= nbr_spl; k += 4) {
+    __m128 lo = _mm_setzero_ps();
+    __m128 hi = _mm_setzero_ps();
+    lo = _mm_loadl_pi(lo, reinterpret_cast<const __m64 *>(src_ptr));          // a0 b0
+    lo = _mm_loadh_pi(lo, reinterpret_cast<const __m64 *>(src_ptr + stride)); // a0 b0 a1 b1
+    hi = _mm_loadl_pi(hi, reinterpret_cast<const __m64 *>(src_ptr + 2 * stride));
+    hi = _mm_loadh_pi(hi, reinterpret_cast<const __m64 *>(src_ptr + 3 * stride));
+    _mm_storeu_ps(dst_1_ptr + k, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(2, 0, 2, 0)));
+    _mm_storeu_ps(dst_2_ptr + k, _mm_shuffle_ps(lo, hi, _MM_SHUFFLE(3, 1, 3, 1)));
+    src_ptr += 4 * stride;
+  }
+#endif
+  for (; k < nbr_spl; ++k) {
+    dst_1_ptr[k] = src_ptr[0];
+    dst_2_ptr[k] = src_ptr[1];
+    src_ptr += stride;
   }
 }
 
 void AudioIOCore::mix_1_ni(float *dst_ptr, const float *src_ptr, int stride, long nbr_spl, float vol) {
   if (vol == 1.0f) {
     for (long k = 0; k < nbr_spl; ++k) {
-      dst_ptr[k * stride] += src_ptr[k];
+      *dst_ptr += src_ptr[k];
+      dst_ptr += stride;
     }
   } else {
     for (long k = 0; k < nbr_spl; ++k) {
-      dst_ptr[k * stride] += src_ptr[k] * vol;
+      *dst_ptr += src_ptr[k] * vol;
+      dst_ptr += stride;
     }
   }
 }
 
 void AudioIOCore::clear_ni(float *dst_ptr, int stride, long nbr_spl) {
   for (long k = 0; k < nbr_spl; ++k) {
-    dst_ptr[k * stride] = 0;
+    *dst_ptr = 0;
+    dst_ptr += stride;
   }
 }
 

@@ -38,6 +38,8 @@ class CallbackInterface;
 class AudioIOCore : public AudioIOInterface, public EngineCallbackInterface {
 public:
   static constexpr int MAX_NBR_OUT_OP = 256;
+  // Frames routed in one run over all pins.
+  static constexpr long CHUNK_LEN = 128;
 
   // One write into a hardware output channel.
   class OutputOperation {
@@ -100,11 +102,15 @@ private:
   void add_output_op(const float *data_ptr, float vol, int pa_chn);
   bool is_pa_chn_already_written(int pa_chn) const;
   void copy_input_channels(const float *in_ptr, int stride, long nbr_spl);
+  void copy_input_channels_chunk(const float *in_ptr, int stride, long nbr_spl, long offset);
   void copy_output_channels(float *out_ptr, int stride, long nbr_spl);
   int get_stride(kiv::dsp::PinDir dir) const;
 
   // Kernels over nbr_spl frames; the interleaved side is reached with stride.
   static void copy_1_ni(float *dst_ptr, const float *src_ptr, int stride, long nbr_spl, float vol);
+  // Two sources into neighbouring channels, and back.
+  static void copy_2_ni2(float *dst_ptr, const float *src_1_ptr, const float *src_2_ptr, int stride, long nbr_spl);
+  static void copy_ni2_2(float *dst_1_ptr, float *dst_2_ptr, const float *src_ptr, int stride, long nbr_spl);
   static void mix_1_ni(float *dst_ptr, const float *src_ptr, int stride, long nbr_spl, float vol);
   static void clear_ni(float *dst_ptr, int stride, long nbr_spl);
 

@@ -72,6 +72,10 @@ TEST_F(AudioIOCoreRouting, OutputPinsReachTheirHardwareChannels) {
       {"a channel beyond the device is dropped", {2}, make_mapping({{5, 1}}), 2,
        {{}, {{0, 0, 0.5f}, {0, 1, 0.5f}}}, true},
       {"a pin on no valid channel writes nothing", {1}, make_mapping({{7}}), 2, {{}, {}}, true},
+      {"two stereo pins on the same channels", {2, 2}, make_mapping({{0, 1}, {0, 1}}), 2,
+       {{{0, 0, 1.0f}, {1, 0, 1.0f}}, {{0, 1, 1.0f}, {1, 1, 1.0f}}}, false},
+      {"stereo pin on channels 1 and 2 of 3", {2}, make_mapping({{1, 2}}), 3, {{}, {{0, 0, 1.0f}}, {{0, 1, 1.0f}}},
+       false},
   };
   for (const Case &c : case_arr) {
     SCOPED_TRACE(c.name_0);
@@ -86,7 +90,7 @@ TEST_F(AudioIOCoreRouting, OutputPinsReachTheirHardwareChannels) {
     kiv::test::LogCapture cap;
     prepare(owner, 0, PinSetMapping(), c.stride, c.mapping);
     EXPECT_EQ(cap.contains("beyond the device channels"), c.dropped_line_flag);
-    constexpr long NBR_SPL = 64;
+    constexpr long NBR_SPL = 67; // not a multiple of 4: the tails of the paired kernels run too
     for (int pin = 0; pin < int(c.pin_chn_list.size()); ++pin) {
       for (int chn = 0; chn < c.pin_chn_list[std::size_t(pin)]; ++chn) {
         for (long k = 0; k < NBR_SPL; ++k) {
@@ -127,6 +131,8 @@ TEST_F(AudioIOCoreRouting, InputPinsReceiveTheirHardwareChannels) {
       {"a channel beyond the device is dropped", {1}, make_mapping({{0, 9}}), 2, {{{0}}}},
       {"only the channels beyond the device", {1}, make_mapping({{4, 9}}), 2, {{{}}}},
       {"two pins", {1, 2}, make_mapping({{2}, {0, 1}}), 3, {{{2}}, {{0}, {1}}}},
+      {"stereo pin from channels 1 and 2 of 3", {2}, make_mapping({{1, 2}}), 3, {{{1}, {2}}}},
+      {"three-channel pin from neighbouring channels", {3}, make_mapping({{0, 1, 2}}), 4, {{{0}, {1}, {2}}}},
   };
   for (const Case &c : case_arr) {
     SCOPED_TRACE(c.name_0);
@@ -139,7 +145,7 @@ TEST_F(AudioIOCoreRouting, InputPinsReceiveTheirHardwareChannels) {
     });
     TestOwner owner(c.pin_chn_list, {});
     prepare(owner, c.stride, c.mapping, 0, PinSetMapping());
-    constexpr long NBR_SPL = 64;
+    constexpr long NBR_SPL = 67; // not a multiple of 4: the tails of the paired kernels run too
     for (int pin = 0; pin < int(c.pin_chn_list.size()); ++pin) {
       for (int chn = 0; chn < c.pin_chn_list[std::size_t(pin)]; ++chn) {
         for (long k = 0; k < NBR_SPL; ++k) {
