@@ -130,6 +130,7 @@ TEST_F(AudioIOCoreRouting, InputPinsReceiveTheirHardwareChannels) {
       {"a pin mapped to no channel is silent", {2}, make_mapping({{}}), 2, {{{}, {}}}},
       {"a channel beyond the device is dropped", {1}, make_mapping({{0, 9}}), 2, {{{0}}}},
       {"only the channels beyond the device", {1}, make_mapping({{4, 9}}), 2, {{{}}}},
+      {"a negative channel is dropped", {1}, make_mapping({{-1, 1}}), 2, {{{1}}}},
       {"two pins", {1, 2}, make_mapping({{2}, {0, 1}}), 3, {{{2}}, {{0}, {1}}}},
       {"stereo pin from channels 1 and 2 of 3", {2}, make_mapping({{1, 2}}), 3, {{{1}, {2}}}},
       {"three-channel pin from neighbouring channels", {3}, make_mapping({{0, 1, 2}}), 4, {{{0}, {1}, {2}}}},

@@ -149,7 +149,11 @@ TEST_F(EngineOnJack, DeviceAttributesAreCheckedInOrder) {
       EXPECT_TRUE(cap.contains(c.line)) << c.line;
     }
     if (!c.second_line.empty()) {
-      EXPECT_TRUE(cap.contains(c.second_line)) << c.second_line;
+      // The format first, then the devices.
+      const auto lines = cap.lines();
+      ASSERT_GE(lines.size(), 2u);
+      EXPECT_NE(lines[lines.size() - 2].text.find(c.line), std::string::npos) << c.line;
+      EXPECT_NE(lines.back().text.find(c.second_line), std::string::npos) << c.second_line;
     }
     if (c.result == Err_NO_AVAILABLE_DEVICE) {
       // The later checks are skipped.
