@@ -25,6 +25,10 @@ using kiv::util::BinaryStreamOutput;
 constexpr const char *EVENT_NAME_0 = "kiv::vorl::DocumentClientMasterSlot";
 // How often a reader that waits for data looks whether it was asked to stop.
 constexpr double READER_POLL_S = 0.05;
+// Silence on the pipe that ends a burst of host messages (the port's wait
+// counts whole milliseconds).
+constexpr double GUEST_BURST_GAP_S = 0.001;
+constexpr std::size_t GUEST_BATCH_MAX = 64;
 
 // "Bytes" on the pipe: a uint32 length and that many bytes, handed on as a
 // view of the message itself. False, reading nothing, when the length runs
@@ -668,22 +672,49 @@ void DocumentClientMasterSlot::do_run() {
   if (_mode != Mode_GUEST) {
     return;
   }
+  // The first message after a quiet spell goes to the run loop at once; the
+  // ones right behind it are posted together (every GUEST_BATCH_MAX, and
+  // when the pipe falls quiet), so that a burst wakes the loop a few times
+  // instead of once per message.
   kiv::task::IpcPortBiDir &port = *_bi_dir_port_ptr;
+  std::vector<kiv::task::Event *> pending;
+  pending.reserve(GUEST_BATCH_MAX);
+  bool burst_flag = false;
   while (!is_kill_requested()) {
     kiv::task::IpcData data;
-    const kiv::task::IpcPortBiDir::Reply reply = port.recv(data, 0);
+    const kiv::task::IpcPortBiDir::Reply reply = port.recv(data, burst_flag ? GUEST_BURST_GAP_S : 0);
+    if (reply == kiv::task::IpcPortBiDir::Reply_DATA_AVAILABLE) {
+      kiv::task::Event *const event_ptr = guest_receive(data);
+      if (event_ptr != nullptr && !burst_flag) {
+        post(*event_ptr);
+        burst_flag = true;
+        continue;
+      }
+      if (event_ptr != nullptr) {
+        pending.push_back(event_ptr);
+      }
+      if (pending.size() < GUEST_BATCH_MAX) {
+        continue;
+      }
+    } else {
+      burst_flag = false;
+    }
+    for (kiv::task::Event *pending_ptr : pending) {
+      post(*pending_ptr);
+    }
+    pending.clear();
     if (reply == kiv::task::IpcPortBiDir::Reply_CONNECTION_CLOSED) {
       break;
     }
-    if (reply == kiv::task::IpcPortBiDir::Reply_DATA_AVAILABLE) {
-      guest_receive(data);
-    }
+  }
+  for (kiv::task::Event *pending_ptr : pending) {
+    post(*pending_ptr);
   }
 }
 
-void DocumentClientMasterSlot::guest_receive(const kiv::task::IpcData &ipc_data) {
+kiv::task::Event *DocumentClientMasterSlot::guest_receive(const kiv::task::IpcData &ipc_data) {
   if (ipc_data.size() == 0) {
-    return;
+    return nullptr;
   }
   DataMaster msg;
   msg.assign(ipc_data);
@@ -691,7 +722,7 @@ void DocumentClientMasterSlot::guest_receive(const kiv::task::IpcData &ipc_data)
   std::uint8_t type = 0;
   in.read(type);
   if (type > EventType_READ_DOC) {
-    return;
+    return nullptr;
   }
   bool ok_flag = true;
   std::int64_t tx_id = 0;
@@ -725,7 +756,7 @@ void DocumentClientMasterSlot::guest_receive(const kiv::task::IpcData &ipc_data)
   if (!ok_flag) {
     KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): host message of type %1% and %2% bytes is truncated; dropped",
                 int{type}, msg.size());
-    return;
+    return nullptr;
   }
   kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
   event.push(static_cast<EventType>(type));
@@ -757,7 +788,7 @@ void DocumentClientMasterSlot::guest_receive(const kiv::task::IpcData &ipc_data)
   default:
     break;
   }
-  post(event);
+  return &event;
 }
 
 bool DocumentClientMasterSlot::guest_send(const Bytes &msg) {

@@ -191,7 +191,8 @@ private:
   void host_receive(const kiv::task::IpcData &ipc_data);
 
   // GUEST side of the pipe.
-  void guest_receive(const kiv::task::IpcData &ipc_data);
+  // The task event of a host message, not sent yet; null when dropped.
+  kiv::task::Event *guest_receive(const kiv::task::IpcData &ipc_data);
   bool guest_send(const Bytes &msg);
   void guest_reply(ToHostEventType type);
 
