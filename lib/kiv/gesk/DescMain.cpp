@@ -48,9 +48,10 @@ int DescMain::conv_to_bin(std::uint8_t *data, int &len) const {
   if (len < 0 || static_cast<std::size_t>(len) < bin.size()) {
     return kiv::smev::Err_NO_ROOM;
   }
-  if (!bin.empty()) {
-    std::memcpy(data, bin.data(), bin.size());
+  if (data == nullptr) {
+    return kiv::smev::Err_INVALID_ARGUMENT; // room announced without a buffer
   }
+  std::memcpy(data, bin.data(), bin.size());
   len = static_cast<int>(bin.size());
   return 0;
 }

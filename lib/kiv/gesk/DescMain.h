@@ -23,7 +23,8 @@ public:
 
   int conv_to_bin(std::vector<std::uint8_t> &data) const;
   // -14499 with len unchanged when len is smaller than the description; else
-  // the bytes are copied and len is their count.
+  // the bytes are copied and len is their count. -14478 for a null buffer
+  // with room.
   int conv_to_bin(std::uint8_t *data, int &len) const;
 
   // A part must consume exactly its payload. A registered part whose atom

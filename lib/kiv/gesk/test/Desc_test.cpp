@@ -113,6 +113,9 @@ TEST(GeskDescMain, EmptyAndSinglePartDescriptionsHaveTheirExactBytes) {
   EXPECT_EQ(main.conv_to_bin(buf, len), 0);
   EXPECT_EQ(len, 26);
   EXPECT_EQ(Bytes(buf, buf + 26), bin);
+  len = 32;
+  EXPECT_EQ(main.conv_to_bin(nullptr, len), kiv::smev::Err_INVALID_ARGUMENT);
+  EXPECT_EQ(len, 32);
 }
 
 TEST(GeskDescMain, AllFourPartsComeBackAndUnregisteredPartsAreSkipped) {
