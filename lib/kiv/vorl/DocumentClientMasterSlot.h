@@ -41,8 +41,8 @@ class DocumentClientMaster;
 // messages into task events on its run loop and encodes the replica's sends.
 //
 // Threads: master calls may come from any thread; the replica is only
-// touched on the slot's run-loop thread (NORMAL, GUEST). A slot is restored
-// before it is destroyed.
+// touched on the slot's run-loop thread (NORMAL, GUEST), which also creates
+// and destroys the slot. A slot is restored before it is destroyed.
 class DocumentClientMasterSlot : public kiv::sys::ThreadBase {
 public:
   enum Mode : int {

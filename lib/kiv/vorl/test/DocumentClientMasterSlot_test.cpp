@@ -98,6 +98,33 @@ Bytes cat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+// --- Routing -----------------------------------------------------------------------
+
+TEST(MsgRouting, TravelsAsThreeBytesAndAnyNonZeroByteReadsAsTrue) {
+  Bytes bytes;
+  kiv::util::BinaryStreamOutput out(bytes);
+  MsgRouting{true, false, true}.write(out);
+  EXPECT_EQ(bytes, (Bytes{1, 0, 1}));
+  struct Case {
+    Bytes bytes;
+    MsgRouting expected;
+  };
+  const Case cases[] = {
+      {{0, 2, 0xFF}, {false, true, true}},
+      {{1}, {true, false, false}},
+      {{}, {false, false, false}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.bytes.size());
+    kiv::util::BinaryStreamInput in(c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()));
+    MsgRouting routing{true, true, true};
+    EXPECT_EQ(routing.read(in), 0);
+    EXPECT_EQ(routing._self_slot_flag, c.expected._self_slot_flag);
+    EXPECT_EQ(routing._other_slots_flag, c.expected._other_slots_flag);
+    EXPECT_EQ(routing._network_flag, c.expected._network_flag);
+  }
+}
+
 // --- NORMAL ----------------------------------------------------------------------
 
 TEST(NormalSlot, SendBeforeConnectedIsRefusedAndReachesNoOne) {
