@@ -165,6 +165,64 @@ TEST(DocumentParser, LyingTableCountsAndOffsetsRunOutOfText) {
   }
 }
 
+TEST(DocumentParser, TableFailuresComeInTheOrderOfTheEntries) {
+  const std::string trailer = "\t/Root 1\n\t/Version V\n";
+  const std::string zero_rec = "0 obj <<\n\t/ClassName Demo\n>>\nendobj\n\n";
+  const std::string rec3 = "3 obj <<\n\t/ClassName Demo\n>>\nendobj\n\n";
+  // The n-th entry line of the table replaced by line.
+  const auto with_entry = [](std::string text, int n, const std::string &line) {
+    std::size_t pos = text.find("xref\n");
+    pos = text.find('\n', text.find('\n', pos) + 1) + 1;
+    for (int i = 0; i < n; ++i) {
+      pos = text.find('\n', pos) + 1;
+    }
+    text.replace(pos, text.find('\n', pos) - pos, line);
+    return text;
+  };
+  const std::string zero_then_bad = with_entry(make_text({DEMO_RECORD, zero_rec, rec3}, trailer), 2, "zz");
+  const std::string bad_then_zero = with_entry(make_text({DEMO_RECORD, rec3, zero_rec}, trailer), 1, "zz");
+  const std::string past_then_bad = with_entry(with_entry(make_text({DEMO_RECORD, rec3}, trailer), 0, "0099999999"), 1, "-1");
+  struct Case {
+    const char *what;
+    std::string text;
+    int rc;
+  } cases[] = {
+      {"a record numbered 0 before a bad entry", zero_then_bad, Err_DOC_BAD_REFERENCE},
+      {"a bad entry before a record numbered 0", bad_then_zero, Err_DS_UNEXPECTED_TOKEN},
+      {"an entry past the end before a negative one", past_then_bad, Err_DS_EOF},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(init_text(c.text), c.rc);
+  }
+}
+
+TEST(DocumentParser, ATableOutOfOrderKeepsTheLaterOffsetOfARepeatedReference) {
+  const std::string rec3 = "3 obj <<\n\t/ClassName Demo\n>>\nendobj\n\n";
+  const std::string rec3_again = "3 obj <<\n\t/ClassName Other\n>>\nendobj\n\n";
+  // Records 3, 1 and 3 again, listed in that order.
+  const std::string text = make_text({rec3, DEMO_RECORD, rec3_again}, "\t/Root 1\n\t/Version V\n");
+  DataStreamInput ds;
+  ASSERT_EQ(ds.assign_no_copy(text.data(), text.size()), 0);
+  DocumentParser dp(ds);
+  ASSERT_EQ(dp.init(), 0);
+  ASSERT_EQ(dp.get_nbr_records(), 2u);
+  EXPECT_EQ(dp.get_record_index(1), 0);
+  EXPECT_EQ(dp.get_record_index(3), 1);
+  EXPECT_EQ(dp.get_record_index(2), -1);
+  ASSERT_EQ(dp.get_ref_pos_map().size(), 2u);
+  EXPECT_EQ(dp.get_ref_pos_map().at(3), text.find("3 obj <<\n\t/ClassName Other"));
+  for (const std::int64_t ref : {std::int64_t{3}, std::int64_t{1}, std::int64_t{3}}) {
+    Obj obj;
+    ASSERT_EQ(dp.seek_object(obj, ref), 0);
+    std::string name;
+    ASSERT_EQ(obj.read_class_name(name), 0);
+    EXPECT_EQ(name, ref == 3 ? "Other" : "Demo");
+  }
+  Obj missing;
+  EXPECT_EQ(dp.seek_object(missing, 2), Err_DOC_OBJECT_MISSING);
+}
+
 TEST(DocumentParser, UsersKeepTheLaterIdOfARepeatedName) {
   const std::string text =
       make_text({DEMO_RECORD}, "\t/Root 1\n\t/Version V\n\t/User ann /Id 3\n\t/User bob /Id 9\n\t/User ann /Id 5\n");

@@ -388,6 +388,29 @@ TEST(DataStreamOutputTest, TellCountsTextAndRawBytesAcrossTheBuffer) {
   EXPECT_EQ(data.size(), 11010u);
 }
 
+TEST(DataStreamOutputTest, APieceWithoutHeaderBeginsTheOutputAsAFormattedOneDoes) {
+  // Pieces printed straight into the buffer and pieces that go through the
+  // text formatter start the envelope alike.
+  for (const bool formatted_flag : {false, true}) {
+    SCOPED_TRACE(formatted_flag);
+    Bytes data;
+    DataStreamOutput out;
+    out.set_mem_output(data);
+    out.set_filter_zlib();
+    if (formatted_flag) {
+      Fmt::write_member_cue(out);
+    } else {
+      Fmt::write_member_int64(out, 42);
+    }
+    Fmt::write_member_int64(out, -1);
+    EXPECT_EQ(out.close(), 0);
+    ASSERT_GT(data.size(), 8u);
+    EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "zlib");
+    EXPECT_EQ(to_str(inflate_envelope(data)),
+              std::string(formatted_flag ? "/Type /Cue\n" : "/Type /Int64 /Value 42\n") + "/Type /Int64 /Value -1\n");
+  }
+}
+
 TEST(DataStreamOutputTest, WithoutDestinationBytesAreDropped) {
   DataStreamOutput out;
   print_demo(out);
