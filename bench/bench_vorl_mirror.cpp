@@ -47,7 +47,8 @@ using namespace kiv::vorl;
 using Bytes = std::vector<std::uint8_t>;
 using Slot = DocumentClientMasterSlot;
 
-constexpr int BATCH = 1000;
+// Messages per timed burst.
+constexpr int BATCH = 10000;
 
 class MirrorBenchRoot : public Object {
 public:
