@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/pibase/BidirComPoint.h"
+#include "kiv/smev/PluginDsp.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,17 @@ public:
   static std::string encode_xml_string(const std::string &txt);
   // Undoes encode_xml_string; an escape that does not parse is kept as it is.
   static std::string decode_xml_string(const std::string &txt);
+
+  // Same pin count and same channel count per pin, in both directions.
+  static bool compare_pin_audio_conf(const kiv::smev::PluginDsp::AudioConf &a,
+                                     const kiv::smev::PluginDsp::AudioConf &b);
+  // Input, then output: -14484 at the first direction whose room
+  // (max_nbr_pins) is below the source's pin count, the input staying copied.
+  static int copy_audio_conf(kiv::smev::PluginDsp::AudioConf &dst, const kiv::smev::PluginDsp::AudioConf &src);
+  // Writes the longest of the line-feed separated variants that fits in
+  // max_len bytes (the shortest when none fits, cut), then a terminator:
+  // txt holds max_len + 1 bytes.
+  static void print_name_bestfit(char *txt, long max_len, const char *names);
 };
 
 } // namespace kiv::gesk
