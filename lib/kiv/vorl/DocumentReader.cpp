@@ -226,10 +226,10 @@ const DocumentReader::ClassInfo *DocumentReader::find_class(std::string_view nam
   info._unique_names_flag = true;
   for (const ClassDescriptionMaster::VarInfo &vi : arr) {
     const std::string_view member_name = vi._name_0 != nullptr ? vi._name_0 : "";
-    for (const std::string_view other : info._member_name_arr) {
-      if (vi._name_0 == nullptr || other == member_name) {
-        info._unique_names_flag = false;
-      }
+    if (vi._name_0 == nullptr ||
+        std::find(info._member_name_arr.begin(), info._member_name_arr.end(), member_name) !=
+            info._member_name_arr.end()) {
+      info._unique_names_flag = false;
     }
     info._member_name_arr.push_back(member_name);
   }
