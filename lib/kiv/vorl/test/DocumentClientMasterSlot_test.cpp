@@ -171,6 +171,8 @@ struct SiblingRig {
       rig.call([&] { ready_flag = doc().is_ready() && doc().get_root() != nullptr; });
       return ready_flag;
     }));
+    // The user id and the document reached the raw guest too.
+    EXPECT_TRUE(wait_until([&] { return of_type(guest->received(), Slot::EventType_NETWORK_CTL_MSG).size() >= 2; }));
   }
   ~SiblingRig() {
     rig.call([&] {
