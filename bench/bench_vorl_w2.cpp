@@ -16,8 +16,9 @@
 #include "kiv/vorl/Object.h"
 #include "kiv/vorl/ObjectManager.h"
 
+#include "BenchHeap.h"
+
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -29,59 +30,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace {
-
-// Heap high-water mark: while tracking, every operator new and delete of the
-// process adds or takes its block's usable size; the peak is the most the
-// heap grew above where tracking began. Otherwise one relaxed load per call.
-std::atomic<bool> g_heap_track_flag{false};
-std::atomic<long long> g_heap_cur{0};
-std::atomic<long long> g_heap_peak{0};
-
-void heap_note(void *ptr, long long sign) {
-  if (ptr == nullptr || !g_heap_track_flag.load(std::memory_order_relaxed)) {
-    return;
-  }
-  const long long now = g_heap_cur.fetch_add(sign * static_cast<long long>(malloc_usable_size(ptr))) +
-                        sign * static_cast<long long>(malloc_usable_size(ptr));
-  long long peak = g_heap_peak.load(std::memory_order_relaxed);
-  while (now > peak && !g_heap_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-
-void heap_track_begin() {
-  g_heap_cur = 0;
-  g_heap_peak = 0;
-  g_heap_track_flag = true;
-}
-
-// The peak in bytes since heap_track_begin.
-long long heap_track_end() {
-  g_heap_track_flag = false;
-  return g_heap_peak.load();
-}
-
-} // namespace
-
-void *operator new(std::size_t size) {
-  void *ptr = std::malloc(size > 0 ? size : 1);
-  if (ptr == nullptr) {
-    throw std::bad_alloc();
-  }
-  heap_note(ptr, 1);
-  return ptr;
-}
-
-void operator delete(void *ptr) noexcept {
-  heap_note(ptr, -1);
-  std::free(ptr);
-}
-
-void operator delete(void *ptr, std::size_t) noexcept {
-  heap_note(ptr, -1);
-  std::free(ptr);
-}
 
 namespace {
 
@@ -186,9 +134,9 @@ long long g_tree_bytes = 0;
 
 WDocument &use_doc() {
   static WDocument *doc_ptr = [] {
-    heap_track_begin();
+    kiv::bench::heap_track_begin();
     auto *d = new WDocument;
-    g_tree_bytes = heap_track_end();
+    g_tree_bytes = kiv::bench::heap_track_end();
     return d;
   }();
   return *doc_ptr;
@@ -252,7 +200,7 @@ void BM_DocWriteFile(benchmark::State &state) {
   long long peak = 0;
   std::uint32_t text_len = 0;
   for (auto _ : state) {
-    heap_track_begin();
+    kiv::bench::heap_track_begin();
     DataStreamOutput out;
     out.set_file_output(path.c_str());
     if (zlib_flag) {
@@ -261,7 +209,7 @@ void BM_DocWriteFile(benchmark::State &state) {
     DocumentWriter(use_doc(), true).write(out);
     text_len = out.tell();
     benchmark::DoNotOptimize(out.close());
-    peak = std::max(peak, heap_track_end());
+    peak = std::max(peak, kiv::bench::heap_track_end());
   }
   std::remove(path.c_str());
   state.counters["heap_peak"] = static_cast<double>(peak);

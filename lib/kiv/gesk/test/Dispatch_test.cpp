@@ -20,6 +20,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -536,6 +537,11 @@ struct DistantRec {
   std::uint8_t *ptr;
   int len;
 };
+// Text replies come in a record whose buffer is a char pointer.
+struct DistantTxtRec {
+  char *ptr;
+  int len;
+};
 struct DistantState {
   std::vector<int> sizes;
   int need = 0;
@@ -544,8 +550,8 @@ struct DistantState {
 };
 DistantState g_distant;
 
-int distant_callee(BidirComPoint *, int, void *arg) {
-  auto *rec = static_cast<DistantRec *>(arg);
+template <class Rec> int distant_callee(BidirComPoint *, int, void *arg) {
+  auto *rec = static_cast<Rec *>(arg);
   g_distant.sizes.push_back(rec->len);
   if (rec->len < g_distant.need) {
     return kiv::smev::Err_NO_ROOM;
@@ -554,7 +560,7 @@ int distant_callee(BidirComPoint *, int, void *arg) {
     std::memcpy(rec->ptr, g_distant.text.c_str(), g_distant.text.size() + 1);
   } else {
     for (int i = 0; i < g_distant.need; ++i) {
-      rec->ptr[i] = static_cast<std::uint8_t>(i);
+      rec->ptr[i] = static_cast<std::remove_pointer_t<decltype(rec->ptr)>>(i);
     }
   }
   rec->len = (g_distant.claim >= 0) ? g_distant.claim : g_distant.need;
@@ -562,7 +568,7 @@ int distant_callee(BidirComPoint *, int, void *arg) {
 }
 
 TEST(GeskReadDistant, BufferDoublesUntilTheReplyFitsOrTheLimitIsReached) {
-  BidirComPoint com{&distant_callee, &distant_callee, nullptr, nullptr};
+  BidirComPoint com{&distant_callee<DistantRec>, &distant_callee<DistantRec>, nullptr, nullptr};
   DistantRec rec{nullptr, 0};
   std::vector<std::uint8_t> blob;
   {
@@ -596,7 +602,7 @@ TEST(GeskReadDistant, BufferDoublesUntilTheReplyFitsOrTheLimitIsReached) {
 }
 
 TEST(GeskReadDistant, ALyingSizeOrBadTextIsRefused) {
-  BidirComPoint com{&distant_callee, &distant_callee, nullptr, nullptr};
+  BidirComPoint com{&distant_callee<DistantRec>, &distant_callee<DistantRec>, nullptr, nullptr};
   DistantRec rec{nullptr, 0};
   std::vector<std::uint8_t> blob;
   {
@@ -609,12 +615,13 @@ TEST(GeskReadDistant, ALyingSizeOrBadTextIsRefused) {
     EXPECT_TRUE(blob.empty());
   }
   std::string str;
-  char *&txt_ptr = reinterpret_cast<char *&>(rec.ptr);
+  BidirComPoint txt_com{&distant_callee<DistantTxtRec>, &distant_callee<DistantTxtRec>, nullptr, nullptr};
+  DistantTxtRec txt_rec{nullptr, 0};
   {
     g_distant = {};
     g_distant.need = 10;
     g_distant.text = "Dranvek#Gain\nDranvek#Mix";
-    EXPECT_EQ(kiv::gesk::ToolsMisc::read_distant_string(str, com, true, 0x1103, &rec, rec.len, txt_ptr, 1023, 0xA00000,
+    EXPECT_EQ(kiv::gesk::ToolsMisc::read_distant_string(str, txt_com, true, 0x1103, &txt_rec, txt_rec.len, txt_rec.ptr, 1023, 0xA00000,
                                                         false),
               0);
     EXPECT_EQ(str, g_distant.text);
@@ -623,7 +630,7 @@ TEST(GeskReadDistant, ALyingSizeOrBadTextIsRefused) {
     g_distant = {};
     g_distant.text = "bad \xC3";
     kiv::test::LogCapture cap;
-    EXPECT_EQ(kiv::gesk::ToolsMisc::read_distant_string(str, com, true, 0x1103, &rec, rec.len, txt_ptr, 1023, 0xA00000,
+    EXPECT_EQ(kiv::gesk::ToolsMisc::read_distant_string(str, txt_com, true, 0x1103, &txt_rec, txt_rec.len, txt_rec.ptr, 1023, 0xA00000,
                                                         false),
               kiv::smev::Err_BAD_UTF8);
     EXPECT_TRUE(str.empty());
