@@ -205,8 +205,11 @@ TEST_F(ServerTest, AHelloGetsTheDocumentUnlessItsRevisionIsTheCurrentOne) {
   const Case cases[] = {{0, true}, {1, false}, {7, true}, {-1, true}};
   int n = 0;
   for (const Case &c : cases) {
-    const std::string client = "c" + std::to_string(n);
-    const std::string name = "user" + std::to_string(n++);
+    // Appending, not "c" + ...: GCC 12 warns falsely about that insert.
+    std::string client = "c";
+    client += std::to_string(n);
+    std::string name = "user";
+    name += std::to_string(n++);
     ASSERT_EQ(receive(client, hello_msg(name, c._rev_id)), 0);
     const std::vector<Bytes> msgs = _com.to(client);
     ASSERT_FALSE(msgs.empty());
