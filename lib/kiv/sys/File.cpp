@@ -39,6 +39,26 @@ bool lock_for_writing(int fd) {
   return true;
 }
 
+// Repeats a read or write until size bytes moved, the end came (0 bytes) or
+// an error other than an interruption; err gets errno or 0. Returns the bytes moved.
+template <class Byte, class Op> long transfer_all(int fd, Byte *buf, long size, Op op, int &err) {
+  long done = 0;
+  err = (size < 0) ? EINVAL : 0;
+  while (err == 0 && done < size) {
+    const ssize_t n = op(fd, buf + done, static_cast<std::size_t>(size - done));
+    if (n < 0) {
+      if (errno != EINTR) {
+        err = errno;
+      }
+    } else if (n == 0) {
+      break;
+    } else {
+      done += n;
+    }
+  }
+  return done;
+}
+
 } // namespace
 
 File::File() : _impl_ptr(new FileImpl) {}
@@ -148,23 +168,8 @@ bool File::is_open() const { return _impl_ptr->_fd >= 0; }
 long File::get_flags() const { return _impl_ptr->_flags; }
 
 int File::read(std::uint8_t *buf, long size) {
-  long done = 0;
   int err = 0;
-  if (size < 0) {
-    err = EINVAL;
-  }
-  while (err == 0 && done < size) {
-    const ssize_t n = ::read(_impl_ptr->_fd, buf + done, static_cast<std::size_t>(size - done));
-    if (n < 0) {
-      if (errno != EINTR) {
-        err = errno;
-      }
-    } else if (n == 0) {
-      break;
-    } else {
-      done += n;
-    }
-  }
+  const long done = transfer_all(_impl_ptr->_fd, buf, size, ::read, err);
   if (err != 0) {
     KIV_LOG_ERR("read(): Cannot read file \"%1%\" with flags %2rm8w0b%b. Returned Windows error code 0x%3rm8w0X%.",
                 _impl_ptr->_full_path.c_str(), _impl_ptr->_flags, err);
@@ -181,23 +186,8 @@ int File::read(std::uint8_t *buf, long size) {
 int File::read(char *buf, long size) { return read(reinterpret_cast<std::uint8_t *>(buf), size); }
 
 int File::write(const std::uint8_t *buf, long size) {
-  long done = 0;
   int err = 0;
-  if (size < 0) {
-    err = EINVAL;
-  }
-  while (err == 0 && done < size) {
-    const ssize_t n = ::write(_impl_ptr->_fd, buf + done, static_cast<std::size_t>(size - done));
-    if (n < 0) {
-      if (errno != EINTR) {
-        err = errno;
-      }
-    } else if (n == 0) {
-      break;
-    } else {
-      done += n;
-    }
-  }
+  const long done = transfer_all(_impl_ptr->_fd, buf, size, ::write, err);
   if (err != 0) {
     KIV_LOG_ERR("write(): Cannot write file \"%1%\" with flags %2rm8w0b%b. Returned Windows error code 0x%3rm8w0X%.",
                 _impl_ptr->_full_path.c_str(), _impl_ptr->_flags, err);
