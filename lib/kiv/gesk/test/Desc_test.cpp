@@ -451,6 +451,7 @@ TEST(GeskDescPinConfList, LayoutsAreWrittenWithoutNames) {
   DescPinConfList dst;
   kiv::util::BinaryStreamInput in(lying);
   EXPECT_EQ(static_cast<kiv::gesk::DescInterface &>(dst).read(in), Err_DATA_CORRUPTED);
+  EXPECT_EQ(dst.get_nbr_conf(), 2); // the two that were there stay
 
   kiv::util::BinaryStreamInput in_ok(want);
   EXPECT_EQ(static_cast<kiv::gesk::DescInterface &>(dst).read(in_ok), 0);

@@ -104,6 +104,10 @@ TEST(BlacklistMgr, LibraryFilesAreReadUpToTheFirstBadEntry) {
     if (c.line != nullptr) {
       EXPECT_TRUE(cap.contains(c.line)) << c.text;
     }
+    if (c.nbr == 1 && c.line != nullptr) {
+      // The line names the file.
+      EXPECT_TRUE(cap.contains("add_libs_from_blacklist_file(): Invalid date string for \"" + path + "\"."));
+    }
   }
 }
 

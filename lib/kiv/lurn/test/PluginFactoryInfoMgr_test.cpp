@@ -265,6 +265,53 @@ TEST(PluginFactoryInfoMgr, LyingPlugInCountsAreRefusedBeforeAnything) {
   }
 }
 
+TEST(PluginFactoryInfoMgr, LyingBlobSizesAreRefusedWithTheirLine) {
+  kiv::test::TempDir dir;
+  FactFile f;
+  f.plugs = {make_plug_desc("one")};
+  const Bytes good = f.bin();
+  const std::size_t info_size_pos = 4 + 4 + (4 + f.lib_path.size()) + (4 + f.dir_path.size()) + 16;
+  const std::size_t plug_size_pos = info_size_pos + 4 + f.info.size() + 4;
+  const auto plug_len = static_cast<std::uint32_t>(f.plugs[0].size());
+  struct Case {
+    std::size_t pos;
+    std::uint32_t val;
+    int ret;
+    const char *line;
+    bool fact_kept;
+  };
+  const Case cases[] = {
+      {info_size_pos, 0xFFFFFFFFu, kiv::lurn::Err_CORRUPTED_DATA,
+       "PluginFactoryInfoMgr: Error while reading factory data", false},
+      {info_size_pos, static_cast<std::uint32_t>(good.size()), kiv::lurn::Err_CORRUPTED_DATA,
+       "PluginFactoryInfoMgr: Error while reading factory data", false},
+      {plug_size_pos, 0xFFFFFFFFu, kiv::lurn::Err_CORRUPTED_DATA,
+       "PluginFactoryInfoMgr: Error while reading factory plug data", true},
+      {plug_size_pos, plug_len + 1, kiv::lurn::Err_CORRUPTED_DATA,
+       "PluginFactoryInfoMgr: Error while reading factory plug data", true},
+      // An empty description: read, then refused by the description reader.
+      {plug_size_pos, 0, -14497, "DescMain: Error while reading desc size", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    Bytes data = good;
+    for (int k = 0; k < 4; ++k) {
+      data[c.pos + std::size_t(k)] = std::uint8_t(c.val >> (24 - 8 * k));
+    }
+    write_bytes(dir / "fact-00000.dat", data);
+    PluginFactoryInfoMgr mgr;
+    kiv::test::LogCapture cap;
+    EXPECT_EQ(mgr.add_fact_from_cache_file(file_ref(dir / "fact-00000.dat")), c.ret);
+    EXPECT_TRUE(cap.contains(c.line));
+    const auto &map = mgr.use_plugin_set_info().use_fact_map();
+    ASSERT_EQ(map.size(), c.fact_kept ? 1u : 0u);
+    if (c.fact_kept) {
+      EXPECT_EQ(map.begin()->second.use_info(), f.info);
+      EXPECT_TRUE(map.begin()->second.use_plug_map().empty());
+    }
+  }
+}
+
 TEST(PluginFactoryInfoMgr, EveryCutOfACacheFileFailsCleanly) {
   kiv::test::TempDir dir;
   FactFile f;
