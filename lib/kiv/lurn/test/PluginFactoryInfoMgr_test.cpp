@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,51 @@ TEST(PluginFactoryInfoMgr, EveryCutOfACacheFileFailsCleanly) {
     PluginFactoryInfoMgr mgr;
     EXPECT_EQ(mgr.add_dir_from_cache_file(file_ref(dir / "dir_list.dat")), kiv::lurn::Err_CORRUPTED_DATA) << len;
     EXPECT_TRUE(mgr.use_plugin_set_info().use_dir_map().empty());
+  }
+}
+
+// Bytes changed at random in the three kinds of files: a code or success,
+// never a read outside the data (the sanitizers watch).
+TEST(PluginFactoryInfoMgr, CorruptedCacheFilesAreReadSafely) {
+  kiv::test::TempDir dir;
+  FactFile f;
+  f.plugs = {make_plug_desc("one"), make_plug_desc("two")};
+  const Bytes fact = f.bin();
+  const Bytes folder = make_dir_file(1, {"/a", "/b"});
+  Bytes plug;
+  {
+    kiv::util::BinaryStreamOutput out(plug);
+    out.write(f.lib_path);
+    const Bytes desc = make_plug_desc("three");
+    out.write(desc.data(), static_cast<std::uint32_t>(desc.size()));
+  }
+  std::mt19937 rng(4711);
+  kiv::test::LogCapture cap;
+  for (int round = 0; round < 300; ++round) {
+    auto flip = [&](Bytes b) {
+      const int nbr = 1 + int(rng() % 3);
+      for (int i = 0; i < nbr; ++i) {
+        b[rng() % b.size()] = std::uint8_t(rng());
+      }
+      return b;
+    };
+    write_bytes(dir / "fact-00000.dat", flip(fact));
+    write_bytes(dir / "dir_list.dat", flip(folder));
+    write_bytes(dir / "plug-00000.dat", flip(plug));
+    PluginFactoryInfoMgr mgr;
+    const int ret_fact = mgr.add_fact_from_cache_file(file_ref(dir / "fact-00000.dat"));
+    const int ret_dir = mgr.add_dir_from_cache_file(file_ref(dir / "dir_list.dat"));
+    const int ret_plug = mgr.add_plug_from_cache_file(file_ref(dir / "plug-00000.dat"));
+    EXPECT_LE(ret_fact, 0);
+    EXPECT_LE(ret_plug, 0);
+    if (ret_dir != 0) {
+      EXPECT_TRUE(mgr.use_plugin_set_info().use_dir_map().empty());
+    } else {
+      EXPECT_LE(mgr.use_plugin_set_info().use_dir_map().size(), 2u);
+    }
+    for (const auto &[path, info] : mgr.use_plugin_set_info().use_fact_map()) {
+      EXPECT_LE(info.use_plug_map().size(), 3u);
+    }
   }
 }
 
