@@ -42,6 +42,30 @@ kiv::util::FileFilter make_prefix_filter(const char *prefix) {
   return filter;
 }
 
+// Reads and checks the four-character code and version that start a cache
+// file of the given kind ("dir", "factory").
+int read_header(kiv::util::BinaryStreamInput &in, std::uint32_t fcc_expected, std::int32_t version_expected,
+                const std::string &kind) {
+  const std::string what = "PluginFactoryInfoMgr: Error while reading " + kind;
+  std::uint32_t fcc = 0;
+  if (in.read(fcc, (what + " fcc").c_str()) != 0) {
+    return Err_CORRUPTED_DATA;
+  }
+  if (fcc != fcc_expected) {
+    KIV_LOG_ERR("PluginFactoryInfoMgr: %1% fcc mismatch", kind.c_str());
+    return Err_CORRUPTED_DATA;
+  }
+  std::int32_t version = 0;
+  if (in.read(version, (what + " version").c_str()) != 0) {
+    return Err_CORRUPTED_DATA;
+  }
+  if (version != version_expected) {
+    KIV_LOG_ERR("PluginFactoryInfoMgr: %1% version mismatch", kind.c_str());
+    return Err_CORRUPTED_DATA;
+  }
+  return 0;
+}
+
 } // namespace
 
 int PluginFactoryInfoMgr::save_info_to_cache(const kiv::sys::FileRef &folder) {
@@ -250,21 +274,8 @@ int PluginFactoryInfoMgr::read_dir_file(const std::string &path) {
     return ret_val;
   }
   kiv::util::BinaryStreamInput in(buffer);
-  std::uint32_t fcc = 0;
-  if (in.read(fcc, "PluginFactoryInfoMgr: Error while reading dir fcc") != 0) {
-    return Err_CORRUPTED_DATA;
-  }
-  if (fcc != _header_dir_fcc) {
-    KIV_LOG_ERR("PluginFactoryInfoMgr: dir fcc mismatch");
-    return Err_CORRUPTED_DATA;
-  }
-  std::int32_t version = 0;
-  if (in.read(version, "PluginFactoryInfoMgr: Error while reading dir version") != 0) {
-    return Err_CORRUPTED_DATA;
-  }
-  if (version != _header_dir_version) {
-    KIV_LOG_ERR("PluginFactoryInfoMgr: dir version mismatch");
-    return Err_CORRUPTED_DATA;
+  if (int ret = read_header(in, _header_dir_fcc, _header_dir_version, "dir"); ret != 0) {
+    return ret;
   }
   std::int32_t count = 0;
   if (in.read(count, "PluginFactoryInfoMgr: Error while reading dir size") != 0) {
@@ -296,21 +307,8 @@ int PluginFactoryInfoMgr::read_fact_file(const std::string &path) {
     return ret_val;
   }
   kiv::util::BinaryStreamInput in(buffer);
-  std::uint32_t fcc = 0;
-  if (in.read(fcc, "PluginFactoryInfoMgr: Error while reading factory fcc") != 0) {
-    return Err_CORRUPTED_DATA;
-  }
-  if (fcc != _header_factory_fcc) {
-    KIV_LOG_ERR("PluginFactoryInfoMgr: factory fcc mismatch");
-    return Err_CORRUPTED_DATA;
-  }
-  std::int32_t version = 0;
-  if (in.read(version, "PluginFactoryInfoMgr: Error while reading factory version") != 0) {
-    return Err_CORRUPTED_DATA;
-  }
-  if (version != _header_factory_version) {
-    KIV_LOG_ERR("PluginFactoryInfoMgr: factory version mismatch");
-    return Err_CORRUPTED_DATA;
+  if (int ret = read_header(in, _header_factory_fcc, _header_factory_version, "factory"); ret != 0) {
+    return ret;
   }
   std::string lib_path;
   if (in.read(lib_path, "PluginFactoryInfoMgr: Error while reading factory dll_path") != 0) {
