@@ -165,8 +165,8 @@ int SplFileUnique::read_block(DataType *dst_ptr, std::int64_t pos, long len) {
 
 int SplFileUnique::write_block(const DataType *src_ptr, std::int64_t pos, long len) {
   const std::int64_t file_len = get_length();
-  const bool inside_flag = (pos <= file_len - len);
-  if (pos < 0 || len < 0 || (!inside_flag && is_len_fixed())) {
+  // The end is compared only for a count that cannot overflow it.
+  if (pos < 0 || len < 0 || (pos > file_len - len && is_len_fixed())) {
     KIV_LOG_ERR("write_block(): trying to write data past the end of file (pos = %1%, size = %2%, file len = %3%)",
                 pos, len, file_len);
     return Err_OUT_OF_FILE;

@@ -173,6 +173,26 @@ TEST(SplFileBitFmtConv, wide_frames_leave_their_extra_bytes_alone) {
   SplFileBitFmtConv::conv_n_to_s16_generic(native, written.data(), out, 2, 2, 6, 1.0f);
   const Bytes expected = {0x01, 0x00, 0x02, 0x00, 0x55, 0x55, 0x03, 0x00, 0x04, 0x00, 0x55, 0x55};
   EXPECT_EQ(written, expected);
+
+  // Foreign byte order: only the samples are reversed in place. The buffer
+  // ends right after the last frame's samples, so a pass that touched the
+  // padding of that frame would run past it.
+  Bytes foreign = {0x00, 0x01, 0x00, 0x02, 0x11, 0x22, 0x00, 0x03, 0x00, 0x04};
+  float back[4] = {};
+  SplFileBitFmtConv::conv_s16_to_n_generic(0, back, foreign.data(), 2, 2, 6, 1.0f);
+  EXPECT_EQ(back[0], 1.0f);
+  EXPECT_EQ(back[1], 2.0f);
+  EXPECT_EQ(back[2], 3.0f);
+  EXPECT_EQ(back[3], 4.0f);
+  EXPECT_EQ(foreign, (Bytes{0x01, 0x00, 0x02, 0x00, 0x11, 0x22, 0x03, 0x00, 0x04, 0x00}));
+
+  Bytes foreign_out(10, 0x55);
+  SplFileBitFmtConv::conv_n_to_s16_generic(0, foreign_out.data(), back, 2, 2, 6, 1.0f);
+  EXPECT_EQ(foreign_out, (Bytes{0x00, 0x01, 0x00, 0x02, 0x55, 0x55, 0x00, 0x03, 0x00, 0x04}));
+
+  Bytes swap_only = {0x01, 0x02, 0x03, 0x04, 0x11, 0x22, 0x05, 0x06, 0x07, 0x08};
+  SplFileBitFmtConv::swap_endian_16_generic(0, swap_only.data(), 2, 2, 6);
+  EXPECT_EQ(swap_only, (Bytes{0x02, 0x01, 0x04, 0x03, 0x11, 0x22, 0x06, 0x05, 0x08, 0x07}));
 }
 
 TEST(SplFileBitFmtConv, foreign_byte_order_is_reversed_in_place) {

@@ -209,6 +209,7 @@ TEST_F(SplFileMgrTest, frames_outside_the_file_are_refused_and_nothing_is_filled
       {"past the end", 101, 1},
       {"negative position", -1, 2},
       {"negative count", 10, -5},
+      {"most negative count", 10, LONG_MIN},
       {"position near the 64-bit limit", INT64_MAX - 1, 10},
   };
   for (const Case &c : cases) {
