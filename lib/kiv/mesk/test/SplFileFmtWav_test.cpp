@@ -297,6 +297,32 @@ TEST(SplFileFmtWav, float_files_read_back_the_same_floats) {
   EXPECT_EQ(back, frames);
 }
 
+TEST(SplFileFmtWav, a_format_destroyed_before_its_close_warns) {
+  kiv::test::TempDir dir;
+  File file;
+  ASSERT_EQ(file.open((dir / "w.wav").c_str(), File::make_flags(true, true, true, true)), 0);
+  kiv::test::LogCapture cap;
+  {
+    SplFileFmtWav closed;
+    ASSERT_EQ(closed.create_from_scratch(file, 1, SplFileBitFmt_S16, 44100.0, 0), 0);
+    closed.close();
+    EXPECT_FALSE(closed.is_file_valid());
+  }
+  EXPECT_FALSE(cap.contains("dtor(): File has not been closed."));
+  {
+    SplFileFmtWav left_open;
+    ASSERT_EQ(left_open.create_from_scratch(file, 1, SplFileBitFmt_S16, 44100.0, 0), 0);
+  }
+  int nbr_warnings = 0;
+  for (const auto &line : cap.lines()) {
+    nbr_warnings += (line.text == "dtor(): File has not been closed." &&
+                     line.level == kiv::odbg::Debugger::Level_WARNING)
+                        ? 1
+                        : 0;
+  }
+  EXPECT_EQ(nbr_warnings, 1);
+}
+
 TEST(SplFileFmtWav, creation_presizes_and_writes_past_the_end_extend) {
   kiv::test::TempDir dir;
   {
