@@ -428,15 +428,22 @@ TEST_F(SplFileMgrTest, a_file_we_may_only_read_opens_for_reading_but_not_for_wri
     EXPECT_EQ(check_read_only_file(path), 0);
     return;
   }
-  // Root ignores the mode: check as an unprivileged user in a child.
-  ASSERT_EQ(::chmod(_dir.path().c_str(), 0755), 0);
+  // Root ignores the mode: check as an unprivileged user in a child. Its
+  // file lies in a folder of /tmp, which every user may traverse whatever
+  // TMPDIR names, so that only the file's mode can refuse the child.
+  const kiv::test::ScopedEnv tmp_env("TMPDIR", "/tmp");
+  const kiv::test::TempDir shared_dir;
+  ASSERT_EQ(::chmod(shared_dir.path().c_str(), 0755), 0);
+  const std::string shared_path = shared_dir / "ro.wav";
+  make_wav(_mgr, shared_path, 5);
+  ASSERT_EQ(::chmod(shared_path.c_str(), 0444), 0);
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) {
       ::_exit(100);
     }
-    ::_exit(check_read_only_file(path));
+    ::_exit(check_read_only_file(shared_path));
   }
   int status = 0;
   pid_t done = 0;
