@@ -6,6 +6,8 @@
 // delete of that whole test program with plain malloc-based ones; they count
 // only while a counter is alive, so the rest of the program is unaffected.
 
+#include <cstddef>
+
 namespace kiv::test {
 
 class AllocCounter {
@@ -22,6 +24,8 @@ public:
 
   // Allocations so far.
   long count() const;
+  // Bytes of the largest single allocation so far (0 when none).
+  std::size_t largest() const;
   // Stops counting and returns the count.
   long stop();
 

@@ -2,6 +2,7 @@
 #include "kiv/tessor/midi/MidiFile.h"
 
 #include "MidiBytes.h"
+#include "test_support/AllocCounter.h"
 #include "test_support/LogCapture.h"
 #include "test_support/TempDir.h"
 
@@ -264,12 +265,20 @@ TEST(MidiFileRead, SystemCommonAndRealTimeBytesAtAMessageStartFail) {
 }
 
 TEST(MidiFileRead, AChunkLongerThanTheFileFailsBeforeAllocating) {
+  kiv::test::TempDir dir;
+  const std::string path = dir / "long.mid";
   for (const std::uint32_t len : {0xFFFFFFFFu, 0x80000000u, 0x7FFFFFFFu, 5u}) {
     SCOPED_TRACE(len);
     const Bytes bytes = cat({head(0, 1, 480), text("MTrk"), be32(len), Bytes{0x00, 0x90, 0x3C, 0x40}});
-    const Read r = read_midi(bytes);
-    EXPECT_EQ(r.ret, -1);
-    EXPECT_TRUE(r.tracks.empty());
+    write_bytes(path, bytes);
+    kiv::test::LogCapture cap;
+    MidiFile file;
+    kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
+    EXPECT_EQ(file.init(path.c_str()), -1);
+    counter.stop();
+    // Nothing near the announced length was asked for.
+    EXPECT_LT(counter.largest(), std::size_t(1) << 16);
+    EXPECT_TRUE(file.use_track_arr().empty());
   }
 }
 
