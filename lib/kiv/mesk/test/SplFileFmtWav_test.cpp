@@ -4,6 +4,7 @@
 #include "kiv/sys/Err.h"
 #include "kiv/sys/File.h"
 #include "WavBytes.h"
+#include "test_support/AllocCounter.h"
 #include "test_support/LogCapture.h"
 #include "test_support/TempDir.h"
 
@@ -102,6 +103,28 @@ TEST(SplFileFmtWav, lying_or_unsupported_headers_are_refused_with_their_code) {
     EXPECT_EQ(r.wav.get_length(), -1) << c.name;
     EXPECT_EQ(r.wav.get_nbr_chn(), -1) << c.name;
     EXPECT_EQ(r.wav.get_sample_format(), SplFileBitFmt_INVALID) << c.name;
+  }
+}
+
+TEST(SplFileFmtWav, chunk_lengths_far_beyond_the_file_allocate_nothing_of_their_size) {
+  struct Case {
+    const char *name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"fmt chunk", riff(chunk("fmt ", fmt_stereo16.substr(8), false, 0xFFFFFFF0) + chunk("data", "abcd"))},
+      {"data chunk", riff(fmt_stereo16 + chunk("data", "abcd", false, 0xFFFFFFF0))},
+      {"chunk before fmt", riff(chunk("LIST", "x", false, 0x7FFFFFFF) + fmt_stereo16 + chunk("data", "abcd"))},
+  };
+  kiv::test::TempDir dir;
+  for (const Case &c : cases) {
+    Reader r(dir / "lying.wav", c.bytes);
+    kiv::test::LogCapture cap;
+    kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
+    EXPECT_NE(r.wav.read_format_info(r.file), 0) << c.name;
+    counter.stop();
+    EXPECT_LE(counter.largest(), std::size_t(1000)) << c.name;
+    EXPECT_FALSE(r.wav.is_file_valid()) << c.name;
   }
 }
 
