@@ -73,4 +73,11 @@ void BasicMixingSse<DST, SRC>::copy_1_1_vlrauto(float *dst_ptr, const float *src
   }
 }
 
+// Built once in this library, whose loops are aligned for the fetch unit;
+// an inlined copy elsewhere may run at half speed.
+extern template class BasicMixingSse<Vect128MemOpAlign, Vect128MemOpAlign>;
+extern template class BasicMixingSse<Vect128MemOpAlign, Vect128MemOpUnalign>;
+extern template class BasicMixingSse<Vect128MemOpUnalign, Vect128MemOpAlign>;
+extern template class BasicMixingSse<Vect128MemOpUnalign, Vect128MemOpUnalign>;
+
 } // namespace kiv::dsp
