@@ -53,6 +53,9 @@ GainPiDsp::GainPiDsp(kiv::pibase::BidirComPoint &bdcp, kiv::gesk::SimpleFactoryB
   adder.set_val_list(_param_val_list);
   adder.add_param(vol_sptr, Param_GAIN, def_val);
   adder.set_obs(Param_GAIN, _param_change_flag, Param_GAIN);
+  // The manager holds the public value, which is normalised: a saved state
+  // outside 0..1 is refused rather than turned into a gain of up to 1e17.
+  _param_val_list.use_param(Param_GAIN).set_range(0, 1);
 
   _gain_val.set_inertia_time(0.005);
 

@@ -9,6 +9,8 @@
 #include "kiv/smev/Plugin.h"
 #include "kiv/smev/PluginDsp.h"
 
+#include "test_support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -113,6 +115,35 @@ TEST(GainEndToEnd, AHostDescribesDrivesSavesAndRestoresTheProcessor) {
     }
   }
   EXPECT_EQ(0, host._nbr_host_calls);
+}
+
+TEST(GainEndToEnd, AStateValueOutsideTheNormalisedRangeIsRefused) {
+  GainHost host;
+  ASSERT_EQ(0, host.start(48000, 2));
+  // The engine may send any value; a state carrying it is untrusted.
+  AudioBufs bufs(2, 64);
+  bufs.fill_in_noise(1);
+  ASSERT_EQ(0, host.process(bufs, {GainHost::make_param_evt(0, 5.0, 5.0)}));
+  std::vector<std::uint8_t> chunk(1 << 20, 0);
+  kiv::smev::Plugin::StateNode *head = nullptr;
+  std::int64_t size = std::int64_t(chunk.size());
+  ASSERT_EQ(0, host.save_state(chunk, head, size));
+
+  GainHost fresh;
+  ASSERT_EQ(0, fresh.instantiate());
+  {
+    kiv::test::LogCapture log;
+    ASSERT_EQ(0, fresh.load_state(head));
+    EXPECT_TRUE(log.contains("Value refused (scope 0, element 0, index 0)"));
+  }
+  configure(fresh);
+  double val = -1;
+  ASSERT_EQ(0, fresh.get_param_val(val));
+  EXPECT_DOUBLE_EQ(fresh.nat_to_norm(1.0), val);
+  ASSERT_EQ(0, fresh.process(bufs));
+  for (int chn = 0; chn < 2; ++chn) {
+    EXPECT_EQ(0, std::memcmp(bufs._in[chn].data(), bufs._out[chn].data(), 64 * sizeof(float))) << chn;
+  }
 }
 
 } // namespace
