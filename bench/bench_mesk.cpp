@@ -1,5 +1,7 @@
 // 100 MB of 24-bit stereo written and read through the sample-file manager,
-// beside plain write and read of the same bytes in blocks of the same size.
+// beside plain write and read of the same bytes: the same WAV file (its
+// header, then its data in blocks of the same size), the plain side doing
+// nothing but write() or read().
 // Run by hand: kiv_bench --benchmark_filter=mesk
 
 #include "kiv/mesk/SplFileFmtDesc.h"
@@ -25,6 +27,8 @@ constexpr int frame_bytes = nbr_chn * 3;
 constexpr long total_bytes = 100L * 1024 * 1024;
 constexpr long total_frames = total_bytes / frame_bytes;
 constexpr long block_frames = 65536;
+constexpr long block_bytes = block_frames * frame_bytes;
+constexpr long header_bytes = 44;
 
 std::string bench_path(const char *name) {
   const char *tmp = std::getenv("TMPDIR");
@@ -38,6 +42,54 @@ std::vector<float> make_block() {
     block[i] = float(std::sin(double(i) * 0.01) * 0.8);
   }
   return block;
+}
+
+int write_wav(kiv::mesk::SplFileMgr &mgr, const std::string &path, const std::vector<float> &block) {
+  kiv::mesk::SplFileFmtDesc desc;
+  desc.set_data(kiv::mesk::SplFileFmt_WAV, kiv::mesk::SplFileBitFmt_S24, 44100.0, nbr_chn);
+  kiv::mesk::SplFileHnd hnd;
+  int ret = hnd.create_new(mgr, path.c_str(), desc, 0);
+  for (long pos = 0; pos < total_frames && ret == 0; pos += block_frames) {
+    ret = hnd.write_block(block.data(), pos, std::min(block_frames, total_frames - pos));
+  }
+  hnd.close();
+  return ret;
+}
+
+// A byte buffer placed so that its address and the file offset it is read
+// from or written to agree modulo 64: the kernel's copy is at its fastest
+// then, so the plain side gets its best case.
+class PlainBuf {
+public:
+  PlainBuf() : _storage(std::size_t(block_bytes + 128)) {
+    const auto addr = reinterpret_cast<std::uintptr_t>(_storage.data());
+    _ptr = _storage.data() + ((header_bytes - long(addr % 64)) % 64 + 64) % 64;
+  }
+  std::uint8_t *data() { return _ptr; }
+
+private:
+  std::vector<std::uint8_t> _storage;
+  std::uint8_t *_ptr = nullptr;
+};
+
+// The file both read benchmarks read: written once through the manager,
+// removed at exit.
+struct SharedWav {
+  SharedWav() : path(bench_path("r.wav")) {
+    kiv::sys::Mutex mutex;
+    kiv::mesk::SplFileMgr mgr(mutex);
+    ok_flag = (write_wav(mgr, path, make_block()) == 0);
+  }
+  ~SharedWav() { ::unlink(path.c_str()); }
+  SharedWav(const SharedWav &) = delete;
+  SharedWav &operator=(const SharedWav &) = delete;
+  std::string path;
+  bool ok_flag = false;
+};
+
+const SharedWav &use_shared_wav() {
+  static const SharedWav wav;
+  return wav;
 }
 
 void BM_mesk_write_s24_stereo(benchmark::State &state) {
@@ -68,10 +120,25 @@ void BM_mesk_write_s24_stereo(benchmark::State &state) {
 BENCHMARK(BM_mesk_write_s24_stereo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_mesk_plain_write(benchmark::State &state) {
-  const std::string path = bench_path("w.raw");
-  const std::vector<std::uint8_t> bytes(std::size_t(block_frames * frame_bytes), 0x5A);
+  const std::string path = bench_path("w.wav");
+  // The bytes the manager writes: its file's header and first block.
+  PlainBuf header;
+  PlainBuf bytes;
+  {
+    kiv::sys::Mutex mutex;
+    kiv::mesk::SplFileMgr mgr(mutex);
+    const int fd = (write_wav(mgr, path, make_block()) == 0) ? ::open(path.c_str(), O_RDONLY) : -1;
+    if (fd < 0 || ::read(fd, header.data(), header_bytes) != header_bytes ||
+        ::read(fd, bytes.data(), block_bytes) != block_bytes) {
+      state.SkipWithError("reference file");
+    }
+    ::close(fd);
+  }
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (::write(fd, header.data(), header_bytes) != header_bytes) {
+      state.SkipWithError("write failed");
+    }
     for (long pos = 0; pos < total_frames; pos += block_frames) {
       const long n = std::min(block_frames, total_frames - pos);
       if (::write(fd, bytes.data(), std::size_t(n * frame_bytes)) != n * frame_bytes) {
@@ -87,23 +154,16 @@ void BM_mesk_plain_write(benchmark::State &state) {
 BENCHMARK(BM_mesk_plain_write)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_mesk_read_s24_stereo(benchmark::State &state) {
-  const std::string path = bench_path("r.wav");
+  const SharedWav &wav = use_shared_wav();
+  if (!wav.ok_flag) {
+    state.SkipWithError("reference file");
+  }
   kiv::sys::Mutex mutex;
   kiv::mesk::SplFileMgr mgr(mutex);
   std::vector<float> block = make_block();
-  {
-    kiv::mesk::SplFileFmtDesc desc;
-    desc.set_data(kiv::mesk::SplFileFmt_WAV, kiv::mesk::SplFileBitFmt_S24, 44100.0, nbr_chn);
-    kiv::mesk::SplFileHnd hnd;
-    hnd.create_new(mgr, path.c_str(), desc, 0);
-    for (long pos = 0; pos < total_frames; pos += block_frames) {
-      hnd.write_block(block.data(), pos, std::min(block_frames, total_frames - pos));
-    }
-    hnd.close();
-  }
   for (auto _ : state) {
     kiv::mesk::SplFileHnd hnd;
-    if (hnd.open(mgr, path.c_str(), false) != 0) {
+    if (hnd.open(mgr, wav.path.c_str(), false) != 0) {
       state.SkipWithError("open failed");
       break;
     }
@@ -117,24 +177,21 @@ void BM_mesk_read_s24_stereo(benchmark::State &state) {
     benchmark::DoNotOptimize(block.data());
     hnd.close();
   }
-  ::unlink(path.c_str());
   state.SetBytesProcessed(state.iterations() * total_bytes);
 }
 BENCHMARK(BM_mesk_read_s24_stereo)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_mesk_plain_read(benchmark::State &state) {
-  const std::string path = bench_path("r.raw");
-  std::vector<std::uint8_t> bytes(std::size_t(block_frames * frame_bytes), 0x5A);
-  {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
-    for (long pos = 0; pos < total_frames; pos += block_frames) {
-      const long n = std::min(block_frames, total_frames - pos);
-      benchmark::DoNotOptimize(::write(fd, bytes.data(), std::size_t(n * frame_bytes)));
-    }
-    ::close(fd);
+  const SharedWav &wav = use_shared_wav();
+  if (!wav.ok_flag) {
+    state.SkipWithError("reference file");
   }
+  PlainBuf bytes;
   for (auto _ : state) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(wav.path.c_str(), O_RDONLY);
+    if (::lseek(fd, header_bytes, SEEK_SET) != header_bytes) {
+      state.SkipWithError("seek failed");
+    }
     for (long pos = 0; pos < total_frames; pos += block_frames) {
       const long n = std::min(block_frames, total_frames - pos);
       if (::read(fd, bytes.data(), std::size_t(n * frame_bytes)) != n * frame_bytes) {
@@ -145,7 +202,6 @@ void BM_mesk_plain_read(benchmark::State &state) {
     benchmark::DoNotOptimize(bytes.data());
     ::close(fd);
   }
-  ::unlink(path.c_str());
   state.SetBytesProcessed(state.iterations() * total_bytes);
 }
 BENCHMARK(BM_mesk_plain_read)->Unit(benchmark::kMillisecond)->UseRealTime();
