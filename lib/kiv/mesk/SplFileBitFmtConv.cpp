@@ -3,10 +3,12 @@
 #include "kiv/dsp/BasicMixing.h"
 
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -135,7 +137,39 @@ __attribute__((target("ssse3"))) long s24_to_n_ssse3(float *dst_ptr, const std::
   return i;
 }
 
+// With AVX2 the same shuffle runs on eight samples, the two halves loaded 12
+// bytes apart; two groups per turn keep the loads ahead of the stores. The
+// loads stay inside the source: the loop stops while at least ten samples
+// are left, which the narrower paths finish.
+__attribute__((target("avx2"))) inline __m256i load_s24x8(const std::uint8_t *p) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 12)), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256 conv_s24x8(__m256i b, __m256i spread, __m256 s) {
+  return _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srai_epi32(_mm256_shuffle_epi8(b, spread), 8)), s);
+}
+
+__attribute__((target("avx2"))) long s24_to_n_avx2(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl,
+                                                    float scale) {
+  const __m256i spread = _mm256_setr_epi8(-1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, //
+                                          -1, 0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11);
+  const __m256 s = _mm256_set1_ps(scale);
+  long i = 0;
+  for (; i + 18 <= nbr_spl; i += 16) {
+    const __m256i b0 = load_s24x8(src_ptr + i * 3);
+    const __m256i b1 = load_s24x8(src_ptr + i * 3 + 24);
+    _mm256_storeu_ps(dst_ptr + i, conv_s24x8(b0, spread, s));
+    _mm256_storeu_ps(dst_ptr + i + 8, conv_s24x8(b1, spread, s));
+  }
+  for (; i + 10 <= nbr_spl; i += 8) {
+    _mm256_storeu_ps(dst_ptr + i, conv_s24x8(load_s24x8(src_ptr + i * 3), spread, s));
+  }
+  return i;
+}
+
 const bool has_ssse3_flag = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+const bool has_avx2_flag = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
 // Otherwise 24-bit samples are read as 32-bit words and sign-extended by
 // shifts, four at a time. The last one goes alone, so that nothing past the
@@ -143,8 +177,11 @@ const bool has_ssse3_flag = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3
 template <>
 void to_n_packed<CodecS24>(float *dst_ptr, const std::uint8_t *src_ptr, long nbr_spl, float scale) {
   long i = 0;
+  if (has_avx2_flag) {
+    i = s24_to_n_avx2(dst_ptr, src_ptr, nbr_spl, scale);
+  }
   if (has_ssse3_flag) {
-    i = s24_to_n_ssse3(dst_ptr, src_ptr, nbr_spl, scale);
+    i += s24_to_n_ssse3(dst_ptr + i, src_ptr + i * 3, nbr_spl - i, scale);
   }
   const auto load = [src_ptr](long j) {
     std::int32_t w;
@@ -219,13 +256,71 @@ __attribute__((target("ssse3"))) long n_to_s24_ssse3(std::uint8_t *dst_ptr, cons
   return i;
 }
 
+// With AVX2, eight samples at a time in the same double-precision steps as
+// quantise4(), so every path gives the same bytes. The two 16-byte stores
+// of a group stay inside the destination (the loop stops while at least ten
+// samples are left) and the last 4 bytes of each are overwritten next.
+__attribute__((target("avx2"))) inline void store_s24x8(std::uint8_t *p, __m256i v) {
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i b = _mm256_shuffle_epi8(v, pack);
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(p), _mm256_castsi256_si128(b));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(p + 12), _mm256_extracti128_si256(b, 1));
+}
+
+__attribute__((target("avx2"))) long n_to_s24_avx2(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl,
+                                                    float scale) {
+  const __m256d s = _mm256_set1_pd(double(scale));
+  const __m256d lo = _mm256_set1_pd(CodecS24::LO);
+  const __m256d hi = _mm256_set1_pd(CodecS24::HI);
+  long i = 0;
+  for (; i + 10 <= nbr_spl; i += 8) {
+    const __m256 x = _mm256_loadu_ps(src_ptr + i);
+    __m256d x0 = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), s);
+    __m256d x1 = _mm256_mul_pd(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), s);
+    x0 = _mm256_min_pd(_mm256_max_pd(x0, lo), hi);
+    x1 = _mm256_min_pd(_mm256_max_pd(x1, lo), hi);
+    store_s24x8(dst_ptr + i * 3,
+                _mm256_inserti128_si256(_mm256_castsi128_si256(_mm256_cvtpd_epi32(x0)), _mm256_cvtpd_epi32(x1), 1));
+  }
+  return i;
+}
+
+// A float times a power of two of at least 1 is exact, or overflows to an
+// infinity that the clip brings to the same bound; the 24-bit bounds are
+// floats too. So with such a scale (the nominal value of a file) single
+// precision gives the same bytes as the double-precision steps, twice as
+// fast.
+bool is_exact_in_float(float scale) {
+  int exp = 0;
+  return std::frexp(scale, &exp) == 0.5f && exp >= 1;
+}
+
+__attribute__((target("avx2"))) long n_to_s24_avx2_exact(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl,
+                                                          float scale) {
+  const __m256 s = _mm256_set1_ps(scale);
+  const __m256 lo = _mm256_set1_ps(float(CodecS24::LO));
+  const __m256 hi = _mm256_set1_ps(float(CodecS24::HI));
+  long i = 0;
+  for (; i + 10 <= nbr_spl; i += 8) {
+    // max before min: a NaN gives lo, as in the other paths.
+    const __m256 x = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(_mm256_loadu_ps(src_ptr + i), s), lo), hi);
+    store_s24x8(dst_ptr + i * 3, _mm256_cvtps_epi32(x));
+  }
+  return i;
+}
+
 template <class C>
 void from_n_packed(std::uint8_t *dst_ptr, const float *src_ptr, long nbr_spl, float scale) {
   long i = 0;
   if constexpr (!std::is_same_v<C, CodecF32>) {
     if constexpr (std::is_same_v<C, CodecS24>) {
+      if (has_avx2_flag) {
+        i = is_exact_in_float(scale) ? n_to_s24_avx2_exact(dst_ptr, src_ptr, nbr_spl, scale)
+                                     : n_to_s24_avx2(dst_ptr, src_ptr, nbr_spl, scale);
+      }
       if (has_ssse3_flag) {
-        i = n_to_s24_ssse3(dst_ptr, src_ptr, nbr_spl, scale);
+        i += n_to_s24_ssse3(dst_ptr + i * 3, src_ptr + i, nbr_spl - i, scale);
       }
     }
     const __m128d s = _mm_set1_pd(double(scale));

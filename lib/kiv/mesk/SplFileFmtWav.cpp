@@ -26,6 +26,11 @@ using kiv::odbg::Debugger;
 
 constexpr std::int64_t riff_hdr_len = 12; // "RIFF", length, "WAVE"
 constexpr long max_buf_size = 65536;
+// Bytes read at once into the caller's floats: large enough to spare
+// system calls, small enough to be converted while still in the cache.
+constexpr long max_in_place_pass_size = 512 * 1024;
+// Smaller reads are not worth a pass of their own to align.
+constexpr long min_aligned_lead = 4096;
 constexpr std::uint32_t max_rate = 10000000;
 constexpr std::uint32_t min_rate = 100;
 constexpr int max_nbr_chn = 255;
@@ -261,6 +266,9 @@ void SplFileFmtWav::do_close() { clear(); }
 int SplFileFmtWav::do_read_data(kiv::sys::File &file, DataType *dst_ptr, std::int64_t pos, long len) {
   int ret = 0;
   try {
+    if (can_read_in_place()) {
+      return read_data_in_place(file, dst_ptr, pos, len);
+    }
     const long buf_size = compute_buf_size(len);
     const long frames_per_pass = buf_size / _block_align;
     // Filled by each read before it is converted.
@@ -273,6 +281,9 @@ int SplFileFmtWav::do_read_data(kiv::sys::File &file, DataType *dst_ptr, std::in
         convert_block_read(dst_ptr, buf.get(), nbr_frames);
         dst_ptr += nbr_frames * _nbr_chn;
         len -= nbr_frames;
+      } else {
+        // As a read in place leaves it.
+        std::fill(dst_ptr, dst_ptr + nbr_frames * _nbr_chn, DataType(0));
       }
     }
   } catch (const std::exception &) {
@@ -294,8 +305,11 @@ int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, 
     const long frames_per_pass = buf_size / _block_align;
     // Bytes of wide frames that hold no sample are written as zeros.
     const bool packed_flag = (_block_align == _nbr_chn * SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt));
-    const auto buf = packed_flag ? std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(buf_size))
-                                 : std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(buf_size));
+    // Room to place each pass at its file offset modulo 64, where the
+    // kernel copies it fastest.
+    const auto alloc_size = static_cast<std::size_t>(buf_size + 63);
+    const auto buf = packed_flag ? std::make_unique_for_overwrite<std::uint8_t[]>(alloc_size)
+                                 : std::make_unique<std::uint8_t[]>(alloc_size);
     if (pos > _length) {
       ret = file.set_length(get_data_pos(pos));
       if (ret == 0) {
@@ -307,8 +321,11 @@ int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, 
     }
     while (len > 0 && ret == 0) {
       const long nbr_frames = std::min(len, frames_per_pass);
-      convert_block_write(buf.get(), src_ptr, nbr_frames);
-      ret = file.write(buf.get(), nbr_frames * _block_align);
+      const auto buf_addr = reinterpret_cast<std::uintptr_t>(buf.get());
+      std::uint8_t *const pass_ptr =
+          buf.get() + (static_cast<std::uintptr_t>(get_data_pos(pos)) - buf_addr) % 64;
+      convert_block_write(pass_ptr, src_ptr, nbr_frames);
+      ret = file.write(pass_ptr, nbr_frames * _block_align);
       if (ret == 0) {
         src_ptr += nbr_frames * _nbr_chn;
         len -= nbr_frames;
@@ -424,6 +441,72 @@ bool SplFileFmtWav::compare_id(const void *data_ptr, const char *id_0) {
 }
 
 void SplFileFmtWav::copy_id(void *dst_ptr, const char *id_0) { std::memcpy(dst_ptr, id_0, CHUNK_ID_LEN); }
+
+bool SplFileFmtWav::can_read_in_place() const {
+  const int spl_bytes = SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt);
+  return spl_bytes <= int(sizeof(DataType)) && _block_align == _nbr_chn * spl_bytes;
+}
+
+int SplFileFmtWav::read_data_in_place(kiv::sys::File &file, DataType *dst_ptr, std::int64_t pos, long len) {
+  const long dst_frame_bytes = long(_nbr_chn * sizeof(DataType));
+  const long gap_per_frame = dst_frame_bytes - _block_align;
+  const long frames_per_pass = std::max(max_in_place_pass_size / _block_align, 1L);
+  std::int64_t file_pos = get_data_pos(pos);
+  int ret = file.seek(file_pos);
+  while (len > 0 && ret == 0) {
+    long nbr_frames = std::min(len, frames_per_pass);
+    auto *const pass_ptr = reinterpret_cast<std::uint8_t *>(dst_ptr);
+    // The file's bytes go to the end of the floats they become.
+    long lead = nbr_frames * gap_per_frame;
+    // The kernel copies several times slower when the destination lies a
+    // few bytes past the source modulo a page: the bytes land at the offset
+    // they have in the file modulo 64, a few frames earlier, and those
+    // frames go to the next pass.
+    const long shift =
+        long((reinterpret_cast<std::uintptr_t>(pass_ptr) + std::uintptr_t(lead) - std::uintptr_t(file_pos)) % 64);
+    if (shift != 0 && lead >= min_aligned_lead) {
+      nbr_frames -= (shift + gap_per_frame - 1) / gap_per_frame;
+      lead -= shift;
+    }
+    std::uint8_t *const src_ptr = pass_ptr + lead;
+    ret = file.read(src_ptr, nbr_frames * _block_align);
+    if (ret == 0) {
+      convert_in_place(dst_ptr, src_ptr, nbr_frames);
+      dst_ptr += nbr_frames * _nbr_chn;
+      len -= nbr_frames;
+      file_pos += std::int64_t(nbr_frames) * _block_align;
+    } else {
+      // Silence rather than file bytes taken for floats.
+      std::fill(dst_ptr, dst_ptr + nbr_frames * _nbr_chn, DataType(0));
+    }
+  }
+  return ret;
+}
+
+void SplFileFmtWav::convert_in_place(DataType *dst_ptr, std::uint8_t *src_ptr, long nbr_frames) const {
+  const long dst_frame_bytes = long(_nbr_chn * sizeof(DataType));
+  alignas(64) std::uint8_t tmp_arr[8192];
+  const long tmp_frames = long(sizeof(tmp_arr)) / _block_align;
+  while (nbr_frames > 0) {
+    // A group is converted whole when its floats end where its bytes begin,
+    // so that no conversion writes over what it reads. The bytes of the
+    // frames still to come are never reached: the floats grow by fewer bytes
+    // per frame than the distance between the two (the lead) holds. Groups
+    // shrink as the lead does; the last frames go through a copy.
+    const long lead = long(src_ptr - reinterpret_cast<std::uint8_t *>(dst_ptr));
+    long nbr = std::min(lead / dst_frame_bytes, nbr_frames);
+    std::uint8_t *grp_src_ptr = src_ptr;
+    if (nbr < tmp_frames) {
+      nbr = std::min(nbr_frames, tmp_frames);
+      std::memcpy(tmp_arr, src_ptr, std::size_t(nbr * _block_align));
+      grp_src_ptr = tmp_arr;
+    }
+    convert_block_read(dst_ptr, grp_src_ptr, nbr);
+    dst_ptr += nbr * _nbr_chn;
+    src_ptr += nbr * _block_align;
+    nbr_frames -= nbr;
+  }
+}
 
 long SplFileFmtWav::compute_buf_size(long len) const {
   const std::int64_t nbr_bytes = std::int64_t(std::max(len, 0L)) * _block_align;

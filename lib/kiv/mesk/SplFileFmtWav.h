@@ -15,8 +15,10 @@ namespace kiv::mesk {
 //
 // Invalid (no file) after construction, close or a failed read or creation;
 // valid after read_format_info (fixed length) or create_from_scratch (being
-// created until closed). Used under the manager's mutex; each block
-// operation allocates a buffer of at most 64 KiB.
+// created until closed). Used under the manager's mutex. Reads of packed
+// frames go straight into the caller's floats, at most 512 KiB of the file
+// per system call; other reads and every write go through a buffer of
+// 64 KiB (and a few bytes to align it) allocated by the call.
 class SplFileFmtWav : public SplFileFmtInterface {
 public:
   static constexpr int CHUNK_ID_LEN = 4;
@@ -86,6 +88,13 @@ private:
   static void copy_id(void *dst_ptr, const char *id_0);
   // Bytes of one block transfer of len frames, at most 64 KiB.
   long compute_buf_size(long len) const;
+  // Packed frames whose samples are no wider than floats are read into the
+  // caller's floats and converted there.
+  bool can_read_in_place() const;
+  int read_data_in_place(kiv::sys::File &file, DataType *dst_ptr, std::int64_t pos, long len);
+  // src_ptr holds nbr_frames frames inside the floats they become, at least
+  // as far from dst_ptr as the floats are longer than the frames.
+  void convert_in_place(DataType *dst_ptr, std::uint8_t *src_ptr, long nbr_frames) const;
 
   void clear();
   void convert_block_read(DataType *dst_ptr, std::uint8_t *src_ptr, long nbr_frames) const;

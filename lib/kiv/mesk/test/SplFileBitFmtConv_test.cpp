@@ -60,8 +60,11 @@ TEST(SplFileBitFmtConv, floats_to_integers_clip_and_round_halves_to_even) {
 TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
   // Runs of several samples take a four-at-a-time path; each value must come
   // out as it does alone.
-  const float vals[] = {0.5f,  1.5f,   2.5f,     -2.5f, -0.5f, 3.5f,  1e9f, -1e9f,
-                        NAN,   0.49f, -32768.6f, 32767.4f, 100.0f, -7.5f, 0.0f};
+  const float vals[] = {0.5f,  1.5f,   2.5f,     -2.5f,    -0.5f,  3.5f,  1e9f, -1e9f,
+                        NAN,   0.49f, -32768.6f, 32767.4f, 100.0f, -7.5f, 0.0f,
+                        // Halves and bounds after a power-of-two scale, infinities, a denormal.
+                        std::ldexp(2.5f, -23), std::ldexp(-3.5f, -23), std::ldexp(8388607.5f, -23), -1.0f, 1.0f,
+                        INFINITY, -INFINITY, 1e-40f, -0.0f, std::ldexp(-8388608.5f, -23)};
   constexpr long n = long(sizeof(vals) / sizeof(vals[0]));
   struct Case {
     const char *name;
@@ -72,6 +75,8 @@ TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
   const Case cases[] = {
       {"u8", SplFileBitFmtConv::conv_n_to_u8, 1, 1.0f},   {"s8", SplFileBitFmtConv::conv_n_to_s8, 1, 1.0f},
       {"s16", SplFileBitFmtConv::conv_n_to_s16, 2, 1.0f}, {"s24", SplFileBitFmtConv::conv_n_to_s24, 3, 300.0f},
+      {"s24, power-of-two scale", SplFileBitFmtConv::conv_n_to_s24, 3, 8388608.0f},
+      {"s24, scale 1", SplFileBitFmtConv::conv_n_to_s24, 3, 1.0f},
       {"s32", SplFileBitFmtConv::conv_n_to_s32, 4, 1.0f},
   };
   for (const Case &c : cases) {
@@ -87,12 +92,12 @@ TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
 }
 
 TEST(SplFileBitFmtConv, runs_of_any_length_stay_inside_their_buffers) {
-  // Lengths around the four-sample steps of the vector paths, with guard
-  // bytes after each buffer.
-  for (long n = 1; n <= 21; ++n) {
+  // Lengths around the four-, eight- and sixteen-sample steps of the vector
+  // paths, with guard bytes after each buffer.
+  for (long n = 1; n <= 41; ++n) {
     std::vector<float> src(static_cast<std::size_t>(n));
     for (long i = 0; i < n; ++i) {
-      src[std::size_t(i)] = float(i) / 16.0f - 0.6f;
+      src[std::size_t(i)] = float(i % 21) / 16.0f - 0.6f;
     }
     Bytes bytes(std::size_t(n * 3 + 8), 0xA5);
     SplFileBitFmtConv::conv_n_to_s24(bytes.data(), src.data(), n, 8388608.0f);
@@ -108,6 +113,9 @@ TEST(SplFileBitFmtConv, runs_of_any_length_stay_inside_their_buffers) {
     SplFileBitFmtConv::conv_s24_to_n(back.data(), bytes.data(), n, 1.0f / 8388608.0f);
     for (long i = 0; i < n; ++i) {
       ASSERT_NEAR(back[std::size_t(i)], src[std::size_t(i)], 1.0 / 8388608.0) << "length " << n;
+      float one = 0.0f;
+      SplFileBitFmtConv::conv_s24_to_n(&one, bytes.data() + i * 3, 1, 1.0f / 8388608.0f);
+      ASSERT_EQ(back[std::size_t(i)], one) << "length " << n << " sample " << i;
     }
     EXPECT_EQ(back[std::size_t(n)], 42.0f);
   }

@@ -1,4 +1,5 @@
 #include "kiv/mesk/Err.h"
+#include "kiv/mesk/SplFileBitFmtConv.h"
 #include "kiv/mesk/SplFileExtData.h"
 #include "kiv/mesk/SplFileFmtWav.h"
 #include "kiv/sys/Err.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -206,6 +210,122 @@ TEST(SplFileFmtWav, other_programs_files_are_read) {
     for (std::size_t i = 0; i < c.first.size(); ++i) {
       EXPECT_EQ(out[i], c.first[i]) << c.name << " sample " << i;
     }
+  }
+}
+
+// One sample of the given encoding decoded on its own.
+using DecodeOne = float (*)(const std::uint8_t *, float);
+
+template <void (*CONV)(int, float *, std::uint8_t *, long, int, int, float), int SIZE>
+float decode_one(const std::uint8_t *p, float scale) {
+  std::uint8_t tmp[SIZE];
+  std::memcpy(tmp, p, SIZE);
+  float out = 0.0f;
+  CONV(SplFileBitFmtConv::BYTE_ORDER_NATIVE, &out, tmp, 1, 1, SIZE, scale);
+  return out;
+}
+
+float decode_u8(const std::uint8_t *p, float scale) {
+  float out = 0.0f;
+  SplFileBitFmtConv::conv_u8_to_n_generic(&out, p, 1, 1, 1, scale);
+  return out;
+}
+
+std::uint32_t float_bits(float v) {
+  std::uint32_t b = 0;
+  std::memcpy(&b, &v, sizeof(b));
+  return b;
+}
+
+TEST(SplFileFmtWav, reads_of_any_split_give_each_sample_as_decoded_alone) {
+  // Packed frames are read into the caller's floats and converted there, in
+  // passes of at most 512 KiB whose bytes may land a few bytes early. Split
+  // anyhow, at any position, into floats at any address, each float is the
+  // bits of its sample decoded alone, and nothing around the floats changes.
+  struct Case {
+    const char *name;
+    unsigned tag;
+    int nbr_chn;
+    int nbr_bytes;
+    DecodeOne decode;
+    float nominal;
+  };
+  const Case cases[] = {
+      {"8 bits mono", 1, 1, 1, decode_u8, 128.0f},
+      {"16 bits stereo", 1, 2, 2, decode_one<SplFileBitFmtConv::conv_s16_to_n_generic, 2>, 32768.0f},
+      {"24 bits stereo", 1, 2, 3, decode_one<SplFileBitFmtConv::conv_s24_to_n_generic, 3>, 8388608.0f},
+      {"24 bits, 3 channels", 1, 3, 3, decode_one<SplFileBitFmtConv::conv_s24_to_n_generic, 3>, 8388608.0f},
+      {"32 bits mono", 1, 1, 4, decode_one<SplFileBitFmtConv::conv_s32_to_n_generic, 4>, 2147483648.0f},
+      {"float stereo", 3, 2, 4, decode_one<SplFileBitFmtConv::conv_f32_to_n_generic, 4>, 1.0f},
+  };
+  // Lengths in frames, taken in turn until the end of the file.
+  const std::vector<std::vector<long>> splits = {{1L << 30}, {65536}, {1, 7, 4099, 87383, 12345, 2}};
+  constexpr float guard = 12345.0f;
+  kiv::test::TempDir dir;
+  for (const Case &c : cases) {
+    const int block_align = c.nbr_chn * c.nbr_bytes;
+    const long nbr_frames = 1200007 / block_align;
+    std::string data(std::size_t(nbr_frames * block_align), '\0');
+    std::uint32_t seed = 12345;
+    for (char &b : data) {
+      seed = seed * 1664525u + 1013904223u;
+      b = char(seed >> 24);
+    }
+    const float scale = 1.0f / c.nominal;
+    std::vector<std::uint32_t> expected(std::size_t(nbr_frames * c.nbr_chn));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      expected[i] = float_bits(c.decode(reinterpret_cast<const std::uint8_t *>(data.data()) + i * std::size_t(c.nbr_bytes), scale));
+    }
+    Reader r(dir / "split.wav",
+             riff(fmt_chunk(c.tag, unsigned(c.nbr_chn), 44100, unsigned(block_align), unsigned(c.nbr_bytes * 8)) +
+                  chunk("data", data)));
+    ASSERT_EQ(r.wav.read_format_info(r.file), 0) << c.name;
+    ASSERT_EQ(r.wav.get_length(), nbr_frames) << c.name;
+    for (const std::vector<long> &lens : splits) {
+      for (const long dst_offset : {0L, 1L, 3L, 6L}) {
+        long pos = 0;
+        for (std::size_t k = 0; pos < nbr_frames; ++k) {
+          const long len = std::min(lens[k % lens.size()], nbr_frames - pos);
+          std::vector<float> out(std::size_t(dst_offset + len * c.nbr_chn + 16), guard);
+          ASSERT_EQ(r.wav.read_data(r.file, out.data() + dst_offset, pos, len), 0) << c.name << " at " << pos;
+          for (long i = 0; i < len * c.nbr_chn; ++i) {
+            ASSERT_EQ(float_bits(out[std::size_t(dst_offset + i)]), expected[std::size_t(pos * c.nbr_chn + i)])
+                << c.name << " frame " << pos << " + sample " << i << ", floats at +" << dst_offset;
+          }
+          for (long i = 0; i < dst_offset; ++i) {
+            ASSERT_EQ(out[std::size_t(i)], guard) << c.name;
+          }
+          for (std::size_t i = std::size_t(dst_offset + len * c.nbr_chn); i < out.size(); ++i) {
+            ASSERT_EQ(out[i], guard) << c.name;
+          }
+          pos += len;
+        }
+      }
+    }
+    r.wav.close();
+  }
+}
+
+TEST(SplFileFmtWav, a_read_cut_short_by_a_shrunk_file_gives_its_code_and_silence) {
+  // The file shrinks after its header was read: the pass that fails holds
+  // silence, never file bytes taken for floats; packed or wide frames alike.
+  struct Case {
+    const char *name;
+    unsigned block_align;
+  };
+  const Case cases[] = {{"packed frames", 4}, {"wide frames", 6}};
+  kiv::test::TempDir dir;
+  for (const Case &c : cases) {
+    const std::string path = dir / "shrunk.wav";
+    Reader r(path, riff(fmt_chunk(1, 2, 44100, c.block_align, 16) + chunk("data", std::string(1000 * c.block_align, '\x11'))));
+    ASSERT_EQ(r.wav.read_format_info(r.file), 0) << c.name;
+    ASSERT_EQ(::truncate(path.c_str(), 44 + 400), 0);
+    std::vector<float> out(2000, 7.0f);
+    EXPECT_EQ(r.wav.read_data(r.file, out.data(), 0, 1000), kiv::sys::Err_CANNOT_READ_PAST_FILE_END) << c.name;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      ASSERT_EQ(out[i], 0.0f) << c.name << " sample " << i;
+    }
+    r.wav.close();
   }
 }
 
