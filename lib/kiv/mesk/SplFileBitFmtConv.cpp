@@ -289,8 +289,8 @@ __attribute__((target("avx2"))) long n_to_s24_avx2(std::uint8_t *dst_ptr, const 
 // A float times a power of two of at least 1 is exact, or overflows to an
 // infinity that the clip brings to the same bound; the 24-bit bounds are
 // floats too. So with such a scale (the nominal value of a file) single
-// precision gives the same bytes as the double-precision steps, twice as
-// fast.
+// precision gives the same bytes as the double-precision steps, with half
+// the conversions.
 bool is_exact_in_float(float scale) {
   int exp = 0;
   return std::frexp(scale, &exp) == 0.5f && exp >= 1;
