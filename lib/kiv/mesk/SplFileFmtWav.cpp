@@ -25,10 +25,13 @@ namespace {
 using kiv::odbg::Debugger;
 
 constexpr std::int64_t riff_hdr_len = 12; // "RIFF", length, "WAVE"
-constexpr long max_buf_size = 65536;
+// Bytes of one system call of a block transfer. Writes much smaller than
+// this also leave the file in the page cache in small pieces that are slower
+// to read back: 64 KiB writes made plain reads of the file half as slow again.
+constexpr long max_buf_size = 512 * 1024;
 // Bytes read at once into the caller's floats: large enough to spare
 // system calls, small enough to be converted while still in the cache.
-constexpr long max_in_place_pass_size = 512 * 1024;
+constexpr long max_in_place_pass_size = max_buf_size;
 // Smaller reads are not worth a pass of their own to align.
 constexpr long min_aligned_lead = 4096;
 constexpr std::uint32_t max_rate = 10000000;

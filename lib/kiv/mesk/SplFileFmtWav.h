@@ -15,10 +15,10 @@ namespace kiv::mesk {
 //
 // Invalid (no file) after construction, close or a failed read or creation;
 // valid after read_format_info (fixed length) or create_from_scratch (being
-// created until closed). Used under the manager's mutex. Reads of packed
-// frames go straight into the caller's floats, at most 512 KiB of the file
-// per system call; other reads and every write go through a buffer of
-// 64 KiB (and a few bytes to align it) allocated by the call.
+// created until closed). Used under the manager's mutex. At most 512 KiB of
+// the file per system call: reads of packed frames go straight into the
+// caller's floats, other reads and every write through a buffer of that
+// size at most (and a few bytes to align it) allocated by the call.
 class SplFileFmtWav : public SplFileFmtInterface {
 public:
   static constexpr int CHUNK_ID_LEN = 4;
@@ -86,7 +86,7 @@ private:
                         const char *id_0, long min_size, long max_size);
   static bool compare_id(const void *data_ptr, const char *id_0);
   static void copy_id(void *dst_ptr, const char *id_0);
-  // Bytes of one block transfer of len frames, at most 64 KiB.
+  // Bytes of one block transfer of len frames, at most 512 KiB.
   long compute_buf_size(long len) const;
   // Packed frames whose samples are no wider than floats are read into the
   // caller's floats and converted there.

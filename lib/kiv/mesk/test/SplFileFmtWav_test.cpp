@@ -466,6 +466,78 @@ TEST(SplFileFmtWav, a_format_destroyed_before_its_close_warns) {
   EXPECT_EQ(nbr_warnings, 1);
 }
 
+// One float encoded on its own.
+using EncodeOne = void (*)(std::uint8_t *, float, float);
+
+template <void (*CONV)(int, std::uint8_t *, const float *, long, int, int, float), int SIZE>
+void encode_one(std::uint8_t *p, float val, float scale) {
+  CONV(SplFileBitFmtConv::BYTE_ORDER_NATIVE, p, &val, 1, 1, SIZE, scale);
+}
+
+void encode_u8(std::uint8_t *p, float val, float scale) {
+  SplFileBitFmtConv::conv_n_to_u8_generic(p, &val, 1, 1, 1, scale);
+}
+
+TEST(SplFileFmtWav, writes_of_any_split_store_each_sample_as_encoded_alone) {
+  // Passes of up to 512 KiB, each placed in its buffer to suit the kernel's
+  // copy: split anyhow, from floats at any address, the file holds each
+  // sample encoded alone.
+  struct Case {
+    const char *name;
+    SplFileBitFmt bit_fmt;
+    int nbr_chn;
+    int nbr_bytes;
+    EncodeOne encode;
+    float nominal;
+  };
+  const Case cases[] = {
+      {"8 bits mono", SplFileBitFmt_I8, 1, 1, encode_u8, 128.0f},
+      {"16 bits stereo", SplFileBitFmt_S16, 2, 2, encode_one<SplFileBitFmtConv::conv_n_to_s16_generic, 2>, 32768.0f},
+      {"24 bits stereo", SplFileBitFmt_S24, 2, 3, encode_one<SplFileBitFmtConv::conv_n_to_s24_generic, 3>, 8388608.0f},
+      {"24 bits, 3 channels", SplFileBitFmt_S24, 3, 3, encode_one<SplFileBitFmtConv::conv_n_to_s24_generic, 3>,
+       8388608.0f},
+      {"32 bits mono", SplFileBitFmt_S32, 1, 4, encode_one<SplFileBitFmtConv::conv_n_to_s32_generic, 4>,
+       2147483648.0f},
+      {"float stereo", SplFileBitFmt_F32, 2, 4, encode_one<SplFileBitFmtConv::conv_n_to_f32_generic, 4>, 1.0f},
+  };
+  const std::vector<std::vector<long>> splits = {{1L << 30}, {1, 7, 4099, 87383, 12345, 2}};
+  kiv::test::TempDir dir;
+  for (const Case &c : cases) {
+    const int block_align = c.nbr_chn * c.nbr_bytes;
+    const long nbr_frames = 1200007 / block_align;
+    std::vector<float> src(std::size_t(nbr_frames * c.nbr_chn + 8));
+    for (std::size_t i = 0; i < src.size(); ++i) {
+      src[i] = float(std::sin(double(i) * 0.37) * 1.1); // a little beyond full scale too
+    }
+    src[3] = std::numeric_limits<float>::quiet_NaN();
+    for (const std::vector<long> &lens : splits) {
+      for (const long src_offset : {0L, 1L, 3L}) {
+        std::string expected(std::size_t(nbr_frames * block_align), '\0');
+        for (long i = 0; i < nbr_frames * c.nbr_chn; ++i) {
+          c.encode(reinterpret_cast<std::uint8_t *>(expected.data()) + i * c.nbr_bytes,
+                   src[std::size_t(src_offset + i)], c.nominal);
+        }
+        Writer w(dir / "split.wav");
+        ASSERT_EQ(w.wav.create_from_scratch(w.file, c.nbr_chn, c.bit_fmt, 44100.0, 0), 0) << c.name;
+        long pos = 0;
+        for (std::size_t k = 0; pos < nbr_frames; ++k) {
+          const long len = std::min(lens[k % lens.size()], nbr_frames - pos);
+          ASSERT_EQ(w.wav.write_data(w.file, src.data() + src_offset + pos * c.nbr_chn, pos, len), 0)
+              << c.name << " at " << pos;
+          pos += len;
+        }
+        ASSERT_EQ(w.wav.validate_new_data(w.file), 0) << c.name;
+        const std::string content = w.content();
+        ASSERT_EQ(content.size(), 44 + expected.size()) << c.name;
+        ASSERT_TRUE(content.compare(44, std::string::npos, expected) == 0)
+            << c.name << ", floats at +" << src_offset << ", first difference at byte "
+            << std::distance(expected.begin(),
+                             std::mismatch(expected.begin(), expected.end(), content.begin() + 44).first);
+      }
+    }
+  }
+}
+
 TEST(SplFileFmtWav, creation_presizes_and_writes_past_the_end_extend) {
   kiv::test::TempDir dir;
   {
