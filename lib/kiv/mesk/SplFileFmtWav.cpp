@@ -491,11 +491,12 @@ void SplFileFmtWav::convert_in_place(DataType *dst_ptr, std::uint8_t *src_ptr, l
   alignas(64) std::uint8_t tmp_arr[8192];
   const long tmp_frames = long(sizeof(tmp_arr)) / _block_align;
   while (nbr_frames > 0) {
-    // A group is converted whole when its floats end where its bytes begin,
-    // so that no conversion writes over what it reads. The bytes of the
-    // frames still to come are never reached: the floats grow by fewer bytes
-    // per frame than the distance between the two (the lead) holds. Groups
-    // shrink as the lead does; the last frames go through a copy.
+    // A group goes straight from its bytes to its floats when the floats end
+    // where the bytes begin, so that no conversion writes over what it
+    // reads. Each frame converted shortens the lead (from the next float to
+    // the next byte) by the difference in width, and the lead covers that
+    // for every frame left: no float reaches bytes not yet read. Groups
+    // shrink with the lead; the last frames go through a copy.
     const long lead = long(src_ptr - reinterpret_cast<std::uint8_t *>(dst_ptr));
     long nbr = std::min(lead / dst_frame_bytes, nbr_frames);
     std::uint8_t *grp_src_ptr = src_ptr;

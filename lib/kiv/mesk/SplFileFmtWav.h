@@ -93,7 +93,8 @@ private:
   bool can_read_in_place() const;
   int read_data_in_place(kiv::sys::File &file, DataType *dst_ptr, std::int64_t pos, long len);
   // src_ptr holds nbr_frames frames inside the floats they become, at least
-  // as far from dst_ptr as the floats are longer than the frames.
+  // nbr_frames times the difference between a float frame and a file frame
+  // bytes past dst_ptr.
   void convert_in_place(DataType *dst_ptr, std::uint8_t *src_ptr, long nbr_frames) const;
 
   void clear();
