@@ -249,6 +249,11 @@ void DocumentClient::receive_history(const DataMaster &data) {
     }
     (*annotations)[key] = value;
   }
+  if (!in.empty()) {
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% has %2% bytes past its annotations; dropped",
+                ref, in.size());
+    return;
+  }
   scribable_ptr->push_history(tx_data, annotations);
 }
 
@@ -366,6 +371,14 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
     if (in.read(name) != 0 || in.read(user_id) != 0) {
       KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes is truncated; dropped",
                   data.size());
+      break;
+    }
+    // Bytes left over mean a name count that lied: the id was read from
+    // inside the name.
+    if (!in.empty()) {
+      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes has %2% bytes past its fields; "
+                  "dropped",
+                  data.size(), in.size());
       break;
     }
     set_user_id(name, static_cast<int>(user_id));

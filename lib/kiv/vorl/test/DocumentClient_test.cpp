@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -400,6 +403,68 @@ TEST(DocumentClient, ATruncatedUserIdMessageIsDroppedWithALog) {
   }
   client.incoming_ctl_msg(StdCtlMsg_SET_USER_ID, data_of(whole));
   EXPECT_NE(client.get_transactions_manager(), nullptr);
+}
+
+TEST(DocumentClient, AUserIdMessageWhoseNameCountLiesIsDroppedWithALog) {
+  kiv::vorl::test::declare_test_schema();
+  RecordingSlot slot;
+  DocumentClient client(slot, "tester", 0);
+  const Bytes whole = bytes_of(user_id_msg("tester", 3));
+  ASSERT_EQ(whole.size(), 4u + 6u + 4u);
+  std::vector<std::pair<std::string, Bytes>> cases;
+  // Counts shorter than the name read the id from inside it; longer ones run
+  // into the id or past the end.
+  for (const std::uint32_t count : {0u, 1u, 2u, 5u, 7u, 9u, 10u, 11u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    Bytes msg = whole;
+    for (int i = 0; i < 4; ++i) {
+      msg[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(count >> (24 - 8 * i));
+    }
+    cases.emplace_back("a name count of " + std::to_string(count), msg);
+  }
+  Bytes longer = whole;
+  longer.push_back(0);
+  cases.emplace_back("a byte past the id", longer);
+  for (const auto &[what, msg] : cases) {
+    SCOPED_TRACE(what);
+    LogCapture cap;
+    client.incoming_ctl_msg(StdCtlMsg_SET_USER_ID, data_of(msg));
+    bool error_flag = false;
+    for (const auto &line : cap.lines()) {
+      error_flag |= line.level == kiv::odbg::Debugger::Level_ERROR && line.text.find("; dropped") != std::string::npos;
+    }
+    EXPECT_TRUE(error_flag);
+    EXPECT_TRUE(client.use_user_manager().get_user_name_id_map().empty());
+    EXPECT_EQ(client.get_transactions_manager(), nullptr);
+  }
+  client.incoming_ctl_msg(StdCtlMsg_SET_USER_ID, data_of(whole));
+  EXPECT_EQ(client.get_user_id(), 3);
+}
+
+TEST(DocumentClient, ControlMessagesOfTypesItDoesNotTakeAreIgnored) {
+  kiv::vorl::test::FunctionObserver observer;
+  RecordingSlot slot;
+  TestClient client(slot);
+  client.bind(observer);
+  // A well-formed signal payload, so that only the type can make it count.
+  const Bytes payload = cat({be(0, 8), be(5, 4), be(1, 4), Bytes{1}});
+  const std::uint32_t incoming_types[] = {7, 8, 100, 0xFFFFFFFF};
+  const std::uint32_t local_types[] = {StdCtlMsg_HELLO, StdCtlMsg_SET_USER_ID, StdCtlMsg_SET_DOC, StdCtlMsg_DOC_OK,
+                                       StdCtlMsg_REQ_REM_LAT, 7, 0xFFFFFFFF};
+  LogCapture cap;
+  for (const std::uint32_t type : incoming_types) {
+    client.incoming_ctl_msg(type, data_of(payload));
+  }
+  client.notify_disconnected();
+  for (const std::uint32_t type : local_types) {
+    client.local_ctl_msg(type, data_of(payload));
+  }
+  EXPECT_TRUE(cap.lines().empty());
+  EXPECT_FALSE(client.is_ready()) << "a local DOC_OK is no word from the server";
+  EXPECT_EQ(observer._changed_cnt, 0);
+  EXPECT_TRUE(slot._txs.empty());
+  EXPECT_TRUE(slot._ctl_msgs.empty());
+  EXPECT_EQ(client.get_user_id(), 3);
+  EXPECT_EQ(client.use_root()._count, 0);
 }
 
 // --- Documents -------------------------------------------------------------------

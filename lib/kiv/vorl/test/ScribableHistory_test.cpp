@@ -15,10 +15,13 @@
 #include "kiv/vorl/Scribable.h"
 #include "kiv/vorl/Scribe.h"
 #include "kiv/vorl/TxSessionGuard.h"
+#include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -175,6 +178,66 @@ TEST(ScribableHistory, HistoryMessagesThatCannotBeKeptAreDropped) {
   HistoryClient engine(engine_slot, 1);
   engine.local_ctl_msg(StdCtlMsg_HISTORY, data_of(history_msg(root_ref, len, tx, "ok")));
   EXPECT_FALSE(engine.use_root()._scribe.has_undo());
+}
+
+TEST(ScribableHistory, EveryCutAndEveryLyingCountOfAPageIsDroppedWithALog) {
+  RecordingSlot gui_slot;
+  HistoryClient gui(gui_slot, 0);
+  const std::int64_t root_ref = gui.use_root().get_ref();
+  Bytes tx;
+  MachineCode::build_int64_set(tx, gui.use_root()._count.get_ref(), 0, 1);
+  const std::uint32_t len = static_cast<std::uint32_t>(tx.size());
+  // reference, transaction count and bytes, annotation count, "main", "ok"
+  const Bytes whole = history_msg(root_ref, len, tx, "ok");
+  const std::size_t cnt_pos = 8 + 4 + len;
+  const std::size_t key_pos = cnt_pos + 4;
+  const std::size_t value_pos = key_pos + 4 + 4;
+  ASSERT_EQ(whole.size(), value_pos + 4 + 2);
+  const auto patched = [&](std::size_t pos, std::uint32_t val) {
+    Bytes msg = whole;
+    for (int i = 0; i < 4; ++i) {
+      msg[pos + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(val >> (24 - 8 * i));
+    }
+    return msg;
+  };
+
+  std::vector<std::pair<std::string, Bytes>> cases;
+  for (std::size_t n = 0; n < whole.size(); ++n) {
+    cases.emplace_back("cut to " + std::to_string(n), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+  }
+  Bytes longer = whole;
+  longer.push_back(0);
+  cases.emplace_back("a byte past the annotations", longer);
+  const struct {
+    const char *field_0;
+    std::size_t pos;
+    std::uint32_t counts[4];
+  } lies[] = {
+      {"transaction", 8, {0, len - 1, len + 1, 0xFFFFFFFF}},
+      {"annotation", cnt_pos, {0, 2, 1000, 0xFFFFFFFF}},
+      {"key", key_pos, {0, 3, 5, 0xFFFFFFFF}},
+      {"value", value_pos, {0, 1, 3, 0xFFFFFFFF}},
+  };
+  for (const auto &lie : lies) {
+    for (const std::uint32_t count : lie.counts) {
+      cases.emplace_back(std::string("a ") + lie.field_0 + " count of " + std::to_string(count), patched(lie.pos, count));
+    }
+  }
+
+  for (const auto &[what, msg] : cases) {
+    SCOPED_TRACE(what);
+    kiv::test::LogCapture cap;
+    gui.local_ctl_msg(StdCtlMsg_HISTORY, data_of(msg));
+    bool error_flag = false;
+    for (const auto &line : cap.lines()) {
+      error_flag |= line.level == kiv::odbg::Debugger::Level_ERROR && line.text.find("; dropped") != std::string::npos;
+    }
+    EXPECT_TRUE(error_flag);
+    EXPECT_FALSE(gui.use_root()._scribe.has_undo());
+  }
+  EXPECT_EQ(gui.use_root()._count, 0);
+  gui.local_ctl_msg(StdCtlMsg_HISTORY, data_of(whole));
+  EXPECT_TRUE(gui.use_root()._scribe.has_undo());
 }
 
 } // namespace
