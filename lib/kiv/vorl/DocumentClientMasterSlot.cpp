@@ -58,6 +58,17 @@ bool read_routing(BinaryStreamInput &in, MsgRouting &routing) {
   return true;
 }
 
+// A count that claims fewer bytes than were sent shifts every later field:
+// bytes left over after the last field are refused like missing ones.
+bool has_bytes_left(const BinaryStreamInput &in, const char *side_0, int type) {
+  if (in.empty()) {
+    return false;
+  }
+  KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): %1% message of type %2% has %3% bytes past its fields; dropped",
+              side_0, type, in.size());
+  return true;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -633,6 +644,9 @@ void DocumentClientMasterSlot::host_receive(const kiv::task::IpcData &ipc_data) 
     if (!read_bytes(in, msg, data) || desc.read(in) != 0 || !read_routing(in, routing)) {
       break;
     }
+    if (has_bytes_left(in, "guest", type)) {
+      return;
+    }
     _document_master_ptr->send(this, data, desc, routing);
     return;
   }
@@ -643,6 +657,9 @@ void DocumentClientMasterSlot::host_receive(const kiv::task::IpcData &ipc_data) 
     if (in.read(ctl_type) != 0 || !read_bytes(in, msg, data) || !read_routing(in, routing)) {
       break;
     }
+    if (has_bytes_left(in, "guest", type)) {
+      return;
+    }
     _document_master_ptr->send_ctl_msg(this, ctl_type, data, routing);
     return;
   }
@@ -651,6 +668,9 @@ void DocumentClientMasterSlot::host_receive(const kiv::task::IpcData &ipc_data) 
     std::string text;
     if (in.read(text) != 0) {
       break;
+    }
+    if (has_bytes_left(in, "guest", type)) {
+      return;
     }
     kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
     event.push(static_cast<ToHostEventType>(type));
@@ -756,6 +776,9 @@ kiv::task::Event *DocumentClientMasterSlot::guest_receive(const kiv::task::IpcDa
   if (!ok_flag) {
     KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): host message of type %1% and %2% bytes is truncated; dropped",
                 int{type}, msg.size());
+    return nullptr;
+  }
+  if (has_bytes_left(in, "host", type)) {
     return nullptr;
   }
   kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);

@@ -12,15 +12,21 @@
 #include "kiv/vorl/DocumentClient.h"
 #include "kiv/vorl/DocumentClientMaster.h"
 #include "kiv/vorl/DocumentClientMasterSlot.h"
+#include "kiv/vorl/MachineCode.h"
+#include "kiv/vorl/SeedGenerator.h"
 #include "kiv/vorl/SessionManagerMemory.h"
 #include "kiv/vorl/TransactionsManager.h"
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +102,44 @@ Bytes cat(std::initializer_list<Bytes> parts) {
     all.insert(all.end(), part.begin(), part.end());
   }
   return all;
+}
+
+// Every way to break a well-formed pipe message: each cut (keeping at least
+// its type byte), a byte past its end, and each byte count (at the offsets
+// given) one short, one over and at its largest.
+std::vector<std::pair<std::string, Bytes>> cuts_and_lies(const Bytes &whole, const std::vector<std::size_t> &count_pos) {
+  std::vector<std::pair<std::string, Bytes>> bad;
+  const std::string type = "type " + std::to_string(whole[0]);
+  for (std::size_t n = 1; n < whole.size(); ++n) {
+    bad.emplace_back(type + " cut to " + std::to_string(n), Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+  }
+  Bytes longer = whole;
+  longer.push_back(0);
+  bad.emplace_back(type + " with a byte past its end", longer);
+  for (const std::size_t pos : count_pos) {
+    const std::uint32_t count = (std::uint32_t{whole[pos]} << 24) | (std::uint32_t{whole[pos + 1]} << 16) |
+                                (std::uint32_t{whole[pos + 2]} << 8) | std::uint32_t{whole[pos + 3]};
+    for (const std::uint32_t lie : {count - 1, count + 1, 0xFFFFFFFFu}) {
+      if (count == 0 && lie == count - 1) {
+        continue;
+      }
+      Bytes msg = whole;
+      for (std::size_t i = 0; i < 4; ++i) {
+        msg[pos + i] = static_cast<std::uint8_t>(lie >> (24 - 8 * i));
+      }
+      bad.emplace_back(type + " with the count at " + std::to_string(pos) + " of " + std::to_string(lie), msg);
+    }
+  }
+  return bad;
+}
+
+// The error lines that dropped a message.
+std::size_t nbr_dropped(const LogCapture &cap) {
+  std::size_t n = 0;
+  for (const auto &line : cap.lines()) {
+    n += (line.level == kiv::odbg::Debugger::Level_ERROR && line.text.find("; dropped") != std::string::npos) ? 1 : 0;
+  }
+  return n;
 }
 
 // --- Routing -----------------------------------------------------------------------
@@ -417,6 +461,135 @@ TEST(HostSlot, EachConnectionGetsAFreshReaderAndTruncatedGuestMessagesAreDropped
   EXPECT_TRUE(s.rig._layer.tx_ids().empty());
 }
 
+TEST(HostSlot, EveryCutAndEveryLyingCountOfAGuestMessageIsDroppedWithALog) {
+  SiblingRig s;
+  const Bytes signal = cat({be(0, 8), be(77, 4), be(0, 4)});
+  // SEND to the server only, SEND_CTL_MSG (a signal to the server), the two
+  // document notices; the offsets of their byte counts.
+  const std::pair<Bytes, std::vector<std::size_t>> wholes[] = {
+      {cat({Bytes{3}, be(1, 4), Bytes{0xAA}, be(7, 8), be(1, 4), Bytes{0, 0, 1}}), {1}},
+      {cat({Bytes{4}, be(StdCtlMsg_SIGNAL, 4), be(signal.size(), 4), signal, Bytes{0, 0, 1}}), {5}},
+      {cat({Bytes{5}, be(3, 4), Bytes{'d', 'o', 'c'}}), {1}},
+      {cat({Bytes{6}, be(4, 4), Bytes{'h', 'e', 'a', 'd'}}), {1}},
+  };
+  std::vector<std::pair<std::string, Bytes>> bad;
+  for (const auto &[whole, count_pos] : wholes) {
+    for (auto &entry : cuts_and_lies(whole, count_pos)) {
+      bad.push_back(std::move(entry));
+    }
+  }
+  LogCapture cap;
+  for (const auto &[what, msg] : bad) {
+    ASSERT_TRUE(s.guest->send(msg)) << what;
+  }
+  EXPECT_TRUE(wait_until([&] { return nbr_dropped(cap) >= bad.size(); }));
+
+  // A whole message behind them is served, and is the first to arrive.
+  ASSERT_TRUE(s.guest->send(cat({Bytes{5}, be(6, 4), Bytes{'m', 'a', 'r', 'k', 'e', 'r'}})));
+  kiv::task::Event event;
+  ASSERT_TRUE(s.host->use_base_port().recv(event, 20.0));
+  EXPECT_EQ(event.pop<Slot::ToHostEventType>(), Slot::ToHostEventType_NOTIFY_DOCUMENT);
+  EXPECT_EQ(event.pop<std::string>(), "marker");
+  EXPECT_EQ(nbr_dropped(cap), bad.size());
+  // Nothing reached the server: the messages before and after are handled
+  // in order on the master's loop.
+  s.rig.call([] {});
+  EXPECT_TRUE(s.rig._layer.tx_ids().empty());
+  std::size_t ctl_cnt = 0;
+  for (const Bytes &msg : s.rig._layer.sent()) {
+    ctl_cnt += msg[0] == ComLayerMsgType_CS_CTL ? 1 : 0;
+  }
+  EXPECT_EQ(ctl_cnt, 1u) << "only the greeting went to the server";
+}
+
+TEST(HostSlot, TheGuestsTransactionReachesTheOtherReplicaAndTheServerButNotItself) {
+  SiblingRig s;
+  std::int64_t ref = 0;
+  s.rig.call([&] { ref = s.root()._count.get_ref(); });
+  Bytes tx;
+  MachineCode::build_int64_set(tx, ref, 0, 4);
+  const std::int64_t tx_id = SeedGenerator::get(USER_ID, 1);
+  const std::size_t before = s.guest->count();
+  // As the engine's replica sends a differential: public, to the others and
+  // the network.
+  ASSERT_TRUE(s.guest->send(cat({Bytes{3}, be(tx.size(), 4), tx, be(static_cast<std::uint64_t>(tx_id), 8),
+                                 be(TxDesc::SESSION_SUB_ID, 4), Bytes{0, 1, 1}})));
+  ASSERT_TRUE(wait_until([&] {
+    std::int64_t count = 0;
+    s.rig.call([&] { count = s.root()._count; });
+    return count == 4;
+  }));
+  EXPECT_EQ(s.rig._layer.tx_ids(), std::vector<std::int64_t>{tx_id});
+  // The server's acknowledgement goes to every slot, after the transaction
+  // went its way: once it is on the pipe, nothing of the transaction is
+  // still to come.
+  ASSERT_TRUE(wait_until([&] {
+    const auto got = s.guest->received();
+    return !of_type(std::vector<Bytes>(got.begin() + static_cast<std::ptrdiff_t>(before), got.end()),
+                    Slot::EventType_NETWORK_TX_ACK)
+                .empty();
+  }));
+  const auto got = s.guest->received();
+  const std::vector<Bytes> after(got.begin() + static_cast<std::ptrdiff_t>(before), got.end());
+  EXPECT_TRUE(of_type(after, Slot::EventType_LOCAL_TX).empty());
+  EXPECT_TRUE(of_type(after, Slot::EventType_NETWORK_TX).empty());
+}
+
+TEST(HostSlot, AGuestKilledDuringALifecycleCallIsTakenForGoneAndARestartedOneIsServed) {
+  RuntimeDir runtime_dir;
+  MasterRig rig(false);
+  std::unique_ptr<Slot> host;
+  rig.call([&] { host = Slot::create_host(new kiv::task::IpcPortBiDir(PORT_NAME_0, true), *rig._master, 1); });
+  std::unique_ptr<ChildProcess> guest;
+  const auto start_guest = [&] {
+    guest = std::make_unique<ChildProcess>(
+        std::vector<std::string>{KIV_TEST_HELPER_VORL_GUEST, PORT_NAME_0, "alice", "1"});
+    ASSERT_TRUE(guest->started());
+    host->get_port()->wait_hand_shake();
+  };
+  // The guest is frozen so that it cannot answer, then killed while the
+  // host waits for its answer.
+  const auto kill_during = [&](const char *op_0, const std::function<void()> &call) {
+    guest->stop();
+    std::thread killer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      guest->kill();
+    });
+    LogCapture cap;
+    call();
+    killer.join();
+    EXPECT_TRUE(cap.contains(std::string(op_0) + "(): the guest did not reply")) << op_0;
+  };
+
+  start_guest();
+  host->init();
+  host->notify_connecting();
+  kill_during("notify_connected", [&] { host->notify_connected(); });
+
+  start_guest();
+  host->init();
+  host->notify_connecting();
+  host->notify_connected();
+  kill_during("notify_disconnected", [&] { host->notify_disconnected(); });
+
+  // Restarted, the guest is served by a fresh reader: its answer to a
+  // signal comes back through the port.
+  start_guest();
+  host->init();
+  host->notify_connecting();
+  host->notify_connected();
+  host->local_ctl_msg(StdCtlMsg_SIGNAL, data_from(cat({be(0, 8), be(SIGNAL_DUMP, 4), be(0, 4)})));
+  kiv::task::Event event;
+  ASSERT_TRUE(host->use_base_port().recv(event, 20.0));
+  EXPECT_EQ(event.pop<Slot::ToHostEventType>(), Slot::ToHostEventType_NOTIFY_DOCUMENT);
+  LogCapture cap;
+  host->notify_disconnected();
+  host->restore();
+  EXPECT_FALSE(cap.contains("did not reply"));
+  guest.reset();
+  host.reset();
+}
+
 // --- GUEST -----------------------------------------------------------------------
 
 // A GUEST slot on a run-loop thread and the raw host end of its pipe.
@@ -514,6 +687,62 @@ TEST(GuestSlot, TruncatedHostMessagesAreDroppedWithALogAndChangeNothing) {
   bool ready_flag = true;
   g.thread.call([&] { ready_flag = g.guest->get_document_ptr()->is_ready(); });
   EXPECT_FALSE(ready_flag);
+}
+
+TEST(GuestSlot, EveryCutAndEveryLyingCountOfAHostMessageIsDroppedWithALog) {
+  GuestRig g;
+  ASSERT_TRUE(g.send(Bytes{Slot::EventType_INIT}));
+  ASSERT_EQ(g.recv(), Bytes{1});
+  ASSERT_TRUE(g.send(Bytes{Slot::EventType_CONNECTED}));
+  ASSERT_EQ(g.recv(), Bytes{2});
+  const Bytes bob = cat({be(3, 4), Bytes{'b', 'o', 'b'}, be(7, 4)});
+  const Bytes signal = cat({be(0, 8), be(5, 4), be(1, 4), Bytes{1}});
+  const std::pair<Bytes, std::vector<std::size_t>> wholes[] = {
+      {cat({Bytes{5}, be(7, 8), be(1, 4), be(2, 4), Bytes{1, 2}}), {13}},
+      {cat({Bytes{6}, be(7, 8), be(1, 8), be(2, 4), Bytes{1, 2}}), {17}},
+      {cat({Bytes{7}, be(7, 8), be(1, 8)}), {}},
+      {cat({Bytes{8}, be(7, 8)}), {}},
+      {cat({Bytes{9}, be(StdCtlMsg_SET_USER_ID, 4), be(bob.size(), 4), bob}), {5}},
+      {cat({Bytes{10}, be(StdCtlMsg_SIGNAL, 4), be(signal.size(), 4), signal}), {5}},
+      {cat({Bytes{11}, be(3, 4), Bytes{'a', 'b', 'c'}}), {1}},
+  };
+  std::vector<std::pair<std::string, Bytes>> bad;
+  for (const auto &[whole, count_pos] : wholes) {
+    for (auto &entry : cuts_and_lies(whole, count_pos)) {
+      bad.push_back(std::move(entry));
+    }
+  }
+  // The lifecycle messages are one byte each; restoring would take the
+  // replica away.
+  for (std::uint8_t type = Slot::EventType_INIT; type <= Slot::EventType_DISCONNECTED; ++type) {
+    bad.emplace_back("lifecycle " + std::to_string(type) + " with a byte past its end", Bytes{type, 0});
+  }
+  LogCapture cap;
+  for (const auto &[what, msg] : bad) {
+    ASSERT_TRUE(g.send(msg)) << what;
+  }
+  EXPECT_TRUE(wait_until([&] { return nbr_dropped(cap) >= bad.size(); }));
+  // Types it does not know are ignored without a word.
+  for (const Bytes &msg : {Bytes{12}, Bytes{13, 1}, Bytes{99, 1, 2}}) {
+    ASSERT_TRUE(g.send(msg));
+  }
+  // A whole message behind them is served; none of the broken ones was.
+  ASSERT_TRUE(g.send(cat({Bytes{9}, be(StdCtlMsg_SET_USER_ID, 4), be(4 + 5 + 4, 4), be(5, 4),
+                          Bytes{'a', 'l', 'i', 'c', 'e'}, be(USER_ID, 4)})));
+  EXPECT_TRUE(wait_until([&] {
+    bool known_flag = false;
+    g.thread.call([&] { known_flag = g.guest->get_document_ptr()->get_transactions_manager() != nullptr; });
+    return known_flag;
+  }));
+  EXPECT_EQ(nbr_dropped(cap), bad.size());
+  g.thread.call([&] {
+    DocumentClient &doc = *g.guest->get_document_ptr();
+    EXPECT_EQ(doc.use_user_manager().get_user_name_id_map().size(), 1u);
+    EXPECT_FALSE(doc.use_user_manager().has_user("bob"));
+    EXPECT_FALSE(doc.is_ready());
+    EXPECT_EQ(doc.get_root(), nullptr);
+    EXPECT_EQ(g.guest->get_state(), Slot::State_CONNECTED);
+  });
 }
 
 // --- HOST and GUEST across processes ------------------------------------------------

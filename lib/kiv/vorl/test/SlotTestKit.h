@@ -258,6 +258,12 @@ public:
   ChildProcess &operator=(const ChildProcess &) = delete;
 
   bool started() const { return _pid > 0; }
+  // Freezes the process (SIGSTOP): it neither reads nor answers.
+  void stop() {
+    if (_pid > 0) {
+      ::kill(_pid, SIGSTOP);
+    }
+  }
   void kill() {
     if (_pid > 0) {
       ::kill(_pid, SIGKILL);
