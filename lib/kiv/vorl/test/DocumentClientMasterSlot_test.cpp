@@ -545,7 +545,7 @@ TEST(HostSlot, AGuestKilledDuringALifecycleCallIsTakenForGoneAndARestartedOneIsS
     guest = std::make_unique<ChildProcess>(
         std::vector<std::string>{KIV_TEST_HELPER_VORL_GUEST, PORT_NAME_0, "alice", "1"});
     ASSERT_TRUE(guest->started());
-    host->get_port()->wait_hand_shake();
+    ASSERT_TRUE(kiv::vorl::test::wait_hand_shake_for(*host->get_port()));
   };
   // The guest is frozen so that it cannot answer, then killed while the
   // host waits for its answer.
@@ -757,7 +757,7 @@ struct MirrorRig {
     });
     start_guest();
     rig.call([&] {
-      host->get_port()->wait_hand_shake();
+      ASSERT_TRUE(kiv::vorl::test::wait_hand_shake_for(*host->get_port()));
       rig._master->add(*gui);
       rig._master->add(*host);
       rig._master->notify_slots_added();
@@ -875,7 +875,7 @@ TEST(MirrorSlots, TheGuestFollowsEveryEditAndResyncsAfterARestart) {
   m.start_guest();
   m.rig.call([&] {
     Slot &host = *m.host;
-    host.get_port()->wait_hand_shake();
+    ASSERT_TRUE(kiv::vorl::test::wait_hand_shake_for(*host.get_port()));
     host.init();
     host.notify_connecting();
     host.notify_connected();

@@ -348,6 +348,32 @@ TEST(DocumentClient, AReceivedSignalReachesTheObserverWithItsObjectOrIsDropped) 
   }
 }
 
+TEST(DocumentClient, EveryCutOfASignalIsDroppedWithALog) {
+  SignalObserver observer;
+  RecordingSlot slot;
+  TestClient client(slot);
+  client.bind(observer);
+  const std::uint64_t point_ref = static_cast<std::uint64_t>(client.use_root()._point.get_ref());
+  const Bytes whole = cat({be(point_ref, 8), be(6, 4), be(3, 4), Bytes{7, 8, 9}});
+  for (const bool server_flag : {false, true}) {
+    for (std::size_t n = 0; n < whole.size(); ++n) {
+      SCOPED_TRACE(std::to_string(n) + (server_flag ? " from the server" : " from a replica"));
+      const DataMaster cut = data_of(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n)));
+      LogCapture cap;
+      if (server_flag) {
+        client.incoming_ctl_msg(StdCtlMsg_SIGNAL, cut);
+      } else {
+        client.local_ctl_msg(StdCtlMsg_SIGNAL, cut);
+      }
+      EXPECT_TRUE(cap.contains("truncated; dropped"));
+      EXPECT_TRUE(observer._signals.empty());
+    }
+  }
+  client.local_ctl_msg(StdCtlMsg_SIGNAL, data_of(whole));
+  ASSERT_EQ(observer._signals.size(), 1u);
+  EXPECT_EQ(observer._signals[0]._bytes, (Bytes{7, 8, 9}));
+}
+
 TEST(DocumentClient, GreetingsAndHistoryFromTheServerAreDroppedWithAWarning) {
   RecordingSlot slot;
   TestClient client(slot);

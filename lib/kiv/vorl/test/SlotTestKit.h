@@ -20,9 +20,11 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -238,6 +240,23 @@ private:
   std::vector<Bytes> _received;
   std::thread _thread;
 };
+
+// The host's wait for the guest's end of the pipe, bounded: a guest that
+// never comes closes the port (so that the wait ends) and returns false.
+inline bool wait_hand_shake_for(kiv::task::IpcPortBiDir &port, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  std::promise<void> done;
+  std::future<void> done_future = done.get_future();
+  std::thread waiter([&] {
+    port.wait_hand_shake();
+    done.set_value();
+  });
+  const bool ok_flag = done_future.wait_for(limit) == std::future_status::ready;
+  if (!ok_flag) {
+    port.close();
+  }
+  waiter.join();
+  return ok_flag;
+}
 
 // A child process (posix_spawn, no shell); killed with SIGKILL and reaped
 // by kill() or on destruction.
