@@ -121,6 +121,11 @@ public:
       doc().notify_post_user_inputs_tasks();
     });
   }
+  std::int64_t rev_id() {
+    std::int64_t rev_id = 0;
+    call([&] { rev_id = doc().get_rev_id(); });
+    return rev_id;
+  }
   bool settled() {
     bool done_flag = false;
     call([&] { done_flag = !doc().get_transactions_manager()->has_latent_transactions(); });
@@ -203,9 +208,13 @@ protected:
   // Every replica's records and revision are the server's (the guest's,
   // when it is asked for).
   void expect_all_match(UserProgram &alice, UserProgram &bob, bool guest_flag) {
+    // Once every user's own work is acknowledged the server has it all; the
+    // others' last transactions may still be on their way to each user.
     ASSERT_TRUE(wait_until([&] { return alice.settled() && bob.settled(); }));
     const std::string server_doc = server_document();
     ASSERT_FALSE(records_of(server_doc).empty());
+    const std::int64_t rev_id = revision_of(server_doc);
+    EXPECT_TRUE(wait_until([&] { return alice.rev_id() == rev_id && bob.rev_id() == rev_id; }));
     EXPECT_EQ(records_of(alice.gui_document()), records_of(server_doc));
     EXPECT_EQ(revision_of(alice.gui_document()), revision_of(server_doc));
     EXPECT_EQ(records_of(bob.gui_document()), records_of(server_doc));
