@@ -3,6 +3,7 @@
 // and what it does when the link is refused or down.
 
 #include "ClientTestKit.h"
+#include "SlotTestKit.h"
 #include "TestSchema.h"
 
 #include "kiv/task/Event.h"
@@ -19,6 +20,7 @@
 #include "kiv/vorl/Err.h"
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/MsgRouting.h"
+#include "kiv/vorl/SessionManagerInterface.h"
 #include "kiv/vorl/SessionManagerMemory.h"
 #include "kiv/vorl/TxDesc.h"
 #include "kiv/vorl/private/StdCtlMsg.h"
@@ -414,6 +416,84 @@ TEST(DocumentClientMaster, ServerInputReachesEverySlotAndADocumentSetsTheRevisio
   hub.settle();
   EXPECT_EQ(hub.rev_id(), 9);
   EXPECT_TRUE(cap.contains("process_read_doc(): The document"));
+}
+
+// Keeps the documents the master hands over.
+class RecordingSessionManager : public SessionManagerInterface {
+public:
+  std::vector<std::string> _revisions;
+  std::vector<std::string> _heads;
+
+protected:
+  bool do_has_revision() const override { return false; }
+  bool do_has_offline_work() const override { return false; }
+  std::string do_read_revision() override { return {}; }
+  std::string do_read_head() override { return {}; }
+  void do_write_revision(const kiv::mem::SharedPtr<Bytes> &document) override {
+    _revisions.emplace_back(document->begin(), document->end());
+  }
+  void do_write_head(const kiv::mem::SharedPtr<Bytes> &document_head) override {
+    _heads.emplace_back(document_head->begin(), document_head->end());
+  }
+};
+
+TEST(DocumentClientMaster, WritingHandsTheFirstSlotsDocumentToTheSessionStore) {
+  kiv::vorl::test::declare_test_schema();
+  kiv::task::test::LoopThread<> loop;
+  DirectLayer layer;
+  RecordingSessionManager store;
+  std::unique_ptr<DocumentClientMaster> master;
+  std::vector<std::unique_ptr<DocumentClientMasterSlot>> slots;
+  loop.call([&] {
+    master = std::make_unique<DocumentClientMaster>(store, layer, "ann");
+    // No slot: nothing to write.
+    master->write_document();
+    master->write_document_head();
+    for (int thread_id = 0; thread_id < 2; ++thread_id) {
+      slots.push_back(DocumentClientMasterSlot::create(*master, thread_id));
+      master->add(*slots.back());
+    }
+    master->notify_slots_added();
+    master->init();
+    ASSERT_EQ(master->connect(), 0);
+  });
+  EXPECT_TRUE(store._revisions.empty());
+  EXPECT_TRUE(store._heads.empty());
+  layer.server_sends(sc_ctl(StdCtlMsg_SET_USER_ID, bytes_of(user_id_msg("ann", 1))));
+  layer.server_sends(sc_ctl(StdCtlMsg_SET_DOC, fresh_document()));
+  ASSERT_TRUE(kiv::test::wait_until([&] {
+    bool ready_flag = true;
+    loop.call([&] {
+      for (auto &slot : slots) {
+        ready_flag = ready_flag && slot->get_document_ptr()->is_ready();
+      }
+    });
+    return ready_flag;
+  }));
+  loop.call([&] {
+    // Work of the first replica that the server has not acknowledged.
+    DocumentClient &doc = *slots[0]->get_document_ptr();
+    ASSERT_EQ(doc.start_session(), 0);
+    dynamic_cast<TestRoot *>(doc.get_root())->_count = 9;
+    doc.notify_post_user_inputs_tasks();
+    doc.commit_session();
+    doc.notify_post_user_inputs_tasks();
+    master->write_document();
+    master->write_document_head();
+  });
+  ASSERT_EQ(store._revisions.size(), 1u);
+  ASSERT_EQ(store._heads.size(), 1u);
+  EXPECT_NE(kiv::vorl::test::records_of(store._revisions[0]).find("_count /Type /Int64 /Value 0"), std::string::npos);
+  EXPECT_NE(kiv::vorl::test::records_of(store._heads[0]).find("_count /Type /Int64 /Value 9"), std::string::npos);
+  loop.call([&] {
+    master->disconnect();
+    master->restore();
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+      master->remove(**it);
+    }
+    slots.clear();
+    master.reset();
+  });
 }
 
 TEST(DocumentClientMaster, ConstructingWithoutARunLoopRaises) {
