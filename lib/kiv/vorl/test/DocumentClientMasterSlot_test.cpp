@@ -648,6 +648,26 @@ TEST(GuestSlot, AnswersInitRestoreConnectedAndDisconnectedWithItsState) {
   EXPECT_TRUE(gone_flag);
 }
 
+TEST(GuestSlot, SendsBeforeConnectedAreRefusedAndOnlyTheStateReplyReachesTheHost) {
+  GuestRig g;
+  ASSERT_TRUE(g.send(Bytes{Slot::EventType_INIT}));
+  ASSERT_EQ(g.recv(), Bytes{1});
+  TxDesc desc;
+  desc.begin_public(SeedGenerator::get(USER_ID, 1));
+  g.thread.call([&] {
+    EXPECT_FALSE(g.guest->send(data_from(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}));
+    EXPECT_TRUE(g.guest->send_ctl_msg(StdCtlMsg_SIGNAL, data_from(Bytes{1}), MsgRouting{false, true, false}));
+  });
+  ASSERT_TRUE(g.send(Bytes{Slot::EventType_CONNECTED}));
+  EXPECT_EQ(g.recv(), Bytes{2}) << "nothing was sent before the reply";
+  // Connected, the same send goes out in its pipe form.
+  bool sent_flag = false;
+  g.thread.call([&] { sent_flag = g.guest->send(data_from(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}); });
+  EXPECT_TRUE(sent_flag);
+  EXPECT_EQ(g.recv(), cat({Bytes{Slot::ToHostEventType_SEND}, be(3, 4), Bytes{1, 2, 3},
+                           be(static_cast<std::uint64_t>(desc.get_tx_id()), 8), be(0, 4), Bytes{0, 1, 1}}));
+}
+
 TEST(GuestSlot, TruncatedHostMessagesAreDroppedWithALogAndChangeNothing) {
   GuestRig g;
   ASSERT_TRUE(g.send(Bytes{Slot::EventType_INIT}));
