@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(AudioIOCoreJack, RunsBlocksOfTheServersBufferLength) {
-  TestOwner owner({2}, {2});
+  TestOwner &owner = add_owner({2}, {2});
   start(owner);
   double sample_freq = 0;
   double latency_in = -1;
@@ -71,7 +71,7 @@ TEST_F(AudioIOCoreJack, WhatTheOutputPinWritesComesBackOnTheInputPin) {
   std::vector<float> rec_r(REC_LEN, 0.0f);
   std::atomic<long> nbr_rec{0};
   long gen_pos = 0;
-  TestOwner owner({2}, {2});
+  TestOwner &owner = add_owner({2}, {2});
   owner._process_fn = [&](TestOwner &o, long nbr_spl) {
     const long rec_pos = nbr_rec.load();
     for (long k = 0; k < nbr_spl; ++k) {
@@ -148,7 +148,7 @@ TEST_F(AudioIOCoreJack, TheStreamThreadAllocatesNothing) {
   auto core_uptr = std::make_unique<CountingCore>();
   CountingCore &core = *core_uptr;
   _core = std::move(core_uptr);
-  TestOwner owner({2, 1}, {2, 1});
+  TestOwner &owner = add_owner({2, 1}, {2, 1});
   // Re-setup on every buffer: the routing is rebuilt on the stream thread.
   owner._process_fn = [](TestOwner &o, long nbr_spl) {
     for (long k = 0; k < nbr_spl; ++k) {

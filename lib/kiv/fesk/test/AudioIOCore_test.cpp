@@ -85,7 +85,7 @@ TEST_F(AudioIOCoreControl, TheLatencyLineRoundsToMilliseconds) {
     };
   };
   init_and_select();
-  TestOwner owner({2}, {2});
+  TestOwner &owner = add_owner({2}, {2});
   _core->register_audio_callback(owner);
   ASSERT_EQ(_core->set_device_attributes(make_attrib(0, 2, 0, 2)), 0);
   kiv::test::LogCapture cap;
@@ -103,7 +103,7 @@ TEST_F(AudioIOCoreControl, TheLatencyLineRoundsToMilliseconds) {
 
 TEST_F(AudioIOCoreControl, AnUnusedSideGetsNoActivationLine) {
   init_and_select();
-  TestOwner owner({}, {2});
+  TestOwner &owner = add_owner({}, {2});
   _core->register_audio_callback(owner);
   ASSERT_EQ(_core->set_device_attributes(make_attrib(NOT_SELECTED, 0, 0, 2)), 0);
   kiv::test::LogCapture cap;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kiv::fesk::test {
@@ -49,6 +50,14 @@ protected:
     ASSERT_EQ(_core->select_engine(_jack_engine), 0);
   }
 
+  // An owner that outlives the stream: a test ending with the core active
+  // leaves the stopping to TearDown, and the stream thread calls its owner
+  // until then.
+  TestOwner &add_owner(std::vector<int> in_chn_list, std::vector<int> out_chn_list) {
+    _owner_list.push_back(std::make_unique<TestOwner>(std::move(in_chn_list), std::move(out_chn_list)));
+    return *_owner_list.back();
+  }
+
   static PinSetMapping make_mapping(std::initializer_list<std::vector<int>> pin_list) {
     PinSetMapping set;
     for (const std::vector<int> &chn_list : pin_list) {
@@ -73,6 +82,7 @@ protected:
 
   std::function<void(ForwardingPortaudio &pa)> _configure_fn;
   ForwardingPortaudio *_pa_ptr = nullptr; // owned by the core
+  std::vector<std::unique_ptr<TestOwner>> _owner_list; // destroyed after the core
   std::unique_ptr<AudioIOCore> _core;
   int _jack_engine = -1;
 };
