@@ -112,6 +112,22 @@ bool read_insert(const MachineCode::Buffer &buf, std::uint32_t pos, std::int64_t
   return peek_s64(buf, p, elem_ref) && peek_u32(buf, p + 8, class_id);
 }
 
+// A set of a value element when the values differ; floats compare as
+// numbers, so that 0 and -0 (which the machine takes as one value) build
+// nothing.
+void build_value_set(MachineCode::Buffer &buf, bool float_flag, std::int64_t ref, std::int64_t old_bits,
+                     std::int64_t new_bits) {
+  if (float_flag) {
+    const double old_val = std::bit_cast<double>(old_bits);
+    const double new_val = std::bit_cast<double>(new_bits);
+    if (old_val != new_val) {
+      MachineCode::build_float64_set(buf, ref, old_val, new_val);
+    }
+  } else if (old_bits != new_bits) {
+    MachineCode::build_int64_set(buf, ref, old_bits, new_bits);
+  }
+}
+
 } // namespace
 
 // --- Elements ------------------------------------------------------------------
@@ -158,29 +174,6 @@ protected:
   virtual int do_ref_erased(const ContainerObjectInfo &s) = 0;
   virtual int do_ref_moved_accross(const ContainerObjectInfo &s) = 0;
 
-  // The move of element s from this container to where the destination text
-  // has it; src_elem and dst_elem receive both texts' entries.
-  int move_accross(const ContainerObjectInfo &s, const MachineCode::ContainerElem *&src_elem,
-                   const MachineCode::ContainerElem *&dst_elem) {
-    auto src_it = _dd._src_container_ref_map.find(s._ref);
-    auto dst_it = _dd._dst_container_ref_map.find(s._ref);
-    if (src_it == _dd._src_container_ref_map.end() || dst_it == _dd._dst_container_ref_map.end()) {
-      return Err_DOC_INTERNAL_SYSTEM_ERROR;
-    }
-    src_elem = &src_it->second;
-    dst_elem = &dst_it->second;
-    // An array element cannot become a collection element by a move.
-    if (dst_elem->_key.empty() == _array_flag) {
-      return Err_DIF_NOT_COALESCABLE;
-    }
-    if (_array_flag) {
-      MachineCode::build_array_move(_dd.sink(), _ref, s._key, dst_elem->_parent_ref, dst_elem->_key);
-    } else {
-      MachineCode::build_collection_move(_dd.sink(), _ref, s._ref, dst_elem->_parent_ref);
-    }
-    return 0;
-  }
-
   DocumentDifferentiator &_dd;
   const std::int64_t _ref; // the container member
   const bool _array_flag;
@@ -209,22 +202,18 @@ protected:
     return 0;
   }
   int do_ref_erased(const ContainerObjectInfo &s) override {
-    set_value(s._ref, s._val_i64, 0);
+    Buffer &out = _dd.erase_sink();
+    build_value_set(out, _float_flag, s._ref, s._val_i64, 0);
     const std::uint32_t type = element_type();
     if (_array_flag) {
-      MachineCode::build_array_erase(_dd.sink(), _ref, s._key, s._ref, type);
+      MachineCode::build_array_erase(out, _ref, s._key, s._ref, type);
     } else {
-      MachineCode::build_collection_erase(_dd.sink(), _ref, s._ref, type);
+      MachineCode::build_collection_erase(out, _ref, s._ref, type);
     }
     return 0;
   }
   int do_ref_moved_accross(const ContainerObjectInfo &s) override {
-    const MachineCode::ContainerElem *src_elem = nullptr;
-    const MachineCode::ContainerElem *dst_elem = nullptr;
-    if (int rc = move_accross(s, src_elem, dst_elem); rc != 0) {
-      return rc;
-    }
-    set_value(s._ref, src_elem->_val_i64, dst_elem->_val_i64);
+    _dd.add_move(s._ref, false, _float_flag, _depth);
     return 0;
   }
 
@@ -232,18 +221,8 @@ private:
   std::uint32_t element_type() const {
     return _float_flag ? ClassDescManager::BasicTypeId_FLOAT64 : ClassDescManager::BasicTypeId_INT64;
   }
-  // A set when the values differ; floats compare as numbers, so that 0 and
-  // -0 (which the machine takes as one value) build nothing.
   void set_value(std::int64_t ref, std::int64_t old_bits, std::int64_t new_bits) {
-    if (_float_flag) {
-      const double old_val = std::bit_cast<double>(old_bits);
-      const double new_val = std::bit_cast<double>(new_bits);
-      if (old_val != new_val) {
-        MachineCode::build_float64_set(_dd.sink(), ref, old_val, new_val);
-      }
-    } else if (old_bits != new_bits) {
-      MachineCode::build_int64_set(_dd.sink(), ref, old_bits, new_bits);
-    }
+    build_value_set(_dd.sink(), _float_flag, ref, old_bits, new_bits);
   }
 
   const bool _float_flag;
@@ -260,40 +239,35 @@ protected:
     return _dd.differentiate_object(s._ref, _depth + 1);
   }
   int do_ref_inserted(const ContainerObjectInfo &d) override {
-    std::uint32_t beg = 0;
-    std::uint32_t end = 0;
-    if (int rc = _dd.get_insert_range(_dd._dst, d._ref, _ref, _dd._src_container_ref_map, beg, end); rc != 0) {
+    Buffer content;
+    if (int rc = _dd.get_insert_content(_dd._dst, d._ref, _ref, _dd._src_container_ref_map, _depth + 1, content);
+        rc != 0) {
       return rc;
     }
-    const Buffer &tx = _dd._dst._read_tx;
     Buffer &out = _dd.sink();
-    out.insert(out.end(), tx.begin() + beg, tx.begin() + end);
+    out.insert(out.end(), content.begin(), content.end());
     return 0;
   }
   int do_ref_erased(const ContainerObjectInfo &s) override {
-    std::uint32_t beg = 0;
-    std::uint32_t end = 0;
-    if (int rc = _dd.get_insert_range(_dd._src, s._ref, _ref, _dd._dst_container_ref_map, beg, end); rc != 0) {
+    Buffer content;
+    if (int rc = _dd.get_insert_content(_dd._src, s._ref, _ref, _dd._dst_container_ref_map, _depth + 1, content);
+        rc != 0) {
       return rc;
     }
-    MachineCode code(_dd._src._read_tx.data() + beg, end - beg);
+    MachineCode code(content.data(), static_cast<std::uint32_t>(content.size()));
     code.set_mode_no_fault();
     if (int rc = code.compile(); rc != 0) {
       return rc;
     }
     Buffer inverse;
     code.inverse(inverse);
-    Buffer &out = _dd.sink();
+    Buffer &out = _dd.erase_sink();
     out.insert(out.end(), inverse.begin(), inverse.end());
     return 0;
   }
   int do_ref_moved_accross(const ContainerObjectInfo &s) override {
-    const MachineCode::ContainerElem *src_elem = nullptr;
-    const MachineCode::ContainerElem *dst_elem = nullptr;
-    if (int rc = move_accross(s, src_elem, dst_elem); rc != 0) {
-      return rc;
-    }
-    return _dd.differentiate_object(s._ref, _depth + 1);
+    _dd.add_move(s._ref, true, false, _depth + 1);
+    return 0;
   }
 };
 
@@ -392,6 +366,63 @@ MachineCode::Buffer &DocumentDifferentiator::sink() {
   return *_tx_data_sptr;
 }
 
+MachineCode::Buffer &DocumentDifferentiator::erase_sink() {
+  if (_exclude_cnt > 0) {
+    _discard.clear();
+    return _discard;
+  }
+  return _erase_tx;
+}
+
+void DocumentDifferentiator::add_move(std::int64_t ref, bool object_flag, bool float_flag, int depth) {
+  if (_moved_set.count(ref) != 0) {
+    return;
+  }
+  Move move;
+  move._object_flag = object_flag;
+  move._float_flag = float_flag;
+  move._excluded_flag = _exclude_cnt > 0;
+  move._depth = depth;
+  _move_map.emplace(ref, move);
+}
+
+int DocumentDifferentiator::build_moves() {
+  // Moving an element differentiates it, which may find more moves.
+  while (!_move_map.empty()) {
+    const auto first = _move_map.begin();
+    const std::int64_t ref = first->first;
+    const Move move = first->second;
+    _move_map.erase(first);
+    _moved_set.insert(ref);
+    const auto src_it = _src_container_ref_map.find(ref);
+    const auto dst_it = _dst_container_ref_map.find(ref);
+    if (src_it == _src_container_ref_map.end() || dst_it == _dst_container_ref_map.end()) {
+      return Err_DOC_INTERNAL_SYSTEM_ERROR;
+    }
+    const MachineCode::ContainerElem &s = src_it->second;
+    const MachineCode::ContainerElem &d = dst_it->second;
+    // An array element cannot become a collection element by a move.
+    const bool array_flag = !s._key.empty();
+    if (d._key.empty() == array_flag) {
+      return Err_DIF_NOT_COALESCABLE;
+    }
+    ExcludeScope scope(*this, move._excluded_flag);
+    if (array_flag) {
+      MachineCode::build_array_move(sink(), s._parent_ref, s._key, d._parent_ref, d._key);
+    } else {
+      MachineCode::build_collection_move(sink(), s._parent_ref, ref, d._parent_ref);
+    }
+    if (move._object_flag) {
+      if (int rc = differentiate_object(ref, move._depth); rc != 0) {
+        return rc;
+      }
+    } else {
+      build_value_set(sink(), move._float_flag, ref, s._val_i64, d._val_i64);
+    }
+  }
+  return 0;
+}
+
 const ClassDescriptionMaster *DocumentDifferentiator::find_class(std::string_view name) {
   // A text uses few classes: those met are compared first.
   for (const ClassDescriptionMaster *cdm : _class_arr) {
@@ -411,6 +442,9 @@ const ClassDescriptionMaster *DocumentDifferentiator::find_class(std::string_vie
 int DocumentDifferentiator::differentiate() {
   _tx_data_sptr = kiv::mem::SharedPtr<Buffer>(new Buffer);
   _exclude_cnt = 0;
+  _erase_tx.clear();
+  _move_map.clear();
+  _moved_set.clear();
   _visited_arr.clear();
   _class_arr.clear();
   const int rc = run();
@@ -445,7 +479,16 @@ int DocumentDifferentiator::run() {
   if (int rc = index(_dst, _dst_container_ref_map); rc != 0) {
     return rc;
   }
-  return differentiate_object(root_ref, 0);
+  // Values, inserts and moves inside a container first, then moves across
+  // containers (every new owner exists by then), then erases.
+  if (int rc = differentiate_object(root_ref, 0); rc != 0) {
+    return rc;
+  }
+  if (int rc = build_moves(); rc != 0) {
+    return rc;
+  }
+  _tx_data_sptr->insert(_tx_data_sptr->end(), _erase_tx.begin(), _erase_tx.end());
+  return 0;
 }
 
 int DocumentDifferentiator::index(Side &side, MachineCode::RefContainerElemMap &elem_map) {
@@ -491,9 +534,9 @@ int DocumentDifferentiator::index(Side &side, MachineCode::RefContainerElemMap &
   return 0;
 }
 
-int DocumentDifferentiator::get_insert_range(const Side &side, std::int64_t ref, std::int64_t container_ref,
-                                             const MachineCode::RefContainerElemMap &other_map, std::uint32_t &beg,
-                                             std::uint32_t &end) const {
+int DocumentDifferentiator::get_insert_content(const Side &side, std::int64_t ref, std::int64_t container_ref,
+                                               const MachineCode::RefContainerElemMap &other_map, int depth,
+                                               Buffer &content) {
   const auto it = std::lower_bound(side._insert_idx_arr.begin(), side._insert_idx_arr.end(), ref,
                                    [](const auto &entry, std::int64_t r) { return entry.first < r; });
   if (it == side._insert_idx_arr.end() || it->first != ref) {
@@ -501,51 +544,83 @@ int DocumentDifferentiator::get_insert_range(const Side &side, std::int64_t ref,
   }
   const Buffer &tx = side._read_tx;
   const std::uint32_t first = it->second;
-  beg = side._pos_arr[first];
+  std::uint32_t piece_beg = side._pos_arr[first];
   std::int64_t parent_ref = 0;
   std::int64_t elem_ref = 0;
   std::uint32_t class_id = 0;
-  if (!peek_s64(tx, beg + 1, parent_ref) || parent_ref != container_ref ||
-      !read_insert(tx, beg, elem_ref, class_id)) {
+  if (!peek_s64(tx, piece_beg + 1, parent_ref) || parent_ref != container_ref ||
+      !read_insert(tx, piece_beg, elem_ref, class_id)) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   // The reader writes an element's insert, then its whole content depth
   // first: the content is every following instruction whose target lies in
   // an object of the sub-tree (the element, its members, the elements of its
   // containers and theirs). Lowest reference -> end of the object's range.
-  std::map<std::int64_t, std::int64_t> range_map;
+  using RangeMap = std::map<std::int64_t, std::int64_t>;
   const ClassDescManager &cdm_mgr = ClassDescManager::use_instance();
-  auto add_range = [&](std::int64_t lo, std::uint32_t cls) {
+  auto add_range = [&](RangeMap &range_map, std::int64_t lo, std::uint32_t cls) {
     const ClassDescriptionMaster *cdm = cdm_mgr.get_ptr(static_cast<int>(cls));
     const std::int64_t nbr = cdm != nullptr ? cdm->get_nbr_ref() : 1;
     const std::int64_t hi =
         lo > std::numeric_limits<std::int64_t>::max() - nbr ? std::numeric_limits<std::int64_t>::max() : lo + nbr;
     range_map[lo] = hi;
   };
-  add_range(elem_ref, class_id);
-  std::uint32_t idx = first + 1;
   const auto nbr = static_cast<std::uint32_t>(side._pos_arr.size());
-  for (; idx < nbr; ++idx) {
-    const std::uint32_t pos = side._pos_arr[idx];
+  // 1 when instruction idx targets an object of range_map, 0 when not, -1
+  // when it cannot be read.
+  auto is_inside = [&](const RangeMap &range_map, std::uint32_t idx) -> int {
     std::int64_t target = 0;
-    if (!peek_s64(tx, static_cast<std::uint64_t>(pos) + 1, target)) {
-      return Err_DOC_INTERNAL_SYSTEM_ERROR;
+    if (!peek_s64(tx, static_cast<std::uint64_t>(side._pos_arr[idx]) + 1, target)) {
+      return -1;
     }
     auto r = range_map.upper_bound(target);
-    if (r == range_map.begin() || target >= std::prev(r)->second) {
+    return r == range_map.begin() || target >= std::prev(r)->second ? 0 : 1;
+  };
+  RangeMap range_map;
+  add_range(range_map, elem_ref, class_id);
+  std::uint32_t idx = first + 1;
+  while (idx < nbr) {
+    const int inside = is_inside(range_map, idx);
+    if (inside < 0) {
+      return Err_DOC_INTERNAL_SYSTEM_ERROR;
+    }
+    if (inside == 0) {
       break;
     }
-    if (read_insert(tx, pos, elem_ref, class_id)) {
-      // An element inside the sub-tree that the other text still has
-      // elsewhere would be created twice or lost with its old owner: no
-      // move can express that.
-      if (other_map.count(elem_ref) != 0) {
-        return Err_DIF_NOT_COALESCABLE;
-      }
-      add_range(elem_ref, class_id);
+    const std::uint32_t pos = side._pos_arr[idx];
+    ++idx;
+    if (!read_insert(tx, pos, elem_ref, class_id)) {
+      continue;
     }
+    if (other_map.count(elem_ref) == 0) {
+      add_range(range_map, elem_ref, class_id);
+      continue;
+    }
+    // The other text still has this element elsewhere: it is moved, neither
+    // created nor erased with this sub-tree, so its insert and its own
+    // content are left out.
+    content.insert(content.end(), tx.begin() + piece_beg, tx.begin() + pos);
+    const bool float_flag = class_id == ClassDescManager::BasicTypeId_FLOAT64;
+    const bool value_flag = float_flag || class_id == ClassDescManager::BasicTypeId_INT64;
+    add_move(elem_ref, !value_flag, float_flag, depth);
+    RangeMap moved_map;
+    add_range(moved_map, elem_ref, class_id);
+    for (; idx < nbr; ++idx) {
+      const int moved_inside = is_inside(moved_map, idx);
+      if (moved_inside < 0) {
+        return Err_DOC_INTERNAL_SYSTEM_ERROR;
+      }
+      if (moved_inside == 0) {
+        break;
+      }
+      if (read_insert(tx, side._pos_arr[idx], elem_ref, class_id)) {
+        add_range(moved_map, elem_ref, class_id);
+      }
+    }
+    piece_beg = idx < nbr ? side._pos_arr[idx] : static_cast<std::uint32_t>(tx.size());
   }
-  end = idx < nbr ? side._pos_arr[idx] : static_cast<std::uint32_t>(tx.size());
+  const std::uint32_t end = idx < nbr ? side._pos_arr[idx] : static_cast<std::uint32_t>(tx.size());
+  content.insert(content.end(), tx.begin() + piece_beg, tx.begin() + end);
   return 0;
 }
 

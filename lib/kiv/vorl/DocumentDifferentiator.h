@@ -126,14 +126,21 @@ private:
   static int read_blob_data(DocumentParser::Object &obj, std::int64_t member_ref, Buffer &data);
 
   // The reader's instructions that insert element ref and fill its whole
-  // content, as a byte range of side's transaction; the insert must be into
-  // container_ref. Err_DIF_NOT_COALESCABLE when an element inside the
-  // content is also in other_map (the other text's elements).
-  int get_insert_range(const Side &side, std::int64_t ref, std::int64_t container_ref,
-                       const MachineCode::RefContainerElemMap &other_map, std::uint32_t &beg,
-                       std::uint32_t &end) const;
+  // content, from side's transaction; the insert must be into
+  // container_ref. An element inside the content that other_map (the other
+  // text's elements) also has is left out with its own content: it is moved
+  // there from where it was (add_move).
+  int get_insert_content(const Side &side, std::int64_t ref, std::int64_t container_ref,
+                         const MachineCode::RefContainerElemMap &other_map, int depth, Buffer &content);
+  // An element both texts hold in different containers: moved once the
+  // walk has built every insert, then differentiated there.
+  void add_move(std::int64_t ref, bool object_flag, bool float_flag, int depth);
+  int build_moves();
   // Where instructions go: the transaction, or nowhere while excluded.
   Buffer &sink();
+  // Where erases go: after the moves, so that an element moved out of an
+  // erased owner is out before the owner goes.
+  Buffer &erase_sink();
   // The class of that name, or null.
   const ClassDescriptionMaster *find_class(std::string_view name);
 
@@ -145,6 +152,15 @@ private:
   std::set<std::int64_t> _excluded_ref_set;
   std::int32_t _exclude_cnt = 0;
   Buffer _discard;
+  Buffer _erase_tx;
+  struct Move {
+    bool _object_flag = true;
+    bool _float_flag = false;
+    bool _excluded_flag = false;
+    int _depth = 0;
+  };
+  std::map<std::int64_t, Move> _move_map; // to build, by element
+  std::set<std::int64_t> _moved_set;      // built
   // Objects differentiated so far, by the place of their record in the
   // source's table.
   std::vector<std::uint8_t> _visited_arr;

@@ -390,32 +390,90 @@ TEST(DocumentDifferentiator, ANewBoxBringsItsOwnElementsAndARemovedOneEndsWithIt
   EXPECT_NE(box_ref, 0);
 }
 
-TEST(DocumentDifferentiator, AnElementMovedBetweenANewOrRemovedOwnerAndAnOldOneIsRefused) {
+TEST(DocumentDifferentiator, AnElementMovedBetweenANewOrRemovedOwnerAndAnOldOneIsMovedNotRecreated) {
+  // Each change returns the reference of the element that changed owner.
   struct Case {
     const char *name;
-    std::function<void(TestRoot &)> change;
+    std::function<std::int64_t(TestRoot &)> change;
   } cases[] = {
-      // The element would be lost with the erased box.
       {"out of a removed box",
        [](TestRoot &root) {
          TestBox &box = root._box_arr.front();
+         const std::int64_t ref = box._elem_arr.front().get_ref();
          root._elem_arr.move(box._elem_arr, box._elem_arr.begin(), root._elem_arr.end());
          root._box_arr.erase(root._box_arr.begin());
+         return ref;
        }},
-      // The element would be created a second time inside the new box.
       {"into a new box",
        [](TestRoot &root) {
          Args l = level_args(5);
          TestBox &box = *root._box_arr.insert(root._box_arr.end(), l);
+         const std::int64_t ref = root._elem_arr.front().get_ref();
          box._elem_arr.move(root._elem_arr, root._elem_arr.begin(), box._elem_arr.end());
-         root._elem_ref = nullptr;
+         box._elem_arr.front()._value = 77;
+         box._pick = &box._elem_arr.front();
+         return ref;
+       }},
+      {"into the collection of a new box, changed on the way",
+       [](TestRoot &root) {
+         Args l = level_args(6);
+         TestBox &box = *root._box_coll.insert(l);
+         const std::int64_t ref = root._elem_coll.begin()->get_ref();
+         box._elem_coll.move(root._elem_coll, root._elem_coll.begin());
+         box._elem_coll.begin()->_position = 0.5;
+         return ref;
+       }},
+      {"out of a removed box into a new one",
+       [](TestRoot &root) {
+         TestBox &old_box = root._box_arr.front();
+         const std::int64_t ref = old_box._elem_arr.front().get_ref();
+         Args l = level_args(7);
+         TestBox &box = *root._box_arr.insert(root._box_arr.end(), l);
+         box._elem_arr.move(old_box._elem_arr, old_box._elem_arr.begin(), box._elem_arr.end());
+         root._box_arr.erase(root._box_arr.begin());
+         return ref;
+       }},
+      {"into a new box inside a new box",
+       [](TestRoot &root) {
+         Args l = level_args(8);
+         DiffNumbers &outer = dynamic_cast<DiffNumbers &>(*root._box_coll.insert<DiffNumbers>(l));
+         TestBox &old_box = root._box_arr.front();
+         const std::int64_t ref = old_box._elem_arr.front().get_ref();
+         outer._elem_arr.move(old_box._elem_arr, old_box._elem_arr.begin(), outer._elem_arr.end());
+         Args a = elem_args(8.5, 85);
+         outer._elem_coll.insert(a);
+         return ref;
        }},
   };
   for (const Case &c : cases) {
     TestDocument doc;
     fill_rich(doc);
-    const Outcome o = diff_after(doc, [&](TestDocument &d) { c.change(d.use_root()); });
-    EXPECT_EQ(o.rc, Err_DIF_NOT_COALESCABLE) << c.name;
+    const std::string src = write_text(doc);
+    const std::int64_t moved_ref = c.change(doc.use_root());
+    doc.commit();
+    const std::string dst = write_text(doc);
+    DocumentDifferentiator dd;
+    ASSERT_EQ(dd.load_src_no_copy(src), 0);
+    ASSERT_EQ(dd.load_dst_no_copy(dst), 0);
+    ASSERT_EQ(dd.differentiate(), 0) << c.name;
+
+    TestDocument replica;
+    DocumentReader reader;
+    ASSERT_EQ(reader.load_no_copy(src), 0);
+    ASSERT_EQ(reader.read(), 0);
+    ASSERT_EQ(reader.exec(replica), 0);
+    replica.commit();
+    const Object *const moved_ptr = replica.get_object(moved_ref);
+    ASSERT_NE(moved_ptr, nullptr) << c.name;
+    ASSERT_EQ(dd.exec(replica), 0) << c.name;
+    replica.commit();
+    EXPECT_EQ(write_text(replica), dst) << c.name;
+    // The same object, moved: neither erased nor created again.
+    EXPECT_EQ(replica.get_object(moved_ref), moved_ptr) << c.name;
+    const std::vector<std::uint8_t> ops = opcodes(*dd.get_tx_data());
+    const auto nbr_moves = std::count(ops.begin(), ops.end(), op(MachineCode::Target_ARRAY, MachineCode::Command_MOVE)) +
+                           std::count(ops.begin(), ops.end(), op(MachineCode::Target_COLLECTION, MachineCode::Command_MOVE));
+    EXPECT_EQ(nbr_moves, 1) << c.name;
   }
 }
 
