@@ -14,6 +14,7 @@
 #include "kiv/vorl/Int64.h"
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/ObjectRefMaster.h"
+#include "kiv/vorl/ObjectTravelAgency.h"
 #include "kiv/vorl/ValidationReportWriter.h"
 
 #include <cmath>
@@ -525,6 +526,36 @@ constexpr ContainerTexts erase_collection_texts{"erase_collection: %1m16rw0X%", 
                                                 "erase_collection: %1% %2% not a base of %3%",
                                                 "erase_collection: %1%", nullptr};
 
+// True when every member of the element (its own range of references,
+// embedded objects included) holds the value a new element starts with. A
+// transaction resets the values it knew of before it erases an element; a
+// value set since then by someone else would be lost with the element, and
+// running the erase backwards could not bring it back.
+bool holds_start_values(ObjectManager &object_manager, std::int64_t elem_ref) {
+  bool start_flag = true;
+  auto check = [&](std::int64_t ref) {
+    const Object *const object = object_manager.get_object(ref);
+    if (object == nullptr || !start_flag) {
+      return;
+    }
+    if (const auto *m = dynamic_cast<const Int64 *>(object)) {
+      start_flag = static_cast<std::int64_t>(*m) == 0;
+    } else if (const auto *f = dynamic_cast<const Float64 *>(object)) {
+      start_flag = static_cast<double>(*f) == 0.0;
+    } else if (const auto *b = dynamic_cast<const Bool *>(object)) {
+      start_flag = !static_cast<bool>(*b);
+    } else if (const auto *e = dynamic_cast<const EnumMaster *>(object)) {
+      start_flag = e->get() == 0;
+    } else if (const auto *r = dynamic_cast<const ObjectRefMaster *>(object)) {
+      start_flag = r->get() == 0;
+    } else if (const auto *blob = dynamic_cast<const Blob *>(object)) {
+      start_flag = blob->get().empty();
+    }
+  };
+  ObjectTravelAgency(object_manager).travel(elem_ref, 0, check);
+  return start_flag;
+}
+
 } // namespace
 
 template <class MasterT>
@@ -577,6 +608,12 @@ int VirtualMachine::change_container(bool insert_flag, std::int64_t container_re
       r->arg(object->who()).arg(class_name(static_cast<int>(class_id))).arg(class_name(elem_class_id));
     }
     return bad_elem_code;
+  }
+  if (!insert_flag && !holds_start_values(_object_manager, elem_ref)) {
+    if (auto *r = report(Err_VM_VALUE_COLLISION, t.container)) {
+      r->arg(object->who());
+    }
+    return Err_VM_VALUE_COLLISION;
   }
   const int rc = apply(*container);
   if (rc != 0) {

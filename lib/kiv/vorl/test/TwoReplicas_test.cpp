@@ -143,4 +143,47 @@ TEST(TwoReplicas, AnUndoAfterTheOtherUsersChangeLeavesBothEqual) {
   EXPECT_FALSE(a._client.get_transactions_manager()->has_latent_transactions());
 }
 
+TEST(TwoReplicas, AnEraseThatMissedTheOtherUsersValueIsDeniedAndTheValueStays) {
+  Replica a(1);
+  Replica b(2);
+  std::int64_t rev_id = 0;
+  std::int64_t elem_ref = 0;
+  a.session([&](TestRoot &root) {
+    Args args;
+    args.push(1.0).push(std::int64_t{5});
+    elem_ref = root._elem_coll.insert(args)->get_ref();
+  });
+  serve(a, b, a.take_network_txs().at(0), ++rev_id);
+  const auto elem_of = [&](Replica &r) { return r._client.get_object<TestElem>(elem_ref); };
+  ASSERT_NE(elem_of(b), nullptr);
+
+  // A erases the element while B names it: the erase resets the members A
+  // saw set, not the name, which was empty then.
+  a.session([&](TestRoot &root) { root._elem_coll.erase(root._elem_coll.begin()); });
+  b.session([&](TestRoot &) { elem_of(b)->_name.set("nn"); });
+  const auto a_txs = a.take_network_txs();
+  ASSERT_EQ(a_txs.size(), 1u);
+
+  // The server takes B's name first; A's erase would now lose it.
+  serve(b, a, b.take_network_txs().at(0), ++rev_id);
+  ASSERT_NE(elem_of(a), nullptr);
+  EXPECT_EQ(std::string(elem_of(a)->_name.get().begin(), elem_of(a)->_name.get().end()), "nn");
+  const auto &list = a._client.get_transactions_manager()->get_transaction_list();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list.front().is_executed());
+
+  // More of B's work on the element still applies on A, whose erase is then
+  // denied: both replicas hold the element with B's values.
+  b.session([&](TestRoot &) {
+    elem_of(b)->_name.set("nnn");
+    elem_of(b)->_value = 6;
+  });
+  serve(b, a, b.take_network_txs().at(0), ++rev_id);
+  a._client.transaction_refused(a_txs[0]._desc.get_tx_id());
+  EXPECT_FALSE(a._client.get_transactions_manager()->has_latent_transactions());
+  ASSERT_NE(elem_of(a), nullptr);
+  EXPECT_EQ(std::string(elem_of(a)->_name.get().begin(), elem_of(a)->_name.get().end()), "nnn");
+  EXPECT_EQ(dump(a._client.use_root()), dump(b._client.use_root()));
+}
+
 } // namespace

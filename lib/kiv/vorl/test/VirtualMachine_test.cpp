@@ -169,6 +169,66 @@ TEST(VirtualMachine, AFailedInstructionUndoesTheOnesBeforeIt) {
   }
 }
 
+TEST(VirtualMachine, AnEraseOfAnElementHoldingAValueItDoesNotResetIsACollision) {
+  // The erase instructions of an element whose name was empty when it was
+  // erased; the element here has been named since. Erasing it would lose
+  // the name, and running the erase backwards could not bring it back.
+  struct Case {
+    const char *name;
+    Mode mode;
+    bool forward;
+    int rc;
+  } cases[] = {
+      {"safe", VirtualMachine::Mode_SAFE, true, Err_VM_VALUE_COLLISION},
+      {"no fault", VirtualMachine::Mode_NO_FAULT, true, Err_VM_INTERNAL_SYSTEM_ERROR},
+      {"an insert run backwards", VirtualMachine::Mode_SAFE, false, Err_VM_VALUE_COLLISION},
+  };
+  for (const Case &c : cases) {
+    TestDocument author(4, 1);
+    TestRoot &a = author.use_root();
+    Args args;
+    args.push(2.0).push(std::int64_t{7});
+    const std::int64_t elem_ref = a._elem_arr.insert(a._elem_arr.end(), args)->get_ref();
+    const Bytes insert = author.commit();
+    a._elem_arr.erase(elem_ref);
+    const Bytes erase = author.commit();
+
+    TestDocument doc;
+    ASSERT_EQ(run(doc, insert, VirtualMachine::Mode_SAFE).rc, 0) << c.name;
+    doc.commit();
+    TestElem *elem = doc.get_object<TestElem>(elem_ref);
+    ASSERT_NE(elem, nullptr) << c.name;
+    elem->_name.set("nn");
+    doc.commit();
+    const Outcome r = run(doc, c.forward ? erase : insert, c.mode, c.forward);
+    EXPECT_EQ(r.rc, c.rc) << c.name;
+    if (c.mode == VirtualMachine::Mode_SAFE) {
+      EXPECT_NE(r.report.find("erase_array"), std::string::npos) << c.name << ": " << r.report;
+    }
+    // Nothing changed: the element keeps its values and its name.
+    elem = doc.get_object<TestElem>(elem_ref);
+    ASSERT_NE(elem, nullptr) << c.name;
+    EXPECT_EQ(elem->_value, 7) << c.name;
+    EXPECT_EQ(elem->_name.get().size(), 2u) << c.name;
+    doc.commit();
+  }
+  // Reset first, the same erase goes through.
+  TestDocument author(4, 1);
+  TestRoot &a = author.use_root();
+  Args args;
+  args.push(2.0).push(std::int64_t{7});
+  const std::int64_t elem_ref = a._elem_arr.insert(a._elem_arr.end(), args)->get_ref();
+  const Bytes insert = author.commit();
+  a._elem_arr.erase(elem_ref);
+  const Bytes erase = author.commit();
+  TestDocument doc;
+  ASSERT_EQ(run(doc, insert, VirtualMachine::Mode_SAFE).rc, 0);
+  doc.commit();
+  EXPECT_EQ(run(doc, erase, VirtualMachine::Mode_SAFE).rc, 0);
+  EXPECT_EQ(doc.get_object(elem_ref), nullptr);
+  doc.commit();
+}
+
 // --- Checks, in order, with their texts -----------------------------------------
 
 struct CheckCase {
