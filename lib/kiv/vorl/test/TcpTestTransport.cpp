@@ -370,6 +370,9 @@ void TcpTestClientLayer::read_body(int fd) {
       break;
     }
     reader.feed(buf, static_cast<std::size_t>(n), [this](std::vector<std::uint8_t> &frame) {
+      if (!frame.empty() && frame[0] < 8) {
+        ++_nbr_received_arr[frame[0]];
+      }
       auto bytes_aptr = std::make_unique<DataMaster::Bytes>(std::move(frame));
       DataMaster message;
       message.assign(bytes_aptr);

@@ -116,6 +116,8 @@ public:
   // Closes the socket under the layer, as a dropped link would (any thread).
   void break_link();
   std::uint64_t get_nbr_skipped_frames() const { return _nbr_skipped_frames; }
+  // Frames received whose first byte is type (0 to 7).
+  std::uint64_t get_nbr_received(std::uint8_t type) const { return _nbr_received_arr[type & 7]; }
 
 protected:
   void do_init() override {}
@@ -134,6 +136,7 @@ private:
   std::atomic<int> _fd{-1};
   std::thread _reader;
   std::atomic<std::uint64_t> _nbr_skipped_frames{0};
+  std::atomic<std::uint64_t> _nbr_received_arr[8] = {};
 };
 
 // A layer without a transport: connect succeeds unless told otherwise, and
