@@ -84,9 +84,11 @@ public:
     kiv::vorl::test::declare_test_schema();
     _transport.call([&] { _server = std::make_unique<DocumentServer>(_transport); });
   }
+  // The transport's thread ends first: it may still be telling the server
+  // about links that closed.
   ~ServerRig() {
-    _transport.call([&] { _server.reset(); });
     _transport.stop();
+    _server.reset();
   }
   std::int64_t rev_id() {
     std::int64_t rev_id = 0;
