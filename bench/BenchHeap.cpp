@@ -66,3 +66,16 @@ void operator delete(void *ptr, std::size_t) noexcept {
   std::free(ptr);
 }
 
+
+// The non-throwing form too, so that every block freed by the delete above
+// came from malloc (std::stable_sort asks for its buffer this way).
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+  void *ptr = std::malloc(size > 0 ? size : 1);
+  heap_note(ptr, 1);
+  return ptr;
+}
+
+void operator delete(void *ptr, const std::nothrow_t &) noexcept {
+  heap_note(ptr, -1);
+  std::free(ptr);
+}
