@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kiv::vorl {
 
@@ -33,6 +34,10 @@ namespace kiv::vorl {
 // phase in which it changed (or an object it depends on changed) the
 // collection sorts its elements with T's operator< and numbers them. Used on
 // the document's thread only; the object manager owns the elements.
+//
+// Work per change stays proportional to the change, not to the size: the
+// collection remembers the elements touched since the last synchronisation
+// and, without an operator<, the first position whose number may be stale.
 template <class T> class Collection : public CollectionMaster {
 public:
   enum State : int {
@@ -183,19 +188,32 @@ public:
 
 protected:
   void do_synchronize() override {
-    for (auto it = _list.begin(); it != _list.end();) {
-      if (it->is_removed()) {
-        // Removed elements may be destroyed already: do not touch them.
-        it = _list.erase(it);
-        continue;
+    if (_touch_all_flag) {
+      for (auto it = _list.begin(); it != _list.end();) {
+        if (it->is_removed()) {
+          // Removed elements may be destroyed already: do not touch them.
+          it = _list.erase(it);
+          continue;
+        }
+        sync_entry(*it);
+        ++it;
       }
-      if (it->_obj_ptr->is_invalid()) {
-        it->_obj_ptr->synchronize();
+    } else {
+      // Removed elements may be destroyed already: their entries go unread.
+      for (const auto &removed : _removed_index) {
+        _list.erase(removed.second);
       }
-      it->_state = State_RESIDENT;
-      ++it;
+      // Only a touched element can be added or marked.
+      for (const std::int64_t ref : _touched_refs) {
+        const auto it = find_cur(ref);
+        if (it != _list.end()) {
+          sync_entry(*it);
+        }
+      }
     }
     _removed_index.clear();
+    _touched_refs.clear();
+    _touch_all_flag = false;
     _unsettled_count = 0;
     _old_cur_equal_flag = true;
     _child_order_changed_flag = false;
@@ -318,17 +336,18 @@ protected:
     return 0;
   }
 
+  // A removed entry's element got no position when it left (or has one in
+  // the collection it moved to, which must not be overwritten).
   int do_broadcast_order_change() override {
-    _list.sort(); // stable
-    std::uint32_t counter = 0;
-    for (auto &entry : _list) {
-      std::uint32_t order = NO_ORDER;
-      if (!entry.is_removed()) {
-        order = counter++;
-      }
-      if (entry._obj_ptr->get_order() != order) {
-        _child_order_changed_flag = true;
-        entry._obj_ptr->change_order(order);
+    if constexpr (!HAS_LESS) {
+      renumber_stale();
+    } else {
+      _list.sort(); // stable
+      std::uint32_t counter = 0;
+      for (auto &entry : _list) {
+        if (!entry.is_removed()) {
+          renumber(entry, counter++);
+        }
       }
     }
     return 0;
@@ -350,7 +369,63 @@ protected:
 
   int do_get_element_class_id() const override { return ClassDescription<T>::use().get_class_id(); }
 
+  void do_child_marked(Object &child) override { touch(child.get_ref()); }
+
 private:
+  static constexpr bool HAS_LESS = requires(const T &a, const T &b) { a < b; };
+  static constexpr std::size_t NOTHING_STALE = static_cast<std::size_t>(-1);
+
+  // The numbers from that position of the natural view on may be wrong.
+  void mark_stale(std::size_t index) {
+    if (index < _stale_from) {
+      _stale_from = index;
+    }
+  }
+
+  // List order is the order: renumbers from the first stale position,
+  // walking back from the end, as edits mostly touch the end.
+  void renumber_stale() {
+    if (_stale_from == NOTHING_STALE) {
+      return;
+    }
+    std::size_t index = _cur_index.size();
+    for (auto it = _list.rbegin(); it != _list.rend() && index > _stale_from; ++it) {
+      if (!it->is_removed()) {
+        renumber(*it, static_cast<std::uint32_t>(--index));
+      }
+    }
+    _stale_from = NOTHING_STALE;
+  }
+
+  void renumber(ObjectWrap &entry, std::uint32_t order) {
+    if (entry._obj_ptr->get_order() != order) {
+      _child_order_changed_flag = true;
+      entry._obj_ptr->change_order(order);
+    }
+  }
+
+  static void sync_entry(ObjectWrap &entry) {
+    if (entry._obj_ptr->is_invalid()) {
+      entry._obj_ptr->synchronize();
+    }
+    entry._state = State_RESIDENT;
+  }
+
+  // Remembers an element for the next synchronisation. Changes taken back
+  // before one leave their elements listed; past a bound the next
+  // synchronisation walks every entry instead.
+  void touch(std::int64_t ref) {
+    if (_touch_all_flag) {
+      return;
+    }
+    if (_touched_refs.size() >= 2 * _cur_index.size() + 64) {
+      _touch_all_flag = true;
+      std::vector<std::int64_t>().swap(_touched_refs);
+      return;
+    }
+    _touched_refs.push_back(ref);
+  }
+
   bool in_post() const { return use_document().is_in_post(); }
 
   template <class I, class It> I make_begin(It b, It e, FindMask mask) const {
@@ -386,9 +461,11 @@ private:
 
   // A new added entry at the end.
   typename List::iterator append_entry(Object *element) {
+    mark_stale(_cur_index.size());
     _list.emplace_back(element);
     auto it = std::prev(_list.end());
     _cur_index[element->get_ref()] = it;
+    touch(element->get_ref());
     ++_unsettled_count;
     return it;
   }
@@ -405,6 +482,9 @@ private:
     _removed_index.erase(removed);
     it->_state = State_RESIDENT;
     _cur_index[element->get_ref()] = it;
+    touch(element->get_ref());
+    // Its place among the current elements is not known without a walk.
+    mark_stale(0);
     --_unsettled_count;
   }
 
@@ -457,6 +537,9 @@ private:
   void leave_entry(typename List::iterator it) {
     if (it->is_removed()) {
       return;
+    }
+    if (const std::uint32_t order = it->_obj_ptr->get_order(); order != NO_ORDER) {
+      mark_stale(order);
     }
     const auto cur = _cur_index.find(it->_obj_ptr->get_ref());
     if (cur != _cur_index.end() && cur->second == it) {
@@ -515,6 +598,11 @@ private:
   std::unordered_map<std::int64_t, typename List::iterator> _cur_index;
   std::unordered_map<const Object *, typename List::iterator> _removed_index;
   std::size_t _unsettled_count = 0;
+  // Elements added, revived or newly marked since the last synchronisation
+  // (repeats allowed), and the first position whose number may be stale.
+  std::vector<std::int64_t> _touched_refs;
+  bool _touch_all_flag = false;
+  std::size_t _stale_from = NOTHING_STALE;
   bool _old_cur_equal_flag = true;
   bool _child_order_changed_flag = false;
 };

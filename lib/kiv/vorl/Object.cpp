@@ -106,11 +106,15 @@ void Object::change_parent(Object *new_parent_ptr) {
   if (_total_conflict_cnt != 0) {
     new_parent_ptr->propagate_conflict(_total_conflict_cnt);
   }
+  // The new parent has not heard of the marks the object brings along.
+  tell_parent_if_marked(true);
 }
 
 void Object::invalidate() {
+  const bool was_clean = !is_invalid();
   ++_inner_invalid_cnt;
   ++_total_invalid_cnt;
+  tell_parent_if_marked(was_clean);
   if (_parent_order._parent_ptr != nullptr) {
     _parent_order._parent_ptr->propagate_invalidate(1);
   }
@@ -125,8 +129,10 @@ void Object::validate() {
 }
 
 void Object::conflict() {
+  const bool was_clean = !is_invalid();
   ++_inner_conflict_cnt;
   ++_total_conflict_cnt;
+  tell_parent_if_marked(was_clean);
   if (_parent_order._parent_ptr != nullptr) {
     _parent_order._parent_ptr->propagate_conflict(1);
   }
@@ -134,7 +140,9 @@ void Object::conflict() {
 
 void Object::propagate_invalidate(std::uint32_t cnt) {
   for (Object *obj = this; obj != nullptr; obj = obj->_parent_order._parent_ptr) {
+    const bool was_clean = !obj->is_invalid();
     obj->_total_invalid_cnt += cnt;
+    obj->tell_parent_if_marked(was_clean);
   }
 }
 
@@ -146,7 +154,9 @@ void Object::propagate_validate(std::uint32_t cnt) {
 
 void Object::propagate_conflict(std::uint32_t cnt) {
   for (Object *obj = this; obj != nullptr; obj = obj->_parent_order._parent_ptr) {
+    const bool was_clean = !obj->is_invalid();
     obj->_total_conflict_cnt += cnt;
+    obj->tell_parent_if_marked(was_clean);
   }
 }
 

@@ -197,8 +197,18 @@ protected:
   virtual void do_trace() const;
   virtual void do_pre_sync() {}
   virtual void do_post_sync() {}
+  // Called on the parent when child goes from no marks to some, so that a
+  // container can synchronise only the children that changed.
+  virtual void do_child_marked(Object &child) { static_cast<void>(child); }
 
 private:
+  // Tells the parent when the object has just become marked.
+  void tell_parent_if_marked(bool was_clean) {
+    if (was_clean && _parent_order._parent_ptr != nullptr && is_invalid()) {
+      _parent_order._parent_ptr->do_child_marked(*this);
+    }
+  }
+
   DocumentBase &_document;
   std::int64_t _ref = 0;
   const ClassDescriptionMaster *_cdm_ptr = nullptr;

@@ -1,16 +1,22 @@
 #include "TestSchema.h"
 
 #include "kiv/vorl/Args.h"
+#include "kiv/vorl/ClassDescManager.h"
 #include "kiv/vorl/ClassDescription.h"
+#include "kiv/vorl/DataStreamOutput.h"
+#include "kiv/vorl/DocumentWriter.h"
 #include "kiv/vorl/Err.h"
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/ObjectManager.h"
+#include "kiv/vorl/VirtualMachine.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include <functional>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -369,6 +375,315 @@ TEST(Collection, ElementRefsListTheNaturalViewInOrderInOnePass) {
   };
   doc.commit();
   EXPECT_TRUE(seen);
+}
+
+// A box that holds boxes: collections without an operator<, numbered in
+// list order, between which plain boxes move.
+class TestCrate : public TestBox {
+public:
+  explicit TestCrate(DocumentBase &document) : TestBox(document), _box_coll(document) {}
+  void ctor(Args &) {}
+  static void declare() {
+    static const bool declared = [] {
+      kiv::vorl::test::declare_test_schema();
+      ClassDescription<TestCrate> &cdm = ClassDescription<TestCrate>::use();
+      cdm.set_name("kiv.test.CollectionCrate");
+      cdm.inherit<TestBox>();
+      cdm.push_var_desc(&TestCrate::_box_coll, "_box_coll");
+      ClassDescManager::declare(cdm);
+      return true;
+    }();
+    (void)declared;
+  }
+
+  Collection<TestBox> _box_coll;
+};
+
+std::string snapshot(TestDocument &doc) {
+  std::string text;
+  DataStreamOutput out;
+  out.set_mem_output(text);
+  DocumentWriter writer(doc, true);
+  EXPECT_EQ(writer.write(out), 0);
+  EXPECT_EQ(out.close(), 0);
+  return text;
+}
+
+// Runs the change recorded so far backwards, as a revert does.
+void run_backwards(TestDocument &doc) {
+  const Bytes tx = doc.use_transaction();
+  if (tx.empty()) {
+    return;
+  }
+  VirtualMachine &vm = doc.use_virtual_machine();
+  vm.run();
+  vm.set_mode_no_fault();
+  vm.set_mode_direction(-1);
+  MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
+  ASSERT_EQ(vm.compile(code), 0);
+  ASSERT_EQ(vm.execute(code), 0);
+  vm.stop();
+}
+
+// Current entries are numbered 0, 1, ... in list order (in sort order for
+// sorted collections).
+template <class T> void expect_numbered(const Collection<T> &coll, FindMask mask) {
+  std::uint32_t index = 0;
+  for (auto it = coll.begin(mask); it != coll.end(mask); ++it) {
+    EXPECT_EQ(it->get_order(), index) << "element " << it->get_ref() << " of " << coll.get_ref();
+    EXPECT_EQ(it->get_parent_ptr(), &coll);
+    ++index;
+  }
+}
+
+TEST(Collection, PositionsWithoutASortFollowTheListThroughErasesRevivalsAndMoves) {
+  struct Case {
+    const char *what;
+    std::function<void(Collection<TestBox> &, std::vector<std::int64_t> &)> edit;
+    bool order_changed;
+  };
+  const auto erase_at = [](Collection<TestBox> &coll, std::vector<std::int64_t> &want, std::size_t i) {
+    coll.erase(want[i]);
+    want.erase(want.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  const Case cases[] = {
+      {"erase in the middle", [&](auto &coll, auto &want) { erase_at(coll, want, 2); }, true},
+      {"erase the last", [&](auto &coll, auto &want) { erase_at(coll, want, 5); }, false},
+      {"two erases, the later one first",
+       [&](auto &coll, auto &want) {
+         erase_at(coll, want, 4);
+         erase_at(coll, want, 1);
+       },
+       true},
+      {"erase and bring back in one change",
+       [&](auto &coll, auto &want) {
+         const int box_id = ClassDescription<TestBox>::use().get_class_id();
+         ASSERT_EQ(coll.erase_no_notification(want[2], true), 0);
+         ASSERT_EQ(coll.insert_no_notification(want[2], box_id, true), 0);
+       },
+       true}, // its position was taken and given back
+      {"erase, insert, erase the new one",
+       [&](auto &coll, auto &want) {
+         erase_at(coll, want, 0);
+         const std::int64_t fresh = coll.insert(ClassDescription<TestBox>::use());
+         coll.erase(fresh);
+       },
+       true},
+      {"insert after an erase",
+       [&](auto &coll, auto &want) {
+         erase_at(coll, want, 3);
+         want.push_back(coll.insert(ClassDescription<TestBox>::use()));
+       },
+       true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDocument doc;
+    Collection<TestBox> &coll = doc.use_root()._box_coll;
+    std::vector<std::int64_t> want;
+    for (int i = 0; i < 6; ++i) {
+      want.push_back(coll.insert(ClassDescription<TestBox>::use()));
+    }
+    doc.commit();
+    const std::vector<std::int64_t> before = want;
+    c.edit(coll, want);
+    bool seen = false;
+    doc._observer = [&](Object &) {
+      seen = true;
+      expect_numbered(coll, FindMask_CUR);
+      EXPECT_EQ(coll.did_child_order_change(), c.order_changed);
+      for (std::int64_t ref : before) {
+        if (std::find(want.begin(), want.end(), ref) == want.end()) {
+          EXPECT_EQ(doc.get_object(ref)->get_order(), Object::NO_ORDER);
+        }
+      }
+    };
+    doc.commit();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(refs(coll, FindMask_NATURAL), want);
+    expect_numbered(coll, FindMask_NATURAL);
+  }
+}
+
+TEST(Collection, AnElementMovedAwayKeepsThePositionItsNewCollectionGaveIt) {
+  TestCrate::declare();
+  TestDocument doc;
+  TestRoot &root = doc.use_root();
+  root._box_coll.insert(ClassDescription<TestCrate>::use());
+  auto &crate = dynamic_cast<TestCrate &>(root._box_coll.front());
+  const std::int64_t box = crate._box_coll.insert(ClassDescription<TestBox>::use());
+  Collection<TestElem> &inner = crate._elem_coll;
+  insert_at(root._elem_coll, 1.0);
+  const std::int64_t elem = insert_at(inner, 2.0);
+  doc.commit();
+  // The sources come after the destinations in the post phase.
+  ASSERT_GT(inner.get_ref(), root._elem_coll.get_ref());
+  ASSERT_GT(crate._box_coll.get_ref(), root._box_coll.get_ref());
+
+  root._elem_coll.move(inner, inner.begin());
+  root._box_coll.move(crate._box_coll, crate._box_coll.begin());
+  bool seen = false;
+  doc._observer = [&](Object &) {
+    seen = true;
+    EXPECT_EQ(doc.get_object(elem)->get_order(), 1u);
+    EXPECT_EQ(doc.get_object(box)->get_order(), 1u);
+  };
+  doc.commit();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(doc.get_object(elem)->get_order(), 1u);
+  EXPECT_EQ(doc.get_object(box)->get_order(), 1u);
+  expect_numbered(root._elem_coll, FindMask_NATURAL);
+  expect_numbered(root._box_coll, FindMask_NATURAL);
+}
+
+// Random edits of sorted and unsorted collections (inserts, erases, moves
+// across collections, member changes), each change committed or run
+// backwards first. After every post phase no mark is left, every entry is
+// resident and every element has its place; a change run backwards leaves
+// the document text as it was.
+TEST(Collection, RandomEditsLeaveNoMarkAndNumberEveryElement) {
+  TestCrate::declare();
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE(::testing::Message() << "seed " << seed);
+  ::testing::Test::RecordProperty("seed", static_cast<int>(seed & 0x7FFFFFFF));
+  std::mt19937 rnd(seed);
+  const auto pick = [&rnd](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rnd); };
+
+  TestDocument doc;
+  TestRoot &root = doc.use_root();
+  for (int i = 0; i < 2; ++i) {
+    root._box_coll.insert(ClassDescription<TestCrate>::use());
+  }
+  doc.commit();
+  std::vector<TestCrate *> crates;
+  for (auto it = root._box_coll.begin(); it != root._box_coll.end(); ++it) {
+    crates.push_back(&dynamic_cast<TestCrate &>(*it));
+  }
+  // Collections of plain boxes; the crates stay where they are.
+  std::vector<Collection<TestBox> *> box_colls{&root._box_coll, &crates[0]->_box_coll, &crates[1]->_box_coll};
+
+  const auto plain_boxes = [&] {
+    std::vector<std::pair<Collection<TestBox> *, TestBox *>> out;
+    for (Collection<TestBox> *coll : box_colls) {
+      for (auto it = coll->begin(FindMask_CUR); it != coll->end(FindMask_CUR); ++it) {
+        if (dynamic_cast<TestCrate *>(&*it) == nullptr) {
+          out.emplace_back(coll, &*it);
+        }
+      }
+    }
+    return out;
+  };
+  const auto elem_colls = [&] {
+    std::vector<Collection<TestElem> *> out{&root._elem_coll, &crates[0]->_elem_coll, &crates[1]->_elem_coll};
+    for (const auto &[coll, box] : plain_boxes()) {
+      out.push_back(&box->_elem_coll);
+    }
+    return out;
+  };
+  const auto elems = [&] {
+    std::vector<std::pair<Collection<TestElem> *, TestElem *>> out;
+    for (Collection<TestElem> *coll : elem_colls()) {
+      for (auto it = coll->begin(FindMask_CUR); it != coll->end(FindMask_CUR); ++it) {
+        out.emplace_back(coll, &*it);
+      }
+    }
+    return out;
+  };
+  const auto check_numbers = [&](FindMask mask) {
+    for (Collection<TestBox> *coll : box_colls) {
+      expect_numbered(*coll, mask);
+    }
+    for (Collection<TestElem> *coll : elem_colls()) {
+      expect_numbered(*coll, mask);
+    }
+  };
+  doc._observer = [&](Object &) { check_numbers(FindMask_CUR); };
+
+  for (int round = 0; round < 400 && !::testing::Test::HasFailure(); ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    const std::string before = snapshot(doc);
+    const std::size_t edit_cnt = 1 + pick(4);
+    for (std::size_t e = 0; e < edit_cnt; ++e) {
+      switch (pick(8)) {
+      case 0: {
+        Args args;
+        args.push(static_cast<std::int64_t>(pick(100)));
+        box_colls[pick(box_colls.size())]->insert(args);
+        break;
+      }
+      case 1: {
+        const auto boxes = plain_boxes();
+        if (!boxes.empty()) {
+          const auto &[coll, box] = boxes[pick(boxes.size())];
+          coll->erase(coll->find(*box));
+        }
+        break;
+      }
+      case 2: {
+        const auto boxes = plain_boxes();
+        if (!boxes.empty()) {
+          const auto &[coll, box] = boxes[pick(boxes.size())];
+          box_colls[pick(box_colls.size())]->move(*coll, coll->find(*box));
+        }
+        break;
+      }
+      case 3: {
+        const auto colls = elem_colls();
+        insert_at(*colls[pick(colls.size())], static_cast<double>(pick(10)));
+        break;
+      }
+      case 4: {
+        const auto all = elems();
+        if (!all.empty()) {
+          const auto &[coll, elem] = all[pick(all.size())];
+          coll->erase(coll->find(*elem));
+        }
+        break;
+      }
+      case 5: {
+        const auto all = elems();
+        const auto colls = elem_colls();
+        if (!all.empty()) {
+          const auto &[coll, elem] = all[pick(all.size())];
+          colls[pick(colls.size())]->move(*coll, coll->find(*elem));
+        }
+        break;
+      }
+      case 6: {
+        const auto all = elems();
+        if (!all.empty()) {
+          all[pick(all.size())].second->_value = static_cast<std::int64_t>(pick(3));
+        }
+        break;
+      }
+      default: {
+        const auto boxes = plain_boxes();
+        if (!boxes.empty()) {
+          boxes[pick(boxes.size())].second->_level = static_cast<std::int64_t>(pick(3));
+        }
+        break;
+      }
+      }
+    }
+    const bool backwards = pick(4) == 0;
+    if (backwards) {
+      run_backwards(doc);
+    }
+    doc.commit();
+    if (backwards) {
+      EXPECT_EQ(snapshot(doc), before);
+    }
+    check_numbers(FindMask_ALL);
+    for (auto it = doc.use_object_manager().begin(); it != doc.use_object_manager().end(); ++it) {
+      ASSERT_FALSE(it.get_object_ptr()->is_invalid()) << "object " << it.get_ref();
+    }
+    for (Collection<TestBox> *coll : box_colls) {
+      EXPECT_EQ(coll->size(FindMask_ALL), coll->size(FindMask_RESIDENT));
+    }
+    for (Collection<TestElem> *coll : elem_colls()) {
+      EXPECT_EQ(coll->size(FindMask_ALL), coll->size(FindMask_RESIDENT));
+    }
+  }
 }
 
 } // namespace
