@@ -46,14 +46,14 @@ Object *ObjectManager::get_object(std::int64_t ref) const {
   if (ref == 0) {
     return nullptr;
   }
-  const auto it = _ref_object_info_map.find(ref);
-  if (it == _ref_object_info_map.end()) {
+  const ObjectInfo *info_ptr = _ref_object_info_map.find(ref);
+  if (info_ptr == nullptr) {
     return nullptr;
   }
-  if (it->second._state == ObjectState_RECYCLED && !_document.is_in_post()) {
+  if (info_ptr->_state == ObjectState_RECYCLED && !_document.is_in_post()) {
     return nullptr;
   }
-  return it->second._object_ptr;
+  return info_ptr->_object_ptr;
 }
 
 int ObjectManager::check_creation(const ClassDescriptionMaster &cdm, std::int64_t ref, bool) const {
@@ -74,8 +74,8 @@ int ObjectManager::check_creation(const ClassDescriptionMaster &cdm, std::int64_
       if (r == 0) {
         return Err_VM_BAD_ACCESS;
       }
-      const auto it = map.find(r);
-      if (it != map.end() && it->second._state == ObjectState_RESIDENT) {
+      const ObjectInfo *info_ptr = map.find(r);
+      if (info_ptr != nullptr && info_ptr->_state == ObjectState_RESIDENT) {
         return Err_VM_REF_EXISTS;
       }
       ++r;
@@ -94,8 +94,8 @@ int ObjectManager::check_creation(const ClassDescriptionMaster &cdm, std::int64_
     }
   };
   // A resident object at the first reference is reported before a bad type.
-  const auto it = _ref_object_info_map.find(ref);
-  if (it != _ref_object_info_map.end() && it->second._state == ObjectState_RESIDENT) {
+  const ObjectInfo *info_ptr = _ref_object_info_map.find(ref);
+  if (info_ptr != nullptr && info_ptr->_state == ObjectState_RESIDENT) {
     return Err_VM_REF_EXISTS;
   }
   return Checker{_ref_object_info_map}.check(cdm, cur_ref);
@@ -117,7 +117,7 @@ std::int64_t ObjectManager::plan(const ClassDescriptionMaster &cdm, std::int64_t
 }
 
 void ObjectManager::make_ref_info_pool(const ClassDescriptionMaster &cdm, std::int64_t ref, const Object *parent_ptr) {
-  _ref_info_pool.clear();
+  clear_ref_info_pool();
   const std::int64_t next_ref = plan(cdm, ref, parent_ptr != nullptr ? parent_ptr->get_ref() : 0);
   if (SeedGenerator::to_user_id(next_ref) == _user_id && SeedGenerator::to_thread_id(next_ref) == _thread_id &&
       next_ref > _cur_object_ref) {
@@ -128,7 +128,7 @@ void ObjectManager::make_ref_info_pool(const ClassDescriptionMaster &cdm, std::i
 Object *ObjectManager::construct(const ClassDescriptionMaster &cdm, Args *args_ptr) {
   const std::size_t align = std::max<std::size_t>(cdm.get_align_of(), alignof(Object));
   if (cdm.get_size_of() <= 0) {
-    _ref_info_pool.clear();
+    clear_ref_info_pool();
     KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" has no size.", cdm.get_name());
     return nullptr;
   }
@@ -139,15 +139,15 @@ Object *ObjectManager::construct(const ClassDescriptionMaster &cdm, Args *args_p
     obj_ptr = args_ptr != nullptr ? cdm.create(mem, _document, *args_ptr) : cdm.create(mem, _document);
   } catch (...) {
     _in_create_flag = false;
-    _ref_info_pool.clear();
+    clear_ref_info_pool();
     ::operator delete(mem, std::align_val_t(align));
     throw;
   }
   _in_create_flag = false;
-  if (!_ref_info_pool.empty()) {
+  if (_ref_info_next != _ref_info_pool.size()) {
     KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" constructed fewer objects than its member table plans.",
             cdm.get_name());
-    _ref_info_pool.clear();
+    clear_ref_info_pool();
   }
   if (obj_ptr == nullptr) {
     ::operator delete(mem, std::align_val_t(align));
@@ -171,21 +171,20 @@ Object *ObjectManager::take_back(Object *object_ptr, Object *parent_ptr) {
     _recycle_bin.erase(in_bin->second);
     _recycle_bin_index.erase(in_bin);
   }
-  for (const RefInfo &ref_info : _ref_info_pool) {
-    const auto it = _ref_object_info_map.find(ref_info._ref);
-    if (it != _ref_object_info_map.end()) {
-      it->second._state = ObjectState_RESIDENT;
+  for (std::size_t i = _ref_info_next; i < _ref_info_pool.size(); ++i) {
+    const RefInfo &ref_info = _ref_info_pool[i];
+    if (ObjectInfo *info_ptr = _ref_object_info_map.find(ref_info._ref)) {
+      info_ptr->_state = ObjectState_RESIDENT;
     }
   }
-  _ref_info_pool.clear();
+  clear_ref_info_pool();
   return object_ptr;
 }
 
 Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref) {
-  const auto it = _ref_object_info_map.find(ref);
-  if (it != _ref_object_info_map.end()) {
-    Object *const object_ptr = it->second._object_ptr;
-    if (it->second._state == ObjectState_RESIDENT || object_ptr->get_cdm() != &cdm) {
+  if (const ObjectInfo *info_ptr = _ref_object_info_map.find(ref)) {
+    Object *const object_ptr = info_ptr->_object_ptr;
+    if (info_ptr->_state == ObjectState_RESIDENT || object_ptr->get_cdm() != &cdm) {
       KIV_LOG(LOG_ERROR, "create(): Reference %1m16rw0X% is taken.", ref);
       return nullptr;
     }
@@ -199,7 +198,7 @@ Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_
 Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref, Args &args) {
   // A reference already in the table would get two objects: take the
   // recycled one back as the plain create does, refuse a resident one.
-  if (_ref_object_info_map.count(ref) != 0) {
+  if (_ref_object_info_map.find(ref) != nullptr) {
     return create(cdm, parent_ptr, ref);
   }
   make_ref_info_pool(cdm, ref, parent_ptr);
@@ -245,19 +244,17 @@ void ObjectManager::release_root() {
 std::int64_t ObjectManager::assign_ref(Object *&parent_ptr, const ClassDescriptionMaster *&cdm_ptr, Object &object) {
   parent_ptr = nullptr;
   cdm_ptr = nullptr;
-  if (_ref_info_pool.empty()) {
+  if (_ref_info_next == _ref_info_pool.size()) {
     KIV_LOG(LOG_ERROR, "assign_ref(): An object is constructed outside of the object manager.");
     return 0;
   }
-  const RefInfo ref_info = _ref_info_pool.front();
-  _ref_info_pool.pop_front();
+  const RefInfo ref_info = _ref_info_pool[_ref_info_next++];
   ObjectInfo &info = _ref_object_info_map[ref_info._ref];
   info._object_ptr = &object;
   info._state = ObjectState_RESIDENT;
   if (ref_info._parent_ref != 0) {
-    const auto it = _ref_object_info_map.find(ref_info._parent_ref);
-    if (it != _ref_object_info_map.end()) {
-      parent_ptr = it->second._object_ptr;
+    if (const ObjectInfo *parent_info_ptr = _ref_object_info_map.find(ref_info._parent_ref)) {
+      parent_ptr = parent_info_ptr->_object_ptr;
     }
   }
   cdm_ptr = ref_info._cdm_ptr;
@@ -287,9 +284,8 @@ void ObjectManager::recycle(Object *object_ptr) {
   TravelerObjectCollector collector;
   ObjectTravelAgency(*this).travel(object_ptr->get_ref(), 0, collector);
   for (std::int64_t ref : collector.get_ref_arr()) {
-    const auto it = _ref_object_info_map.find(ref);
-    if (it != _ref_object_info_map.end()) {
-      it->second._state = ObjectState_RECYCLED;
+    if (ObjectInfo *info_ptr = _ref_object_info_map.find(ref)) {
+      info_ptr->_state = ObjectState_RECYCLED;
     }
   }
   if (_recycle_bin_index.find(object_ptr) == _recycle_bin_index.end()) {
@@ -331,9 +327,9 @@ void ObjectManager::empty_recycle_bin() {
 void ObjectManager::trace() const {
   constexpr auto INFO = kiv::odbg::Debugger::Level_INFO;
   KIV_LOG(INFO, "*** ObjectManager ***");
-  for (const auto &[ref, info] : _ref_object_info_map) {
-    KIV_LOG(INFO, "  OBJ %1m16rw0X%", ref);
-    info._object_ptr->trace();
+  for (auto it = _ref_object_info_map.begin(); it != _ref_object_info_map.end(); ++it) {
+    KIV_LOG(INFO, "  OBJ %1m16rw0X%", it.ref());
+    it.value()._object_ptr->trace();
   }
   trace_recycle_bin();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "kiv/vorl/ClassDescription.h"
+#include "kiv/vorl/RefTable.h"
 
 #include <cstdint>
 #include <list>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -38,16 +38,17 @@ public:
     ObjectState _state = ObjectState_RESIDENT;
   };
 
-  using RefObjectInfoMap = std::map<std::int64_t, ObjectInfo>;
+  using RefObjectInfoMap = RefTable<ObjectInfo>;
 
   // Every registered object in ascending reference order, recycled included.
+  // Creating or destroying an object invalidates it.
   class iterator {
   public:
     explicit iterator(RefObjectInfoMap::const_iterator it) : _it(it) {}
     virtual ~iterator() = default;
-    std::int64_t get_ref() const { return _it->first; }
-    Object *get_object_ptr() const { return _it->second._object_ptr; }
-    ObjectState get_state() const { return _it->second._state; }
+    std::int64_t get_ref() const { return _it.ref(); }
+    Object *get_object_ptr() const { return _it.value()._object_ptr; }
+    ObjectState get_state() const { return _it.value()._state; }
     iterator &operator++() {
       ++_it;
       return *this;
@@ -123,6 +124,10 @@ private:
   };
 
   // Plans the references of cdm from ref, depth first, for assign_ref.
+  void clear_ref_info_pool() {
+    _ref_info_pool.clear();
+    _ref_info_next = 0;
+  }
   void make_ref_info_pool(const ClassDescriptionMaster &cdm, std::int64_t ref, const Object *parent_ptr);
   std::int64_t plan(const ClassDescriptionMaster &cdm, std::int64_t ref, std::int64_t parent_ref);
   Object *construct(const ClassDescriptionMaster &cdm, Args *args_ptr);
@@ -134,13 +139,15 @@ private:
   const int _thread_id;
   std::int64_t _cur_object_ref;
   bool _in_create_flag = false;
-  std::list<RefInfo> _ref_info_pool;
+  // Planned references, handed out from _ref_info_next on.
+  std::vector<RefInfo> _ref_info_pool;
+  std::size_t _ref_info_next = 0;
   RefObjectInfoMap _ref_object_info_map;
   std::list<Object *> _recycle_bin; // in the order of recycling, which is the order of destruction
   // Where each object of the bin sits in it: a large erase or its undo stays linear.
   std::unordered_map<const Object *, std::list<Object *>::iterator> _recycle_bin_index;
   Object *_root_ptr = nullptr;
-  std::map<const Object *, Alloc> _alloc_map; // objects the manager allocated
+  std::unordered_map<const Object *, Alloc> _alloc_map; // objects the manager allocated
 };
 
 } // namespace kiv::vorl
