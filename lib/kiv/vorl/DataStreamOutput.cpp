@@ -1,9 +1,8 @@
 #include "kiv/vorl/DataStreamOutput.h"
 
 #include "kiv/odbg/Log.h"
+#include "kiv/vorl/BlockDeflater.h"
 #include "kiv/vorl/Err.h"
-
-#include <zlib.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -71,17 +70,11 @@ int DataStreamOutput::set_file_output(const char *path_0) {
 }
 
 void DataStreamOutput::set_filter_zlib() {
-  if (_z_ptr != nullptr) {
+  if (_deflater_ptr != nullptr) {
     return;
   }
-  _z_ptr = std::make_unique<z_stream_s>();
-  std::memset(_z_ptr.get(), 0, sizeof(z_stream_s));
-  if (deflateInit(_z_ptr.get(), Z_DEFAULT_COMPRESSION) != Z_OK) {
-    KIV_LOG_ERR("set_filter_zlib(): deflateInit failed.");
-    _z_ptr.reset();
-    fail(Err_CODEC_DEFLATE);
-    return;
-  }
+  _deflater_ptr = std::make_unique<BlockDeflater>(
+      [this](const std::uint8_t *data_ptr, std::size_t len) { send_dest(data_ptr, len); });
   _z_flag = true;
 }
 
@@ -119,12 +112,12 @@ int DataStreamOutput::close() {
   }
   flush_buf();
   _closed_flag = true;
-  if (_z_ptr != nullptr) {
-    if (_err == 0) {
-      deflate_chunks(Z_FINISH);
+  if (_deflater_ptr != nullptr) {
+    if (_err == 0 && _deflater_ptr->finish() != 0) {
+      KIV_LOG_ERR("DataStreamOutput: deflate failed.");
+      fail(Err_CODEC_DEFLATE);
     }
-    deflateEnd(_z_ptr.get());
-    _z_ptr.reset();
+    _deflater_ptr.reset();
     if (_err == 0) {
       patch_length();
     }
@@ -200,48 +193,9 @@ void DataStreamOutput::send(const std::uint8_t *data_ptr, std::size_t len) {
     send_dest(data_ptr, len);
     return;
   }
-  if (_z_ptr == nullptr) {
-    return;
-  }
-  while (len > 0 && _err == 0) {
-    const std::size_t step = std::min<std::size_t>(len, std::numeric_limits<uInt>::max());
-    _z_ptr->next_in = const_cast<Bytef *>(data_ptr);
-    _z_ptr->avail_in = static_cast<uInt>(step);
-    if (deflate_chunks(Z_NO_FLUSH) != 0) {
-      return;
-    }
-    data_ptr += step;
-    len -= step;
-  }
-}
-
-int DataStreamOutput::deflate_chunks(int flush) {
-  std::uint8_t chunk[Z_BUF_LEN];
-  for (;;) {
-    _z_ptr->next_out = chunk;
-    _z_ptr->avail_out = Z_BUF_LEN;
-    const int ret = deflate(_z_ptr.get(), flush);
-    if (ret == Z_STREAM_ERROR) {
-      KIV_LOG_ERR("DataStreamOutput: deflate failed.");
-      fail(Err_CODEC_DEFLATE);
-      return _err;
-    }
-    const std::size_t produced = Z_BUF_LEN - _z_ptr->avail_out;
-    if (produced > 0) {
-      send_dest(chunk, produced);
-    }
-    if (flush == Z_FINISH) {
-      if (ret == Z_STREAM_END) {
-        return _err;
-      }
-      if (ret != Z_OK && ret != Z_BUF_ERROR) {
-        fail(Err_CODEC_DEFLATE);
-        return _err;
-      }
-    } else if (_z_ptr->avail_out != 0) {
-      // Everything given has been taken.
-      return _err;
-    }
+  if (_deflater_ptr != nullptr && _deflater_ptr->write(data_ptr, len) != 0) {
+    KIV_LOG_ERR("DataStreamOutput: deflate failed.");
+    fail(Err_CODEC_DEFLATE);
   }
 }
 

@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
-struct z_stream_s;
-
 namespace kiv::vorl {
+
+class BlockDeflater;
 
 // The text device that document files are printed on: it buffers characters,
 // optionally deflates them into the "zlib" envelope ("zlib", the text length
-// as 4 big-endian bytes, one zlib stream) and sends the bytes to one
+// as 4 big-endian bytes, one zlib stream made by BlockDeflater, which
+// compresses large texts on several cores) and sends the bytes to one
 // destination: a file, else a byte vector, else a string; with none, bytes are
 // dropped. Used once: destination, optional compression, print, close.
 // A file is written beside its destination and renamed over it only when
@@ -23,7 +24,6 @@ namespace kiv::vorl {
 class DataStreamOutput : public kiv::txt::out::PrintInterface {
 public:
   static constexpr std::uint32_t BUF_LEN = 2048;
-  static constexpr std::uint32_t Z_BUF_LEN = 4096;
 
   DataStreamOutput();
   // Closes; errors are lost here, call close() to see them.
@@ -71,7 +71,6 @@ private:
   // Through deflate when compression is on.
   void send(const std::uint8_t *data_ptr, std::size_t len);
   void send_dest(const std::uint8_t *data_ptr, std::size_t len);
-  int deflate_chunks(int flush);
   void fail(int err);
   void patch_length();
   void drop_file();
@@ -85,7 +84,7 @@ private:
   std::uint32_t _buf_len = 0;
   // Kept wider than the format's 32 bits so that reaching 4 GiB is seen.
   std::uint64_t _length = 0;
-  std::unique_ptr<z_stream_s> _z_ptr;
+  std::unique_ptr<BlockDeflater> _deflater_ptr;
   bool _z_flag = false;
   bool _begun_flag = false; // the output has begun (envelope head sent)
   bool _closed_flag = false;

@@ -669,7 +669,7 @@ TEST(DocumentWriterTest, CompressedOutputHoldsTheLengthAndThePlainText) {
   }
   EXPECT_EQ(plain_tell, plain.size());
   EXPECT_EQ(packed_tell, plain.size());
-  EXPECT_GT(plain.size(), 2u * DataStreamOutput::Z_BUF_LEN);
+  EXPECT_GT(plain.size(), 2u * DataStreamOutput::BUF_LEN);
   ASSERT_GT(packed.size(), 8u);
   EXPECT_EQ(std::string(packed.begin(), packed.begin() + 4), "zlib");
   EXPECT_EQ(be32_at(packed, 4), plain.size());

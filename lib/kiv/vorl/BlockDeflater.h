@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
+#include <vector>
+
+namespace kiv::vorl {
+
+// Deflates a byte stream into one zlib stream (RFC 1950 header, deflate data
+// at the default level, Adler-32) using several cores: the input is cut into
+// blocks of BLOCK_LEN bytes that worker threads compress side by side. Each
+// block is primed with the 32 KiB before it, so the ratio stays close to a
+// single deflate, and ends on a byte boundary (an empty stored block), so the
+// blocks join into one stream that any inflater reads. A stream of one block
+// is byte for byte what a plain deflate at the default level gives.
+// The sink gets the bytes in order on the caller's thread. One caller thread;
+// the workers only see their block.
+class BlockDeflater {
+public:
+  using Sink = std::function<void(const std::uint8_t *, std::size_t)>;
+  static constexpr std::size_t BLOCK_LEN = std::size_t{256} << 10;
+
+  explicit BlockDeflater(Sink sink);
+  // Waits for the blocks still being compressed; their bytes are dropped.
+  ~BlockDeflater();
+  BlockDeflater(const BlockDeflater &) = delete;
+  BlockDeflater &operator=(const BlockDeflater &) = delete;
+
+  // 0, or Err_CODEC_DEFLATE once compression failed (later calls do nothing).
+  int write(const std::uint8_t *data_ptr, std::size_t len);
+  // Compresses the rest and sends the end of the stream; 0 or Err_CODEC_DEFLATE.
+  int finish();
+
+private:
+  struct Block {
+    int _rc = 0;
+    std::uint32_t _adler = 1;
+    std::size_t _in_len = 0;
+    std::vector<std::uint8_t> _out;
+  };
+
+  static Block compress(std::vector<std::uint8_t> in, std::vector<std::uint8_t> dict, bool last_flag);
+  // Hands the pending input over as a block.
+  void dispatch(bool last_flag);
+  // Sends the oldest block's bytes.
+  void emit_front();
+
+  Sink _sink;
+  const std::size_t _max_in_flight;
+  std::vector<std::uint8_t> _pending;
+  std::vector<std::uint8_t> _dict; // the last 32 KiB handed over
+  std::deque<std::future<Block>> _in_flight;
+  std::uint32_t _adler = 1;
+  bool _header_flag = false;
+  bool _finished_flag = false;
+  int _err = 0;
+};
+
+} // namespace kiv::vorl
