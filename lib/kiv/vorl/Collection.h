@@ -12,6 +12,7 @@
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/ObjectMold.h"
 #include "kiv/vorl/ObjectTravelAgency.h"
+#include "kiv/vorl/RefTable.h"
 #include "kiv/vorl/TravelerObjectBackup.h"
 #include "kiv/vorl/TravelerObjectInit.h"
 #include "kiv/vorl/TravelerObjectRestore.h"
@@ -455,8 +456,8 @@ private:
 
   // The entry that currently holds the element with that reference.
   typename List::iterator find_cur(std::int64_t ref) {
-    const auto found = _cur_index.find(ref);
-    return found == _cur_index.end() ? _list.end() : found->second;
+    const auto *found = _cur_index.find(ref);
+    return found == nullptr ? _list.end() : *found;
   }
 
   // A new added entry at the end.
@@ -541,9 +542,10 @@ private:
     if (const std::uint32_t order = it->_obj_ptr->get_order(); order != NO_ORDER) {
       mark_stale(order);
     }
-    const auto cur = _cur_index.find(it->_obj_ptr->get_ref());
-    if (cur != _cur_index.end() && cur->second == it) {
-      _cur_index.erase(cur);
+    const std::int64_t ref = it->_obj_ptr->get_ref();
+    const auto *cur = _cur_index.find(ref);
+    if (cur != nullptr && *cur == it) {
+      _cur_index.erase(ref);
     }
     if (it->is_added()) {
       _list.erase(it);
@@ -595,7 +597,7 @@ private:
   // Beside the list, so that an edit costs the same in a large collection:
   // the entry holding each current element, the removed entries by element,
   // and the number of entries that are not resident.
-  std::unordered_map<std::int64_t, typename List::iterator> _cur_index;
+  RefTable<typename List::iterator> _cur_index;
   std::unordered_map<const Object *, typename List::iterator> _removed_index;
   std::size_t _unsettled_count = 0;
   // Elements added, revived or newly marked since the last synchronisation

@@ -42,20 +42,6 @@ ObjectManager::~ObjectManager() {
   }
 }
 
-Object *ObjectManager::get_object(std::int64_t ref) const {
-  if (ref == 0) {
-    return nullptr;
-  }
-  const ObjectInfo *info_ptr = _ref_object_info_map.find(ref);
-  if (info_ptr == nullptr) {
-    return nullptr;
-  }
-  if (info_ptr->_state == ObjectState_RECYCLED && !_document.is_in_post()) {
-    return nullptr;
-  }
-  return info_ptr->_object_ptr;
-}
-
 int ObjectManager::check_creation(const ClassDescriptionMaster &cdm, std::int64_t ref, bool) const {
   if (ref == 0) {
     return Err_VM_BAD_ACCESS;

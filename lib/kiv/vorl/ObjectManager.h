@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/vorl/ClassDescription.h"
+#include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/RefTable.h"
 
 #include <cstdint>
@@ -74,7 +75,13 @@ public:
   iterator end() const { return iterator(_ref_object_info_map.end()); }
 
   // Null for 0 and unknown references; a recycled object only in post.
-  Object *get_object(std::int64_t ref) const;
+  Object *get_object(std::int64_t ref) const {
+    const ObjectInfo *info_ptr = ref != 0 ? _ref_object_info_map.find(ref) : nullptr;
+    if (info_ptr == nullptr || (info_ptr->_state == ObjectState_RECYCLED && !_document.is_in_post())) {
+      return nullptr;
+    }
+    return info_ptr->_object_ptr;
+  }
 
   // 0 when an object of that class may be created under ref (every planned
   // reference non-zero and free or recycled, every class id above 0), else

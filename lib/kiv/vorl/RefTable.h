@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,8 +13,9 @@ namespace kiv::vorl {
 // A map from 64-bit references to values of V, laid out for how references
 // are made: each user and thread counts up, and an object's members take the
 // references right after it. Values sit in pages of 64 successive references
-// found through a hash of the page number, so a look-up costs one hash probe
-// and neighbours share a page; walking in ascending order sorts only the page
+// found through an open-addressing table of page numbers (linear probing,
+// at most half full), so a look-up costs one probe in a small array and
+// neighbours share a page; walking in ascending order sorts only the page
 // numbers. Any insertion or removal invalidates iterators. One thread only.
 template <class V> class RefTable {
   static constexpr unsigned PAGE_BITS = 6;
@@ -71,6 +71,11 @@ public:
   };
 
   RefTable() = default;
+  ~RefTable() {
+    for (const PageSlot &slot : _slot_arr) {
+      delete slot._page_ptr;
+    }
+  }
   RefTable(const RefTable &) = delete;
   RefTable &operator=(const RefTable &) = delete;
 
@@ -91,9 +96,7 @@ public:
     const std::int64_t key = ref >> PAGE_BITS;
     Page *page_ptr = find_page(key);
     if (page_ptr == nullptr) {
-      auto page_uptr = std::make_unique<Page>();
-      page_ptr = page_uptr.get();
-      _page_map.emplace(key, std::move(page_uptr));
+      page_ptr = add_page(key);
       _order_stale_flag = true;
       _last_key = key;
       _last_page_ptr = page_ptr;
@@ -123,7 +126,7 @@ public:
     --_size;
     if (page_ptr->_used_mask == 0) {
       _last_page_ptr = nullptr;
-      _page_map.erase(key);
+      remove_page(key);
       _order_stale_flag = true;
     }
     return true;
@@ -141,25 +144,93 @@ public:
   }
 
 private:
+  struct PageSlot {
+    std::int64_t _key = 0;
+    Page *_page_ptr = nullptr; // null: a free slot
+  };
+
+  std::size_t home_of(std::int64_t key) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> _shift);
+  }
+
+  // The slot holding key, or the free slot where it would go.
+  std::size_t slot_of(std::int64_t key) const {
+    const std::size_t mask = _slot_arr.size() - 1;
+    std::size_t i = home_of(key);
+    while (_slot_arr[i]._page_ptr != nullptr && _slot_arr[i]._key != key) {
+      i = (i + 1) & mask;
+    }
+    return i;
+  }
+
   Page *find_page(std::int64_t key) const {
     if (_last_page_ptr != nullptr && _last_key == key) {
       return _last_page_ptr;
     }
-    const auto it = _page_map.find(key);
-    if (it == _page_map.end()) {
+    if (_slot_arr.empty()) {
       return nullptr;
     }
+    Page *page_ptr = _slot_arr[slot_of(key)]._page_ptr;
+    if (page_ptr != nullptr) {
+      _last_key = key;
+      _last_page_ptr = page_ptr;
+    }
+    return page_ptr;
+  }
+
+  Page *add_page(std::int64_t key) {
+    if (2 * (_page_cnt + 1) > _slot_arr.size()) {
+      grow();
+    }
+    auto page_uptr = std::make_unique<Page>();
+    PageSlot &slot = _slot_arr[slot_of(key)];
+    slot._key = key;
+    slot._page_ptr = page_uptr.release();
+    ++_page_cnt;
     _last_key = key;
-    _last_page_ptr = it->second.get();
-    return _last_page_ptr;
+    _last_page_ptr = slot._page_ptr;
+    return slot._page_ptr;
+  }
+
+  void grow() {
+    std::vector<PageSlot> old;
+    old.swap(_slot_arr);
+    const std::size_t size = old.empty() ? 16 : 2 * old.size();
+    _slot_arr.assign(size, PageSlot{});
+    _shift = 64 - static_cast<unsigned>(std::countr_zero(size));
+    for (const PageSlot &slot : old) {
+      if (slot._page_ptr != nullptr) {
+        _slot_arr[slot_of(slot._key)] = slot;
+      }
+    }
+  }
+
+  // Frees the page and closes the gap, so that no probe stops early.
+  void remove_page(std::int64_t key) {
+    const std::size_t mask = _slot_arr.size() - 1;
+    std::size_t gap = slot_of(key);
+    delete _slot_arr[gap]._page_ptr;
+    --_page_cnt;
+    for (std::size_t i = (gap + 1) & mask; _slot_arr[i]._page_ptr != nullptr; i = (i + 1) & mask) {
+      const std::size_t home = home_of(_slot_arr[i]._key);
+      // Stays when its home lies cyclically in (gap, i].
+      const bool stays = gap <= i ? (gap < home && home <= i) : (gap < home || home <= i);
+      if (!stays) {
+        _slot_arr[gap] = _slot_arr[i];
+        gap = i;
+      }
+    }
+    _slot_arr[gap] = PageSlot{};
   }
 
   const std::vector<PageEntry> &ordered_pages() const {
     if (_order_stale_flag) {
       _ordered_page_arr.clear();
-      _ordered_page_arr.reserve(_page_map.size());
-      for (const auto &[key, page_uptr] : _page_map) {
-        _ordered_page_arr.emplace_back(key, page_uptr.get());
+      _ordered_page_arr.reserve(_page_cnt);
+      for (const PageSlot &slot : _slot_arr) {
+        if (slot._page_ptr != nullptr) {
+          _ordered_page_arr.emplace_back(slot._key, slot._page_ptr);
+        }
       }
       std::sort(_ordered_page_arr.begin(), _ordered_page_arr.end(),
                 [](const PageEntry &a, const PageEntry &b) { return a.first < b.first; });
@@ -168,7 +239,9 @@ private:
     return _ordered_page_arr;
   }
 
-  std::unordered_map<std::int64_t, std::unique_ptr<Page>> _page_map;
+  std::vector<PageSlot> _slot_arr; // a power of two long
+  unsigned _shift = 64;
+  std::size_t _page_cnt = 0;
   std::size_t _size = 0;
   // The page of the last look-up: members and neighbours come in runs.
   mutable std::int64_t _last_key = 0;
