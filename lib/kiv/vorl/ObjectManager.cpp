@@ -140,7 +140,16 @@ Object *ObjectManager::construct(const ClassDescriptionMaster &cdm, Args *args_p
     KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" cannot be instantiated.", cdm.get_name());
     return nullptr;
   }
-  _alloc_map[obj_ptr] = Alloc{mem, align};
+  // The object took the first planned reference: its entry keeps the allocation.
+  ObjectInfo *info_ptr = _ref_object_info_map.find(obj_ptr->get_ref());
+  if (info_ptr == nullptr || info_ptr->_object_ptr != obj_ptr) {
+    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" did not take its planned reference.", cdm.get_name());
+    cdm.release(*obj_ptr);
+    ::operator delete(mem, std::align_val_t(align));
+    return nullptr;
+  }
+  info_ptr->_mem = mem;
+  info_ptr->_align = static_cast<std::uint32_t>(align);
   if (cdm.is_root()) {
     _root_ptr = obj_ptr;
   }
@@ -281,14 +290,14 @@ void ObjectManager::recycle(Object *object_ptr) {
 }
 
 void ObjectManager::destroy(Object *object_ptr) {
-  const auto it = _alloc_map.find(object_ptr);
-  if (it == _alloc_map.end()) {
+  const ObjectInfo *info_ptr = _ref_object_info_map.find(object_ptr->get_ref());
+  if (info_ptr == nullptr || info_ptr->_object_ptr != object_ptr || info_ptr->_mem == nullptr) {
     // A member lives inside its owner's memory and goes with it.
     KIV_LOG(LOG_ERROR, "empty_recycle_bin(): Object %1m16rw0X% was not created by the manager.", object_ptr->get_ref());
     return;
   }
-  const Alloc alloc = it->second;
-  _alloc_map.erase(it);
+  void *const mem = info_ptr->_mem;
+  const std::size_t align = info_ptr->_align;
   if (object_ptr == _root_ptr) {
     _root_ptr = nullptr;
   }
@@ -298,7 +307,7 @@ void ObjectManager::destroy(Object *object_ptr) {
   } else {
     object_ptr->~Object();
   }
-  ::operator delete(alloc._mem, std::align_val_t(alloc._align));
+  ::operator delete(mem, std::align_val_t(align));
 }
 
 void ObjectManager::empty_recycle_bin() {

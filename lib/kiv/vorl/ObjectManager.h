@@ -37,6 +37,8 @@ public:
   struct ObjectInfo {
     Object *_object_ptr = nullptr;
     ObjectState _state = ObjectState_RESIDENT;
+    std::uint32_t _align = 0;
+    void *_mem = nullptr; // the allocation, for objects the manager allocated (not members)
   };
 
   using RefObjectInfoMap = RefTable<ObjectInfo>;
@@ -125,11 +127,6 @@ public:
   void trace_recycle_bin() const;
 
 private:
-  struct Alloc {
-    void *_mem = nullptr;
-    std::size_t _align = 0;
-  };
-
   // Plans the references of cdm from ref, depth first, for assign_ref.
   void clear_ref_info_pool() {
     _ref_info_pool.clear();
@@ -154,7 +151,6 @@ private:
   // Where each object of the bin sits in it: a large erase or its undo stays linear.
   std::unordered_map<const Object *, std::list<Object *>::iterator> _recycle_bin_index;
   Object *_root_ptr = nullptr;
-  std::unordered_map<const Object *, Alloc> _alloc_map; // objects the manager allocated
 };
 
 } // namespace kiv::vorl
