@@ -19,7 +19,7 @@ constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x9C};
 
 std::size_t max_in_flight() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores, 1, 4);
+  return std::clamp<std::size_t>(cores, 1, 8);
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace kiv::vorl {
 // single deflate, and ends on a byte boundary (an empty stored block), so the
 // blocks join into one stream that any inflater reads. A stream of one block
 // is byte for byte what a plain deflate at the default level gives.
+// Up to eight blocks are compressed at once (fewer on smaller machines).
 // The sink gets the bytes in order on the caller's thread. One caller thread;
 // the workers only see their block.
 class BlockDeflater {

@@ -80,7 +80,7 @@ void DataStreamOutput::set_filter_zlib() {
 
 void DataStreamOutput::print_raw(const std::vector<std::uint8_t> &data) { print_raw(data.data(), data.size()); }
 
-void DataStreamOutput::print_raw(const std::uint8_t *data_ptr, std::size_t len) {
+void DataStreamOutput::print_raw_slow(const std::uint8_t *data_ptr, std::size_t len) {
   if (!_begun_flag) {
     // Begins the output as a formatted piece would.
     cat("");

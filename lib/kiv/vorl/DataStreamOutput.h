@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +46,16 @@ public:
   // Writes the bytes as they are, after the pending text. Short runs join
   // the text in the buffer; the formatter prints its pieces this way.
   void print_raw(const std::vector<std::uint8_t> &data);
-  void print_raw(const std::uint8_t *data_ptr, std::size_t len);
+  // Inline for the pieces that fit the buffer: a document is millions of them.
+  void print_raw(const std::uint8_t *data_ptr, std::size_t len) {
+    if (_begun_flag && len != 0 && len < BUF_LEN - _buf_len) {
+      std::memcpy(_buf + _buf_len, data_ptr, len);
+      _buf_len += static_cast<std::uint32_t>(len);
+      _length += len;
+      return;
+    }
+    print_raw_slow(data_ptr, len);
+  }
   void print_raw(const char *data_ptr, std::size_t len) {
     print_raw(reinterpret_cast<const std::uint8_t *>(data_ptr), len);
   }
@@ -67,6 +77,7 @@ protected:
   std::int32_t do_get_string_len() const override { return static_cast<std::int32_t>(_length); }
 
 private:
+  void print_raw_slow(const std::uint8_t *data_ptr, std::size_t len);
   void flush_buf();
   // Through deflate when compression is on.
   void send(const std::uint8_t *data_ptr, std::size_t len);
