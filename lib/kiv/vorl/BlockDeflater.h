@@ -14,8 +14,8 @@ namespace kiv::vorl {
 // blocks of BLOCK_LEN bytes that worker threads compress side by side. Each
 // block is primed with the 32 KiB before it, so the ratio stays close to a
 // single deflate, and ends on a byte boundary (an empty stored block), so the
-// blocks join into one stream that any inflater reads. A stream of one block
-// is byte for byte what a plain deflate at the default level gives.
+// blocks join into one stream that any inflater reads. A text shorter than
+// a block comes out byte for byte as a plain deflate at the default level.
 // Up to eight blocks are compressed at once (fewer on smaller machines).
 // The sink gets the bytes in order on the caller's thread. One caller thread;
 // the workers only see their block.

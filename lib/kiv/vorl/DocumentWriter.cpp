@@ -207,13 +207,14 @@ int DocumentWriter::write_object(DataStreamOutput &out, const Object &object, Ob
 int DocumentWriter::write_member_value(DataStreamOutput &out, const Object &member) {
   switch (get_kind(member)) {
   case Kind_BOOL:
-    Fmt::write_member_bool(out, static_cast<bool>(dynamic_cast<const Bool &>(member)));
+    // The kind came from a dynamic_cast on an object of this very class.
+    Fmt::write_member_bool(out, static_cast<bool>(static_cast<const Bool &>(member)));
     return 0;
   case Kind_INT64:
-    Fmt::write_member_int64(out, static_cast<std::int64_t>(dynamic_cast<const Int64 &>(member)));
+    Fmt::write_member_int64(out, static_cast<std::int64_t>(static_cast<const Int64 &>(member)));
     return 0;
   case Kind_FLOAT64: {
-    const double val = static_cast<double>(dynamic_cast<const Float64 &>(member));
+    const double val = static_cast<double>(static_cast<const Float64 &>(member));
     if (_float64x_flag) {
       Fmt::write_member_float64x(out, val);
     } else {
@@ -255,7 +256,7 @@ int DocumentWriter::write_member_value(DataStreamOutput &out, const Object &memb
   case Kind_ARRAY:
     return write_array(out, dynamic_cast<const ArrayMaster &>(member));
   case Kind_COLLECTION:
-    return write_collection(out, dynamic_cast<const CollectionMaster &>(member));
+    return write_collection(out, static_cast<const CollectionMaster &>(member));
   case Kind_CUE:
     Fmt::write_member_cue(out);
     return 0;
