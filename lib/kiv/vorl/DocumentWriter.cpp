@@ -64,6 +64,22 @@ int DocumentWriter::check_users() const {
   return 0;
 }
 
+namespace {
+
+// Every member is a basic value that never makes a record of its own (no
+// blob, no schema object).
+bool has_plain_members(const ClassDescriptionMaster &cdm) {
+  for (const ClassDescriptionMaster::VarInfo &var : cdm.get_var_info_arr()) {
+    if (var._cdm_ptr == nullptr || var._type_id <= 0 || var._type_id >= ClassDescManager::NBR_BasicTypeId_TOTAL ||
+        var._type_id == ClassDescManager::BasicTypeId_BLOB) {
+      return false;
+    }
+  }
+  return true;
+}
+
+} // namespace
+
 int DocumentWriter::write_document(DataStreamOutput &out) {
   int ret = check_users();
   if (ret != 0) {
@@ -90,6 +106,14 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
       ret = write_blob_record(out, *object_ptr);
     } else {
       ret = write_object(out, *object_ptr, it);
+      // Members that are plain values are no records: stepped over unread.
+      const ClassDescriptionMaster *cdm = object_ptr->get_cdm();
+      if (ret == 0 && cdm != nullptr && has_plain_members(*cdm)) {
+        const std::int64_t end_ref = object_ptr->get_ref() + cdm->get_nbr_ref();
+        for (auto next = it; ++next != _object_manager.end() && next.get_ref() < end_ref;) {
+          it = next;
+        }
+      }
     }
     if (ret != 0) {
       return ret;
