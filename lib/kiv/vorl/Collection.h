@@ -368,6 +368,13 @@ protected:
     }
   }
 
+  void do_get_cur_refs_ascending(std::vector<std::int64_t> &ref_arr) const override {
+    ref_arr.reserve(ref_arr.size() + _cur_index.size());
+    for (auto it = _cur_index.begin(); it != _cur_index.end(); ++it) {
+      ref_arr.push_back(it.ref());
+    }
+  }
+
   int do_get_element_class_id() const override { return ClassDescription<T>::use().get_class_id(); }
 
   void do_child_marked(Object &child) override { touch(child.get_ref()); }

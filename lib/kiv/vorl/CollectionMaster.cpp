@@ -30,6 +30,8 @@ std::int64_t CollectionMaster::do_get_element_ref(unsigned) const { return 0; }
 
 void CollectionMaster::do_get_element_refs(std::vector<std::int64_t> &) const {}
 
+void CollectionMaster::do_get_cur_refs_ascending(std::vector<std::int64_t> &) const {}
+
 int CollectionMaster::do_get_element_class_id() const { return 0; }
 
 } // namespace kiv::vorl

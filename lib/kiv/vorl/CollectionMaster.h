@@ -50,6 +50,9 @@ public:
   // Appends the references of the natural view in order, in one pass: a walk
   // that indexed each element would cost a step per element before it.
   void get_element_refs(std::vector<std::int64_t> &ref_arr) const { do_get_element_refs(ref_arr); }
+  // Appends the references of the current elements in ascending order (the
+  // natural view outside the post phase, sorted) without walking the entries.
+  void get_cur_refs_ascending(std::vector<std::int64_t> &ref_arr) const { do_get_cur_refs_ascending(ref_arr); }
   // Class id that every element has or inherits from.
   int get_element_class_id() const { return do_get_element_class_id(); }
 
@@ -64,6 +67,7 @@ protected:
   virtual int do_broadcast_order_change();
   virtual std::int64_t do_get_element_ref(unsigned index) const;
   virtual void do_get_element_refs(std::vector<std::int64_t> &ref_arr) const;
+  virtual void do_get_cur_refs_ascending(std::vector<std::int64_t> &ref_arr) const;
   virtual int do_get_element_class_id() const;
 };
 

@@ -282,19 +282,32 @@ void DocumentFormatter::write_blob(DataStreamOutput &out, const Bytes &encoded) 
 
 void DocumentFormatter::write_end_blob(DataStreamOutput &out) { out.cat("endobj\n\n"); }
 
-void DocumentFormatter::write_xref(DataStreamOutput &out, std::uint32_t &xref_offset, const ObjOffsetSet &offset_set) {
+namespace {
+
+template <class Offsets> void put_xref(DataStreamOutput &out, std::uint32_t &xref_offset, const Offsets &offsets) {
   xref_offset = out.tell();
-  out.cat("xref\n%1%\n").arg(static_cast<std::uint64_t>(offset_set.size()));
+  out.cat("xref\n%1%\n").arg(static_cast<std::uint64_t>(offsets.size()));
   // Ten digits, zero-filled: a 32-bit offset never needs more.
   char txt[11];
   txt[10] = '\n';
-  for (std::uint32_t offset : offset_set) {
+  for (std::uint32_t offset : offsets) {
     for (int i = 9; i >= 0; --i) {
       txt[i] = static_cast<char>('0' + offset % 10);
       offset /= 10;
     }
     out.print_raw(txt, sizeof(txt));
   }
+}
+
+} // namespace
+
+void DocumentFormatter::write_xref(DataStreamOutput &out, std::uint32_t &xref_offset, const ObjOffsetSet &offset_set) {
+  put_xref(out, xref_offset, offset_set);
+}
+
+void DocumentFormatter::write_xref_rising(DataStreamOutput &out, std::uint32_t &xref_offset,
+                                          const std::vector<std::uint32_t> &offset_arr) {
+  put_xref(out, xref_offset, offset_arr);
 }
 
 void DocumentFormatter::write_trailer(DataStreamOutput &out, std::int64_t root_ref, std::int64_t rev_id,

@@ -77,6 +77,9 @@ public:
 
   // xref_offset receives the offset of "xref".
   static void write_xref(DataStreamOutput &out, std::uint32_t &xref_offset, const ObjOffsetSet &offset_set);
+  // The same from offsets already rising, without a set's node per record.
+  static void write_xref_rising(DataStreamOutput &out, std::uint32_t &xref_offset,
+                                const std::vector<std::uint32_t> &offset_arr);
   // An empty format version gets no "/Version" line.
   static void write_trailer(DataStreamOutput &out, std::int64_t root_ref, std::int64_t rev_id,
                             const std::string &format_version, const UserNameIdMap &user_map);

@@ -93,7 +93,7 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
 
   _kind_arr.clear();
   Fmt::write_header(out);
-  Fmt::ObjOffsetSet offset_set;
+  std::vector<std::uint32_t> offset_arr;
   for (auto it = _object_manager.begin(); it != _object_manager.end(); ++it) {
     const Object *object_ptr = it.get_object_ptr();
     if (it.get_state() != ObjectManager::ObjectState_RESIDENT || object_ptr == nullptr ||
@@ -101,7 +101,7 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
       continue;
     }
     // Offsets rise with every record.
-    offset_set.insert(offset_set.end(), out.tell());
+    offset_arr.push_back(out.tell());
     if (get_kind(*object_ptr) == Kind_BLOB) {
       ret = write_blob_record(out, *object_ptr);
     } else {
@@ -110,8 +110,13 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
       const ClassDescriptionMaster *cdm = object_ptr->get_cdm();
       if (ret == 0 && cdm != nullptr && has_plain_members(*cdm)) {
         const std::int64_t end_ref = object_ptr->get_ref() + cdm->get_nbr_ref();
-        for (auto next = it; ++next != _object_manager.end() && next.get_ref() < end_ref;) {
+        auto next = it;
+        while (++next != _object_manager.end() && next.get_ref() < end_ref) {
           it = next;
+        }
+        // The next record is read soon: its object is fetched while this one is printed.
+        if (next != _object_manager.end()) {
+          __builtin_prefetch(next.get_object_ptr());
         }
       }
     }
@@ -121,7 +126,7 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
   }
 
   std::uint32_t xref_offset = 0;
-  Fmt::write_xref(out, xref_offset, offset_set);
+  Fmt::write_xref_rising(out, xref_offset, offset_arr);
   Fmt::write_trailer(out, root_ptr->get_ref(), _document.get_rev_id(), _document.get_format_version(),
                      _document.use_user_manager().get_user_name_id_map());
   Fmt::write_start_xref(out, xref_offset);
@@ -404,8 +409,12 @@ int DocumentWriter::write_collection(DataStreamOutput &out, const CollectionMast
     return ret;
   }
   std::vector<std::int64_t> ref_arr;
-  coll.get_element_refs(ref_arr);
-  std::sort(ref_arr.begin(), ref_arr.end());
+  if (_document.is_in_post()) {
+    coll.get_element_refs(ref_arr);
+    std::sort(ref_arr.begin(), ref_arr.end());
+  } else {
+    coll.get_cur_refs_ascending(ref_arr);
+  }
   for (const std::int64_t element_ref : ref_arr) {
     Fmt::write_member_collection_ref(out, element_ref);
     ret = write_element_value(out, class_id, element_ref);

@@ -377,6 +377,24 @@ TEST(Collection, ElementRefsListTheNaturalViewInOrderInOnePass) {
   EXPECT_TRUE(seen);
 }
 
+TEST(Collection, CurrentRefsAscendLeavingOutTheRemovedOnes) {
+  TestDocument doc;
+  Collection<TestElem> &coll = doc.use_root()._elem_coll;
+  const std::int64_t a = insert_at(coll, 3.0);
+  const std::int64_t b = insert_at(coll, 2.0);
+  const std::int64_t c = insert_at(coll, 1.0);
+  doc.commit();
+  coll.erase(b);
+  const std::int64_t d = insert_at(coll, 0.5);
+  std::vector<std::int64_t> listed{42}; // appended to
+  coll.get_cur_refs_ascending(listed);
+  EXPECT_EQ(listed, (std::vector<std::int64_t>{42, a, c, d}));
+  std::vector<std::int64_t> natural = refs(coll, FindMask_NATURAL);
+  std::sort(natural.begin(), natural.end());
+  EXPECT_EQ(std::vector<std::int64_t>(listed.begin() + 1, listed.end()), natural);
+  doc.commit();
+}
+
 // A box that holds boxes: collections without an operator<, numbered in
 // list order, between which plain boxes move.
 class TestCrate : public TestBox {
