@@ -454,6 +454,35 @@ template <class T> void expect_numbered(const Collection<T> &coll, FindMask mask
   }
 }
 
+TEST(Collection, ManyMarksTakenBackBeforeASynchronisationStillLeaveNothingBehind) {
+  TestDocument doc;
+  Collection<TestBox> &coll = doc.use_root()._box_coll;
+  for (int i = 0; i < 3; ++i) {
+    coll.insert(ClassDescription<TestBox>::use());
+  }
+  doc.commit();
+  // Each round marks a box and takes the mark back: far more than the
+  // collection would list for its next synchronisation.
+  for (int round = 0; round < 500; ++round) {
+    for (auto it = coll.begin(); it != coll.end(); ++it) {
+      it->_level = 1;
+      it->_level = 0;
+    }
+  }
+  EXPECT_FALSE(doc.use_root().is_invalid());
+  coll.front()._level = 7;
+  const std::int64_t added = coll.insert(ClassDescription<TestBox>::use());
+  doc.commit();
+  EXPECT_EQ(coll.size(FindMask_ALL), coll.size(FindMask_RESIDENT));
+  EXPECT_EQ(coll.size(FindMask_RESIDENT), 4u);
+  EXPECT_EQ(doc.get_object(added)->get_order(), 3u);
+  EXPECT_EQ(coll.front()._level, 7);
+  for (auto it = doc.use_object_manager().begin(); it != doc.use_object_manager().end(); ++it) {
+    EXPECT_FALSE(it.get_object_ptr()->is_invalid()) << "object " << it.get_ref();
+  }
+  expect_numbered(coll, FindMask_NATURAL);
+}
+
 TEST(Collection, PositionsWithoutASortFollowTheListThroughErasesRevivalsAndMoves) {
   struct Case {
     const char *what;
@@ -613,6 +642,11 @@ TEST(Collection, RandomEditsLeaveNoMarkAndNumberEveryElement) {
     }
     for (Collection<TestElem> *coll : elem_colls()) {
       expect_numbered(*coll, mask);
+      const TestElem *prev = nullptr;
+      for (auto it = coll->begin(mask); it != coll->end(mask); ++it) {
+        EXPECT_FALSE(prev != nullptr && *it < *prev) << "element " << it->get_ref() << " out of order";
+        prev = &*it;
+      }
     }
   };
   doc._observer = [&](Object &) { check_numbers(FindMask_CUR); };
