@@ -12,12 +12,13 @@
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/ObjectMold.h"
 #include "kiv/vorl/ObjectTravelAgency.h"
-#include "kiv/vorl/RefTable.h"
+#include "kiv/vorl/RefHashMap.h"
 #include "kiv/vorl/TravelerObjectBackup.h"
 #include "kiv/vorl/TravelerObjectInit.h"
 #include "kiv/vorl/TravelerObjectRestore.h"
 #include "kiv/vorl/TravelerSerialKiller.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -369,10 +370,10 @@ protected:
   }
 
   void do_get_cur_refs_ascending(std::vector<std::int64_t> &ref_arr) const override {
-    ref_arr.reserve(ref_arr.size() + _cur_index.size());
-    for (auto it = _cur_index.begin(); it != _cur_index.end(); ++it) {
-      ref_arr.push_back(it.ref());
-    }
+    const std::size_t first = ref_arr.size();
+    ref_arr.reserve(first + _cur_index.size());
+    _cur_index.for_each([&ref_arr](std::int64_t ref, const typename List::iterator &) { ref_arr.push_back(ref); });
+    std::sort(ref_arr.begin() + static_cast<std::ptrdiff_t>(first), ref_arr.end());
   }
 
   int do_get_element_class_id() const override { return ClassDescription<T>::use().get_class_id(); }
@@ -472,7 +473,7 @@ private:
     mark_stale(_cur_index.size());
     _list.emplace_back(element);
     auto it = std::prev(_list.end());
-    _cur_index[element->get_ref()] = it;
+    _cur_index.set(element->get_ref(), it);
     touch(element->get_ref());
     ++_unsettled_count;
     return it;
@@ -489,7 +490,7 @@ private:
     auto it = removed->second;
     _removed_index.erase(removed);
     it->_state = State_RESIDENT;
-    _cur_index[element->get_ref()] = it;
+    _cur_index.set(element->get_ref(), it);
     touch(element->get_ref());
     // Its place among the current elements is not known without a walk.
     mark_stale(0);
@@ -604,7 +605,7 @@ private:
   // Beside the list, so that an edit costs the same in a large collection:
   // the entry holding each current element, the removed entries by element,
   // and the number of entries that are not resident.
-  RefTable<typename List::iterator> _cur_index;
+  RefHashMap<typename List::iterator> _cur_index;
   std::unordered_map<const Object *, typename List::iterator> _removed_index;
   std::size_t _unsettled_count = 0;
   // Elements added, revived or newly marked since the last synchronisation
