@@ -7,6 +7,7 @@
 
 #include "TcpTestTransport.h"
 
+#include "BenchLoopThread.h"
 #include "kiv/task/Event.h"
 #include "kiv/task/Observer.h"
 #include "kiv/task/RunLoop.h"
@@ -67,51 +68,7 @@ void declare_collab_bench_schema() {
   (void)declared;
 }
 
-// A run loop on a thread of its own; call() runs a function there.
-class LoopThread {
-public:
-  LoopThread() {
-    _invoker.bind_process<LoopThread, &LoopThread::invoke>(*this);
-    std::promise<void> started;
-    _thread = std::thread([this, &started] {
-      kiv::task::RunLoopManager::use_instance().push_current(_loop);
-      _loop.add(_invoker);
-      started.set_value();
-      while (_loop.run()) {
-      }
-      _loop.remove(_invoker);
-      kiv::task::RunLoopManager::use_instance().pop_current(_loop);
-      _loop.release();
-    });
-    started.get_future().wait();
-  }
-  ~LoopThread() {
-    _loop.stop();
-    _thread.join();
-  }
-  void call(const std::function<void()> &fn) {
-    std::promise<void> done;
-    const std::function<void()> job = [&] {
-      fn();
-      done.set_value();
-    };
-    post(job);
-    done.get_future().wait();
-  }
-  // Queues fn, which must live until it has run; any thread.
-  void post(const std::function<void()> &fn) {
-    kiv::task::Event &event = kiv::task::Event::get("bench::CollabLoopThread::call");
-    event.push(&fn);
-    _invoker.send(event);
-  }
-
-private:
-  void invoke(kiv::task::Event &event) { (*event.pop<const std::function<void()> *>())(); }
-
-  kiv::task::RunLoop _loop;
-  kiv::task::Observer _invoker{"bench::CollabLoopThread::invoker"};
-  std::thread _thread;
-};
+using kiv::bench::LoopThread;
 
 // Told in every post phase; the acknowledgement of a transaction runs one.
 class FunctionObserver : public DocumentObserverMaster {

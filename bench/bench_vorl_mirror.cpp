@@ -4,6 +4,7 @@
 // the same messages to a thread that only receives them. Run by hand
 // (./run.sh --benchmark_filter=Mirror).
 
+#include "BenchLoopThread.h"
 #include "kiv/task/Event.h"
 #include "kiv/task/IpcData.h"
 #include "kiv/task/IpcPortBiDir.h"
@@ -99,47 +100,7 @@ protected:
   void do_request_send(const DataMaster &) override {}
 };
 
-// A run loop on a thread of its own; call() runs a function there.
-class LoopThread {
-public:
-  LoopThread() {
-    _invoker.bind_process<LoopThread, &LoopThread::invoke>(*this);
-    std::promise<void> started;
-    _thread = std::thread([this, &started] {
-      kiv::task::RunLoopManager::use_instance().push_current(_loop);
-      _loop.add(_invoker);
-      started.set_value();
-      while (_loop.run()) {
-      }
-      _loop.remove(_invoker);
-      kiv::task::RunLoopManager::use_instance().pop_current(_loop);
-      _loop.release();
-    });
-    started.get_future().wait();
-  }
-  ~LoopThread() {
-    _loop.stop();
-    _thread.join();
-  }
-  void call(const std::function<void()> &fn) {
-    std::promise<void> done;
-    const std::function<void()> job = [&] {
-      fn();
-      done.set_value();
-    };
-    kiv::task::Event &event = kiv::task::Event::get("bench::LoopThread::call");
-    event.push(&job);
-    _invoker.send(event);
-    done.get_future().wait();
-  }
-
-private:
-  void invoke(kiv::task::Event &event) { (*event.pop<const std::function<void()> *>())(); }
-
-  kiv::task::RunLoop _loop;
-  kiv::task::Observer _invoker{"bench::LoopThread::invoker"};
-  std::thread _thread;
-};
+using kiv::bench::LoopThread;
 
 class CountingObserver : public DocumentObserverMaster {
 public:
