@@ -9,11 +9,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace kiv::fesk::test {
 
@@ -37,10 +35,6 @@ public:
     ::setenv("JACK_NO_START_SERVER", "1", 1);
     ::setenv("JACK_DEFAULT_SERVER", jack_server_name().c_str(), 1);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::string name = jack_server_name();
     char arg0[] = "jackd";
     char arg1[] = "--no-realtime";
@@ -57,9 +51,24 @@ public:
     char arg13[] = "2";
     char *argv[] = {arg0, arg1, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11, arg12, arg13,
                     nullptr};
-    const int err = posix_spawnp(&_pid, "jackd", &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(err, 0) << "cannot start jackd";
+    const pid_t parent = ::getpid();
+    _pid = ::fork();
+    ASSERT_GE(_pid, 0) << "cannot start jackd";
+    if (_pid == 0) {
+      // A test program that crashes or is killed takes its server along
+      // instead of leaving it running (and its shared memory taken).
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) {
+        ::_exit(127);
+      }
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      if (null_fd >= 0) {
+        ::dup2(null_fd, 1);
+        ::dup2(null_fd, 2);
+      }
+      ::execvp(argv[0], argv);
+      ::_exit(127);
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     bool ready_flag = false;
