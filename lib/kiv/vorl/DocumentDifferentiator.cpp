@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -696,10 +697,14 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
                                                  int depth) {
   Type src_type = Obj::Type_VOID;
   Type dst_type = Obj::Type_VOID;
-  if (int rc = src_obj.read_type(src_type); rc != 0) {
-    return rc;
-  }
-  if (int rc = dst_obj.read_type(dst_type); rc != 0) {
+  // Reads the member's value on both sides with the same reader.
+  const auto read_both = [&src_obj, &dst_obj](auto &s, auto &d, auto read) -> int {
+    if (int rc = std::invoke(read, src_obj, s); rc != 0) {
+      return rc;
+    }
+    return std::invoke(read, dst_obj, d);
+  };
+  if (int rc = read_both(src_type, dst_type, &Obj::read_type); rc != 0) {
     return rc;
   }
   if (src_type != dst_type) {
@@ -713,10 +718,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   case Obj::Type_BOOL: {
     bool s = false;
     bool d = false;
-    if (int rc = src_obj.read_bool(s); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_bool(d); rc != 0) {
+    if (int rc = read_both(s, d, &Obj::read_bool); rc != 0) {
       return rc;
     }
     if (s != d) {
@@ -727,10 +729,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   case Obj::Type_INT64: {
     std::int64_t s = 0;
     std::int64_t d = 0;
-    if (int rc = src_obj.read_int64(s); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_int64(d); rc != 0) {
+    if (int rc = read_both(s, d, &Obj::read_int64); rc != 0) {
       return rc;
     }
     if (s != d) {
@@ -741,10 +740,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   case Obj::Type_FLOAT64: {
     double s = 0;
     double d = 0;
-    if (int rc = src_obj.read_float64(s); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_float64(d); rc != 0) {
+    if (int rc = read_both(s, d, &Obj::read_float64); rc != 0) {
       return rc;
     }
     if (s != d) {
@@ -755,10 +751,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   case Obj::Type_ENUM: {
     std::string src_enum;
     std::string dst_enum;
-    if (int rc = src_obj.read_sub_enum_name(src_enum); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_sub_enum_name(dst_enum); rc != 0) {
+    if (int rc = read_both(src_enum, dst_enum, &Obj::read_sub_enum_name); rc != 0) {
       return rc;
     }
     if (src_enum != dst_enum) {
@@ -770,10 +763,8 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
     }
     std::int64_t s = 0;
     std::int64_t d = 0;
-    if (int rc = src_obj.read_enum(s, *desc); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_enum(d, *desc); rc != 0) {
+    const auto read_enum = [desc](Obj &obj, std::int64_t &val) { return obj.read_enum(val, *desc); };
+    if (int rc = read_both(s, d, read_enum); rc != 0) {
       return rc;
     }
     if (s != d) {
@@ -784,10 +775,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   case Obj::Type_OBJECT_REF: {
     std::int64_t s = 0;
     std::int64_t d = 0;
-    if (int rc = src_obj.read_ref(s); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_ref(d); rc != 0) {
+    if (int rc = read_both(s, d, &Obj::read_ref); rc != 0) {
       return rc;
     }
     if (s != d) {
@@ -800,10 +788,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   case Obj::Type_OBJECT: {
     std::int64_t s = 0;
     std::int64_t d = 0;
-    if (int rc = src_obj.read_ref(s); rc != 0) {
-      return rc;
-    }
-    if (int rc = dst_obj.read_ref(d); rc != 0) {
+    if (int rc = read_both(s, d, &Obj::read_ref); rc != 0) {
       return rc;
     }
     if (s != member_ref || d != member_ref) {
