@@ -315,37 +315,53 @@ int VirtualMachine::set_object_ref(std::int64_t ref, std::int64_t value, std::in
   return set_scalar<ObjectRefTraits>(ref, value, expected);
 }
 
-// --- Blobs and cues -----------------------------------------------------------
-
-int VirtualMachine::set_blob(std::int64_t ref, std::uint32_t new_len, const std::uint8_t *new_ptr,
-                             std::uint32_t old_len, const std::uint8_t *old_ptr) {
+template <class T>
+int VirtualMachine::use_typed(std::int64_t ref, const char *missing_text, const char *class_text, int missing_rc,
+                              T *&typed_ptr) {
   Object *object = _object_manager.get_object(ref);
-  if (is_conflict_marking()) {
-    mark(ref);
-    return 0;
-  }
   if (object == nullptr) {
-    if (auto *r = report(Err_VM_BAD_ACCESS, blob_missing)) {
+    if (auto *r = report(Err_VM_BAD_ACCESS, missing_text)) {
       r->arg(ref);
     }
-    return Err_VM_BAD_ACCESS;
+    return missing_rc;
   }
-  auto *blob = dynamic_cast<Blob *>(object);
-  if (blob == nullptr) {
-    if (auto *r = report(Err_VM_BAD_TYPE, blob_class)) {
+  typed_ptr = dynamic_cast<T *>(object);
+  if (typed_ptr == nullptr) {
+    if (auto *r = report(Err_VM_BAD_TYPE, class_text)) {
       r->arg(object->who()).arg(class_name(*object));
     }
     return Err_VM_BAD_TYPE;
   }
+  return 0;
+}
+
+template <class MasterT>
+int VirtualMachine::use_container(std::int64_t ref, const char *missing_text, const char *class_text,
+                                  MasterT *&container_ptr) {
+  return use_typed(ref, missing_text, class_text, missing_code(Err_VM_BAD_ACCESS), container_ptr);
+}
+
+// --- Blobs and cues -----------------------------------------------------------
+
+int VirtualMachine::set_blob(std::int64_t ref, std::uint32_t new_len, const std::uint8_t *new_ptr,
+                             std::uint32_t old_len, const std::uint8_t *old_ptr) {
+  if (is_conflict_marking()) {
+    mark(ref);
+    return 0;
+  }
+  Blob *blob = nullptr;
+  if (int rc = use_typed(ref, blob_missing, blob_class, Err_VM_BAD_ACCESS, blob); rc != 0) {
+    return rc;
+  }
   if (new_len == old_len && same_bytes(new_ptr, old_ptr, new_len)) {
     if (auto *r = report(Err_VM_VOID_INSTRUCTION, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     return Err_VM_VOID_INSTRUCTION;
   }
   if (blob->size() != old_len || !same_bytes(blob->get().data(), old_ptr, old_len)) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     return Err_VM_VALUE_COLLISION;
   }
@@ -354,28 +370,18 @@ int VirtualMachine::set_blob(std::int64_t ref, std::uint32_t new_len, const std:
 }
 
 int VirtualMachine::set_blob(std::int64_t ref, std::uint32_t new_len, const std::uint8_t *new_ptr, Buffer &expected) {
-  Object *object = _object_manager.get_object(ref);
   if (is_conflict_marking()) {
     mark(ref);
     return 0;
   }
-  if (object == nullptr) {
-    if (auto *r = report(Err_VM_BAD_ACCESS, blob_missing)) {
-      r->arg(ref);
-    }
-    return Err_VM_CORRECT_REMOVE_OPCODE;
-  }
-  auto *blob = dynamic_cast<Blob *>(object);
-  if (blob == nullptr) {
-    if (auto *r = report(Err_VM_BAD_TYPE, blob_class)) {
-      r->arg(object->who()).arg(class_name(*object));
-    }
-    return Err_VM_BAD_TYPE;
+  Blob *blob = nullptr;
+  if (int rc = use_typed(ref, blob_missing, blob_class, Err_VM_CORRECT_REMOVE_OPCODE, blob); rc != 0) {
+    return rc;
   }
   int pending = 0;
   if (blob->get() != expected) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     expected = blob->get();
     pending = Err_VM_CORRECT_OLD_VAL;
@@ -385,47 +391,37 @@ int VirtualMachine::set_blob(std::int64_t ref, std::uint32_t new_len, const std:
     return pending;
   }
   if (auto *r = report(Err_VM_VOID_INSTRUCTION, blob_text)) {
-    r->arg(object->who());
+    r->arg(blob->who());
   }
   return missing_code(Err_VM_VOID_INSTRUCTION);
 }
 
 int VirtualMachine::subset_blob(std::int64_t ref, std::uint32_t pos, std::uint32_t len, const std::uint8_t *new_ptr,
                                 const std::uint8_t *old_ptr) {
-  Object *object = _object_manager.get_object(ref);
   if (is_conflict_marking()) {
     mark(ref);
     return 0;
   }
-  if (object == nullptr) {
-    if (auto *r = report(Err_VM_BAD_ACCESS, blob_missing)) {
-      r->arg(ref);
-    }
-    return Err_VM_BAD_ACCESS;
-  }
-  auto *blob = dynamic_cast<Blob *>(object);
-  if (blob == nullptr) {
-    if (auto *r = report(Err_VM_BAD_TYPE, blob_class)) {
-      r->arg(object->who()).arg(class_name(*object));
-    }
-    return Err_VM_BAD_TYPE;
+  Blob *blob = nullptr;
+  if (int rc = use_typed(ref, blob_missing, blob_class, Err_VM_BAD_ACCESS, blob); rc != 0) {
+    return rc;
   }
   // The range comes from elsewhere: refused before a byte of it is read.
   if (std::uint64_t{pos} + len > blob->size()) {
     if (auto *r = report(Err_VM_BAD_VALUE, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     return Err_VM_BAD_VALUE;
   }
   if (same_bytes(new_ptr, old_ptr, len)) {
     if (auto *r = report(Err_VM_VOID_INSTRUCTION, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     return Err_VM_VOID_INSTRUCTION;
   }
   if (!same_bytes(blob->get().data() + pos, old_ptr, len)) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     return Err_VM_VALUE_COLLISION;
   }
@@ -435,28 +431,18 @@ int VirtualMachine::subset_blob(std::int64_t ref, std::uint32_t pos, std::uint32
 
 int VirtualMachine::subset_blob(std::int64_t ref, std::uint32_t pos, std::uint32_t len, const std::uint8_t *new_ptr,
                                 Buffer &expected) {
-  Object *object = _object_manager.get_object(ref);
   if (is_conflict_marking()) {
     mark(ref);
     return 0;
   }
-  if (object == nullptr) {
-    if (auto *r = report(Err_VM_BAD_ACCESS, blob_missing)) {
-      r->arg(ref);
-    }
-    return Err_VM_CORRECT_REMOVE_OPCODE;
-  }
-  auto *blob = dynamic_cast<Blob *>(object);
-  if (blob == nullptr) {
-    if (auto *r = report(Err_VM_BAD_TYPE, blob_class)) {
-      r->arg(object->who()).arg(class_name(*object));
-    }
-    return Err_VM_BAD_TYPE;
+  Blob *blob = nullptr;
+  if (int rc = use_typed(ref, blob_missing, blob_class, Err_VM_CORRECT_REMOVE_OPCODE, blob); rc != 0) {
+    return rc;
   }
   // A range past the end cannot be applied: the instruction is dropped.
   if (std::uint64_t{pos} + len > blob->size() || expected.size() != len) {
     if (auto *r = report(Err_VM_BAD_VALUE, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     return Err_VM_CORRECT_REMOVE_OPCODE;
   }
@@ -464,7 +450,7 @@ int VirtualMachine::subset_blob(std::int64_t ref, std::uint32_t pos, std::uint32
   const std::uint8_t *found = blob->get().data() + pos;
   if (!same_bytes(found, expected.data(), len)) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, blob_text)) {
-      r->arg(object->who());
+      r->arg(blob->who());
     }
     expected.assign(found, found + len);
     pending = Err_VM_CORRECT_OLD_VAL;
@@ -474,7 +460,7 @@ int VirtualMachine::subset_blob(std::int64_t ref, std::uint32_t pos, std::uint32
     return pending;
   }
   if (auto *r = report(Err_VM_VOID_INSTRUCTION, blob_text)) {
-    r->arg(object->who());
+    r->arg(blob->who());
   }
   return missing_code(Err_VM_VOID_INSTRUCTION);
 }
@@ -558,25 +544,6 @@ bool holds_start_values(ObjectManager &object_manager, std::int64_t elem_ref) {
 
 } // namespace
 
-template <class MasterT>
-int VirtualMachine::use_container(std::int64_t ref, const char *missing_text, const char *class_text,
-                                  MasterT *&container_ptr) {
-  Object *object = _object_manager.get_object(ref);
-  if (object == nullptr) {
-    if (auto *r = report(Err_VM_BAD_ACCESS, missing_text)) {
-      r->arg(ref);
-    }
-    return missing_code(Err_VM_BAD_ACCESS);
-  }
-  container_ptr = dynamic_cast<MasterT *>(object);
-  if (container_ptr == nullptr) {
-    if (auto *r = report(Err_VM_BAD_TYPE, class_text)) {
-      r->arg(object->who()).arg(class_name(*object));
-    }
-    return Err_VM_BAD_TYPE;
-  }
-  return 0;
-}
 
 template <class MasterT, class Texts, class Apply>
 int VirtualMachine::change_container(bool insert_flag, std::int64_t container_ref, const Texts &t,

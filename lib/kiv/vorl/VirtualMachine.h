@@ -122,6 +122,10 @@ private:
   // member class, its texts, how to read, validate and apply a value.
   template <class Traits, class V>
   int set_scalar(std::int64_t ref, V value, V &expected);
+  // The object at ref as a T, or the code of its missing (missing_rc) or
+  // wrong-class report.
+  template <class T>
+  int use_typed(std::int64_t ref, const char *missing_text, const char *class_text, int missing_rc, T *&typed_ptr);
   // The container at ref (a move's source or destination), or the code of
   // its missing or wrong-class report.
   template <class MasterT>
