@@ -5,7 +5,7 @@
 #include "kiv/sys/Err.h"
 #include "kiv/sys/File.h"
 #include "kiv/sys/FileOp.h"
-#include "kiv/sys/FilesystemSpec.h"
+#include "kiv/sys/FileUtil.h"
 #include "kiv/sys/Guid.h"
 #include "kiv/sys/ThreadMgr.h"
 #include "kiv/tessor/client/pace/SampleCachePaths.h"
@@ -41,17 +41,6 @@ bool exists_as_file(const std::string &path) {
     KIV_LOG_ERR("exists_as_file(): %1%", e.what());
     return false;
   }
-}
-
-// The folder part of a path, delimiter included; empty when there is none.
-std::string get_dir_part(const std::string &path) {
-  const kiv::sys::FilesystemSpec &fs = kiv::sys::FilesystemSpec::use_instance();
-  for (std::size_t pos = path.size(); pos > 0; --pos) {
-    if (fs.is_dir_delimiter(static_cast<unsigned char>(path[pos - 1]))) {
-      return path.substr(0, pos);
-    }
-  }
-  return std::string();
 }
 
 MinMaxComp merge(const MinMaxComp &a, const MinMaxComp &b) {
@@ -302,7 +291,8 @@ int SamplePeak::create(const std::string &peak_path, const PeakData &data) {
   // Beside the destination, so that the final move is a rename.
   kiv::sys::Guid guid;
   guid.generate();
-  const std::string tmp_path = get_dir_part(peak_path) + guid.to_string(false, false) + ".temp";
+  const auto dir_len = static_cast<std::size_t>(kiv::sys::FileUtil::find_last_dir_delimiter(peak_path) + 1);
+  const std::string tmp_path = peak_path.substr(0, dir_len) + guid.to_string(false, false) + ".temp";
 
   std::vector<std::uint8_t> content(HEADER_LEN + data._min_max_arr.size() * sizeof(MinMaxComp));
   std::uint8_t header[HEADER_LEN];
