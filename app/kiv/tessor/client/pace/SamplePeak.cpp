@@ -43,6 +43,15 @@ bool exists_as_file(const std::string &path) {
   }
 }
 
+// Each entry takes the message's peaks unless it holds a better rank.
+void apply_entries(MinMaxComp *dst_ptr, const MinMax *src_ptr, std::size_t nbr_entries, std::uint8_t rank) {
+  for (std::size_t i = 0; i < nbr_entries; ++i) {
+    if (rank >= dst_ptr[i]._comp_level) {
+      dst_ptr[i] = MinMaxComp{src_ptr[i]._min, src_ptr[i]._max, rank, 0};
+    }
+  }
+}
+
 MinMaxComp merge(const MinMaxComp &a, const MinMaxComp &b) {
   MinMaxComp m;
   m._min = std::min(a._min, b._min);
@@ -186,14 +195,8 @@ void SamplePeak::add_peak_data(const PeakData &data) {
   }
   const std::int64_t count = std::min(nbr_msg_blocks, nbr_blocks - first);
   const std::int64_t nbr_chn = _nbr_channels;
-  const auto rank = static_cast<std::uint8_t>(data._comp_level);
-  MinMaxComp *dst_ptr = _level_arr[0].data() + first * nbr_chn;
-  for (std::int64_t i = 0; i < count * nbr_chn; ++i) {
-    if (rank >= dst_ptr[i]._comp_level) {
-      const MinMax &src = data._min_max_arr[static_cast<std::size_t>(i)];
-      dst_ptr[i] = MinMaxComp{src._min, src._max, rank, 0};
-    }
-  }
+  apply_entries(_level_arr[0].data() + first * nbr_chn, data._min_max_arr.data(),
+                static_cast<std::size_t>(count * nbr_chn), static_cast<std::uint8_t>(data._comp_level));
   mipmap(first, count);
 }
 
@@ -261,13 +264,8 @@ int SamplePeak::save(const std::string &peak_path, const PeakData &data, std::in
       ret = file.read(byte_ptr, nbr_bytes);
     }
     if (ret == 0) {
-      const auto rank = static_cast<std::uint8_t>(data._comp_level);
-      for (std::size_t i = 0; i < entry_arr.size(); ++i) {
-        if (rank >= entry_arr[i]._comp_level) {
-          const MinMax &src = data._min_max_arr[i];
-          entry_arr[i] = MinMaxComp{src._min, src._max, rank, 0};
-        }
-      }
+      apply_entries(entry_arr.data(), data._min_max_arr.data(), entry_arr.size(),
+                    static_cast<std::uint8_t>(data._comp_level));
       ret = file.seek(offset);
     }
     if (ret == 0) {
