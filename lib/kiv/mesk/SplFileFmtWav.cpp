@@ -307,7 +307,7 @@ int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, 
     const long buf_size = compute_buf_size(len);
     const long frames_per_pass = buf_size / _block_align;
     // Bytes of wide frames that hold no sample are written as zeros.
-    const bool packed_flag = (_block_align == _nbr_chn * SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt));
+    const bool packed_flag = is_packed();
     // Room to place each pass at its file offset modulo 64, where the
     // kernel copies it fastest.
     const auto alloc_size = static_cast<std::size_t>(buf_size + 63);
@@ -445,9 +445,12 @@ bool SplFileFmtWav::compare_id(const void *data_ptr, const char *id_0) {
 
 void SplFileFmtWav::copy_id(void *dst_ptr, const char *id_0) { std::memcpy(dst_ptr, id_0, CHUNK_ID_LEN); }
 
+bool SplFileFmtWav::is_packed() const {
+  return _block_align == _nbr_chn * SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt);
+}
+
 bool SplFileFmtWav::can_read_in_place() const {
-  const int spl_bytes = SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt);
-  return spl_bytes <= int(sizeof(DataType)) && _block_align == _nbr_chn * spl_bytes;
+  return SplFileFmtTools::get_nbr_bytes_per_sample(_spl_fmt) <= int(sizeof(DataType)) && is_packed();
 }
 
 int SplFileFmtWav::read_data_in_place(kiv::sys::File &file, DataType *dst_ptr, std::int64_t pos, long len) {

@@ -88,6 +88,8 @@ private:
   static void copy_id(void *dst_ptr, const char *id_0);
   // Bytes of one block transfer of len frames, at most 512 KiB.
   long compute_buf_size(long len) const;
+  // Frames hold their samples and nothing else.
+  bool is_packed() const;
   // Packed frames whose samples are no wider than floats are read into the
   // caller's floats and converted there.
   bool can_read_in_place() const;
