@@ -35,10 +35,17 @@ public:
   }
 
   // Inserts after every element of equal timestamp; returns the index.
-  int add_elt(const T &elt) {
+  int add_elt(const T &elt) { return insert_elt(find_elt_just_after(elt.get_timestamp()), elt); }
+
+  // Overwrites the last element of exactly the same timestamp, else inserts
+  // as add_elt does; returns the element's index.
+  int add_or_replace_elt(const T &elt) {
     const int index = find_elt_just_after(elt.get_timestamp());
-    _elt_list.insert(_elt_list.begin() + index, elt);
-    return index;
+    if (index > 0 && _elt_list[index - 1].get_timestamp() == elt.get_timestamp()) {
+      _elt_list[index - 1] = elt;
+      return index - 1;
+    }
+    return insert_elt(index, elt);
   }
 
   void remove_elt(int index) { _elt_list.erase(_elt_list.begin() + index); }
@@ -53,6 +60,11 @@ public:
   bool operator!=(const ListTimeOrdered &other) const { return !(*this == other); }
 
 private:
+  int insert_elt(int index, const T &elt) {
+    _elt_list.insert(_elt_list.begin() + index, elt);
+    return index;
+  }
+
   std::vector<T> _elt_list;
 };
 

@@ -2,17 +2,7 @@
 
 namespace kiv::lurn {
 
-int ParamCurve::add_point(const ParamPoint &point) {
-  const int index = _point_list.find_elt_just_after(point.get_timestamp());
-  if (index > 0) {
-    ParamPoint &prev = _point_list.use_elt(index - 1);
-    if (prev.get_timestamp() == point.get_timestamp()) {
-      prev = point;
-      return index - 1;
-    }
-  }
-  return _point_list.add_elt(point);
-}
+int ParamCurve::add_point(const ParamPoint &point) { return _point_list.add_or_replace_elt(point); }
 
 void ParamCurve::remove_point(int index) {
   _point_list.remove_elt(index);

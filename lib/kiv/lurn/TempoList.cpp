@@ -8,17 +8,7 @@ TempoList::TempoList() {
   _elt_list.add_elt(TempoEvent(0, 120));
 }
 
-int TempoList::add_tempo(const TempoEvent &event) {
-  const int index = _elt_list.find_elt_just_after(event.get_timestamp());
-  if (index > 0) {
-    TempoEvent &prev = _elt_list.use_elt(index - 1);
-    if (prev.get_timestamp() == event.get_timestamp()) {
-      prev = event;
-      return index - 1;
-    }
-  }
-  return _elt_list.add_elt(event);
-}
+int TempoList::add_tempo(const TempoEvent &event) { return _elt_list.add_or_replace_elt(event); }
 
 int TempoList::remove_tempo(int index) {
   const int nbr = get_nbr_tempos();
