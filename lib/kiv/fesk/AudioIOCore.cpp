@@ -25,46 +25,6 @@ namespace {
 
 bool is_dir_valid(PinDir dir) { return dir == kiv::dsp::PinDir_IN || dir == kiv::dsp::PinDir_OUT; }
 
-// Mapped channels at or beyond the side's channel count are not routed: the
-// k-th routed channel of a mapping is its k-th channel below stride.
-int count_routed_chn(const PinMapping &mapping, int stride) {
-  int nbr = 0;
-  for (int pos = 0; pos < mapping.get_nbr_chn(); ++pos) {
-    const int chn = mapping.get_chn(pos);
-    if (chn >= 0 && chn < stride) {
-      ++nbr;
-    }
-  }
-  return nbr;
-}
-
-// Walks the routed channels of a mapping in order.
-class RoutedChnIt {
-public:
-  RoutedChnIt(const PinMapping &mapping, int stride) : _mapping(mapping), _stride(stride) {}
-  // The next routed channel, or -1.
-  int next() {
-    while (_pos < _mapping.get_nbr_chn()) {
-      const int chn = _mapping.get_chn(_pos);
-      ++_pos;
-      if (chn >= 0 && chn < _stride) {
-        return chn;
-      }
-    }
-    return -1;
-  }
-  // The channel next() would give, without moving.
-  int peek() const {
-    RoutedChnIt copy(*this);
-    return copy.next();
-  }
-
-private:
-  const PinMapping &_mapping;
-  int _stride;
-  int _pos = 0;
-};
-
 bool is_plain_pair(const AudioIOCore::OutputOperation &op_1, const AudioIOCore::OutputOperation &op_2) {
   return op_2._data_ptr != nullptr && !op_1._mix_flag && !op_2._mix_flag && op_1._vol == 1.0f &&
          op_2._vol == 1.0f && op_2._pa_chn == op_1._pa_chn + 1;
@@ -204,6 +164,12 @@ int AudioIOCore::do_set_pin_mapping(PinDir dir, const PinSetMapping &mapping) {
   }
   try {
     _dev_pin_set_mapping_arr[dir] = mapping;
+    int nbr_chn = 0;
+    for (int pin = 0; pin < mapping.get_nbr_pins(); ++pin) {
+      nbr_chn += mapping.use_pin(pin).get_nbr_chn();
+    }
+    _routed_arr[dir]._chn_list.reserve(std::size_t(nbr_chn));
+    _routed_arr[dir]._pin_beg_list.reserve(std::size_t(mapping.get_nbr_pins()) + 1);
   } catch (...) {
     KIV_LOG(Debugger::Level_ERROR, "do_set_pin_mapping(): Exception, dir = %1%.", int(dir));
     return Err_EXCEPTION;
@@ -383,17 +349,17 @@ void AudioIOCore::cook_copy_parameters() {
 
   const int stride_in = get_stride(kiv::dsp::PinDir_IN);
   const int stride_out = get_stride(kiv::dsp::PinDir_OUT);
+  cook_routed_chn(kiv::dsp::PinDir_IN, stride_in);
+  cook_routed_chn(kiv::dsp::PinDir_OUT, stride_out);
   int nbr_dropped = 0;
   for (int pin = 0; pin < _nbr_active_in_pin; ++pin) {
-    const PinMapping &mapping = map_in.use_pin(pin);
-    nbr_dropped += mapping.get_nbr_chn() - count_routed_chn(mapping, stride_in);
+    nbr_dropped += map_in.use_pin(pin).get_nbr_chn() - get_nbr_routed_chn(kiv::dsp::PinDir_IN, pin);
   }
   const bool out_flag =
       _dev_attrib.use_side_attrib(kiv::dsp::PinDir_OUT).get_dev_index() != DeviceSideAttributes::DEVICE_NOT_SELECTED;
   if (out_flag) {
     for (int pin = 0; pin < _nbr_active_out_pin; ++pin) {
-      const PinMapping &mapping = map_out.use_pin(pin);
-      nbr_dropped += mapping.get_nbr_chn() - count_routed_chn(mapping, stride_out);
+      nbr_dropped += map_out.use_pin(pin).get_nbr_chn() - get_nbr_routed_chn(kiv::dsp::PinDir_OUT, pin);
     }
   }
   if (nbr_dropped > 0) {
@@ -405,25 +371,59 @@ void AudioIOCore::cook_copy_parameters() {
 
   _out_op_list.clear();
   if (out_flag) {
-    cook_copy_parameters_output(map_out, stride_out);
+    cook_copy_parameters_output(stride_out);
   }
 }
 
-void AudioIOCore::cook_copy_parameters_output(const PinSetMapping &mapping, int stride) {
-  for (int pin = 0; pin < _nbr_active_out_pin && int(_out_op_list.size()) < MAX_NBR_OUT_OP; ++pin) {
+// Mapped channels at or beyond the side's channel count are not routed: the
+// k-th routed channel of a mapping is its k-th channel below stride.
+void AudioIOCore::cook_routed_chn(PinDir dir, int stride) {
+  const PinSetMapping &mapping = _dev_pin_set_mapping_arr[dir];
+  RoutedChnSet &routed = _routed_arr[dir];
+  routed._chn_list.clear();
+  routed._pin_beg_list.clear();
+  for (int pin = 0; pin < mapping.get_nbr_pins(); ++pin) {
+    routed._pin_beg_list.push_back(int(routed._chn_list.size()));
     const PinMapping &pin_mapping = mapping.use_pin(pin);
+    for (int pos = 0; pos < pin_mapping.get_nbr_chn(); ++pos) {
+      const int chn = pin_mapping.get_chn(pos);
+      if (chn >= 0 && chn < stride) {
+        routed._chn_list.push_back(chn);
+      }
+    }
+  }
+  routed._pin_beg_list.push_back(int(routed._chn_list.size()));
+}
+
+int AudioIOCore::get_nbr_routed_pins(PinDir dir) const {
+  return std::max(int(_routed_arr[dir]._pin_beg_list.size()) - 1, 0);
+}
+
+int AudioIOCore::get_nbr_routed_chn(PinDir dir, int pin) const {
+  const std::vector<int> &beg_list = _routed_arr[dir]._pin_beg_list;
+  return beg_list[std::size_t(pin) + 1] - beg_list[std::size_t(pin)];
+}
+
+const int *AudioIOCore::use_routed_chn(PinDir dir, int pin) const {
+  const RoutedChnSet &routed = _routed_arr[dir];
+  return routed._chn_list.data() + routed._pin_beg_list[std::size_t(pin)];
+}
+
+void AudioIOCore::cook_copy_parameters_output(int stride) {
+  for (int pin = 0; pin < _nbr_active_out_pin && int(_out_op_list.size()) < MAX_NBR_OUT_OP; ++pin) {
     const AudioDataMultiChn &data = _doc_out_pin_set.use_pin(pin);
-    const int m = count_routed_chn(pin_mapping, stride);
+    const int m = get_nbr_routed_chn(kiv::dsp::PinDir_OUT, pin);
+    const int *pa_chn_ptr = use_routed_chn(kiv::dsp::PinDir_OUT, pin);
     const int d = data.get_nbr_chn();
     if (m <= 0 || d <= 0) {
       continue;
     }
     if (m == 1) {
-      cook_copy_parameters_output_n_1(pin_mapping, data, stride);
+      cook_copy_parameters_output_n_1(pa_chn_ptr, data);
     } else if (d == 1) {
-      cook_copy_parameters_output_1_n(pin_mapping, data, stride);
+      cook_copy_parameters_output_1_n(pa_chn_ptr, m, data);
     } else {
-      cook_copy_parameters_output_n_m(pin_mapping, data, stride);
+      cook_copy_parameters_output_n_m(pa_chn_ptr, m, data);
     }
   }
 
@@ -441,31 +441,26 @@ void AudioIOCore::cook_copy_parameters_output(const PinSetMapping &mapping, int 
   }
 }
 
-void AudioIOCore::cook_copy_parameters_output_n_1(const PinMapping &mapping, const AudioDataMultiChn &data,
-                                                  int stride) {
-  const int pa_chn = RoutedChnIt(mapping, stride).next();
+void AudioIOCore::cook_copy_parameters_output_n_1(const int *pa_chn_ptr, const AudioDataMultiChn &data) {
   const int d = data.get_nbr_chn();
   const float vol = float(1.0 / d);
   for (int chn = 0; chn < d; ++chn) {
-    add_output_op(data.use_chn_ro(chn), vol, pa_chn);
+    add_output_op(data.use_chn_ro(chn), vol, pa_chn_ptr[0]);
   }
 }
 
-void AudioIOCore::cook_copy_parameters_output_1_n(const PinMapping &mapping, const AudioDataMultiChn &data,
-                                                  int stride) {
-  RoutedChnIt it(mapping, stride);
-  for (int pa_chn = it.next(); pa_chn >= 0; pa_chn = it.next()) {
-    add_output_op(data.use_chn_ro(0), 1.0f, pa_chn);
+void AudioIOCore::cook_copy_parameters_output_1_n(const int *pa_chn_ptr, int nbr_pa_chn,
+                                                  const AudioDataMultiChn &data) {
+  for (int pos = 0; pos < nbr_pa_chn; ++pos) {
+    add_output_op(data.use_chn_ro(0), 1.0f, pa_chn_ptr[pos]);
   }
 }
 
-void AudioIOCore::cook_copy_parameters_output_n_m(const PinMapping &mapping, const AudioDataMultiChn &data,
-                                                  int stride) {
-  RoutedChnIt it(mapping, stride);
-  const int d = data.get_nbr_chn();
-  int chn = 0;
-  for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
-    add_output_op(data.use_chn_ro(chn), 1.0f, pa_chn);
+void AudioIOCore::cook_copy_parameters_output_n_m(const int *pa_chn_ptr, int nbr_pa_chn,
+                                                  const AudioDataMultiChn &data) {
+  const int nbr_chn = std::min(nbr_pa_chn, data.get_nbr_chn());
+  for (int chn = 0; chn < nbr_chn; ++chn) {
+    add_output_op(data.use_chn_ro(chn), 1.0f, pa_chn_ptr[chn]);
   }
 }
 
@@ -501,14 +496,12 @@ void AudioIOCore::copy_input_channels(const float *in_ptr, int stride, long nbr_
 }
 
 void AudioIOCore::copy_input_channels_chunk(const float *in_ptr, int stride, long nbr_spl, long offset) {
-  const PinSetMapping &map_in = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_IN];
   const auto len = int32_t(nbr_spl);
   for (int pin = 0; pin < _nbr_active_in_pin; ++pin) {
-    const PinMapping &mapping = map_in.use_pin(pin);
     AudioDataMultiChn &data = _doc_in_pin_set.use_pin(pin);
     const int d = data.get_nbr_chn();
-    const int m = count_routed_chn(mapping, stride);
-    RoutedChnIt it(mapping, stride);
+    const int m = get_nbr_routed_chn(kiv::dsp::PinDir_IN, pin);
+    const int *pa_chn_ptr = use_routed_chn(kiv::dsp::PinDir_IN, pin);
     if (m == 0) {
       // Nothing feeds the pin: silence rather than stale samples.
       for (int chn = 0; chn < d; ++chn) {
@@ -521,16 +514,16 @@ void AudioIOCore::copy_input_channels_chunk(const float *in_ptr, int stride, lon
       if (dst_ptr == nullptr) {
         continue;
       }
-      BasicMixing::copy_ni1_1(dst_ptr, in_ptr + it.next(), len, stride);
-      for (int pa_chn = it.next(); pa_chn >= 0; pa_chn = it.next()) {
-        BasicMixing::mix_ni1_1(dst_ptr, in_ptr + pa_chn, len, stride);
+      BasicMixing::copy_ni1_1(dst_ptr, in_ptr + pa_chn_ptr[0], len, stride);
+      for (int pos = 1; pos < m; ++pos) {
+        BasicMixing::mix_ni1_1(dst_ptr, in_ptr + pa_chn_ptr[pos], len, stride);
       }
       if (m > 1) {
         BasicMixing::scale_1_v(dst_ptr, len, float(1.0 / m));
       }
     } else if (m == 1) {
       float *src_ptr = use_chn_at(data, 0, offset);
-      const int pa_chn = it.next();
+      const int pa_chn = pa_chn_ptr[0];
       if (src_ptr != nullptr) {
         BasicMixing::copy_ni1_1(src_ptr, in_ptr + pa_chn, len, stride);
       }
@@ -545,16 +538,16 @@ void AudioIOCore::copy_input_channels_chunk(const float *in_ptr, int stride, lon
       }
     } else {
       int chn = 0;
-      for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
+      for (; chn < m && chn < d; ++chn) {
+        const int pa_chn = pa_chn_ptr[chn];
         float *dst_ptr = use_chn_at(data, chn, offset);
         if (dst_ptr == nullptr) {
           continue;
         }
         // Two pin channels from neighbouring hardware channels: one pass.
         float *dst_2_ptr = (chn + 1 < d) ? use_chn_at(data, chn + 1, offset) : nullptr;
-        if (dst_2_ptr != nullptr && it.peek() == pa_chn + 1) {
+        if (dst_2_ptr != nullptr && chn + 1 < m && pa_chn_ptr[chn + 1] == pa_chn + 1) {
           copy_ni2_2(dst_ptr, dst_2_ptr, in_ptr + pa_chn, stride, nbr_spl);
-          it.next();
           ++chn;
         } else {
           BasicMixing::copy_ni1_1(dst_ptr, in_ptr + pa_chn, len, stride);
@@ -602,19 +595,18 @@ void AudioIOCore::do_get_mapped_input_data(int pin, AudioDataMultiChn &data) {
   if (_block_len < 0 || _in_ptr == nullptr) {
     return;
   }
-  const PinSetMapping &map_in = _dev_pin_set_mapping_arr[kiv::dsp::PinDir_IN];
-  if (pin < 0 || pin >= map_in.get_nbr_pins()) {
+  const int nbr_pins = get_nbr_routed_pins(kiv::dsp::PinDir_IN);
+  if (pin < 0 || pin >= nbr_pins) {
     KIV_LOG_CACHE(Debugger::Level_ERROR, "get_mapped_input_data(): Invalid pin index (%1%, max : %2%).", pin,
-                  map_in.get_nbr_pins() - 1);
+                  nbr_pins - 1);
     return;
   }
   const int stride = get_stride(kiv::dsp::PinDir_IN);
-  RoutedChnIt it(map_in.use_pin(pin), stride);
-  const int d = data.get_nbr_chn();
-  int chn = 0;
-  for (int pa_chn = it.next(); pa_chn >= 0 && chn < d; pa_chn = it.next(), ++chn) {
+  const int *pa_chn_ptr = use_routed_chn(kiv::dsp::PinDir_IN, pin);
+  const int nbr_chn = std::min(get_nbr_routed_chn(kiv::dsp::PinDir_IN, pin), data.get_nbr_chn());
+  for (int chn = 0; chn < nbr_chn; ++chn) {
     if (float *dst_ptr = data.use_chn(chn)) {
-      BasicMixing::copy_ni1_1(dst_ptr, _in_ptr + pa_chn, int32_t(_block_len), stride);
+      BasicMixing::copy_ni1_1(dst_ptr, _in_ptr + pa_chn_ptr[chn], int32_t(_block_len), stride);
     }
   }
 }

@@ -89,15 +89,30 @@ private:
   int load_portaudio();
   int check_engine_dir(const char *fnc_name_0, int engine, kiv::dsp::PinDir dir) const;
 
+  // The hardware channels below the side's channel count that each mapped
+  // pin of one direction reads or writes, in mapping order: pin p owns
+  // _chn_list[_pin_beg_list[p]] up to _chn_list[_pin_beg_list[p + 1]].
+  // Cooked with the output operations so the stream loop walks no mapping;
+  // set_pin_mapping reserves room so that a cooking on the stream thread
+  // does not allocate.
+  class RoutedChnSet {
+  public:
+    std::vector<int> _chn_list;
+    std::vector<int> _pin_beg_list;
+  };
+
   // Stream thread (also called by do_activate).
   void cook_copy_parameters();
-  void cook_copy_parameters_output(const PinSetMapping &mapping, int stride);
-  void cook_copy_parameters_output_n_1(const PinMapping &mapping, const kiv::dsp::AudioDataMultiChn &data,
-                                       int stride);
-  void cook_copy_parameters_output_1_n(const PinMapping &mapping, const kiv::dsp::AudioDataMultiChn &data,
-                                       int stride);
-  void cook_copy_parameters_output_n_m(const PinMapping &mapping, const kiv::dsp::AudioDataMultiChn &data,
-                                       int stride);
+  void cook_routed_chn(kiv::dsp::PinDir dir, int stride);
+  int get_nbr_routed_pins(kiv::dsp::PinDir dir) const;
+  int get_nbr_routed_chn(kiv::dsp::PinDir dir, int pin) const;
+  const int *use_routed_chn(kiv::dsp::PinDir dir, int pin) const;
+  void cook_copy_parameters_output(int stride);
+  void cook_copy_parameters_output_n_1(const int *pa_chn_ptr, const kiv::dsp::AudioDataMultiChn &data);
+  void cook_copy_parameters_output_1_n(const int *pa_chn_ptr, int nbr_pa_chn,
+                                       const kiv::dsp::AudioDataMultiChn &data);
+  void cook_copy_parameters_output_n_m(const int *pa_chn_ptr, int nbr_pa_chn,
+                                       const kiv::dsp::AudioDataMultiChn &data);
   // The first write of a hardware channel overwrites, later ones add.
   void add_output_op(const float *data_ptr, float vol, int pa_chn);
   bool is_pa_chn_already_written(int pa_chn) const;
@@ -126,6 +141,7 @@ private:
   CallbackInterface *_audio_cb_ptr = nullptr;
   PinSetData _doc_in_pin_set;
   PinSetData _doc_out_pin_set;
+  kiv::mem::Array<RoutedChnSet, kiv::dsp::PinDir_NBR_ELT> _routed_arr;
   std::vector<OutputOperation> _out_op_list; // capacity MAX_NBR_OUT_OP, never grown
   int _nbr_active_in_pin = 0;
   int _nbr_active_out_pin = 0;
