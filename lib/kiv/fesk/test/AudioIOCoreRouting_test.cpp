@@ -79,13 +79,7 @@ TEST_F(AudioIOCoreRouting, OutputPinsReachTheirHardwareChannels) {
   };
   for (const Case &c : case_arr) {
     SCOPED_TRACE(c.name_0);
-    TearDown();
-    _core = std::make_unique<AudioIOCore>([this]() -> PortaudioInterface * {
-      auto *pa_ptr = new ForwardingPortaudio;
-      _configure_fn(*pa_ptr);
-      _pa_ptr = pa_ptr;
-      return pa_ptr;
-    });
+    renew_core();
     TestOwner owner({}, c.pin_chn_list);
     kiv::test::LogCapture cap;
     prepare(owner, 0, PinSetMapping(), c.stride, c.mapping);
@@ -137,13 +131,7 @@ TEST_F(AudioIOCoreRouting, InputPinsReceiveTheirHardwareChannels) {
   };
   for (const Case &c : case_arr) {
     SCOPED_TRACE(c.name_0);
-    TearDown();
-    _core = std::make_unique<AudioIOCore>([this]() -> PortaudioInterface * {
-      auto *pa_ptr = new ForwardingPortaudio;
-      _configure_fn(*pa_ptr);
-      _pa_ptr = pa_ptr;
-      return pa_ptr;
-    });
+    renew_core();
     TestOwner owner(c.pin_chn_list, {});
     prepare(owner, c.stride, c.mapping, 0, PinSetMapping());
     constexpr long NBR_SPL = 67; // not a multiple of 4: the tails of the paired kernels run too
@@ -195,13 +183,7 @@ TEST_F(AudioIOCoreRouting, DeviceBuffersAreSplitIntoBlocksOfTheMaximumLength) {
   };
   for (const Case &c : case_arr) {
     SCOPED_TRACE(c.nbr_spl);
-    TearDown();
-    _core = std::make_unique<AudioIOCore>([this]() -> PortaudioInterface * {
-      auto *pa_ptr = new ForwardingPortaudio;
-      _configure_fn(*pa_ptr);
-      _pa_ptr = pa_ptr;
-      return pa_ptr;
-    });
+    renew_core();
     TestOwner owner({2}, {2}, 2048);
     // Input straight to output: the device output must equal the device input.
     owner._process_fn = [](TestOwner &o, long nbr_spl) {

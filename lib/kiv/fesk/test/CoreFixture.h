@@ -20,15 +20,7 @@ namespace kiv::fesk::test {
 
 class CoreFixture : public ::testing::Test {
 protected:
-  CoreFixture()
-      : _core(std::make_unique<AudioIOCore>([this]() -> PortaudioInterface * {
-          auto *pa_ptr = new ForwardingPortaudio;
-          if (_configure_fn) {
-            _configure_fn(*pa_ptr);
-          }
-          _pa_ptr = pa_ptr;
-          return pa_ptr;
-        })) {}
+  CoreFixture() : _core(make_core()) {}
 
   void TearDown() override {
     if (_core->get_state() == AudioIOState_ACTIVATED) {
@@ -38,6 +30,13 @@ protected:
       _core->release_engine();
     }
     _core->restore();
+  }
+
+  // The current core stopped and replaced by a new one: each case of a
+  // table starts from scratch.
+  void renew_core() {
+    TearDown();
+    _core = make_core();
   }
 
   // init, then the JACK engine selected.
@@ -78,6 +77,17 @@ protected:
     attrib.set_sample_freq(sample_freq);
     attrib.set_latency(latency);
     return attrib;
+  }
+
+  std::unique_ptr<AudioIOCore> make_core() {
+    return std::make_unique<AudioIOCore>([this]() -> PortaudioInterface * {
+      auto *pa_ptr = new ForwardingPortaudio;
+      if (_configure_fn) {
+        _configure_fn(*pa_ptr);
+      }
+      _pa_ptr = pa_ptr;
+      return pa_ptr;
+    });
   }
 
   std::function<void(ForwardingPortaudio &pa)> _configure_fn;
