@@ -7,13 +7,12 @@
 #include "kiv/task/IpcData.h"
 #include "kiv/task/IpcPortLocal.h"
 #include "kiv/task/IpcPortRemote.h"
+#include "test_support/RuntimeDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,27 +25,7 @@
 namespace {
 
 // A private runtime folder for the benchmark's sockets, removed at exit.
-class BenchRuntimeDir {
-public:
-  BenchRuntimeDir() {
-    char tmpl[] = "/tmp/kivbenchXXXXXX";
-    if (mkdtemp(tmpl) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    _path = tmpl;
-    setenv("XDG_RUNTIME_DIR", _path.c_str(), 1);
-  }
-  ~BenchRuntimeDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-
-private:
-  std::string _path;
-};
-
-void use_runtime_dir() { static BenchRuntimeDir dir; }
+void use_runtime_dir() { static kiv::test::RuntimeDir dir; }
 
 void BM_IpcPortThroughput(benchmark::State &state) {
   use_runtime_dir();

@@ -25,14 +25,13 @@
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/SessionManagerMemory.h"
 #include "kiv/vorl/private/StdCtlMsg.h"
+#include "test_support/RuntimeDir.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -40,13 +39,12 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 using namespace kiv::vorl;
 using Bytes = std::vector<std::uint8_t>;
 using Slot = DocumentClientMasterSlot;
+using kiv::test::RuntimeDir;
 
 // Messages per timed burst.
 constexpr int BATCH = 10000;
@@ -109,24 +107,6 @@ public:
 protected:
   void do_notify_document_changed(Object &) override { _changed_cnt.fetch_add(1, std::memory_order_release); }
   void do_signal(Object *, std::uint32_t, const DataMaster &) override {}
-};
-
-// Pipe sockets in a private folder for the run.
-class RuntimeDir {
-public:
-  RuntimeDir() {
-    char tmpl[] = "/tmp/kivmirrorXXXXXX";
-    const char *path_0 = mkdtemp(tmpl);
-    _path = path_0 != nullptr ? path_0 : "/tmp";
-    setenv("XDG_RUNTIME_DIR", _path.c_str(), 1);
-  }
-  ~RuntimeDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-
-private:
-  std::string _path;
 };
 
 void wait_for(const std::atomic<long> &cnt, long target) {

@@ -32,6 +32,7 @@ namespace {
 
 using namespace kiv::vorl;
 using kiv::test::LogCapture;
+using kiv::test::RuntimeDir;
 using kiv::test::wait_until;
 using kiv::vorl::test::Bytes;
 using kiv::vorl::test::ChildProcess;
@@ -40,7 +41,6 @@ using kiv::vorl::test::LoopbackLayer;
 using kiv::vorl::test::RawGuest;
 using kiv::vorl::test::RecordingSlot;
 using kiv::vorl::test::records_of;
-using kiv::vorl::test::RuntimeDir;
 using kiv::vorl::test::TestClient;
 using kiv::vorl::test::TestRoot;
 using Slot = DocumentClientMasterSlot;

@@ -31,12 +31,12 @@
 namespace {
 
 using namespace kiv::vorl;
+using kiv::test::RuntimeDir;
 using kiv::test::wait_until;
 using kiv::vorl::test::Bytes;
 using kiv::vorl::test::ChildProcess;
 using kiv::vorl::test::data_from;
 using kiv::vorl::test::records_of;
-using kiv::vorl::test::RuntimeDir;
 using kiv::vorl::test::TcpTestClientLayer;
 using kiv::vorl::test::TcpTestServer;
 using kiv::vorl::test::TestRoot;

@@ -1,9 +1,9 @@
 #pragma once
 
-// Helpers of the client master slot tests: a private runtime folder for the
-// pipe sockets, a client transport that plays a small server, a raw guest
-// end of the mirror pipe that records what the host sends, and the guest
-// program as a child process.
+// Helpers of the client master slot tests: a client transport that plays a
+// small server, a raw guest end of the mirror pipe that records what the host
+// sends, and the guest program as a child process. The pipe sockets' private
+// folder is kiv::test::RuntimeDir.
 
 #include "kiv/task/IpcData.h"
 #include "kiv/task/IpcPortBiDir.h"
@@ -14,16 +14,13 @@
 #include "kiv/vorl/ComLayerMsgType.h"
 #include "kiv/vorl/DataMaster.h"
 #include "kiv/vorl/private/StdCtlMsg.h"
-#include "test_support/TempDir.h"
+#include "test_support/RuntimeDir.h"
 #include "test_support/Wait.h"
 
 #include <zlib.h>
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -41,33 +38,6 @@ extern char **environ;
 namespace kiv::vorl::test {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// Points XDG_RUNTIME_DIR at a fresh short folder under /tmp for the test's
-// life, so that no two tests share a port name.
-class RuntimeDir {
-public:
-  RuntimeDir() : _path(make()), _env("XDG_RUNTIME_DIR", _path) {}
-  ~RuntimeDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  RuntimeDir(const RuntimeDir &) = delete;
-  RuntimeDir &operator=(const RuntimeDir &) = delete;
-
-private:
-  static std::string make() {
-    char tmpl[] = "/tmp/kivslotXXXXXX";
-    const char *path_0 = mkdtemp(tmpl);
-    if (path_0 == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    return path_0;
-  }
-
-  std::string _path;
-  kiv::test::ScopedEnv _env;
-};
 
 inline DataMaster data_from(const Bytes &bytes) {
   DataMaster data;
