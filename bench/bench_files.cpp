@@ -6,17 +6,17 @@
 #include "kiv/tools1/FileScanner.h"
 #include "kiv/util/FileFilter.h"
 #include "kiv/util/StringFilter.h"
+#include "test_support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fnmatch.h>
-#include <unistd.h>
 
 namespace {
 
@@ -85,12 +85,8 @@ public:
   static constexpr int k_nbr_entries = 10000;
 
   void SetUp(const benchmark::State &) override {
-    const char *base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/kiv-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data()) == nullptr) {
-      std::abort();
-    }
-    _root = tmpl;
+    _dir = std::make_unique<kiv::test::TempDir>();
+    _root = _dir->path();
     for (int i = 0; i < 100; ++i) {
       const std::string d = _root + "/d" + std::to_string(i);
       std::filesystem::create_directory(d);
@@ -107,12 +103,10 @@ public:
     }
   }
 
-  void TearDown(const benchmark::State &) override {
-    std::error_code ec;
-    std::filesystem::remove_all(_root, ec);
-  }
+  void TearDown(const benchmark::State &) override { _dir.reset(); }
 
 protected:
+  std::unique_ptr<kiv::test::TempDir> _dir;
   std::string _root;
 };
 
