@@ -3,20 +3,11 @@
 // next to zlib alone compressing the same text. Run by hand
 // (./run.sh --benchmark_filter=DocWrite).
 
-#include "kiv/vorl/Array.h"
-#include "kiv/vorl/Blob.h"
-#include "kiv/vorl/ClassDescManager.h"
-#include "kiv/vorl/ClassDescription.h"
-#include "kiv/vorl/Collection.h"
 #include "kiv/vorl/DataStreamOutput.h"
-#include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/DocumentWriter.h"
-#include "kiv/vorl/Float64.h"
-#include "kiv/vorl/Int64.h"
-#include "kiv/vorl/Object.h"
-#include "kiv/vorl/ObjectManager.h"
 
 #include "BenchHeap.h"
+#include "BenchNoteDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -34,108 +25,21 @@
 namespace {
 
 using namespace kiv::vorl;
+using kiv::bench::BenchNoteDocument;
 
 // Four objects per note (the note and its three members): about 100k.
 constexpr int NBR_NOTES = 25000;
 
-class WNote : public Object {
-public:
-  explicit WNote(DocumentBase &document) : Object(document), _pos(document), _gain(document), _name(document) {
-    _name.set_inline(true);
-    _name.push_encoder_escaped_ascii();
-  }
-  bool operator<(const WNote &other) const { return get_ref() < other.get_ref(); }
-  Int64 _pos;
-  Float64 _gain;
-  Blob _name;
-};
-
-class WRoot : public Object {
-public:
-  explicit WRoot(DocumentBase &document) : Object(document), _notes(document), _seq(document), _data(document) {
-    _data.push_encoder_deflate();
-    _data.push_encoder_base64();
-  }
-  Collection<WNote> _notes;
-  Array<WNote> _seq;
-  Blob _data;
-};
-
-void declare_schema() {
-  static const bool declared = [] {
-    ClassDescManager::declare_basic_types();
-    auto &note = ClassDescription<WNote>::use();
-    note.set_name("kiv.bench.WNote");
-    note.push_var_desc(&WNote::_pos, "_pos");
-    note.push_var_desc(&WNote::_gain, "_gain");
-    note.push_var_desc(&WNote::_name, "_name");
-    ClassDescManager::declare(note);
-    auto &root = ClassDescription<WRoot>::use();
-    root.set_name("kiv.bench.WRoot");
-    root.push_var_desc(&WRoot::_notes, "_notes");
-    root.push_var_desc(&WRoot::_seq, "_seq");
-    root.push_var_desc(&WRoot::_data, "_data");
-    ClassDescManager::declare(root);
-    return true;
-  }();
-  (void)declared;
-}
-
-class WDocument : public DocumentBase {
-public:
-  WDocument() : DocumentBase("bench", 1) {
-    declare_schema();
-    set_user_id("bench", 3);
-    use_object_manager().create_root(ClassDescription<WRoot>::use());
-    WRoot &root = *static_cast<WRoot *>(get_root());
-    for (int i = 0; i < NBR_NOTES; ++i) {
-      WNote *note = get_object<WNote>(i % 25 != 1 ? root._notes.insert(ClassDescription<WNote>::use())
-                                                 : root._seq.push_back(ClassDescription<WNote>::use()));
-      note->_pos = static_cast<std::int64_t>(i) * 480;
-      note->_gain = 1.0 / (1 + i % 7);
-      if (i % 10 == 0) {
-        note->_name.set("note " + std::to_string(i));
-      }
-    }
-    std::vector<std::uint8_t> data(256 * 1024);
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      data[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 7));
-    }
-    root._data.set(data.data(), static_cast<std::uint32_t>(data.size()));
-    settle();
-  }
-
-  ~WDocument() override {
-    set_controller(Controller_DOC_RELEASE);
-    use_object_manager().release_root();
-    enable_post(true);
-    use_object_manager().empty_recycle_bin();
-    enable_post(false);
-  }
-
-private:
-  void settle() {
-    get_tx_data_aptr();
-    enable_post(true);
-    post_reorder_containers();
-    pre_sync();
-    use_object_manager().empty_recycle_bin();
-    get_root()->synchronize();
-    enable_post(false);
-    set_controller(Controller_NONE);
-  }
-
-protected:
-  std::int64_t do_get_rev_id() const override { return 5; }
-};
-
 // Heap taken by the document's object tree (objects, members, containers).
 long long g_tree_bytes = 0;
 
-WDocument &use_doc() {
-  static WDocument *doc_ptr = [] {
+BenchNoteDocument &use_doc() {
+  static BenchNoteDocument *doc_ptr = [] {
     kiv::bench::heap_track_begin();
-    auto *d = new WDocument;
+    auto *d = new BenchNoteDocument;
+    // Every 25th note in the array, the others in the collection.
+    d->fill(NBR_NOTES, 25, 1);
+    d->settle();
     g_tree_bytes = kiv::bench::heap_track_end();
     return d;
   }();

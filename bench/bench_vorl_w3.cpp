@@ -4,19 +4,11 @@
 // "zlib" envelope, next to zlib alone inflating the same text. Run by hand
 // (./run.sh --benchmark_filter=DocRead).
 
-#include "kiv/vorl/Array.h"
-#include "kiv/vorl/Blob.h"
-#include "kiv/vorl/ClassDescManager.h"
-#include "kiv/vorl/ClassDescription.h"
-#include "kiv/vorl/Collection.h"
 #include "kiv/vorl/DataStreamOutput.h"
-#include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/DocumentReader.h"
 #include "kiv/vorl/DocumentWriter.h"
-#include "kiv/vorl/Float64.h"
-#include "kiv/vorl/Int64.h"
-#include "kiv/vorl/Object.h"
-#include "kiv/vorl/ObjectManager.h"
+
+#include "BenchNoteDocument.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
@@ -29,112 +21,17 @@
 namespace {
 
 using namespace kiv::vorl;
+using kiv::bench::BenchNoteDocument;
 
 constexpr int NBR_NOTES = 100000;
 
-class RNote : public Object {
-public:
-  explicit RNote(DocumentBase &document) : Object(document), _pos(document), _gain(document), _name(document) {
-    _name.set_inline(true);
-    _name.push_encoder_escaped_ascii();
-  }
-  bool operator<(const RNote &other) const { return get_ref() < other.get_ref(); }
-  Int64 _pos;
-  Float64 _gain;
-  Blob _name;
-};
-
-class RRoot : public Object {
-public:
-  explicit RRoot(DocumentBase &document) : Object(document), _notes(document), _seq(document), _data(document) {
-    _data.push_encoder_deflate();
-    _data.push_encoder_base64();
-  }
-  Collection<RNote> _notes;
-  Array<RNote> _seq;
-  Blob _data;
-};
-
-void declare_schema() {
-  static const bool declared = [] {
-    ClassDescManager::declare_basic_types();
-    auto &note = ClassDescription<RNote>::use();
-    note.set_name("kiv.bench.RNote");
-    note.push_var_desc(&RNote::_pos, "_pos");
-    note.push_var_desc(&RNote::_gain, "_gain");
-    note.push_var_desc(&RNote::_name, "_name");
-    ClassDescManager::declare(note);
-    auto &root = ClassDescription<RRoot>::use();
-    root.set_name("kiv.bench.RRoot");
-    root.push_var_desc(&RRoot::_notes, "_notes");
-    root.push_var_desc(&RRoot::_seq, "_seq");
-    root.push_var_desc(&RRoot::_data, "_data");
-    root.enable_root("kiv.bench.Format.1");
-    ClassDescManager::declare(root);
-    return true;
-  }();
-  (void)declared;
-}
-
-class RDocument : public DocumentBase {
-public:
-  explicit RDocument(bool fill_flag) : DocumentBase("bench", 1) {
-    declare_schema();
-    set_user_id("bench", 3);
-    use_object_manager().create_root(ClassDescription<RRoot>::use());
-    if (fill_flag) {
-      fill();
-    }
-    settle();
-  }
-
-  ~RDocument() override {
-    set_controller(Controller_DOC_RELEASE);
-    use_object_manager().release_root();
-    enable_post(true);
-    use_object_manager().empty_recycle_bin();
-    enable_post(false);
-  }
-
-  void settle() {
-    get_tx_data_aptr();
-    enable_post(true);
-    post_reorder_containers();
-    pre_sync();
-    use_object_manager().empty_recycle_bin();
-    get_root()->synchronize();
-    enable_post(false);
-    set_controller(Controller_NONE);
-  }
-
-private:
-  void fill() {
-    RRoot &root = *static_cast<RRoot *>(get_root());
-    for (int i = 0; i < NBR_NOTES; ++i) {
-      // Appending lengthens every new key a little, so the array stays short
-      // and the collection holds most notes.
-      RNote *note = get_object<RNote>(i % 100 != 0 ? root._notes.insert(ClassDescription<RNote>::use())
-                                                   : root._seq.push_back(ClassDescription<RNote>::use()));
-      note->_pos = static_cast<std::int64_t>(i) * 480;
-      note->_gain = 1.0 / (1 + i % 7);
-      if (i % 10 == 0) {
-        note->_name.set("note " + std::to_string(i));
-      }
-    }
-    std::vector<std::uint8_t> data(256 * 1024);
-    for (std::size_t i = 0; i < data.size(); ++i) {
-      data[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 7));
-    }
-    root._data.set(data.data(), static_cast<std::uint32_t>(data.size()));
-  }
-
-protected:
-  std::int64_t do_get_rev_id() const override { return 5; }
-};
-
 const std::string &plain_text() {
   static const std::string text = [] {
-    RDocument doc(true);
+    BenchNoteDocument doc;
+    // Appending lengthens every new key a little, so the array stays short
+    // and the collection holds most notes.
+    doc.fill(NBR_NOTES, 100, 0);
+    doc.settle();
     std::string t;
     DataStreamOutput out;
     out.set_mem_output(t);
@@ -204,7 +101,8 @@ void BM_DocReadExec(benchmark::State &state) {
   const std::string &text = plain_text();
   for (auto _ : state) {
     state.PauseTiming();
-    auto doc = std::make_unique<RDocument>(false);
+    auto doc = std::make_unique<BenchNoteDocument>();
+    doc->settle();
     state.ResumeTiming();
     DocumentReader reader;
     reader.load_no_copy(text);
