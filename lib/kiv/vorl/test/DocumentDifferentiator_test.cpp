@@ -1,7 +1,6 @@
 #include "kiv/vorl/DocumentDifferentiator.h"
 
 #include "kiv/vorl/Args.h"
-#include "kiv/vorl/ClassDescManager.h"
 #include "kiv/vorl/ClassDescription.h"
 #include "kiv/vorl/DataStreamOutput.h"
 #include "kiv/vorl/DocumentReader.h"
@@ -27,34 +26,6 @@ namespace kiv::vorl::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// A box that also holds containers of numbers, for the value-element kinds.
-class DiffNumbers : public TestBox {
-public:
-  explicit DiffNumbers(DocumentBase &document)
-      : TestBox(document), _i64_arr(document), _i64_coll(document), _f64_arr(document), _f64_coll(document) {}
-  void ctor(Args &) {}
-  static void declare() {
-    static const bool declared = [] {
-      declare_test_schema();
-      ClassDescription<DiffNumbers> &cdm = ClassDescription<DiffNumbers>::use();
-      cdm.set_name("kiv.test.DiffNumbers");
-      cdm.inherit<TestBox>();
-      cdm.push_var_desc(&DiffNumbers::_i64_arr, "_i64_arr");
-      cdm.push_var_desc(&DiffNumbers::_i64_coll, "_i64_coll");
-      cdm.push_var_desc(&DiffNumbers::_f64_arr, "_f64_arr");
-      cdm.push_var_desc(&DiffNumbers::_f64_coll, "_f64_coll");
-      ClassDescManager::declare(cdm);
-      return true;
-    }();
-    (void)declared;
-  }
-
-  Array<Int64> _i64_arr;
-  Collection<Int64> _i64_coll;
-  Array<Float64> _f64_arr;
-  Collection<Float64> _f64_coll;
-};
 
 std::string write_text(DocumentBase &doc) {
   std::string text;
@@ -157,7 +128,7 @@ Args level_args(std::int64_t level) {
 
 // A document with values, elements, a nested box and a blob in its record.
 void fill_rich(TestDocument &doc) {
-  DiffNumbers::declare();
+  TestNumbers::declare();
   TestRoot &root = doc.use_root();
   root._flag = true;
   root._count = -5;
@@ -177,7 +148,7 @@ void fill_rich(TestDocument &doc) {
   Args a4 = elem_args(4.0, 40);
   box._elem_arr.insert(box._elem_arr.end(), a4);
   Args l2 = level_args(2);
-  DiffNumbers &nums = dynamic_cast<DiffNumbers &>(*root._box_coll.insert<DiffNumbers>(l2));
+  TestNumbers &nums = dynamic_cast<TestNumbers &>(*root._box_coll.insert<TestNumbers>(l2));
   nums._i64_arr.insert(nums._i64_arr.end(), ClassDescription<Int64>::use());
   nums._i64_arr.back() = 7;
   nums._i64_coll.insert(ClassDescription<Int64>::use());
@@ -187,8 +158,8 @@ void fill_rich(TestDocument &doc) {
   doc.commit();
 }
 
-DiffNumbers &numbers_of(TestDocument &doc) {
-  return dynamic_cast<DiffNumbers &>(*doc.use_root()._box_coll.begin());
+TestNumbers &numbers_of(TestDocument &doc) {
+  return dynamic_cast<TestNumbers &>(*doc.use_root()._box_coll.begin());
 }
 
 // --- Whole documents ---------------------------------------------------------
@@ -240,7 +211,7 @@ TEST(DocumentDifferentiator, ElementsOfEveryKindAppearAndVanish) {
     root._elem_ref = nullptr;
     Args a = elem_args(5.0, 50);
     root._elem_coll.insert<TestSubElem>(a);
-    DiffNumbers &nums = numbers_of(d);
+    TestNumbers &nums = numbers_of(d);
     nums._i64_arr.erase(nums._i64_arr.begin());
     nums._i64_coll.insert(ClassDescription<Int64>::use());
     nums._f64_coll.erase(nums._f64_coll.begin());
@@ -263,7 +234,7 @@ TEST(DocumentDifferentiator, AnElementMovedInsideAnArrayIsOneMoveAndASetWhenItsV
   for (const bool value_changed : {false, true}) {
     TestDocument doc;
     fill_rich(doc);
-    DiffNumbers &nums = numbers_of(doc);
+    TestNumbers &nums = numbers_of(doc);
     const std::int64_t arr_ref = nums._i64_arr.get_ref();
     const std::int64_t elem_ref = nums._i64_arr.get_element_ref(0);
     Bytes to_k4;
@@ -436,7 +407,7 @@ TEST(DocumentDifferentiator, AnElementMovedBetweenANewOrRemovedOwnerAndAnOldOneI
       {"into a new box inside a new box",
        [](TestRoot &root) {
          Args l = level_args(8);
-         DiffNumbers &outer = dynamic_cast<DiffNumbers &>(*root._box_coll.insert<DiffNumbers>(l));
+         TestNumbers &outer = dynamic_cast<TestNumbers &>(*root._box_coll.insert<TestNumbers>(l));
          TestBox &old_box = root._box_arr.front();
          const std::int64_t ref = old_box._elem_arr.front().get_ref();
          outer._elem_arr.move(old_box._elem_arr, old_box._elem_arr.begin(), outer._elem_arr.end());

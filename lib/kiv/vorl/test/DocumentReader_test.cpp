@@ -1,7 +1,6 @@
 #include "TestSchema.h"
 
 #include "kiv/vorl/Args.h"
-#include "kiv/vorl/ClassDescManager.h"
 #include "kiv/vorl/ClassDescription.h"
 #include "kiv/vorl/DataStreamOutput.h"
 #include "kiv/vorl/DocumentReader.h"
@@ -24,6 +23,7 @@ using namespace kiv::vorl;
 using kiv::vorl::test::TestBox;
 using kiv::vorl::test::TestDocument;
 using kiv::vorl::test::TestElem;
+using kiv::vorl::test::TestNumbers;
 using kiv::vorl::test::TestRoot;
 using kiv::vorl::test::TestShade_DARK;
 using kiv::vorl::test::TestShade_NONE;
@@ -162,37 +162,8 @@ TEST(DocumentReader, AWrittenReplicaReadsBackToTheSameText) {
   }
 }
 
-// A box that also holds containers of numbers, the value-element kinds the
-// test schema itself does not declare.
-class ReadNumbers : public TestBox {
-public:
-  explicit ReadNumbers(DocumentBase &document)
-      : TestBox(document), _i64_arr(document), _i64_coll(document), _f64_arr(document), _f64_coll(document) {}
-  void ctor(Args &) {}
-  static void declare() {
-    static const bool declared = [] {
-      kiv::vorl::test::declare_test_schema();
-      ClassDescription<ReadNumbers> &cdm = ClassDescription<ReadNumbers>::use();
-      cdm.set_name("kiv.test.ReadNumbers");
-      cdm.inherit<TestBox>();
-      cdm.push_var_desc(&ReadNumbers::_i64_arr, "_i64_arr");
-      cdm.push_var_desc(&ReadNumbers::_i64_coll, "_i64_coll");
-      cdm.push_var_desc(&ReadNumbers::_f64_arr, "_f64_arr");
-      cdm.push_var_desc(&ReadNumbers::_f64_coll, "_f64_coll");
-      ClassDescManager::declare(cdm);
-      return true;
-    }();
-    (void)declared;
-  }
-
-  Array<Int64> _i64_arr;
-  Collection<Int64> _i64_coll;
-  Array<Float64> _f64_arr;
-  Collection<Float64> _f64_coll;
-};
-
 TEST(DocumentReader, NumberContainersReadBackToTheSameText) {
-  ReadNumbers::declare();
+  TestNumbers::declare();
   constexpr std::int64_t i64_max = std::numeric_limits<std::int64_t>::max();
   constexpr std::int64_t i64_min = std::numeric_limits<std::int64_t>::min();
   for (bool float64x_flag : {true, false}) {
@@ -202,7 +173,7 @@ TEST(DocumentReader, NumberContainersReadBackToTheSameText) {
     build_rich(src);
     Args level;
     level.push(std::int64_t{3});
-    auto &nums = dynamic_cast<ReadNumbers &>(*src.use_root()._box_arr.insert<ReadNumbers>(
+    auto &nums = dynamic_cast<TestNumbers &>(*src.use_root()._box_arr.insert<TestNumbers>(
         src.use_root()._box_arr.end(), level));
     // Zeros build no value set; the extremes and the smallest magnitudes must
     // survive both real forms.
@@ -225,7 +196,7 @@ TEST(DocumentReader, NumberContainersReadBackToTheSameText) {
     prepare(dst);
     ASSERT_EQ(read_into(dst, text), 0);
     EXPECT_EQ(write_text(dst, false, float64x_flag), text);
-    const auto &back = dynamic_cast<const ReadNumbers &>(dst.use_root()._box_arr.back());
+    const auto &back = dynamic_cast<const TestNumbers &>(dst.use_root()._box_arr.back());
     EXPECT_EQ(back._i64_arr.size(), 4u);
     EXPECT_EQ(back._i64_coll.size(), 4u);
     EXPECT_EQ(back._f64_arr.size(), 5u);

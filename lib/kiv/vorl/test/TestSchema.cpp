@@ -103,6 +103,27 @@ void TestBox::declare() {
   ClassDescManager::declare(cdm);
 }
 
+TestNumbers::TestNumbers(DocumentBase &document)
+    : TestBox(document), _i64_arr(document), _i64_coll(document), _f64_arr(document), _f64_coll(document) {}
+
+void TestNumbers::ctor(Args &) {}
+
+void TestNumbers::declare() {
+  static const bool declared = [] {
+    declare_test_schema();
+    ClassDescription<TestNumbers> &cdm = ClassDescription<TestNumbers>::use();
+    cdm.set_name("kiv.test.TestNumbers");
+    cdm.inherit<TestBox>();
+    cdm.push_var_desc(&TestNumbers::_i64_arr, "_i64_arr");
+    cdm.push_var_desc(&TestNumbers::_i64_coll, "_i64_coll");
+    cdm.push_var_desc(&TestNumbers::_f64_arr, "_f64_arr");
+    cdm.push_var_desc(&TestNumbers::_f64_coll, "_f64_coll");
+    ClassDescManager::declare(cdm);
+    return true;
+  }();
+  (void)declared;
+}
+
 TestRoot::TestRoot(DocumentBase &document)
     : Object(document), _flag(document), _count(document), _shade(document), _gain(document), _name(document),
       _cue(document), _elem_ref(document), _point(document), _elem_arr(document), _elem_coll(document),

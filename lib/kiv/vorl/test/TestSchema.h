@@ -93,6 +93,22 @@ public:
   ObjectRef<TestElem> _pick;
 };
 
+// A box that also holds containers of numbers, the value-element kinds the
+// classes here otherwise leave out. Not declared by declare_test_schema():
+// declare() declares it (and the test schema) once, for the tests that use
+// it. No creation arguments.
+class TestNumbers : public TestBox {
+public:
+  explicit TestNumbers(DocumentBase &document);
+  void ctor(Args &args);
+  static void declare();
+
+  Array<Int64> _i64_arr;
+  Collection<Int64> _i64_coll;
+  Array<Float64> _f64_arr;
+  Collection<Float64> _f64_coll;
+};
+
 // The root class of the test document.
 class TestRoot : public Object {
 public:
