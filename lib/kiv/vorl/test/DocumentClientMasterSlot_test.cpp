@@ -36,7 +36,7 @@ using kiv::test::RuntimeDir;
 using kiv::test::wait_until;
 using kiv::vorl::test::Bytes;
 using kiv::vorl::test::ChildProcess;
-using kiv::vorl::test::data_from;
+using kiv::vorl::test::data_of;
 using kiv::vorl::test::LoopbackLayer;
 using kiv::vorl::test::RawGuest;
 using kiv::vorl::test::RecordingSlot;
@@ -180,8 +180,8 @@ TEST(NormalSlot, SendBeforeConnectedIsRefusedAndReachesNoOne) {
     rig._master->add(*slot);
     TxDesc desc;
     desc.begin_public(1);
-    sent_flag = slot->send(data_from(Bytes{1, 2, 3}), desc, MsgRouting{true, true, true});
-    EXPECT_TRUE(slot->send_ctl_msg(StdCtlMsg_SIGNAL, data_from(Bytes{1}), MsgRouting{true, true, true}));
+    sent_flag = slot->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting{true, true, true});
+    EXPECT_TRUE(slot->send_ctl_msg(StdCtlMsg_SIGNAL, data_of(Bytes{1}), MsgRouting{true, true, true}));
   });
   EXPECT_FALSE(sent_flag);
   // A round on the master's loop: anything posted would have been handled.
@@ -317,18 +317,18 @@ TEST(HostSlot, EachCallFromTheMasterIsOnePipeMessageInItsExactForm) {
     Bytes expected;
   };
   const Case cases[] = {
-      {"incoming_transaction", [&] { s.host->incoming_transaction(data_from(ten), tx_id, rev_id); },
+      {"incoming_transaction", [&] { s.host->incoming_transaction(data_of(ten), tx_id, rev_id); },
        cat({Bytes{6}, be(tx_id, 8), be(rev_id, 8), be(10, 4), ten})},
       {"transaction_approved", [&] { s.host->transaction_approved(tx_id, rev_id); },
        cat({Bytes{7}, be(tx_id, 8), be(rev_id, 8)})},
       {"transaction_refused", [&] { s.host->transaction_refused(tx_id); }, cat({Bytes{8}, be(tx_id, 8)})},
-      {"local_transaction", [&] { s.host->local_transaction(data_from(Bytes{0xA1}), desc); },
+      {"local_transaction", [&] { s.host->local_transaction(data_of(Bytes{0xA1}), desc); },
        cat({Bytes{5}, be(tx_id, 8), be(1, 4), be(1, 4), Bytes{0xA1}})},
-      {"incoming_ctl_msg", [&] { s.host->incoming_ctl_msg(3, data_from(Bytes{})); },
+      {"incoming_ctl_msg", [&] { s.host->incoming_ctl_msg(3, data_of(Bytes{})); },
        cat({Bytes{9}, be(3, 4), be(0, 4)})},
-      {"local_ctl_msg", [&] { s.host->local_ctl_msg(5, data_from(Bytes{0xB1, 0xB2})); },
+      {"local_ctl_msg", [&] { s.host->local_ctl_msg(5, data_of(Bytes{0xB1, 0xB2})); },
        cat({Bytes{10}, be(5, 4), be(2, 4), Bytes{0xB1, 0xB2}})},
-      {"read_document", [&] { s.host->read_document(data_from(Bytes{0xC1})); },
+      {"read_document", [&] { s.host->read_document(data_of(Bytes{0xC1})); },
        cat({Bytes{11}, be(1, 4), Bytes{0xC1}})},
   };
   for (const Case &c : cases) {
@@ -578,7 +578,7 @@ TEST(HostSlot, AGuestKilledDuringALifecycleCallIsTakenForGoneAndARestartedOneIsS
   host->init();
   host->notify_connecting();
   host->notify_connected();
-  host->local_ctl_msg(StdCtlMsg_SIGNAL, data_from(cat({be(0, 8), be(SIGNAL_DUMP, 4), be(0, 4)})));
+  host->local_ctl_msg(StdCtlMsg_SIGNAL, data_of(cat({be(0, 8), be(SIGNAL_DUMP, 4), be(0, 4)})));
   kiv::task::Event event;
   ASSERT_TRUE(host->use_base_port().recv(event, 20.0));
   EXPECT_EQ(event.pop<Slot::ToHostEventType>(), Slot::ToHostEventType_NOTIFY_DOCUMENT);
@@ -655,14 +655,14 @@ TEST(GuestSlot, SendsBeforeConnectedAreRefusedAndOnlyTheStateReplyReachesTheHost
   TxDesc desc;
   desc.begin_public(SeedGenerator::get(USER_ID, 1));
   g.thread.call([&] {
-    EXPECT_FALSE(g.guest->send(data_from(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}));
-    EXPECT_TRUE(g.guest->send_ctl_msg(StdCtlMsg_SIGNAL, data_from(Bytes{1}), MsgRouting{false, true, false}));
+    EXPECT_FALSE(g.guest->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}));
+    EXPECT_TRUE(g.guest->send_ctl_msg(StdCtlMsg_SIGNAL, data_of(Bytes{1}), MsgRouting{false, true, false}));
   });
   ASSERT_TRUE(g.send(Bytes{Slot::EventType_CONNECTED}));
   EXPECT_EQ(g.recv(), Bytes{2}) << "nothing was sent before the reply";
   // Connected, the same send goes out in its pipe form.
   bool sent_flag = false;
-  g.thread.call([&] { sent_flag = g.guest->send(data_from(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}); });
+  g.thread.call([&] { sent_flag = g.guest->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}); });
   EXPECT_TRUE(sent_flag);
   EXPECT_EQ(g.recv(), cat({Bytes{Slot::ToHostEventType_SEND}, be(3, 4), Bytes{1, 2, 3},
                            be(static_cast<std::uint64_t>(desc.get_tx_id()), 8), be(0, 4), Bytes{0, 1, 1}}));
@@ -901,7 +901,7 @@ TEST(MirrorSlots, TheGuestFollowsEveryEditAndResyncsAfterARestart) {
     host.notify_connected();
     host.incoming_ctl_msg(StdCtlMsg_SET_USER_ID, kiv::vorl::test::user_id_msg("alice", USER_ID));
     const auto doc_sptr = m.gui->write_document();
-    host.incoming_ctl_msg(StdCtlMsg_SET_DOC, data_from(Bytes(doc_sptr->begin(), doc_sptr->end())));
+    host.incoming_ctl_msg(StdCtlMsg_SET_DOC, data_of(Bytes(doc_sptr->begin(), doc_sptr->end())));
   });
   const std::string resynced = records_of(m.guest_document());
   ASSERT_FALSE(resynced.empty());

@@ -35,7 +35,7 @@ using kiv::test::RuntimeDir;
 using kiv::test::wait_until;
 using kiv::vorl::test::Bytes;
 using kiv::vorl::test::ChildProcess;
-using kiv::vorl::test::data_from;
+using kiv::vorl::test::data_of;
 using kiv::vorl::test::records_of;
 using kiv::vorl::test::TcpTestClientLayer;
 using kiv::vorl::test::TcpTestServer;
@@ -157,7 +157,7 @@ public:
       _host->incoming_ctl_msg(StdCtlMsg_SET_USER_ID,
                               kiv::vorl::test::user_id_msg(_name, static_cast<std::uint32_t>(doc().get_user_id())));
       const auto doc_sptr = doc().write_document();
-      _host->incoming_ctl_msg(StdCtlMsg_SET_DOC, data_from(Bytes(doc_sptr->begin(), doc_sptr->end())));
+      _host->incoming_ctl_msg(StdCtlMsg_SET_DOC, data_of(Bytes(doc_sptr->begin(), doc_sptr->end())));
     });
   }
   void signal_guest(std::uint32_t type, const Bytes &payload) {

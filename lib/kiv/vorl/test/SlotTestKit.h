@@ -5,6 +5,7 @@
 // sends, and the guest program as a child process. The pipe sockets' private
 // folder is kiv::test::RuntimeDir.
 
+#include "ClientTestKit.h"
 #include "kiv/task/IpcData.h"
 #include "kiv/task/IpcPortBiDir.h"
 #include "kiv/util/BinaryStreamInput.h"
@@ -38,12 +39,6 @@ extern char **environ;
 namespace kiv::vorl::test {
 
 using Bytes = std::vector<std::uint8_t>;
-
-inline DataMaster data_from(const Bytes &bytes) {
-  DataMaster data;
-  data.assign(kiv::mem::SharedPtr<Bytes>(new Bytes(bytes)));
-  return data;
-}
 
 // The client transport of the tests, standing in for the network: connect
 // and disconnect are answered at once; every message to the server is kept.
@@ -107,19 +102,15 @@ protected:
       out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_ACK));
       out.write(tx_id);
       out.write(++_rev_id);
-      _listener_ptr->receive(data_from(ack));
+      _listener_ptr->receive(data_of(ack));
     } else if (msg[0] == ComLayerMsgType_CS_CTL) {
       std::uint32_t type = 0;
       in.read(type);
       if (type != StdCtlMsg_HELLO) {
         return;
       }
-      Bytes user_id;
-      kiv::util::BinaryStreamOutput user_out(user_id);
-      user_out.write(_user_name);
-      user_out.write(_user_id);
-      _listener_ptr->receive(data_from(ctl_msg(StdCtlMsg_SET_USER_ID, user_id)));
-      _listener_ptr->receive(data_from(ctl_msg(StdCtlMsg_SET_DOC, _document)));
+      _listener_ptr->receive(data_of(ctl_msg(StdCtlMsg_SET_USER_ID, bytes_of(user_id_msg(_user_name, _user_id)))));
+      _listener_ptr->receive(data_of(ctl_msg(StdCtlMsg_SET_DOC, _document)));
     }
   }
 
