@@ -3,6 +3,7 @@
 // Helpers of the pipe-port tests: a private, short runtime folder for the
 // sockets, the peer program as a child process, and deadlines.
 
+#include "test_support/RuntimeDir.h"
 #include "test_support/TempDir.h"
 #include "test_support/Wait.h"
 
@@ -33,39 +34,11 @@ using kiv::test::seconds_since;
 using kiv::test::wait_until;
 using kiv::test::Watchdog;
 
-// Points XDG_RUNTIME_DIR at a fresh folder under /tmp for the test's life:
-// socket paths stay far below the 108-byte limit wherever the tree lies,
-// and no two tests share a port name.
-class RuntimeDir {
+// The test's private runtime folder, with where the ports' sockets live.
+class RuntimeDir : public kiv::test::RuntimeDir {
 public:
-  RuntimeDir() : _path(make()), _env("XDG_RUNTIME_DIR", _path) {}
-  ~RuntimeDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  RuntimeDir(const RuntimeDir &) = delete;
-  RuntimeDir &operator=(const RuntimeDir &) = delete;
-
-  const std::string &path() const { return _path; }
-  // Where the ports' sockets live.
-  std::string pipes() const { return _path + "/kiv-pipes"; }
-
-private:
-  static std::string make() {
-    char tmpl[] = "/tmp/kivipcXXXXXX";
-    const char *path_0 = mkdtemp(tmpl);
-    if (path_0 == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
-    }
-    return path_0;
-  }
-
-  std::string _path;
-  kiv::test::ScopedEnv _env;
+  std::string pipes() const { return path() + "/kiv-pipes"; }
 };
-
-
 
 // The peer program as a child; killed (SIGKILL) and reaped on destruction.
 class Peer {
