@@ -153,7 +153,7 @@ int VirtualMachine::missing_code(int code) const { return is_auto_correct() ? Er
 
 // --- Whole transactions -----------------------------------------------------
 
-int VirtualMachine::compile(MachineCode &code) {
+void VirtualMachine::pass_mode(MachineCode &code) const {
   switch (_mode) {
   case Mode_SAFE:
     code.set_mode_safe();
@@ -168,24 +168,15 @@ int VirtualMachine::compile(MachineCode &code) {
   case Mode_NONE:
     break;
   }
+}
+
+int VirtualMachine::compile(MachineCode &code) {
+  pass_mode(code);
   return code.compile();
 }
 
 int VirtualMachine::execute(MachineCode &code) {
-  switch (_mode) {
-  case Mode_SAFE:
-    code.set_mode_safe();
-    break;
-  case Mode_NO_FAULT:
-  case Mode_CONFLICT_MARKING:
-    code.set_mode_no_fault();
-    break;
-  case Mode_AUTO_CORRECT:
-    code.set_mode_auto_correct();
-    break;
-  case Mode_NONE:
-    break;
-  }
+  pass_mode(code);
   const auto n = static_cast<std::int32_t>(code.get_nbr_opcodes());
   if (n == 0) {
     return Err_VM_INTERNAL_SYSTEM_ERROR;

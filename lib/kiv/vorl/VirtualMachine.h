@@ -114,6 +114,8 @@ private:
   void mark(std::int64_t ref) const;
   // A missing target: dropped in auto-correct mode.
   int missing_code(int code) const;
+  // The machine code's own mode for this machine's mode (none: left as is).
+  void pass_mode(MachineCode &code) const;
   // After a failure in auto-correct mode: undoes what the corrected
   // transaction so far says was done; rc, or Err_VM_INTERNAL_SYSTEM_ERROR
   // when that fails.
