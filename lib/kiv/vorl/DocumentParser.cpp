@@ -52,11 +52,14 @@ int read_word(DataStreamInput &ds, std::string &word) {
   return rc;
 }
 
-// Whether the next token is exactly txt_0 (passed when it is).
-bool next_is(DataStreamInput &ds, const char *txt_0) {
+// The next token must be exactly txt_0 (passed when it is).
+int require(DataStreamInput &ds, const char *txt_0) {
   skip(ds);
-  return ds.require_keyword(txt_0) == 0;
+  return ds.require_keyword(txt_0);
 }
+
+// Whether the next token is exactly txt_0 (passed when it is).
+bool next_is(DataStreamInput &ds, const char *txt_0) { return require(ds, txt_0) == 0; }
 
 int filter_encoder(const Token &name, Codec::Encoder &encoder) {
   if (name.is("/Base64Decode")) {
@@ -221,12 +224,10 @@ int DocumentParser::read_frame() {
   if ((rc = ds.require_keyword("trailer")) != 0) {
     return rc;
   }
-  skip(ds);
-  if ((rc = ds.require_keyword("<<")) != 0) {
+  if ((rc = require(ds, "<<")) != 0) {
     return rc;
   }
-  skip(ds);
-  if ((rc = ds.require_keyword("/Root")) != 0) {
+  if ((rc = require(ds, "/Root")) != 0) {
     return rc;
   }
   skip(ds);
@@ -270,8 +271,7 @@ int DocumentParser::read_frame() {
     if ((rc = read_word(ds, name)) != 0) {
       return rc;
     }
-    skip(ds);
-    if ((rc = ds.require_keyword("/Id")) != 0) {
+    if ((rc = require(ds, "/Id")) != 0) {
       return rc;
     }
     skip(ds);
@@ -290,8 +290,7 @@ int DocumentParser::read_frame() {
   if (word != ">>") {
     return Err_DOC_UNEXPECTED_KEYWORD;
   }
-  skip(ds);
-  return ds.require_keyword("startxref");
+  return require(ds, "startxref");
 }
 
 int DocumentParser::seek_object(Object &obj, std::int64_t ref) {
@@ -319,12 +318,10 @@ int DocumentParser::seek_object(Object &obj, std::int64_t ref) {
   if (num != ref) {
     return Err_DOC_BAD_REFERENCE;
   }
-  skip(_ds);
-  if ((rc = _ds.require_keyword("obj")) != 0) {
+  if ((rc = require(_ds, "obj")) != 0) {
     return rc;
   }
-  skip(_ds);
-  if ((rc = _ds.require_keyword("<<")) != 0) {
+  if ((rc = require(_ds, "<<")) != 0) {
     return rc;
   }
   skip(_ds);
@@ -342,20 +339,17 @@ int DocumentParser::read_blob_properties(std::uint32_t &len, EncoderArr &encoder
   encoder_arr.clear();
   DataStreamInput &ds = _ds;
   int rc = 0;
-  skip(ds);
-  if ((rc = ds.require_keyword("/Length")) != 0) {
+  if ((rc = require(ds, "/Length")) != 0) {
     return rc;
   }
   skip(ds);
   if ((rc = ds.read(len)) != 0) {
     return rc;
   }
-  skip(ds);
-  if ((rc = ds.require_keyword("/Filter")) != 0) {
+  if ((rc = require(ds, "/Filter")) != 0) {
     return rc;
   }
-  skip(ds);
-  if ((rc = ds.require_keyword("[")) != 0) {
+  if ((rc = require(ds, "[")) != 0) {
     return rc;
   }
   skip(ds);
@@ -394,8 +388,7 @@ int DocumentParser::read_blob_raw(const std::uint8_t *&ptr, std::uint32_t &len, 
     return rc;
   }
   for (const char *kw_0 : {"obj", "<<", "/Blob"}) {
-    skip(ds);
-    if ((rc = ds.require_keyword(kw_0)) != 0) {
+    if ((rc = require(ds, kw_0)) != 0) {
       return rc;
     }
   }
@@ -405,17 +398,14 @@ int DocumentParser::read_blob_raw(const std::uint8_t *&ptr, std::uint32_t &len, 
   if ((rc = ds.require_keyword(">>")) != 0) {
     return rc;
   }
-  skip(ds);
-  if ((rc = ds.require_keyword("stream")) != 0 || (rc = ds.require_char('\n')) != 0 ||
+  if ((rc = require(ds, "stream")) != 0 || (rc = ds.require_char('\n')) != 0 ||
       (rc = ds.read_bytes(ptr, len)) != 0) {
     return rc;
   }
-  skip(ds);
-  if ((rc = ds.require_keyword("endstream")) != 0) {
+  if ((rc = require(ds, "endstream")) != 0) {
     return rc;
   }
-  skip(ds);
-  return ds.require_keyword("endobj");
+  return require(ds, "endobj");
 }
 
 int DocumentParser::read_blob(std::vector<std::uint8_t> &data, EncoderArr &encoder_arr, std::int64_t ref) {
@@ -475,8 +465,7 @@ int DocumentParser::Object::read_class_name(std::string_view &name) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   DataStreamInput &ds = *_ds_ptr;
-  skip(ds);
-  int rc = ds.require_keyword("/ClassName");
+  int rc = require(ds, "/ClassName");
   Token word;
   if (rc != 0 || (rc = read_token(ds, word)) != 0) {
     return rc;
@@ -528,8 +517,7 @@ int DocumentParser::Object::read_type(Type &type) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   DataStreamInput &ds = *_ds_ptr;
-  skip(ds);
-  int rc = ds.require_keyword("/Type");
+  int rc = require(ds, "/Type");
   if (rc != 0) {
     return rc;
   }
@@ -602,8 +590,7 @@ int DocumentParser::Object::read_sub_type(Type &sub_type) {
     return Err_DOC_UNEXPECTED_KEYWORD;
   }
   const bool array_flag = _cur_type == Type_ARRAY;
-  skip(ds);
-  if ((rc = ds.require_keyword(array_flag ? "[" : "(")) != 0) {
+  if ((rc = require(ds, array_flag ? "[" : "(")) != 0) {
     return rc;
   }
   _cur_sub_type = t;
@@ -642,8 +629,7 @@ int DocumentParser::Object::read_ref(std::int64_t &ref) {
   switch (_cur_type) {
   case Type_OBJECT:
   case Type_OBJECT_REF:
-    skip(ds);
-    if ((rc = ds.require_keyword("/Ref")) != 0) {
+    if ((rc = require(ds, "/Ref")) != 0) {
       return rc;
     }
     next = Type_VOID;
@@ -676,8 +662,7 @@ int DocumentParser::Object::begin_value(Type expected) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   if (_cur_type == expected) {
-    skip(*_ds_ptr);
-    return _ds_ptr->require_keyword("/Value");
+    return require(*_ds_ptr, "/Value");
   }
   if (_cur_type == Type_ARRAY || _cur_type == Type_COLLECTION) {
     return 0;
@@ -744,8 +729,7 @@ int DocumentParser::Object::read_enum(std::string &name) {
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   DataStreamInput &ds = *_ds_ptr;
-  skip(ds);
-  int rc = ds.require_keyword("/Value");
+  int rc = require(ds, "/Value");
   if (rc != 0 || (rc = read_word(ds, name)) != 0) {
     return rc;
   }
