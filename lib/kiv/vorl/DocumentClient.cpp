@@ -548,16 +548,9 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
     }
     if (rc == 0) {
       pre_document_change_task(Controller_DOC_READ);
-      VirtualMachine &vm = use_virtual_machine();
-      vm.run();
-      _transactions_manager_aptr->rollback();
-      _machine_state = MachineState_ROLLBACKED;
-      vm.stop();
+      roll_back_latent();
       rc = dif.exec(*this);
-      vm.run();
-      _transactions_manager_aptr->reexecute();
-      _machine_state = MachineState_HEAD;
-      vm.stop();
+      reexecute_latent();
       post_document_change_task();
       set_controller(Controller_NONE);
     } else if (!current_sptr->empty()) {
@@ -578,12 +571,8 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
 
 int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &previous_sptr) {
   const ClassDescriptionMaster &root_cdm = *get_root()->get_cdm();
-  VirtualMachine &vm = use_virtual_machine();
   pre_document_change_task(Controller_DOC_READ);
-  vm.run();
-  _transactions_manager_aptr->rollback();
-  _machine_state = MachineState_ROLLBACKED;
-  vm.stop();
+  roll_back_latent();
   release_tree();
   use_object_manager().create_root(root_cdm);
   int rc = reader.exec(*this);
@@ -597,13 +586,26 @@ int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &pr
       KIV_LOG_ERR("DocumentClient::read_document(): the replica's own state does not read back");
     }
   }
+  reexecute_latent();
+  post_document_change_task();
+  set_controller(Controller_NONE);
+  return rc;
+}
+
+void DocumentClient::roll_back_latent() {
+  VirtualMachine &vm = use_virtual_machine();
+  vm.run();
+  _transactions_manager_aptr->rollback();
+  _machine_state = MachineState_ROLLBACKED;
+  vm.stop();
+}
+
+void DocumentClient::reexecute_latent() {
+  VirtualMachine &vm = use_virtual_machine();
   vm.run();
   _transactions_manager_aptr->reexecute();
   _machine_state = MachineState_HEAD;
   vm.stop();
-  post_document_change_task();
-  set_controller(Controller_NONE);
-  return rc;
 }
 
 void DocumentClient::release_tree() {
@@ -629,12 +631,9 @@ DocumentClient::BytesSptr DocumentClient::write_document(bool rollback_flag, boo
     KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "DocumentClient::write_document(): No document available");
     return buf_sptr;
   }
-  VirtualMachine &vm = use_virtual_machine();
   const bool rollback = rollback_flag && _transactions_manager_aptr != nullptr;
   if (rollback) {
-    vm.run();
-    _transactions_manager_aptr->rollback();
-    _machine_state = MachineState_ROLLBACKED;
+    roll_back_latent();
   }
   int rc = 0;
   {
@@ -651,10 +650,7 @@ DocumentClient::BytesSptr DocumentClient::write_document(bool rollback_flag, boo
     }
   }
   if (rollback) {
-    vm.run();
-    _transactions_manager_aptr->reexecute();
-    _machine_state = MachineState_HEAD;
-    vm.stop();
+    reexecute_latent();
   }
   if (rc != 0) {
     KIV_LOG_ERR("DocumentClient::write_document(): the document cannot be written (%1%)", error_str(rc));

@@ -181,6 +181,10 @@ private:
   int replace_document(DocumentReader &reader, const BytesSptr &previous_sptr);
   // Releases the root with its post phase; the controller is then DOC_READ.
   void release_tree();
+  // Takes the latent transactions back, or applies them again, and records
+  // it in the machine state.
+  void roll_back_latent();
+  void reexecute_latent();
 
   DocumentClientMasterSlot &_parent;
   MachineState _machine_state = MachineState_HEAD;
