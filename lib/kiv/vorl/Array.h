@@ -12,11 +12,6 @@
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/ObjectMold.h"
-#include "kiv/vorl/ObjectTravelAgency.h"
-#include "kiv/vorl/TravelerObjectBackup.h"
-#include "kiv/vorl/TravelerObjectInit.h"
-#include "kiv/vorl/TravelerObjectRestore.h"
-#include "kiv/vorl/TravelerSerialKiller.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -293,7 +288,7 @@ protected:
       found->second = ObjectPtrState{element, State_ADDED};
     }
     array_changed();
-    init_sub_tree(ref);
+    om.init_tree(ref);
     use_document().notify_order_changed(*this);
     return 0;
   }
@@ -309,7 +304,7 @@ protected:
     if (!om.can_recycle(element)) {
       return Err_VM_ARRAY_OBJECT_CANNOT_BE_RELEASED;
     }
-    restore_sub_tree(ref);
+    om.restore_tree(ref);
     om.recycle(element);
     leave_entry(found, State_REMOVED);
     array_changed();
@@ -489,7 +484,7 @@ private:
     auto it = _key_ptr_map.emplace(std::move(key), ObjectPtrState{element, State_ADDED}).first;
     ++_unsettled_count;
     changed_invalidate();
-    init_sub_tree(ref);
+    om.init_tree(ref);
     use_document().notify_order_changed(*this);
     return it;
   }
@@ -502,20 +497,11 @@ private:
     const std::int64_t ref = element->get_ref();
     const BinaryKey key = it->first;
     DocumentBase &doc = use_document();
-    {
-      // Empties inner containers and resets members through the transaction,
-      // so that the erase run backwards rebuilds the element with its values.
-      ObjectTravelAgency agency(doc);
-      TravelerSerialKiller killer(doc);
-      agency.travel(ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, killer);
-    }
-    restore_sub_tree(ref);
-    {
-      ObjectTravelAgency agency(doc);
-      TravelerObjectBackup backup(doc);
-      agency.travel(ref, ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, backup);
-    }
     ObjectManager &om = doc.use_object_manager();
+    // Empties inner containers and resets members through the transaction,
+    // so that the erase run backwards rebuilds the element with its values.
+    om.dismantle_tree(ref);
+    om.backup_tree(ref);
     om.recycle(element);
     MachineCode::build_array_erase(doc.use_transaction(), get_ref(), key, ref,
                                    static_cast<std::uint32_t>(element->get_cdm()->get_class_id()));
@@ -538,20 +524,6 @@ private:
       it->second._state = gone_state;
       ++_unsettled_count;
     }
-  }
-
-  void init_sub_tree(std::int64_t ref) {
-    DocumentBase &doc = use_document();
-    ObjectTravelAgency agency(doc);
-    TravelerObjectInit init(doc);
-    agency.travel(ref, ObjectTravelAgency::Flag_DEPTH_FIRST, init);
-  }
-
-  void restore_sub_tree(std::int64_t ref) {
-    DocumentBase &doc = use_document();
-    ObjectTravelAgency agency(doc);
-    TravelerObjectRestore restore(doc);
-    agency.travel(ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_DEPTH_FIRST, restore);
   }
 
   // The first change since the last synchronisation marks the array changed.

@@ -11,12 +11,7 @@
 #include "kiv/vorl/MachineCode.h"
 #include "kiv/vorl/ObjectManager.h"
 #include "kiv/vorl/ObjectMold.h"
-#include "kiv/vorl/ObjectTravelAgency.h"
 #include "kiv/vorl/RefHashMap.h"
-#include "kiv/vorl/TravelerObjectBackup.h"
-#include "kiv/vorl/TravelerObjectInit.h"
-#include "kiv/vorl/TravelerObjectRestore.h"
-#include "kiv/vorl/TravelerSerialKiller.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -286,7 +281,7 @@ protected:
     }
     append_or_revive(element);
     collection_changed();
-    init_sub_tree(ref);
+    om.init_tree(ref);
     use_document().notify_order_changed(*this);
     return 0;
   }
@@ -301,7 +296,7 @@ protected:
     if (!om.can_recycle(element)) {
       return Err_VM_COLLECTION_OBJECT_CANNOT_BE_RELEASED;
     }
-    restore_sub_tree(ref);
+    om.restore_tree(ref);
     om.recycle(element);
     leave_entry(it);
     collection_changed();
@@ -508,7 +503,7 @@ private:
     }
     auto it = append_entry(element);
     changed_invalidate();
-    init_sub_tree(ref);
+    om.init_tree(ref);
     use_document().notify_order_changed(*this);
     return it;
   }
@@ -520,20 +515,12 @@ private:
     Object *element = it->_obj_ptr;
     const std::int64_t ref = element->get_ref();
     DocumentBase &doc = use_document();
-    {
-      // Empties inner containers and resets members through the transaction,
-      // so that the erase run backwards rebuilds the element with its values.
-      ObjectTravelAgency agency(doc);
-      TravelerSerialKiller killer(doc);
-      agency.travel(ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, killer);
-    }
-    restore_sub_tree(ref);
-    {
-      ObjectTravelAgency agency(doc);
-      TravelerObjectBackup backup(doc);
-      agency.travel(ref, ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, backup);
-    }
-    doc.use_object_manager().recycle(element);
+    ObjectManager &om = doc.use_object_manager();
+    // Empties inner containers and resets members through the transaction,
+    // so that the erase run backwards rebuilds the element with its values.
+    om.dismantle_tree(ref);
+    om.backup_tree(ref);
+    om.recycle(element);
     MachineCode::build_collection_erase(doc.use_transaction(), get_ref(), ref,
                                         static_cast<std::uint32_t>(element->get_cdm()->get_class_id()));
     leave_entry(it);
@@ -563,20 +550,6 @@ private:
       _removed_index[it->_obj_ptr] = it;
       ++_unsettled_count;
     }
-  }
-
-  void init_sub_tree(std::int64_t ref) {
-    DocumentBase &doc = use_document();
-    ObjectTravelAgency agency(doc);
-    TravelerObjectInit init(doc);
-    agency.travel(ref, ObjectTravelAgency::Flag_DEPTH_FIRST, init);
-  }
-
-  void restore_sub_tree(std::int64_t ref) {
-    DocumentBase &doc = use_document();
-    ObjectTravelAgency agency(doc);
-    TravelerObjectRestore restore(doc);
-    agency.travel(ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_DEPTH_FIRST, restore);
   }
 
   void changed_invalidate() {

@@ -8,6 +8,7 @@
 #include "kiv/vorl/Object.h"
 #include "kiv/vorl/ObjectTravelAgency.h"
 #include "kiv/vorl/SeedGenerator.h"
+#include "kiv/vorl/TravelerObjectBackup.h"
 #include "kiv/vorl/TravelerObjectInit.h"
 #include "kiv/vorl/TravelerObjectRestore.h"
 #include "kiv/vorl/TravelerSerialKiller.h"
@@ -209,8 +210,7 @@ Object *ObjectManager::create_root(const ClassDescriptionMaster &cdm) {
     return nullptr;
   }
   _root_ptr = root_ptr;
-  TravelerObjectInit traveler(_document);
-  ObjectTravelAgency(*this).travel(1, ObjectTravelAgency::Flag_DEPTH_FIRST, traveler);
+  init_tree(1);
   return root_ptr;
 }
 
@@ -227,13 +227,31 @@ void ObjectManager::release_root() {
   if (_root_ptr == nullptr) {
     return;
   }
-  const std::int64_t root_ref = _root_ptr->get_ref();
-  ObjectTravelAgency agency(*this);
-  TravelerSerialKiller killer(_document);
-  agency.travel(root_ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, killer);
-  TravelerObjectRestore restorer(_document);
-  agency.travel(root_ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_DEPTH_FIRST, restorer);
+  dismantle_tree(_root_ptr->get_ref());
   recycle(_root_ptr);
+}
+
+void ObjectManager::init_tree(std::int64_t ref) {
+  TravelerObjectInit init(_document);
+  ObjectTravelAgency(*this).travel(ref, ObjectTravelAgency::Flag_DEPTH_FIRST, init);
+}
+
+void ObjectManager::restore_tree(std::int64_t ref) {
+  TravelerObjectRestore restore(_document);
+  ObjectTravelAgency(*this).travel(ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_DEPTH_FIRST,
+                                   restore);
+}
+
+void ObjectManager::backup_tree(std::int64_t ref) {
+  TravelerObjectBackup backup(_document);
+  ObjectTravelAgency(*this).travel(ref, ObjectTravelAgency::Flag_FOLLOW_CONTAINERS, backup);
+}
+
+void ObjectManager::dismantle_tree(std::int64_t ref) {
+  TravelerSerialKiller killer(_document);
+  ObjectTravelAgency(*this).travel(ref, ObjectTravelAgency::Flag_REVERSE | ObjectTravelAgency::Flag_FOLLOW_CONTAINERS,
+                                   killer);
+  restore_tree(ref);
 }
 
 std::int64_t ObjectManager::assign_ref(Object *&parent_ptr, const ClassDescriptionMaster *&cdm_ptr, Object &object) {

@@ -116,6 +116,17 @@ public:
   // Called by every Object destructor.
   void unassign_ref(std::int64_t ref);
 
+  // Walks over the sub-tree at ref, containers' elements included where
+  // said. Each object's init, members before their owner:
+  void init_tree(std::int64_t ref);
+  // each object's restore, in the reverse of that order:
+  void restore_tree(std::int64_t ref);
+  // each object's backup, owners first, elements entered:
+  void backup_tree(std::int64_t ref);
+  // every container emptied and every member reset through the running
+  // transaction (elements entered, last first), then restore_tree.
+  void dismantle_tree(std::int64_t ref);
+
   // True when no container of the sub-tree holds an element in its natural view.
   bool can_recycle(Object *object_ptr);
   // Marks the object's range recycled and puts it into the bin.
