@@ -45,32 +45,6 @@ std::int64_t add_ref(std::int64_t ref, std::int64_t off) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(ref) + static_cast<std::uint64_t>(off));
 }
 
-// The text's kind of a member whose declared class id is type_id.
-Type declared_type(int type_id) {
-  switch (type_id) {
-  case ClassDescManager::BasicTypeId_BOOL:
-    return Obj::Type_BOOL;
-  case ClassDescManager::BasicTypeId_INT64:
-    return Obj::Type_INT64;
-  case ClassDescManager::BasicTypeId_ENUM:
-    return Obj::Type_ENUM;
-  case ClassDescManager::BasicTypeId_FLOAT64:
-    return Obj::Type_FLOAT64;
-  case ClassDescManager::BasicTypeId_BLOB:
-    return Obj::Type_BLOB;
-  case ClassDescManager::BasicTypeId_ARRAY:
-    return Obj::Type_ARRAY;
-  case ClassDescManager::BasicTypeId_COLLECTION:
-    return Obj::Type_COLLECTION;
-  case ClassDescManager::BasicTypeId_OBJECT_REF:
-    return Obj::Type_OBJECT_REF;
-  case ClassDescManager::BasicTypeId_CUE:
-    return Obj::Type_CUE;
-  default:
-    return type_id >= ClassDescManager::NBR_BasicTypeId_TOTAL ? Obj::Type_OBJECT : Obj::Type_VOID;
-  }
-}
-
 // Big-endian reads inside the reader's own transaction; false past its end.
 bool peek_s64(const MachineCode::Buffer &buf, std::uint64_t pos, std::int64_t &val) {
   if (pos + 8 > buf.size()) {
@@ -710,7 +684,7 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
   if (src_type != dst_type) {
     return Err_DIF_NOT_COALESCABLE;
   }
-  if (src_type != declared_type(type_id)) {
+  if (src_type != Obj::declared_type(type_id)) {
     return Err_DOC_TYPE_MISMATCH;
   }
   ExcludeScope scope(*this, _excluded_ref_set.count(member_ref) != 0);

@@ -1,6 +1,7 @@
 #include "kiv/vorl/DocumentParser.h"
 
 #include "kiv/vorl/BinaryKey.h"
+#include "kiv/vorl/ClassDescManager.h"
 #include "kiv/vorl/DataStreamInput.h"
 #include "kiv/vorl/EnumDescriptionMaster.h"
 #include "kiv/vorl/Err.h"
@@ -442,6 +443,31 @@ int DocumentParser::read_blob(std::vector<std::uint8_t> &data, std::int64_t ref)
 void DocumentParser::print() const { _ds.print(); }
 
 // --- DocumentParser::Object -----------------------------------------------
+
+DocumentParser::Object::Type DocumentParser::Object::declared_type(int class_id) {
+  switch (class_id) {
+  case ClassDescManager::BasicTypeId_BOOL:
+    return Type_BOOL;
+  case ClassDescManager::BasicTypeId_INT64:
+    return Type_INT64;
+  case ClassDescManager::BasicTypeId_ENUM:
+    return Type_ENUM;
+  case ClassDescManager::BasicTypeId_FLOAT64:
+    return Type_FLOAT64;
+  case ClassDescManager::BasicTypeId_BLOB:
+    return Type_BLOB;
+  case ClassDescManager::BasicTypeId_ARRAY:
+    return Type_ARRAY;
+  case ClassDescManager::BasicTypeId_COLLECTION:
+    return Type_COLLECTION;
+  case ClassDescManager::BasicTypeId_OBJECT_REF:
+    return Type_OBJECT_REF;
+  case ClassDescManager::BasicTypeId_CUE:
+    return Type_CUE;
+  default:
+    return class_id >= ClassDescManager::NBR_BasicTypeId_TOTAL ? Type_OBJECT : Type_VOID;
+  }
+}
 
 bool DocumentParser::Object::enter() {
   if (_ds_ptr == nullptr) {

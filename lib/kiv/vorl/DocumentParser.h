@@ -50,6 +50,10 @@ public:
     Object() = default;
     virtual ~Object() = default;
 
+    // The kind a member whose declared class id is class_id has in the text
+    // (Type_VOID for none).
+    static Type declared_type(int class_id);
+
     DocumentParser *get_document_parser() const { return _dp_ptr; }
     Type get_type() const { return _cur_type; }
     Type get_sub_type() const { return _cur_sub_type; }

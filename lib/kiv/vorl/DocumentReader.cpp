@@ -31,34 +31,6 @@ constexpr std::size_t MAX_TX_SIZE = 0xFFFFFFFFu;
 
 using Type = DocumentParser::Object::Type;
 
-// The declared basic type that a member's kind in the text must have.
-bool type_agrees(Type type, int class_id) {
-  switch (type) {
-  case Type::Type_OBJECT:
-    return class_id >= ClassDescManager::NBR_BasicTypeId_TOTAL;
-  case Type::Type_BOOL:
-    return class_id == ClassDescManager::BasicTypeId_BOOL;
-  case Type::Type_INT64:
-    return class_id == ClassDescManager::BasicTypeId_INT64;
-  case Type::Type_ENUM:
-    return class_id == ClassDescManager::BasicTypeId_ENUM;
-  case Type::Type_FLOAT64:
-    return class_id == ClassDescManager::BasicTypeId_FLOAT64;
-  case Type::Type_BLOB:
-    return class_id == ClassDescManager::BasicTypeId_BLOB;
-  case Type::Type_CUE:
-    return class_id == ClassDescManager::BasicTypeId_CUE;
-  case Type::Type_ARRAY:
-    return class_id == ClassDescManager::BasicTypeId_ARRAY;
-  case Type::Type_COLLECTION:
-    return class_id == ClassDescManager::BasicTypeId_COLLECTION;
-  case Type::Type_OBJECT_REF:
-    return class_id == ClassDescManager::BasicTypeId_OBJECT_REF;
-  default:
-    return false;
-  }
-}
-
 // Members are found by name, the first entry of the name as the class
 // description does; with unique names the entry after the last one found is
 // tried first, since records list members in declaration order.
@@ -292,7 +264,7 @@ int DocumentReader::read_member(DocumentParser::Object &obj, std::int64_t member
   if (rc != 0) {
     return rc;
   }
-  if (!type_agrees(type, member_cdm.get_class_id())) {
+  if (type != DocumentParser::Object::declared_type(member_cdm.get_class_id())) {
     return Err_DOC_TYPE_MISMATCH;
   }
   switch (type) {
