@@ -50,6 +50,12 @@ void write_bytes(BinaryStreamOutput &out, const DataMaster &data) {
   }
 }
 
+// A field of a host message, in its pipe form.
+void put_field(BinaryStreamOutput &out, std::int64_t val) { out.write(val); }
+void put_field(BinaryStreamOutput &out, std::uint32_t val) { out.write(val); }
+void put_field(BinaryStreamOutput &out, const TxDesc &desc) { desc.write(out); }
+void put_field(BinaryStreamOutput &out, const DataMaster &data) { write_bytes(out, data); }
+
 bool read_routing(BinaryStreamInput &in, MsgRouting &routing) {
   if (in.size() < MsgRouting::WIRE_SIZE) {
     return false;
@@ -258,122 +264,44 @@ void DocumentClientMasterSlot::notify_disconnected() {
 
 // --- From the master -------------------------------------------------------------
 
-void DocumentClientMasterSlot::incoming_transaction(const DataMaster &data, std::int64_t tx_id, std::int64_t rev_id) {
+template <class... Fields> void DocumentClientMasterSlot::forward(EventType type, const Fields &...fields) {
   if (_mode == Mode_HOST) {
     Bytes msg;
     BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_NETWORK_TX));
-    out.write(tx_id);
-    out.write(rev_id);
-    write_bytes(out, data);
+    out.write(static_cast<std::uint8_t>(type));
+    (put_field(out, fields), ...);
     host_send(msg);
     return;
   }
   kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_NETWORK_TX);
-  event.push(tx_id);
-  event.push(rev_id);
-  event.push(data);
+  event.push(type);
+  (event.push(fields), ...);
   post(event);
+}
+
+void DocumentClientMasterSlot::incoming_transaction(const DataMaster &data, std::int64_t tx_id, std::int64_t rev_id) {
+  forward(EventType_NETWORK_TX, tx_id, rev_id, data);
 }
 
 void DocumentClientMasterSlot::transaction_approved(std::int64_t tx_id, std::int64_t rev_id) {
-  if (_mode == Mode_HOST) {
-    Bytes msg;
-    BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_NETWORK_TX_ACK));
-    out.write(tx_id);
-    out.write(rev_id);
-    host_send(msg);
-    return;
-  }
-  kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_NETWORK_TX_ACK);
-  event.push(tx_id);
-  event.push(rev_id);
-  post(event);
+  forward(EventType_NETWORK_TX_ACK, tx_id, rev_id);
 }
 
-void DocumentClientMasterSlot::transaction_refused(std::int64_t tx_id) {
-  if (_mode == Mode_HOST) {
-    Bytes msg;
-    BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_NETWORK_TX_DENY));
-    out.write(tx_id);
-    host_send(msg);
-    return;
-  }
-  kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_NETWORK_TX_DENY);
-  event.push(tx_id);
-  post(event);
-}
+void DocumentClientMasterSlot::transaction_refused(std::int64_t tx_id) { forward(EventType_NETWORK_TX_DENY, tx_id); }
 
 void DocumentClientMasterSlot::local_transaction(const DataMaster &data, const TxDesc &desc) {
-  if (_mode == Mode_HOST) {
-    Bytes msg;
-    BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_LOCAL_TX));
-    desc.write(out);
-    write_bytes(out, data);
-    host_send(msg);
-    return;
-  }
-  kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_LOCAL_TX);
-  event.push(desc);
-  event.push(data);
-  post(event);
+  forward(EventType_LOCAL_TX, desc, data);
 }
 
 void DocumentClientMasterSlot::incoming_ctl_msg(std::uint32_t type, const DataMaster &data) {
-  if (_mode == Mode_HOST) {
-    Bytes msg;
-    BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_NETWORK_CTL_MSG));
-    out.write(type);
-    write_bytes(out, data);
-    host_send(msg);
-    return;
-  }
-  kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_NETWORK_CTL_MSG);
-  event.push(type);
-  event.push(data);
-  post(event);
+  forward(EventType_NETWORK_CTL_MSG, type, data);
 }
 
 void DocumentClientMasterSlot::local_ctl_msg(std::uint32_t type, const DataMaster &data) {
-  if (_mode == Mode_HOST) {
-    Bytes msg;
-    BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_LOCAL_CTL_MSG));
-    out.write(type);
-    write_bytes(out, data);
-    host_send(msg);
-    return;
-  }
-  kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_LOCAL_CTL_MSG);
-  event.push(type);
-  event.push(data);
-  post(event);
+  forward(EventType_LOCAL_CTL_MSG, type, data);
 }
 
-void DocumentClientMasterSlot::read_document(const DataMaster &data) {
-  if (_mode == Mode_HOST) {
-    Bytes msg;
-    BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(EventType_READ_DOC));
-    write_bytes(out, data);
-    host_send(msg);
-    return;
-  }
-  kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(EventType_READ_DOC);
-  event.push(data);
-  post(event);
-}
+void DocumentClientMasterSlot::read_document(const DataMaster &data) { forward(EventType_READ_DOC, data); }
 
 // --- From the replica ------------------------------------------------------------
 

@@ -179,6 +179,9 @@ private:
 
   // Task events to the replica (NORMAL, GUEST), on the run loop.
   void post(kiv::task::Event &event);
+  // A call from the master: in HOST mode down the pipe, else as a task
+  // event; the fields go in the same order both ways.
+  template <class... Fields> void forward(EventType type, const Fields &...fields);
   void process(kiv::task::Event &event);
 
   // HOST side of the pipe.
