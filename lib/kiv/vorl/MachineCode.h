@@ -190,6 +190,12 @@ private:
   // auto-correct mode, fix receives the replacement instruction.
   int exec_opcode(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
   int exec_opcode_set(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
+  // The five scalar sets from their values at p on: the value of this
+  // direction set through set and, when auto-correction applies a collision,
+  // the instruction with the value found built into fix through build.
+  template <class V, class Set, class Build>
+  int exec_set_value(VirtualMachine &vm, std::int64_t ref, std::uint32_t p, bool forward_flag, Buffer &fix,
+                     int (MachineCode::*read)(std::uint32_t &, V &) const, Set set, Build build);
   int exec_opcode_blob(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
   int exec_opcode_array(VirtualMachine &vm, std::uint32_t pos, bool forward_flag);
   int exec_opcode_collection(VirtualMachine &vm, std::uint32_t pos, bool forward_flag);

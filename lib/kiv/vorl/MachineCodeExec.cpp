@@ -118,6 +118,28 @@ int MachineCode::exec_opcode(VirtualMachine &vm, std::uint32_t pos, bool forward
   }
 }
 
+template <class V, class Set, class Build>
+int MachineCode::exec_set_value(VirtualMachine &vm, std::int64_t ref, std::uint32_t p, bool forward_flag, Buffer &fix,
+                                int (MachineCode::*read)(std::uint32_t &, V &) const, Set set, Build build) {
+  V new_val{};
+  V old_val{};
+  int rc = 0;
+  if ((rc = (this->*read)(p, new_val)) != 0 || (rc = (this->*read)(p, old_val)) != 0) {
+    return rc;
+  }
+  const V value = forward_flag ? new_val : old_val;
+  V expected = forward_flag ? old_val : new_val;
+  rc = vm_result((vm.*set)(ref, value, expected));
+  if (rc == Err_VM_CORRECT_OLD_VAL) {
+    if (forward_flag) {
+      build(fix, ref, expected, value);
+    } else {
+      build(fix, ref, old_val, expected);
+    }
+  }
+  return rc;
+}
+
 int MachineCode::exec_opcode_set(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix) {
   const std::uint8_t code = _data_ptr[pos];
   // Compilation let only the set operation through; bytes handed to exec
@@ -131,73 +153,23 @@ int MachineCode::exec_opcode_set(VirtualMachine &vm, std::uint32_t pos, bool for
   if (rc != 0) {
     return rc;
   }
-  if ((code & 0xF0) == Target_BOOL) {
-    std::uint8_t new_val = 0;
-    std::uint8_t old_val = 0;
-    if ((rc = read_u8(p, new_val)) != 0 || (rc = read_u8(p, old_val)) != 0) {
-      return rc;
-    }
-    std::uint8_t value = forward_flag ? new_val : old_val;
-    std::uint8_t expected = forward_flag ? old_val : new_val;
-    rc = vm_result(vm.set_bool(ref, value, expected));
-    if (rc == Err_VM_CORRECT_OLD_VAL) {
-      if (forward_flag) {
-        build_bool_set(fix, ref, expected != 0, value != 0);
-      } else {
-        build_bool_set(fix, ref, old_val != 0, expected != 0);
-      }
-    }
-    return rc;
-  }
-  if ((code & 0xF0) == Target_FLOAT64) {
-    double new_val = 0;
-    double old_val = 0;
-    if ((rc = read_f64(p, new_val)) != 0 || (rc = read_f64(p, old_val)) != 0) {
-      return rc;
-    }
-    double value = forward_flag ? new_val : old_val;
-    double expected = forward_flag ? old_val : new_val;
-    rc = vm_result(vm.set_float64(ref, value, expected));
-    if (rc == Err_VM_CORRECT_OLD_VAL) {
-      if (forward_flag) {
-        build_float64_set(fix, ref, expected, value);
-      } else {
-        build_float64_set(fix, ref, old_val, expected);
-      }
-    }
-    return rc;
-  }
-  std::int64_t new_val = 0;
-  std::int64_t old_val = 0;
-  if ((rc = read_s64(p, new_val)) != 0 || (rc = read_s64(p, old_val)) != 0) {
-    return rc;
-  }
-  std::int64_t value = forward_flag ? new_val : old_val;
-  std::int64_t expected = forward_flag ? old_val : new_val;
-  void (*build)(Buffer &, std::int64_t, std::int64_t, std::int64_t) = nullptr;
   switch (code & 0xF0) {
+  case Target_BOOL:
+    return exec_set_value(vm, ref, p, forward_flag, fix, &MachineCode::read_u8, &VirtualMachine::set_bool,
+                          &build_bool_set);
+  case Target_FLOAT64:
+    return exec_set_value(vm, ref, p, forward_flag, fix, &MachineCode::read_f64, &VirtualMachine::set_float64,
+                          &build_float64_set);
   case Target_INT64:
-    rc = vm.set_int64(ref, value, expected);
-    build = &build_int64_set;
-    break;
+    return exec_set_value(vm, ref, p, forward_flag, fix, &MachineCode::read_s64, &VirtualMachine::set_int64,
+                          &build_int64_set);
   case Target_ENUM:
-    rc = vm.set_enum(ref, value, expected);
-    build = &build_enum_set;
-    break;
+    return exec_set_value(vm, ref, p, forward_flag, fix, &MachineCode::read_s64, &VirtualMachine::set_enum,
+                          &build_enum_set);
   default:
-    rc = vm.set_object_ref(ref, value, expected);
-    build = &build_object_ref_set;
-    break;
+    return exec_set_value(vm, ref, p, forward_flag, fix, &MachineCode::read_s64, &VirtualMachine::set_object_ref,
+                          &build_object_ref_set);
   }
-  rc = vm_result(rc);
-  if (rc == Err_VM_CORRECT_OLD_VAL) {
-    if (forward_flag) {
-      build(fix, ref, expected, value);
-    } else {
-      build(fix, ref, old_val, expected);
-    }
-  }
-  return rc;
 }
 
 int MachineCode::exec_opcode_blob(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix) {
