@@ -8,6 +8,7 @@
 #include "kiv/vorl/EnumDescManager.h"
 #include "kiv/vorl/EnumDescriptionMaster.h"
 #include "kiv/vorl/Err.h"
+#include "kiv/vorl/Float64.h"
 #include "kiv/vorl/Object.h"
 #include "kiv/vorl/VirtualMachine.h"
 
@@ -717,7 +718,8 @@ int DocumentDifferentiator::differentiate_member(Obj &src_obj, Obj &dst_obj, std
     if (int rc = read_both(s, d, &Obj::read_float64); rc != 0) {
       return rc;
     }
-    if (s != d) {
+    // By the bits, as a member holds them: -0.0 over 0.0 is a change.
+    if (!Float64::same(s, d)) {
       MachineCode::build_float64_set(sink(), member_ref, s, d);
     }
     return 0;

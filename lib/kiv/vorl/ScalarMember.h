@@ -4,6 +4,7 @@
 #include "kiv/vorl/DocumentBase.h"
 #include "kiv/vorl/MachineCode.h"
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
@@ -35,12 +36,24 @@ public:
     }
   }
 
+  // What is held, compared exactly: a double by its bits, so that -0.0 set by
+  // an instruction (a document read, another user's edit) is kept as such and
+  // every replica holds the same bits; NaN counts as equal to NaN, so that a
+  // NaN held does not look changed forever and leave the change marks
+  // unbalanced.
+  static bool same(V a, V b) {
+    if constexpr (std::is_floating_point_v<V>) {
+      return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) || (a != a && b != b);
+    } else {
+      return a == b;
+    }
+  }
+
 protected:
   explicit ScalarMember(DocumentBase &document) : BasicType(document) {}
 
-  // Exact comparison; NaN counts as equal to NaN, so that a NaN held does not
-  // look changed forever and leave the change marks unbalanced.
-  static bool same(V a, V b) {
+  // Values as the user assigns them: 0.0 and -0.0 are one value.
+  static bool equal(V a, V b) {
     if constexpr (std::is_floating_point_v<V>) {
       return a == b || (a != a && b != b);
     } else {
@@ -51,16 +64,20 @@ protected:
   // The recording assignment: one set instruction with the new and the
   // previous value, then the change applied. The value held records nothing.
   void make_transaction_and_set(V v) {
-    if (same(v, _value)) {
-      return;
+    if (!equal(v, _value)) {
+      record_set(v);
     }
-    BUILD_SET(use_document().use_transaction(), get_ref(), _value, v);
-    set(v);
   }
 
   V get_value() const { return _value; }
 
-  void do_backup() override { make_transaction_and_set(V{}); }
+  // Back to exactly the starting value (0.0, not -0.0), so that running the
+  // transaction backwards restores the bits held.
+  void do_backup() override {
+    if (!same(V{}, _value)) {
+      record_set(V{});
+    }
+  }
 
   void do_synchronize() override {
     _old_value = _value;
@@ -68,6 +85,11 @@ protected:
   }
 
 private:
+  void record_set(V v) {
+    BUILD_SET(use_document().use_transaction(), get_ref(), _value, v);
+    set(v);
+  }
+
   V _value{};
   V _old_value{};
 };

@@ -18,6 +18,7 @@
 #include "kiv/vorl/ValidationReportWriter.h"
 
 #include <cmath>
+#include <type_traits>
 #include <cstring>
 
 namespace kiv::vorl {
@@ -32,6 +33,16 @@ const char *class_name(int class_id) { return ClassDescManager::use_instance().w
 
 bool same_bytes(const std::uint8_t *a, const std::uint8_t *b, std::uint32_t len) {
   return len == 0 || std::memcmp(a, b, len) == 0;
+}
+
+// A set that would leave the held value as it is, compared as the member
+// compares what it holds: a double by its bits, so 0.0 to -0.0 is a change.
+template <class V> bool is_same_value(V a, V b) {
+  if constexpr (std::is_floating_point_v<V>) {
+    return Float64::same(a, b);
+  } else {
+    return a == b;
+  }
 }
 
 // Texts of one scalar set, in check order.
@@ -276,7 +287,7 @@ int VirtualMachine::set_scalar(std::int64_t ref, V value, V &expected) {
     expected = current;
     pending = Err_VM_CORRECT_OLD_VAL;
   }
-  if (value == expected) {
+  if (is_same_value(value, expected)) {
     if (auto *r = report(Err_VM_VOID_INSTRUCTION, t.void_)) {
       r->arg(object->who());
     }
@@ -518,7 +529,7 @@ bool holds_start_values(ObjectManager &object_manager, std::int64_t elem_ref) {
     if (const auto *m = dynamic_cast<const Int64 *>(object)) {
       start_flag = static_cast<std::int64_t>(*m) == 0;
     } else if (const auto *f = dynamic_cast<const Float64 *>(object)) {
-      start_flag = static_cast<double>(*f) == 0.0;
+      start_flag = Float64::same(static_cast<double>(*f), 0.0);
     } else if (const auto *b = dynamic_cast<const Bool *>(object)) {
       start_flag = !static_cast<bool>(*b);
     } else if (const auto *e = dynamic_cast<const EnumMaster *>(object)) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -160,6 +161,25 @@ TEST(DocumentReader, AWrittenReplicaReadsBackToTheSameText) {
     EXPECT_EQ(root._name.size(), 304u);
     EXPECT_EQ(root._elem_arr.size(), 2u);
   }
+}
+
+TEST(DocumentReader, AMinusZeroReadsBackWithItsSign) {
+  // -0.0 is reached from another value (over 0.0 it records nothing); the
+  // document keeps its bits, and a replica reading it must hold them too.
+  RevDocument src;
+  prepare(src);
+  src.use_root()._gain = 1.5;
+  src.commit();
+  src.use_root()._gain = -0.0;
+  src.commit();
+  const std::string text = write_text(src);
+  ASSERT_NE(text.find("/AttributeName _gain /Type /Float64 /Value 0x8000000000000000"), std::string::npos);
+
+  RevDocument dst;
+  prepare(dst);
+  ASSERT_EQ(read_into(dst, text), 0);
+  EXPECT_TRUE(std::signbit(static_cast<double>(dst.use_root()._gain)));
+  EXPECT_EQ(write_text(dst), text);
 }
 
 TEST(DocumentReader, NumberContainersReadBackToTheSameText) {
