@@ -1,8 +1,8 @@
 #include "BenchNoteDocument.h"
 
-#include "kiv/vorl/ClassDescManager.h"
-#include "kiv/vorl/ClassDescription.h"
-#include "kiv/vorl/ObjectManager.h"
+#include "kiv/vorl/object/ClassDescManager.h"
+#include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/ObjectManager.h"
 
 #include <string>
 #include <vector>

@@ -4,13 +4,13 @@
 // position, a gain and an inline name, in a collection and an array under a
 // root that also holds one deflated blob.
 
-#include "kiv/vorl/Array.h"
-#include "kiv/vorl/Blob.h"
-#include "kiv/vorl/Collection.h"
-#include "kiv/vorl/DocumentBase.h"
-#include "kiv/vorl/Float64.h"
-#include "kiv/vorl/Int64.h"
-#include "kiv/vorl/Object.h"
+#include "kiv/vorl/object/Array.h"
+#include "kiv/vorl/object/Blob.h"
+#include "kiv/vorl/object/Collection.h"
+#include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/object/Float64.h"
+#include "kiv/vorl/object/Int64.h"
+#include "kiv/vorl/object/Object.h"
 
 #include <cstdint>
 

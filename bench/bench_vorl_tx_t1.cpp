@@ -2,15 +2,15 @@
 // the virtual machine, beside the same changes made through the members' own
 // assignments. Run by hand (./run.sh --benchmark_filter=vorl_tx).
 
-#include "kiv/vorl/ClassDescManager.h"
-#include "kiv/vorl/ClassDescription.h"
-#include "kiv/vorl/Collection.h"
-#include "kiv/vorl/DocumentBase.h"
-#include "kiv/vorl/Int64.h"
-#include "kiv/vorl/MachineCode.h"
-#include "kiv/vorl/Object.h"
-#include "kiv/vorl/ObjectManager.h"
-#include "kiv/vorl/VirtualMachine.h"
+#include "kiv/vorl/object/ClassDescManager.h"
+#include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/Collection.h"
+#include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/object/Int64.h"
+#include "kiv/vorl/tx/MachineCode.h"
+#include "kiv/vorl/object/Object.h"
+#include "kiv/vorl/object/ObjectManager.h"
+#include "kiv/vorl/tx/VirtualMachine.h"
 
 #include <benchmark/benchmark.h>
 

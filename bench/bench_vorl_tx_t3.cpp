@@ -3,17 +3,17 @@
 // reverse execution of the same page. Run by hand
 // (./run.sh --benchmark_filter=Undo).
 
-#include "kiv/vorl/ClassDescManager.h"
-#include "kiv/vorl/ClassDescription.h"
-#include "kiv/vorl/DocumentClient.h"
-#include "kiv/vorl/DocumentClientSlot.h"
-#include "kiv/vorl/Int64.h"
-#include "kiv/vorl/MachineCode.h"
-#include "kiv/vorl/Object.h"
-#include "kiv/vorl/ObjectManager.h"
-#include "kiv/vorl/Scribe.h"
-#include "kiv/vorl/TransactionsManager.h"
-#include "kiv/vorl/VirtualMachine.h"
+#include "kiv/vorl/object/ClassDescManager.h"
+#include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/collab/DocumentClient.h"
+#include "kiv/vorl/collab/DocumentClientSlot.h"
+#include "kiv/vorl/object/Int64.h"
+#include "kiv/vorl/tx/MachineCode.h"
+#include "kiv/vorl/object/Object.h"
+#include "kiv/vorl/object/ObjectManager.h"
+#include "kiv/vorl/collab/Scribe.h"
+#include "kiv/vorl/tx/TransactionsManager.h"
+#include "kiv/vorl/tx/VirtualMachine.h"
 #include "kiv/util/BinaryStreamOutput.h"
 
 #include <benchmark/benchmark.h>

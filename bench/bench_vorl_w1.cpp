@@ -2,7 +2,7 @@
 // random bytes; deflate beside zlib's own compress2/uncompress on the same
 // bytes. Run by hand (./run.sh, --benchmark_filter=codec).
 
-#include "kiv/vorl/Codec.h"
+#include "kiv/vorl/object/Codec.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -3,8 +3,8 @@
 // next to zlib alone compressing the same text. Run by hand
 // (./run.sh --benchmark_filter=DocWrite).
 
-#include "kiv/vorl/DataStreamOutput.h"
-#include "kiv/vorl/DocumentWriter.h"
+#include "kiv/vorl/file/DataStreamOutput.h"
+#include "kiv/vorl/file/DocumentWriter.h"
 
 #include "BenchHeap.h"
 #include "BenchNoteDocument.h"

@@ -4,9 +4,9 @@
 // "zlib" envelope, next to zlib alone inflating the same text. Run by hand
 // (./run.sh --benchmark_filter=DocRead).
 
-#include "kiv/vorl/DataStreamOutput.h"
-#include "kiv/vorl/DocumentReader.h"
-#include "kiv/vorl/DocumentWriter.h"
+#include "kiv/vorl/file/DataStreamOutput.h"
+#include "kiv/vorl/file/DocumentReader.h"
+#include "kiv/vorl/file/DocumentWriter.h"
 
 #include "BenchNoteDocument.h"
 

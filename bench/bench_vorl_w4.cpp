@@ -3,15 +3,15 @@
 // next to one full read of the same text. Run by hand
 // (./run.sh --benchmark_filter=DocDiff).
 
-#include "kiv/vorl/Array.h"
-#include "kiv/vorl/ClassDescManager.h"
-#include "kiv/vorl/ClassDescription.h"
-#include "kiv/vorl/Collection.h"
-#include "kiv/vorl/DocumentDifferentiator.h"
-#include "kiv/vorl/DocumentReader.h"
-#include "kiv/vorl/Float64.h"
-#include "kiv/vorl/Int64.h"
-#include "kiv/vorl/Object.h"
+#include "kiv/vorl/object/Array.h"
+#include "kiv/vorl/object/ClassDescManager.h"
+#include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/Collection.h"
+#include "kiv/vorl/file/DocumentDifferentiator.h"
+#include "kiv/vorl/file/DocumentReader.h"
+#include "kiv/vorl/object/Float64.h"
+#include "kiv/vorl/object/Int64.h"
+#include "kiv/vorl/object/Object.h"
 
 #include <benchmark/benchmark.h>
 
