@@ -43,6 +43,19 @@ public:
   // Callers bracket batches of executions with them; nothing reads the flag.
   void run() { _run_flag = true; }
   void stop() { _run_flag = false; }
+
+  // The run/stop bracket as a scope, so that no return or exception leaves
+  // the machine marked as running: `VirtualMachine::Run run(vm);`.
+  class Run {
+  public:
+    explicit Run(VirtualMachine &vm) : _vm(vm) { _vm.run(); }
+    ~Run() { _vm.stop(); }
+    Run(const Run &) = delete;
+    Run &operator=(const Run &) = delete;
+
+  private:
+    VirtualMachine &_vm;
+  };
   bool is_running() const { return _run_flag; }
   bool is_master() const { return _master_flag; }
 
