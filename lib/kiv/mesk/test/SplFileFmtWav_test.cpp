@@ -582,7 +582,7 @@ TEST(SplFileFmtWav, creation_refuses_what_it_could_not_read_back_and_writes_noth
     kiv::test::LogCapture cap;
     EXPECT_EQ(w.wav.create_from_scratch(w.file, c.nbr_chn, c.bit_fmt, c.rate, c.len), Err_VALUE_OUT_OF_RANGE)
         << c.name;
-    EXPECT_TRUE(cap.contains("do_create_from_scratch(): Invalid format")) << c.name;
+    EXPECT_TRUE(cap.contains("SplFileFmtWav::do_create_from_scratch(): Invalid format")) << c.name;
     EXPECT_FALSE(w.wav.is_file_valid()) << c.name;
     EXPECT_EQ(w.content().size(), 0u) << c.name;
   }
