@@ -3,8 +3,7 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
-#include "kiv/util/BinaryStreamOutputNa.h"
-#include "kiv/vorl/collab/ComLayerMsgType.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/collab/ComLayerServer.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/MachineCode.h"
@@ -23,8 +22,6 @@ namespace kiv::vorl {
 namespace {
 
 constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
-// A user id announcement: the name (count and at most 60 bytes) and the id.
-constexpr std::uint32_t USER_ID_MSG_SIZE = 68;
 
 bool is_white_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -102,9 +99,9 @@ const DocumentServer::ClientInfo *DocumentServer::find_greeted(const std::string
 }
 
 int DocumentServer::incoming_transaction(const std::string &client, kiv::util::BinaryStreamInput &message) {
-  std::int64_t tx_id = 0;
+  com_layer_msg::CsTx msg;
   std::uint32_t tx_size = 0;
-  if (message.read(tx_id) != 0 || message.read(tx_size) != 0 || tx_size != message.size()) {
+  if (!com_layer_msg::decode(message, msg, &tx_size)) {
     KIV_LOG_ERR("DocumentServer::receive(): Malformed transaction from \"%1%\" (%2% bytes declared, %3% left); "
                 "dropped.",
                 client.c_str(), tx_size, message.size());
@@ -114,10 +111,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   if (info_ptr == nullptr) {
     return -1;
   }
-  const std::uint8_t *tx_ptr = nullptr;
-  if (tx_size != 0) {
-    message.read(tx_ptr, tx_size);
-  }
+  const std::int64_t tx_id = msg._tx_id;
+  const std::uint8_t *const tx_ptr = msg._tx.data();
   const int user_id = info_ptr->_user_id;
 
   std::vector<std::uint8_t> report_arr;
@@ -170,23 +165,9 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 
   if (rc == 0) {
     increment_rev_id();
-    std::uint8_t ack[17];
-    kiv::util::BinaryStreamOutputNa out(ack, sizeof(ack));
-    out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_ACK));
-    out.write(tx_id);
-    out.write(_rev_id);
-    _com_layer.send(client, out.data(), out.size());
+    send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
     if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
-      std::vector<std::uint8_t> ext;
-      ext.reserve(21 + tx_size);
-      kiv::util::BinaryStreamOutput ext_out(ext);
-      ext_out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_EXT));
-      ext_out.write(tx_id);
-      ext_out.write(_rev_id);
-      ext_out.write(tx_size);
-      if (tx_size != 0) {
-        ext_out.write(tx_ptr, tx_size);
-      }
+      const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, msg._tx});
       broadcast(client, ext.data(), static_cast<std::uint32_t>(ext.size()));
     }
     _com_layer.notify_document_need_flush();
@@ -208,19 +189,21 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 }
 
 int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::BinaryStreamInput &message) {
-  std::uint32_t type = 0;
+  com_layer_msg::CsCtl msg;
   std::uint32_t size = 0;
-  if (message.read(type) != 0 || message.read(size) != 0 || size != message.size()) {
+  if (!com_layer_msg::decode(message, msg, &size)) {
     KIV_LOG_ERR("DocumentServer::receive(): Malformed control message from \"%1%\" (%2% bytes declared, %3% left); "
                 "dropped.",
                 client.c_str(), size, message.size());
     return -1;
   }
+  const std::uint32_t type = msg._ctl_type;
+  kiv::util::BinaryStreamInput payload(msg._payload.data(), static_cast<std::uint32_t>(msg._payload.size()));
   switch (type) {
   case StdCtlMsg_HELLO:
-    return incoming_hello(client, message);
+    return incoming_hello(client, payload);
   case StdCtlMsg_SIGNAL:
-    return incoming_signal(client, message);
+    return incoming_signal(client, payload);
   default:
     KIV_LOG_ERR("DocumentServer::receive(): Control message %1% from \"%2%\" is not one the server handles; dropped.",
                 type, client.c_str());
@@ -323,7 +306,7 @@ int DocumentServer::incoming_signal(const std::string &client, kiv::util::Binary
 
 void DocumentServer::send_signal_client(const std::string &client, std::int64_t ref, std::uint32_t type,
                                         const std::uint8_t *data, std::uint32_t size) {
-  if (size > std::numeric_limits<std::uint32_t>::max() - SIGNAL_HEADER_SIZE - 9) {
+  if (size > std::numeric_limits<std::uint32_t>::max() - SIGNAL_HEADER_SIZE - com_layer_msg::ScCtl::HEAD_SIZE) {
     KIV_LOG_ERR("DocumentServer::send_signal_client(): A signal of %1% bytes does not fit a message; dropped.", size);
     return;
   }
@@ -340,29 +323,15 @@ void DocumentServer::send_signal_client(const std::string &client, std::int64_t 
 }
 
 void DocumentServer::send_deny(const std::string &client, std::int64_t tx_id, const std::vector<std::uint8_t> &report) {
-  std::vector<std::uint8_t> msg;
-  msg.reserve(13 + report.size());
-  kiv::util::BinaryStreamOutput out(msg);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_DENY));
-  out.write(tx_id);
-  out.write(static_cast<std::uint32_t>(report.size()));
-  if (!report.empty()) {
-    out.write(report.data(), static_cast<std::uint32_t>(report.size()));
-  }
-  _com_layer.send(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
+  send(client, com_layer_msg::encode(com_layer_msg::ScTxDeny{tx_id, report}));
 }
 
 void DocumentServer::send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data,
                                   std::uint32_t size) {
-  std::vector<std::uint8_t> msg;
-  msg.reserve(9 + static_cast<std::size_t>(size));
-  kiv::util::BinaryStreamOutput out(msg);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_CTL));
-  out.write(type);
-  out.write(size);
-  if (size != 0) {
-    out.write(data, size);
-  }
+  send(client, com_layer_msg::encode(com_layer_msg::ScCtl{type, com_layer_msg::View(data, size)}));
+}
+
+void DocumentServer::send(const std::string &client, const std::vector<std::uint8_t> &msg) {
   _com_layer.send(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
 }
 
@@ -375,24 +344,21 @@ void DocumentServer::broadcast(const std::string &except_client, const std::uint
 }
 
 void DocumentServer::broadcast_user_id(const std::string &user_name, int user_id) {
-  const auto encode = [](std::uint8_t *buf, const std::string &name, int id) {
-    // Each SC_CTL message: type byte, control type, payload length, payload.
-    kiv::util::BinaryStreamOutputNa out(buf, 9 + USER_ID_MSG_SIZE);
-    out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_CTL));
-    out.write(static_cast<std::uint32_t>(StdCtlMsg_SET_USER_ID));
-    out.write(static_cast<std::uint32_t>(8 + name.size()));
+  // An SC_CTL message whose payload is the name and the id.
+  const auto encode = [](const std::string &name, int id) {
+    std::vector<std::uint8_t> payload;
+    kiv::util::BinaryStreamOutput out(payload);
     out.write(name);
     out.write(static_cast<std::uint32_t>(id));
-    return out.size();
+    return com_layer_msg::encode(com_layer_msg::ScCtl{StdCtlMsg_SET_USER_ID, payload});
   };
   const auto it = _int_ext_map.find(user_name);
   if (it == _int_ext_map.end()) {
     return;
   }
   const std::string &client = it->second;
-  std::uint8_t buf[9 + USER_ID_MSG_SIZE];
-  std::uint32_t size = encode(buf, user_name, user_id);
-  _com_layer.send(client, buf, size);
+  const std::vector<std::uint8_t> msg = encode(user_name, user_id);
+  send(client, msg);
   for (const auto &[other_name, other_id] : use_user_manager().get_user_name_id_map()) {
     // Names from a loaded document were never checked against the buffer.
     if (other_name == user_name) {
@@ -402,12 +368,9 @@ void DocumentServer::broadcast_user_id(const std::string &user_name, int user_id
       KIV_LOG_ERR("DocumentServer::receive(): User \"%1%\" has a name too long to announce.", other_name.c_str());
       continue;
     }
-    std::uint8_t other_buf[9 + USER_ID_MSG_SIZE];
-    const std::uint32_t other_size = encode(other_buf, other_name, other_id);
-    _com_layer.send(client, other_buf, other_size);
+    send(client, encode(other_name, other_id));
   }
-  size = encode(buf, user_name, user_id);
-  broadcast(client, buf, size);
+  broadcast(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
 }
 
 // --- Changes made by the server ------------------------------------------------
@@ -421,14 +384,7 @@ bool DocumentServer::publish_self_transaction(bool increment_first_flag) {
     increment_rev_id();
   }
   const std::int64_t tx_id = _tx_id_generator.get();
-  std::vector<std::uint8_t> ext;
-  ext.reserve(21 + data_aptr->size());
-  kiv::util::BinaryStreamOutput out(ext);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_EXT));
-  out.write(tx_id);
-  out.write(_rev_id);
-  out.write(static_cast<std::uint32_t>(data_aptr->size()));
-  out.write(data_aptr->data(), static_cast<std::uint32_t>(data_aptr->size()));
+  const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, *data_aptr});
   broadcast(std::string(), ext.data(), static_cast<std::uint32_t>(ext.size()));
   if (!increment_first_flag) {
     increment_rev_id();

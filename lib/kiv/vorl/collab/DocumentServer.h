@@ -144,6 +144,7 @@ private:
   void broadcast(const std::string &except_client, const std::uint8_t *data, std::uint32_t size);
   void send_deny(const std::string &client, std::int64_t tx_id, const std::vector<std::uint8_t> &report);
   void send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data, std::uint32_t size);
+  void send(const std::string &client, const std::vector<std::uint8_t> &msg);
   // Sends the recorded server change to every client and counts a revision
   // for it, before or after sending; false when nothing was recorded.
   bool publish_self_transaction(bool increment_first_flag);
