@@ -11,9 +11,12 @@
 #include "kiv/vorl/collab/DocumentClient.h"
 #include "kiv/vorl/collab/DocumentClientMaster.h"
 #include "kiv/vorl/collab/private/SlotHostReader.h"
+#include "kiv/vorl/collab/private/SlotHostMsg.h"
 #include "kiv/vorl/collab/private/SlotPipe.h"
 
 #include <stdexcept>
+#include <tuple>
+#include <type_traits>
 
 namespace kiv::vorl {
 
@@ -132,44 +135,46 @@ void DocumentClientMasterSlot::notify_disconnected() {
 
 // --- From the master -------------------------------------------------------------
 
-template <class... Fields> void DocumentClientMasterSlot::forward(EventType type, const Fields &...fields) {
+template <DocumentClientMasterSlot::EventType Type, class... Fields>
+void DocumentClientMasterSlot::forward(const Fields &...fields) {
+  static_assert(std::is_same_v<std::tuple<Fields...>, HostMsgFields<Type>>, "the fields of the message's list");
   if (_mode == Mode_HOST) {
     Bytes msg;
     BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(type));
+    out.write(static_cast<std::uint8_t>(Type));
     (put_field(out, fields), ...);
     host_send(msg);
     return;
   }
   kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
-  event.push(type);
+  event.push(Type);
   (event.push(fields), ...);
   post(event);
 }
 
 void DocumentClientMasterSlot::incoming_transaction(const DataMaster &data, std::int64_t tx_id, std::int64_t rev_id) {
-  forward(EventType_NETWORK_TX, tx_id, rev_id, data);
+  forward<EventType_NETWORK_TX>(tx_id, rev_id, data);
 }
 
 void DocumentClientMasterSlot::transaction_approved(std::int64_t tx_id, std::int64_t rev_id) {
-  forward(EventType_NETWORK_TX_ACK, tx_id, rev_id);
+  forward<EventType_NETWORK_TX_ACK>(tx_id, rev_id);
 }
 
-void DocumentClientMasterSlot::transaction_refused(std::int64_t tx_id) { forward(EventType_NETWORK_TX_DENY, tx_id); }
+void DocumentClientMasterSlot::transaction_refused(std::int64_t tx_id) { forward<EventType_NETWORK_TX_DENY>(tx_id); }
 
 void DocumentClientMasterSlot::local_transaction(const DataMaster &data, const TxDesc &desc) {
-  forward(EventType_LOCAL_TX, desc, data);
+  forward<EventType_LOCAL_TX>(desc, data);
 }
 
 void DocumentClientMasterSlot::incoming_ctl_msg(std::uint32_t type, const DataMaster &data) {
-  forward(EventType_NETWORK_CTL_MSG, type, data);
+  forward<EventType_NETWORK_CTL_MSG>(type, data);
 }
 
 void DocumentClientMasterSlot::local_ctl_msg(std::uint32_t type, const DataMaster &data) {
-  forward(EventType_LOCAL_CTL_MSG, type, data);
+  forward<EventType_LOCAL_CTL_MSG>(type, data);
 }
 
-void DocumentClientMasterSlot::read_document(const DataMaster &data) { forward(EventType_READ_DOC, data); }
+void DocumentClientMasterSlot::read_document(const DataMaster &data) { forward<EventType_READ_DOC>(data); }
 
 // --- From the replica ------------------------------------------------------------
 
@@ -317,47 +322,7 @@ void DocumentClientMasterSlot::process(kiv::task::Event &event) {
   if (document_ptr == nullptr) {
     return;
   }
-  switch (type) {
-  case EventType_LOCAL_TX: {
-    const TxDesc desc = event.pop<TxDesc>();
-    const DataMaster data = event.pop<DataMaster>();
-    document_ptr->local_transaction(data, desc);
-    break;
-  }
-  case EventType_NETWORK_TX: {
-    const std::int64_t tx_id = event.pop<std::int64_t>();
-    const std::int64_t rev_id = event.pop<std::int64_t>();
-    const DataMaster data = event.pop<DataMaster>();
-    document_ptr->incoming_transaction(data, tx_id, rev_id);
-    break;
-  }
-  case EventType_NETWORK_TX_ACK: {
-    const std::int64_t tx_id = event.pop<std::int64_t>();
-    const std::int64_t rev_id = event.pop<std::int64_t>();
-    document_ptr->transaction_approved(tx_id, rev_id);
-    break;
-  }
-  case EventType_NETWORK_TX_DENY:
-    document_ptr->transaction_refused(event.pop<std::int64_t>());
-    break;
-  case EventType_NETWORK_CTL_MSG: {
-    const std::uint32_t ctl_type = event.pop<std::uint32_t>();
-    const DataMaster data = event.pop<DataMaster>();
-    document_ptr->incoming_ctl_msg(ctl_type, data);
-    break;
-  }
-  case EventType_LOCAL_CTL_MSG: {
-    const std::uint32_t ctl_type = event.pop<std::uint32_t>();
-    const DataMaster data = event.pop<DataMaster>();
-    document_ptr->local_ctl_msg(ctl_type, data);
-    break;
-  }
-  case EventType_READ_DOC:
-    document_ptr->read_document(event.pop<DataMaster>());
-    break;
-  default:
-    break;
-  }
+  visit_host_msg(type, [&]<EventType Type>() { deliver_from<Type>(event, *document_ptr); });
 }
 
 } // namespace kiv::vorl

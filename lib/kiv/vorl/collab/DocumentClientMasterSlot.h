@@ -181,7 +181,8 @@ private:
   void post(kiv::task::Event &event);
   // A call from the master: in HOST mode down the pipe, else as a task
   // event; the fields go in the same order both ways.
-  template <class... Fields> void forward(EventType type, const Fields &...fields);
+  // Fields: the message's list (private/SlotHostMsg.h), checked at compile time.
+  template <EventType Type, class... Fields> void forward(const Fields &...fields);
   void process(kiv::task::Event &event);
 
   // HOST side of the pipe (DocumentClientMasterSlotHost.cpp).

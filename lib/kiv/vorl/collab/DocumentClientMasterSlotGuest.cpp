@@ -6,6 +6,7 @@
 #include "kiv/task/Event.h"
 #include "kiv/task/IpcData.h"
 #include "kiv/task/IpcPortBiDir.h"
+#include "kiv/vorl/collab/private/SlotHostMsg.h"
 #include "kiv/vorl/collab/private/SlotPipe.h"
 
 #include <vector>
@@ -79,73 +80,28 @@ kiv::task::Event *DocumentClientMasterSlot::guest_receive(const kiv::task::IpcDa
   if (type > EventType_READ_DOC) {
     return nullptr;
   }
+  // Lifecycle messages have no fields; the others are read by their list.
+  kiv::task::Event *event_ptr = nullptr;
   bool ok_flag = true;
-  std::int64_t tx_id = 0;
-  std::int64_t rev_id = 0;
-  std::uint32_t ctl_type = 0;
-  TxDesc desc;
-  DataMaster data;
-  switch (type) {
-  case EventType_LOCAL_TX:
-    ok_flag = desc.read(in) == 0 && read_bytes(in, msg, data);
-    break;
-  case EventType_NETWORK_TX:
-    ok_flag = in.read(tx_id) == 0 && in.read(rev_id) == 0 && read_bytes(in, msg, data);
-    break;
-  case EventType_NETWORK_TX_ACK:
-    ok_flag = in.read(tx_id) == 0 && in.read(rev_id) == 0;
-    break;
-  case EventType_NETWORK_TX_DENY:
-    ok_flag = in.read(tx_id) == 0;
-    break;
-  case EventType_NETWORK_CTL_MSG:
-  case EventType_LOCAL_CTL_MSG:
-    ok_flag = in.read(ctl_type) == 0 && read_bytes(in, msg, data);
-    break;
-  case EventType_READ_DOC:
-    ok_flag = read_bytes(in, msg, data);
-    break;
-  default:
-    break;
-  }
+  const bool fields_flag = visit_host_msg(type, [&]<EventType Type>() {
+    HostMsgFields<Type> fields;
+    ok_flag = get_fields(in, msg, fields);
+    if (ok_flag && !has_bytes_left(in, "host", type)) {
+      event_ptr = &kiv::task::Event::get(EVENT_NAME_0);
+      event_ptr->push(Type);
+      push_fields(*event_ptr, fields);
+    }
+  });
   if (!ok_flag) {
     KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): host message of type %1% and %2% bytes is truncated; dropped",
                 int{type}, msg.size());
     return nullptr;
   }
-  if (has_bytes_left(in, "host", type)) {
-    return nullptr;
+  if (fields_flag || has_bytes_left(in, "host", type)) {
+    return event_ptr;
   }
   kiv::task::Event &event = kiv::task::Event::get(EVENT_NAME_0);
   event.push(static_cast<EventType>(type));
-  switch (type) {
-  case EventType_LOCAL_TX:
-    event.push(desc);
-    event.push(data);
-    break;
-  case EventType_NETWORK_TX:
-    event.push(tx_id);
-    event.push(rev_id);
-    event.push(data);
-    break;
-  case EventType_NETWORK_TX_ACK:
-    event.push(tx_id);
-    event.push(rev_id);
-    break;
-  case EventType_NETWORK_TX_DENY:
-    event.push(tx_id);
-    break;
-  case EventType_NETWORK_CTL_MSG:
-  case EventType_LOCAL_CTL_MSG:
-    event.push(ctl_type);
-    event.push(data);
-    break;
-  case EventType_READ_DOC:
-    event.push(data);
-    break;
-  default:
-    break;
-  }
   return &event;
 }
 
