@@ -11,6 +11,7 @@
 #include "kiv/vorl/collab/DocumentObserverMaster.h"
 #include "kiv/vorl/file/DocumentReader.h"
 #include "kiv/vorl/file/DocumentWriter.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
@@ -21,10 +22,8 @@
 #include "kiv/vorl/tx/TxIdGenerator.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -484,32 +483,25 @@ int DocumentClient::read_document(const DataMaster &data) {
                 use_user_manager().get_self_user_name().c_str());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
-  const std::uint8_t *text_ptr = data.data();
-  std::uint32_t text_size = data.size();
   Bytes inflated;
-  if (text_size >= 8 && std::memcmp(text_ptr, "zlib", 4) == 0) {
-    const std::uint32_t declared = (std::uint32_t{text_ptr[4]} << 24) | (std::uint32_t{text_ptr[5]} << 16) |
-                                   (std::uint32_t{text_ptr[6]} << 8) | std::uint32_t{text_ptr[7]};
-    if (declared > MAX_DOCUMENT_SIZE) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the document declares %1% bytes, more than %2%; dropped", declared,
-                  MAX_DOCUMENT_SIZE);
-      return Err_FILE_TOO_LONG;
-    }
-    inflated.resize(std::max<std::uint32_t>(declared, 1));
-    uLongf inflated_len = declared;
-    const int zrc = ::uncompress(inflated.data(), &inflated_len, text_ptr + 8, text_size - 8);
-    if (zrc != Z_OK) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the document does not inflate (zlib %1%); dropped", zrc);
-      return Err_CODEC_DEFLATE;
-    }
-    if (inflated_len != declared) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the document inflates to %1% bytes, not %2%; dropped",
-                  static_cast<std::uint64_t>(inflated_len), declared);
-      return Err_DOC_BOOTLEG;
-    }
-    text_ptr = inflated.data();
-    text_size = declared;
+  std::span<const std::uint8_t> text;
+  switch (unwrap_zlib_document({data.data(), data.size()}, MAX_DOCUMENT_SIZE, "DocumentClient::read_document()",
+                               inflated, text)) {
+  case ZlibFault::none:
+    break;
+  case ZlibFault::over_limit:
+    return Err_FILE_TOO_LONG;
+  case ZlibFault::cut_envelope:
+  case ZlibFault::less_than_declared:
+    return Err_DOC_BOOTLEG;
+  case ZlibFault::too_small:
+  case ZlibFault::over_ratio:
+  case ZlibFault::bad_stream:
+  case ZlibFault::more_than_declared:
+    return Err_CODEC_DEFLATE;
   }
+  const std::uint8_t *const text_ptr = text.data();
+  const auto text_size = static_cast<std::uint32_t>(text.size());
   return read_document_text(text_ptr, text_size);
 }
 

@@ -3,6 +3,7 @@
 #include "kiv/mem/SharedPtr.h"
 #include "kiv/vorl/object/DataMaster.h"
 #include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/tx/TxDesc.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 
@@ -63,9 +64,9 @@ public:
 
   using BytesSptr = kiv::mem::SharedPtr<Bytes>;
 
-  // Largest inflated length a "zlib" document may declare: a lying header
-  // must not make the replica allocate without limit.
-  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = 256u << 20;
+  // Largest inflated length a "zlib" document may declare (the one limit of
+  // every reader of the envelope).
+  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = MAX_ZLIB_DOCUMENT_SIZE;
 
   DocumentClient(DocumentClientMasterSlot &parent, const std::string &user_name, int thread_id);
   ~DocumentClient() override;

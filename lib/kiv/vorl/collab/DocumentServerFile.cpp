@@ -10,27 +10,21 @@
 #include "kiv/vorl/file/DocumentParser.h"
 #include "kiv/vorl/file/DocumentReader.h"
 #include "kiv/vorl/file/DocumentWriter.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/object/ObjectManager.h"
 
 #include <cstring>
 #include <exception>
-#include <zlib.h>
+#include <span>
 
 namespace kiv::vorl {
 
 namespace {
 
-constexpr std::uint32_t ZLIB_HEADER_SIZE = 8; // "zlib" and the inflated length
-// zlib never inflates one byte to more than about a thousand: a declared
-// length past that bound is a lie, refused before anything is allocated.
-constexpr std::uint64_t ZLIB_MAX_RATIO = 1032;
-
-std::uint32_t read_be32(const std::uint8_t *ptr) {
-  return (static_cast<std::uint32_t>(ptr[0]) << 24) | (static_cast<std::uint32_t>(ptr[1]) << 16) |
-         (static_cast<std::uint32_t>(ptr[2]) << 8) | static_cast<std::uint32_t>(ptr[3]);
-}
+// Four bytes of "%KTF", or "zlib" and the length.
+constexpr std::uint32_t MIN_DOCUMENT_SIZE = 8;
 
 } // namespace
 
@@ -82,37 +76,27 @@ int DocumentServer::read_disk(const char *path_0) {
 }
 
 int DocumentServer::read_mem(const std::uint8_t *data, std::uint32_t size) {
-  if (data == nullptr || size <= ZLIB_HEADER_SIZE) {
+  if (data == nullptr || size <= MIN_DOCUMENT_SIZE) {
     KIV_LOG_ERR("DocumentServer::read_mem(): %1% bytes cannot hold a document.", size);
     return Err_DOC_BOOTLEG;
   }
   std::vector<std::uint8_t> inflated;
-  const std::uint8_t *text_ptr = data;
-  std::uint32_t text_size = size;
-  if (std::memcmp(data, "zlib", 4) == 0) {
-    const std::uint32_t declared = read_be32(data + 4);
-    const std::uint64_t bound = static_cast<std::uint64_t>(size - ZLIB_HEADER_SIZE) * ZLIB_MAX_RATIO + 64;
-    if (declared <= 4 || declared > bound) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): The envelope declares %1% bytes from %2% compressed ones.", declared,
-                  size - ZLIB_HEADER_SIZE);
-      return Err_DOC_BOOTLEG;
-    }
-    inflated.resize(declared);
-    uLongf inflated_size = declared;
-    const int z_rc = uncompress(inflated.data(), &inflated_size, data + ZLIB_HEADER_SIZE, size - ZLIB_HEADER_SIZE);
-    if (z_rc != Z_OK) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): zlib cannot inflate the document (%1%).", z_rc);
-      // No room left means the stream holds more than it declares.
-      return (z_rc == Z_BUF_ERROR) ? Err_DOC_BOOTLEG : Err_CODEC_DEFLATE;
-    }
-    if (inflated_size != declared) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): The document inflates to %1% bytes, not the declared %2%.",
-                  static_cast<unsigned>(inflated_size), declared);
-      return Err_DOC_BOOTLEG;
-    }
-    text_ptr = inflated.data();
-    text_size = declared;
+  std::span<const std::uint8_t> text;
+  switch (unwrap_zlib_document({data, size}, MAX_ZLIB_DOCUMENT_SIZE, "DocumentServer::read_mem()", inflated, text)) {
+  case ZlibFault::none:
+    break;
+  case ZlibFault::bad_stream:
+    return Err_CODEC_DEFLATE;
+  case ZlibFault::cut_envelope:
+  case ZlibFault::too_small:
+  case ZlibFault::over_limit:
+  case ZlibFault::over_ratio:
+  case ZlibFault::more_than_declared:
+  case ZlibFault::less_than_declared:
+    return Err_DOC_BOOTLEG;
   }
+  const std::uint8_t *const text_ptr = text.data();
+  const auto text_size = static_cast<std::uint32_t>(text.size());
   if (text_size < 4 || std::memcmp(text_ptr, "%KTF", 4) != 0) {
     KIV_LOG_ERR("DocumentServer::read_mem(): The bytes are no document.");
     return Err_DOC_BAD_HEADER;
