@@ -137,7 +137,7 @@ int DocumentClientMaster::connect() {
   out.write(_rev_id);
   DataMaster greeting;
   greeting.assign(bytes_aptr);
-  send_ctl_msg(nullptr, StdCtlMsg_HELLO, greeting, MsgRouting{false, false, true});
+  send_ctl_msg(nullptr, StdCtlMsg_HELLO, greeting, MsgRouting::server());
   return 0;
 }
 

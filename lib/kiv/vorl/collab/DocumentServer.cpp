@@ -31,21 +31,21 @@ bool is_white_space(char c) {
 
 DocumentServer::DocumentServer(ComLayerServer &com_layer) : _com_layer(com_layer) {
   _com_layer.bind(*this);
-  set_controller(Controller_SERVER);
-  use_object_manager().create_root();
-  // Building the root records nothing that anyone needs.
-  get_tx_data_aptr();
-  post_document_change_task();
-  set_controller(Controller_NONE);
+  {
+    Change change(*this, Controller_SERVER);
+    use_object_manager().create_root();
+    // Building the root records nothing that anyone needs.
+    get_tx_data_aptr();
+  }
   _rev_id = 1;
 }
 
 DocumentServer::~DocumentServer() {
-  set_controller(Controller_DOC_RELEASE);
-  use_object_manager().release_root();
-  get_tx_data_aptr();
-  post_document_change_task();
-  set_controller(Controller_NONE);
+  {
+    Change change(*this, Controller_DOC_RELEASE);
+    use_object_manager().release_root();
+    get_tx_data_aptr();
+  }
   _cached_doc_data.clear();
   _int_ext_map.clear();
   _client_map.clear();
@@ -128,8 +128,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 
   ValidationReportWriter report(report_arr);
   int rc = 0;
-  set_controller(Controller_NETWORK_EXT);
   {
+    Change change(*this, Controller_NETWORK_EXT);
     VirtualMachine &vm = use_virtual_machine();
     MachineCode code(tx_ptr, tx_size);
     code.set_mode_safe();
@@ -138,9 +138,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     rc = vm.compile(code);
     if (rc == 0) {
       vm.set_mode_direction(tx_id);
-      vm.run();
+      VirtualMachine::Run run(vm);
       rc = vm.execute(code);
-      vm.stop();
     }
     if (rc == 0 && _document_validator_ptr != nullptr && get_root() != nullptr) {
       enable_post(true);
@@ -151,32 +150,28 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
         rc = Err_VM_VALIDATION_FAILED;
         vm.set_mode_no_fault();
         vm.set_mode_direction(-tx_id);
-        vm.run();
+        VirtualMachine::Run run(vm);
         if (vm.execute(code) != 0) {
           KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% refused by the validator could not be undone.",
                       tx_id);
           rc = Err_VM_INTERNAL_SYSTEM_ERROR;
         }
-        vm.stop();
       }
     }
-  }
-  report.flush();
+    report.flush();
 
-  if (rc == 0) {
-    increment_rev_id();
-    send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
-    if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
-      const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, msg._tx});
-      broadcast(client, ext.data(), static_cast<std::uint32_t>(ext.size()));
+    if (rc == 0) {
+      increment_rev_id();
+      send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
+      if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
+        const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, msg._tx});
+        broadcast(client, ext.data(), static_cast<std::uint32_t>(ext.size()));
+      }
+      _com_layer.notify_document_need_flush();
+    } else {
+      send_deny(client, tx_id, report_arr);
     }
-    _com_layer.notify_document_need_flush();
-  } else {
-    send_deny(client, tx_id, report_arr);
   }
-
-  post_document_change_task();
-  set_controller(Controller_NONE);
   if (rc == Err_VM_INTERNAL_SYSTEM_ERROR) {
     return -2;
   }

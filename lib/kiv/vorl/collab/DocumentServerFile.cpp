@@ -176,11 +176,12 @@ int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) 
   std::vector<std::uint8_t> backup;
   const int backup_rc = write_mem_no_comp(backup);
 
-  set_controller(Controller_DOC_RELEASE);
-  use_object_manager().release_root();
-  get_tx_data_aptr();
-  post_document_change_task();
-  set_controller(Controller_DOC_READ);
+  {
+    Change release(*this, Controller_DOC_RELEASE);
+    use_object_manager().release_root();
+    get_tx_data_aptr();
+  }
+  Change change(*this, Controller_DOC_READ);
   use_object_manager().create_root();
   get_tx_data_aptr();
   rc = reader.exec(*this);
@@ -197,14 +198,10 @@ int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) 
         old_reader.exec(*this) != 0) {
       KIV_LOG_ERR("DocumentServer::read_mem(): The former document could not be put back.");
     }
-    post_document_change_task();
-    set_controller(Controller_NONE);
     return rc;
   }
   _rev_id = reader.get_rev_id();
   reader.get_users(use_user_manager());
-  post_document_change_task();
-  set_controller(Controller_NONE);
   return 0;
 }
 

@@ -278,9 +278,9 @@ TEST(DocumentClient, ASignalPutsItsHeaderInFrontOfTheCallersBytesAndGoesToTheRep
     MsgRouting routing;
   };
   const Expected expected[] = {
-      {first, MsgRouting{true, true, false}},
-      {cat({be(0, 8), be(78, 4), be(0, 4)}), MsgRouting{true, true, false}},
-      {cat({be(static_cast<std::uint64_t>(ref), 8), be(79, 4), be(1, 4), Bytes{0xB1}}), MsgRouting{false, false, true}},
+      {first, MsgRouting::all_slots()},
+      {cat({be(0, 8), be(78, 4), be(0, 4)}), MsgRouting::all_slots()},
+      {cat({be(static_cast<std::uint64_t>(ref), 8), be(79, 4), be(1, 4), Bytes{0xB1}}), MsgRouting::server()},
   };
   ASSERT_EQ(slot._ctl_msgs.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
