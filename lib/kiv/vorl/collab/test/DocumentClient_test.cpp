@@ -723,6 +723,25 @@ TEST(DocumentClient, WritingLeavesTheLatentWorkOutAndTheHeadKeepsIt) {
   EXPECT_TRUE(client.get_transactions_manager()->has_latent_transactions());
 }
 
+TEST(DocumentClient, TrashingTheLatentWorkTakesItBackAndSendsNothing) {
+  RecordingSlot slot;
+  TestClient client(slot);
+  const std::string before = records_of(text_of(client.write_document_head()));
+  client.session([](TestRoot &root) { root._count = 9; });
+  client.session([](TestRoot &root) { root._flag = true; });
+  ASSERT_TRUE(client.get_transactions_manager()->has_latent_transactions());
+  ASSERT_NE(records_of(text_of(client.write_document_head())), before);
+  slot.clear();
+  client.trash_latent_transactions();
+  EXPECT_FALSE(client.get_transactions_manager()->has_latent_transactions());
+  EXPECT_EQ(client.use_root()._count, 0);
+  EXPECT_FALSE(client.use_root()._flag);
+  EXPECT_EQ(records_of(text_of(client.write_document_head())), before);
+  EXPECT_TRUE(slot._txs.empty());
+  EXPECT_TRUE(slot._ctl_msgs.empty());
+  EXPECT_EQ(client.get_controller(), DocumentBase::Controller_NONE);
+}
+
 TEST(DocumentClient, WithoutADocumentNothingIsWrittenAndAWarningSaysSo) {
   RecordingSlot slot;
   EmptyClient client(slot);
