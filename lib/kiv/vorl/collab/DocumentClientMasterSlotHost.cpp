@@ -65,6 +65,7 @@ void DocumentClientMasterSlot::host_notify_disconnected() {
   if (!host_send_event(EventType_DISCONNECTED) || !_guest_alive_flag) {
     return;
   }
+  ++_reply_wait_cnt;
   const auto start = std::chrono::steady_clock::now();
   kiv::task::IpcPortBiDir &port = *_bi_dir_port_ptr;
   for (;;) {
@@ -107,6 +108,7 @@ bool DocumentClientMasterSlot::host_wait_reply(const char *op_0, std::uint8_t &r
   if (!_guest_alive_flag) {
     return false;
   }
+  ++_reply_wait_cnt;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const double left_s = REPLY_TIMEOUT - seconds_since(start);

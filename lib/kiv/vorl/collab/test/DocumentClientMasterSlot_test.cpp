@@ -554,8 +554,10 @@ TEST(HostSlot, AGuestKilledDuringALifecycleCallIsTakenForGoneAndARestartedOneIsS
   // host waits for its answer.
   const auto kill_during = [&](const char *op_0, const std::function<void()> &call) {
     guest->stop();
+    const int waits_before = host->get_reply_wait_count();
     std::thread killer([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // Killed only once the host's message is on the pipe and it waits.
+      EXPECT_TRUE(wait_until([&] { return host->get_reply_wait_count() > waits_before; }));
       guest->kill();
     });
     LogCapture cap;
