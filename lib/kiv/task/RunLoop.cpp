@@ -9,7 +9,9 @@ bool RunLoop::do_run() {
   while (_run_flag) {
     dispatch_pass();
     if (_run_flag) {
+      _waiting_flag = true;
       _wait_sync.wait(-1.0);
+      _waiting_flag = false;
     }
   }
   return false;
