@@ -1,5 +1,7 @@
 #include "JackServer.h"
 
+#include "test_support/Wait.h"
+
 #include <gtest/gtest.h>
 #include <portaudio.h>
 
@@ -70,7 +72,8 @@ public:
       ::_exit(127);
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Generous: a loaded machine starts the server slowly.
+    const auto deadline = std::chrono::steady_clock::now() + kiv::test::WAIT_DEADLINE;
     bool ready_flag = false;
     while (!ready_flag && std::chrono::steady_clock::now() < deadline) {
       ready_flag = try_client();
@@ -78,7 +81,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     }
-    ASSERT_TRUE(ready_flag) << "the JACK server did not answer within 5 s";
+    ASSERT_TRUE(ready_flag) << "the JACK server did not answer in time";
   }
 
   void TearDown() override {
