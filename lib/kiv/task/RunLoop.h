@@ -15,8 +15,9 @@ public:
   RunLoop() = default;
   ~RunLoop() override = default;
 
-  // Any thread: the loop sleeps, or is about to, until its next wake-up.
-  // Tests wait for it instead of guessing the loop's pace.
+  // Any thread: the loop sleeps, or is about to, with no wake-up pending:
+  // it dispatches nothing more until the next event arrives. Tests wait for
+  // it instead of guessing the loop's pace.
   bool is_waiting() const { return _waiting_flag; }
 
 protected:

@@ -43,9 +43,15 @@ public:
   std::atomic<double> _loop_time{-1.0};
 };
 
+// Returns once the loop sleeps: what it dispatches next comes in a pass
+// that starts later, and so reads the time as it is then.
+void wait_for_sleep(kt::LoopThread<> &thread) {
+  ASSERT_TRUE(kt::wait_until([&] { return thread.use_loop().is_waiting(); }));
+}
+
 // Returns once the clock thread has served every alarm armed so far that is
-// due by the held time, and the loop has dispatched their notices: the
-// clock takes requests in order, so an alarm due now, armed after them,
+// due by the held time, the loop has dispatched their notices, and sleeps:
+// the clock takes requests in order, so an alarm due now, armed after them,
 // fires after them, and the loop's queue keeps that order.
 void sync_with_clock(kt::LoopThread<> &thread) {
   Shot marker("marker", 0.0);
@@ -53,6 +59,7 @@ void sync_with_clock(kt::LoopThread<> &thread) {
   const bool fired_flag = kt::wait_until([&] { return marker._nbr_fired == 1; });
   thread.call([&] { thread.use_loop().remove(marker._timer); });
   ASSERT_TRUE(fired_flag);
+  wait_for_sleep(thread);
 }
 
 TEST(HeldClock, AnAdvanceFiresTheTimersDueByTheHeldTimeEachOnceOnItsLoopThread) {
@@ -123,6 +130,7 @@ TEST(HeldClock, AWorkerLoopPassReadsTheHeldTime) {
   double loop_time = -1.0;
   thread.call([&] { loop_time = thread.use_loop().get_time(); });
   EXPECT_EQ(loop_time, 100.0);
+  wait_for_sleep(thread);
   hold.advance(0.25);
   thread.call([&] { loop_time = thread.use_loop().get_time(); });
   EXPECT_EQ(loop_time, 100.25);
