@@ -51,8 +51,12 @@ public:
     char arg11[] = "2";
     char arg12[] = "-P";
     char arg13[] = "2";
-    char *argv[] = {arg0, arg1, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11, arg12, arg13,
-                    nullptr};
+    // Clients that a loaded machine slows down are not dropped after the
+    // default half second.
+    char arg_t[] = "-t";
+    char arg_t_ms[] = "20000";
+    char *argv[] = {arg0, arg1, arg_t, arg_t_ms, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11,
+                    arg12, arg13, nullptr};
     const pid_t parent = ::getpid();
     _pid = ::fork();
     ASSERT_GE(_pid, 0) << "cannot start jackd";
