@@ -1027,7 +1027,7 @@ int DocumentDifferentiator::exec(DocumentBase &document) {
     return 0;
   }
   VirtualMachine &vm = document.use_virtual_machine();
-  vm.run();
+  VirtualMachine::Run run(vm);
   vm.set_mode_no_fault();
   vm.set_mode_direction(1);
   MachineCode code(_tx_data_sptr->data(), static_cast<std::uint32_t>(_tx_data_sptr->size()));
@@ -1035,7 +1035,6 @@ int DocumentDifferentiator::exec(DocumentBase &document) {
   if (rc == 0) {
     rc = vm.execute(code);
   }
-  vm.stop();
   return rc;
 }
 

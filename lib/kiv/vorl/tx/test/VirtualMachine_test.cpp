@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,23 @@ TEST(VirtualMachine, IntegerSetRunsForwardAndInReverse) {
     EXPECT_EQ(count, c.after);
     EXPECT_EQ(r.report, "");
   }
+}
+
+TEST(VirtualMachine, TheRunScopeStopsTheMachineOnEveryWayOut) {
+  TestDocument doc;
+  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  EXPECT_FALSE(vm.is_running());
+  {
+    VirtualMachine::Run run(vm);
+    EXPECT_TRUE(vm.is_running());
+  }
+  EXPECT_FALSE(vm.is_running());
+  auto leave_early = [&vm] {
+    VirtualMachine::Run run(vm);
+    throw std::runtime_error("leave");
+  };
+  EXPECT_THROW(leave_early(), std::runtime_error);
+  EXPECT_FALSE(vm.is_running());
 }
 
 TEST(VirtualMachine, EmptyMachineCodeFailsInEveryMode) {
