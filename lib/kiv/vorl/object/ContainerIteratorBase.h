@@ -9,6 +9,9 @@ namespace kiv::vorl {
 template <class T> class Array;
 template <class T> class Collection;
 
+// Whether an iterator is made while the document is in its post phase.
+enum class InPost { no, yes };
+
 // Iterator of an array or a collection over its entry container's iterator It
 // (forward or reverse, changing or const). T is the element class as the
 // iterator shows it (const T for the const forms); Entry says how an entry of
@@ -21,8 +24,8 @@ public:
   using pointer = T *;
 
   ContainerIteratorBase() = default;
-  ContainerIteratorBase(It it, It it_end, unsigned mask, bool in_post)
-      : _it(it), _it_end(it_end), _all_flag((mask & FindMask_POST) != 0 && in_post),
+  ContainerIteratorBase(It it, It it_end, unsigned mask, InPost in_post)
+      : _it(it), _it_end(it_end), _all_flag((mask & FindMask_POST) != 0 && in_post == InPost::yes),
         _added_flag((mask & FindMask_ADDED) != 0), _resident_flag((mask & FindMask_RESIDENT) != 0),
         _removed_flag((mask & FindMask_REMOVED) != 0) {}
 

@@ -12,13 +12,15 @@ namespace kiv::vorl {
 
 namespace {
 
+using Executed = TransactionsManager::TransactionBundle::Executed;
+
 constexpr int Level_TRACE = kiv::odbg::Debugger::Level_INFO;
 
 } // namespace
 
 TransactionsManager::TransactionBundle::TransactionBundle(const TxDesc &tx_desc, const DataMaster &tx_data,
-                                                          bool executed_flag)
-    : _tx_desc(tx_desc), _tx_data(tx_data), _executed_flag(executed_flag) {}
+                                                          Executed executed)
+    : _tx_desc(tx_desc), _tx_data(tx_data), _executed_flag(executed == Executed::yes) {}
 
 void TransactionsManager::TransactionBundle::compile() {
   if (_machine_code_sptr.get() != nullptr) {
@@ -68,16 +70,16 @@ void TransactionsManager::reexecute() {
 }
 
 void TransactionsManager::push(const TxDesc &tx_desc, const DataMaster &tx_data) {
-  _transaction_list.emplace_back(tx_desc, tx_data, true);
+  _transaction_list.emplace_back(tx_desc, tx_data, Executed::yes);
 }
 
 void TransactionsManager::push_session(TxDesc &tx_desc, const DataMaster &tx_data) {
   tx_desc.promote_public();
-  _transaction_list.emplace_back(tx_desc, tx_data, true);
+  _transaction_list.emplace_back(tx_desc, tx_data, Executed::yes);
 }
 
 void TransactionsManager::push_execute_local(const TxDesc &tx_desc, const DataMaster &tx_data) {
-  TransactionBundle bundle(tx_desc, tx_data, false);
+  TransactionBundle bundle(tx_desc, tx_data, Executed::no);
   bundle.compile();
   {
     VirtualMachine::Run run(_virtual_machine);
@@ -93,7 +95,7 @@ void TransactionsManager::replace_execute_local(const TxDesc &tx_desc, const Dat
   rollback();
   auto pos = find(tx_id);
   if (!tx_data.empty()) {
-    auto added = _transaction_list.emplace(pos, tx_desc, tx_data, false);
+    auto added = _transaction_list.emplace(pos, tx_desc, tx_data, Executed::no);
     added->compile();
   }
   while (pos != _transaction_list.end()) {
@@ -138,7 +140,7 @@ DataMaster TransactionsManager::concat(TxDesc &tx_desc) {
   }
 
   auto data_aptr = std::make_unique<DataMaster::Bytes>();
-  auto merged = _transaction_list.emplace(first, tx_desc, DataMaster(), true);
+  auto merged = _transaction_list.emplace(first, tx_desc, DataMaster(), Executed::yes);
   for (auto it = first; it != _transaction_list.end();) {
     if (it->_tx_desc.get_tx_id() != tx_id) {
       ++it;
@@ -178,7 +180,7 @@ void TransactionsManager::revert(TxDesc &tx_desc) {
 
 void TransactionsManager::execute_external(std::int64_t tx_id, const DataMaster &tx_data, std::int64_t rev_id) {
   _rev_id = rev_id;
-  TransactionBundle incoming(TxDesc(), tx_data, false);
+  TransactionBundle incoming(TxDesc(), tx_data, Executed::no);
   incoming.compile();
   VirtualMachine::Run run(_virtual_machine);
   rollback();

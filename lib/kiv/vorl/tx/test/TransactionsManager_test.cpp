@@ -41,7 +41,7 @@ Bytes bytes_of(const DataMaster &data) {
 // "server state": every member at its default.
 class TransactionsManagerTest : public ::testing::Test {
 protected:
-  TransactionsManagerTest() : _vm(_doc, _doc.use_object_manager(), false), _mgr(_doc, _vm, 3, 1), _gen(3, 1) {}
+  TransactionsManagerTest() : _vm(_doc, _doc.use_object_manager(), VirtualMachine::Master::no), _mgr(_doc, _vm, 3, 1), _gen(3, 1) {}
 
   TestRoot &root() { return _doc.use_root(); }
 
@@ -163,7 +163,7 @@ TEST_F(TransactionsManagerTest, IncomingTransactionGoesBeforeTheLatentOnesThatSt
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TestDocument doc;
-    VirtualMachine vm(doc, doc.use_object_manager(), false);
+    VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
     TransactionsManager mgr(doc, vm, 3, 1);
     TestRoot &r = doc.use_root();
     TxDesc a;
@@ -416,7 +416,7 @@ TEST_F(TransactionsManagerTest, PiecesOfASiblingReplicaAreExecutedWhenPushed) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TestDocument doc;
-    VirtualMachine vm(doc, doc.use_object_manager(), false);
+    VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
     TransactionsManager mgr(doc, vm, 3, 1);
     Bytes buf;
     MachineCode::build_int64_set(buf, doc.use_root()._count.get_ref(), c.old_val, 5);

@@ -50,7 +50,7 @@ struct Outcome {
 };
 
 Outcome run(TestDocument &doc, const Bytes &tx, Mode mode, bool forward = true) {
-  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
   set_mode(vm, mode);
   vm.set_mode_direction(forward ? 1 : -1);
   Bytes report_bytes;
@@ -109,7 +109,7 @@ TEST(VirtualMachine, IntegerSetRunsForwardAndInReverse) {
 
 TEST(VirtualMachine, TheRunScopeStopsTheMachineOnEveryWayOut) {
   TestDocument doc;
-  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
   EXPECT_FALSE(vm.is_running());
   {
     VirtualMachine::Run run(vm);
