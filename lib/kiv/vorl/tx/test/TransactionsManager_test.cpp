@@ -41,7 +41,8 @@ Bytes bytes_of(const DataMaster &data) {
 // "server state": every member at its default.
 class TransactionsManagerTest : public ::testing::Test {
 protected:
-  TransactionsManagerTest() : _vm(_doc, _doc.use_object_manager(), VirtualMachine::Master::no), _mgr(_doc, _vm, 3, 1), _gen(3, 1) {}
+  TransactionsManagerTest()
+      : _vm(_doc, _doc.use_object_manager(), VirtualMachine::Master::no), _mgr(_doc, _vm, 3, 1), _gen(3, 1) {}
 
   TestRoot &root() { return _doc.use_root(); }
 
