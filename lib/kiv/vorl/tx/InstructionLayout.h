@@ -122,7 +122,7 @@ struct Count {
 // One row of the table above.
 struct Layout {
   std::uint8_t op = 0;
-  std::uint32_t size = 0; // with every count 0
+  std::uint8_t size = 0; // with every count 0; 0 for an opcode outside the table
   Count count[2] = {};
   // The instruction that undoes it has this opcode (a cue has no inverse).
   std::uint8_t inverse_op = 0;
@@ -143,9 +143,7 @@ inline constexpr Layout layouts[] = {
     {op_enum_set, value_set_size, {no_count, no_count}, op_enum_set},
     {op_float64_set, value_set_size, {no_count, no_count}, op_float64_set},
     {op_object_ref_set, value_set_size, {no_count, no_count}, op_object_ref_set},
-    {op_blob_set,
-     blob_size,
-     {bytes_count(at_after_ref, 1, count_size), bytes_count(at_after_count, 1, count_size)},
+    {op_blob_set, blob_size, {bytes_count(at_after_ref, 1, count_size), bytes_count(at_after_count, 1, count_size)},
      op_blob_set},
     {op_blob_subset, blob_size, {bytes_count(at_after_count, 2, count_size + 1), no_count}, op_blob_subset},
     {op_array_insert, array_change_size, {key_count(at_after_ref), no_count}, op_array_erase},
@@ -157,41 +155,38 @@ inline constexpr Layout layouts[] = {
     {op_cue, cue_size, {bytes_count(at_after_ref, 1, count_size), no_count}, 0},
 };
 
-constexpr std::uint8_t no_row = 0xFF;
-
 namespace detail {
-// Opcode → row of the table, built once at compile time.
-constexpr std::array<std::uint8_t, 256> make_row_of() {
-  std::array<std::uint8_t, 256> rows{};
-  rows.fill(no_row);
-  for (std::uint8_t i = 0; i < std::size(layouts); ++i) {
-    rows[layouts[i].op] = i;
+// Opcode → its row (a row of size 0 when there is none), built at compile
+// time.
+constexpr std::array<Layout, 256> make_by_op() {
+  std::array<Layout, 256> rows{};
+  for (const Layout &row : layouts) {
+    rows[row.op] = row;
   }
   return rows;
 }
 // Target (high nibble) → its first row.
-constexpr std::array<std::uint8_t, 16> make_first_row_of_target() {
-  std::array<std::uint8_t, 16> rows{};
-  rows.fill(no_row);
-  for (std::uint8_t i = std::size(layouts); i-- > 0;) {
-    rows[layouts[i].op >> 4] = i;
+constexpr std::array<Layout, 16> make_by_target() {
+  std::array<Layout, 16> rows{};
+  for (std::size_t i = std::size(layouts); i-- > 0;) {
+    rows[layouts[i].op >> 4] = layouts[i];
   }
   return rows;
 }
-inline constexpr std::array<std::uint8_t, 256> row_of = make_row_of();
-inline constexpr std::array<std::uint8_t, 16> first_row_of_target = make_first_row_of_target();
+inline constexpr std::array<Layout, 256> by_op = make_by_op();
+inline constexpr std::array<Layout, 16> by_target = make_by_target();
 } // namespace detail
 
 // The row of op, or null for an opcode outside the table.
 constexpr const Layout *layout_of(std::uint8_t op) {
-  const std::uint8_t row = detail::row_of[op];
-  return row == no_row ? nullptr : &layouts[row];
+  const Layout &row = detail::by_op[op];
+  return row.size == 0 ? nullptr : &row;
 }
 
 // The first row of op's target, or null for a target outside the table.
 constexpr const Layout *target_layout_of(std::uint8_t op) {
-  const std::uint8_t row = detail::first_row_of_target[op >> 4];
-  return row == no_row ? nullptr : &layouts[row];
+  const Layout &row = detail::by_target[op >> 4];
+  return row.size == 0 ? nullptr : &row;
 }
 
 } // namespace kiv::vorl::instruction

@@ -6,6 +6,9 @@
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/ValidationReportWriter.h"
 
+#include <array>
+#include <utility>
+
 namespace kiv::vorl {
 
 namespace {
@@ -249,42 +252,75 @@ int MachineCode::compile_fail(int safe_code) {
   return is_safe() ? safe_code : Err_VM_INTERNAL_SYSTEM_ERROR;
 }
 
-int MachineCode::compile_one(std::uint32_t pos, std::uint64_t &next) {
-  const std::uint8_t op = _data_ptr[pos];
-  const ins::Layout *layout = ins::layout_of(op);
-  if (layout == nullptr) {
-    return compile_fail(ins::target_layout_of(op) == nullptr ? Err_VM_ILLEGAL_OPERAND_TARGET
-                                                             : Err_VM_ILLEGAL_OPERAND_COMMAND);
-  }
+inline int MachineCode::compile_count(const ins::Count &count, std::uint64_t start, std::uint64_t &runs) {
   // Positions are 64-bit: counts from the stream may be as large as the
   // 32-bit range and must not wrap a position back inside the bytes.
+  const std::uint64_t at = start + count.at + runs;
+  if (!fits(at, count.need)) {
+    return compile_fail(Err_VM_BOOTLEG);
+  }
+  if (!fits(at, ins::count_size)) {
+    // A count cut by the end fails in the reader's own words.
+    auto at32 = static_cast<std::uint32_t>(at);
+    std::uint32_t n = 0;
+    return read_u32(at32, n);
+  }
+  const std::uint64_t n = peek(static_cast<std::uint32_t>(at), ins::count_size);
+  if (count.key && n == 0) {
+    return compile_fail(Err_VM_ARRAY_WRONG_KEY_SIZE);
+  }
+  runs += count.runs * n;
+  return 0;
+}
+
+template <std::size_t Row> int MachineCode::compile_row(MachineCode &code, std::uint32_t pos, std::uint64_t &next) {
+  constexpr ins::Layout layout = ins::layouts[Row];
   const std::uint64_t start = pos;
   std::uint64_t runs = 0;
-  for (const ins::Count &count : layout->count) {
-    if (count.runs == 0) {
-      break;
-    }
-    const std::uint64_t at = start + count.at + runs;
-    if (!fits(at, count.need)) {
-      return compile_fail(Err_VM_BOOTLEG);
-    }
-    // A count cut by the end fails here, in the reader's own words.
-    std::uint32_t at32 = static_cast<std::uint32_t>(at);
-    std::uint32_t n = 0;
-    if (int rc = read_u32(at32, n); rc != 0) {
+  if constexpr (layout.count[0].runs != 0) {
+    if (int rc = code.compile_count(layout.count[0], start, runs); rc != 0) {
       return rc;
     }
-    if (count.key && n == 0) {
-      return compile_fail(Err_VM_ARRAY_WRONG_KEY_SIZE);
-    }
-    runs += std::uint64_t{count.runs} * n;
   }
-  const std::uint64_t size = layout->size + runs;
-  if (!fits(start, size)) {
-    return compile_fail(Err_VM_BOOTLEG);
+  if constexpr (layout.count[1].runs != 0) {
+    if (int rc = code.compile_count(layout.count[1], start, runs); rc != 0) {
+      return rc;
+    }
+  }
+  const std::uint64_t size = layout.size + runs;
+  if (!code.fits(start, size)) {
+    return code.compile_fail(Err_VM_BOOTLEG);
   }
   next = start + size;
   return 0;
+}
+
+namespace {
+
+using CompileRow = int (*)(MachineCode &, std::uint32_t, std::uint64_t &);
+
+} // namespace
+
+// Opcode → the walk of its row, null outside the table.
+struct MachineCode::CompileRows {
+  template <std::size_t... Row> static constexpr std::array<CompileRow, 256> make(std::index_sequence<Row...>) {
+    std::array<CompileRow, 256> rows{};
+    ((rows[ins::layouts[Row].op] = &MachineCode::compile_row<Row>), ...);
+    return rows;
+  }
+  static const std::array<CompileRow, 256> by_op;
+};
+
+constinit const std::array<CompileRow, 256> MachineCode::CompileRows::by_op =
+    make(std::make_index_sequence<std::size(ins::layouts)>());
+
+int MachineCode::compile_one(std::uint32_t pos, std::uint64_t &next) {
+  const std::uint8_t op = _data_ptr[pos];
+  if (const CompileRow walk = CompileRows::by_op[op]; walk != nullptr) {
+    return walk(*this, pos, next);
+  }
+  return compile_fail(ins::target_layout_of(op) == nullptr ? Err_VM_ILLEGAL_OPERAND_TARGET
+                                                           : Err_VM_ILLEGAL_OPERAND_COMMAND);
 }
 
 int MachineCode::compile() {

@@ -171,6 +171,13 @@ private:
   int compile_fail(int safe_code);
   // Next instruction start after the one at pos, or a failure code.
   int compile_one(std::uint32_t pos, std::uint64_t &next);
+  // The walk of compile_one for row Row of the layout table, made at
+  // compile time for each row so that no row is looked up at run time.
+  struct CompileRows;
+  template <std::size_t Row> static int compile_row(MachineCode &code, std::uint32_t pos, std::uint64_t &next);
+  // Reads the count at start + count.at + runs and adds the bytes it sizes
+  // to runs; 0 or the failure code.
+  int compile_count(const instruction::Count &count, std::uint64_t start, std::uint64_t &runs);
   // Reads and runs the instruction at pos. On Err_VM_CORRECT_OLD_VAL in
   // auto-correct mode, fix receives the replacement instruction.
   int exec_opcode(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);
