@@ -35,7 +35,9 @@ public:
   class TransactionBundle {
   public:
     TransactionBundle() = default;
-    TransactionBundle(const TxDesc &tx_desc, const DataMaster &tx_data, bool executed_flag);
+    // Whether the replica already holds the transaction's effect.
+    enum class Executed { no, yes };
+    TransactionBundle(const TxDesc &tx_desc, const DataMaster &tx_data, Executed executed);
     TransactionBundle(const TransactionBundle &) = default;
     TransactionBundle &operator=(const TransactionBundle &) = default;
     virtual ~TransactionBundle() = default;
