@@ -10,6 +10,7 @@
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/object/SeedGenerator.h"
+#include "kiv/vorl/object/UserName.h"
 #include "kiv/vorl/tx/ValidationReportWriter.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
@@ -22,10 +23,6 @@ namespace kiv::vorl {
 namespace {
 
 constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
-
-bool is_white_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
 
 } // namespace
 
@@ -207,15 +204,11 @@ int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::Binar
 }
 
 int DocumentServer::check_user_name(const std::string &client, const std::string &user_name) const {
-  bool white_space_flag = false;
-  for (const char c : user_name) {
-    white_space_flag = white_space_flag || is_white_space(c);
-  }
-  // The name is announced in a fixed buffer and written as one token of the
-  // file trailer.
-  if (user_name.empty() || user_name.size() > MAX_USER_NAME_SIZE || white_space_flag) {
+  // The one rule of every document's trailer, and the announcement's buffer.
+  if (!is_valid_user_name(user_name) || user_name.size() > MAX_USER_NAME_SIZE) {
+    // The name may hold any byte: it is logged up to its first zero.
     KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" with the user name \"%2%\" (%3% bytes): a name is 1 "
-                "to 60 bytes without white space; refused.",
+                "to 60 bytes of UTF-8 without white space or zero byte; refused.",
                 client.c_str(), user_name.c_str(), static_cast<unsigned>(user_name.size()));
     return -1;
   }

@@ -77,7 +77,8 @@ public:
   // one; 0 or a negative code.
   using ConverterProc = int (*)(DataStreamOutput &out, DataStreamInput &in, bool flag);
 
-  // Longest user name accepted in a greeting, in bytes.
+  // Longest user name accepted in a greeting, in bytes: what the user id
+  // announcement's buffer holds, within the document's rule (UserName.h).
   static constexpr std::size_t MAX_USER_NAME_SIZE = 60;
 
   // Binds itself as the transport's listener and creates the schema's root.

@@ -1,0 +1,347 @@
+// A hostile or broken peer against the real document server over the TCP
+// test transport on 127.0.0.1, with real client masters beside it: what one
+// peer sends is refused with a log line, and never leaves a replica that
+// cannot be written, read back, or that differs from the server's.
+
+#include "TcpTestTransport.h"
+#include "TestSchema.h"
+
+#include "kiv/task/test/LoopThread.h"
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
+#include "kiv/vorl/collab/DocumentClient.h"
+#include "kiv/vorl/collab/DocumentClientMaster.h"
+#include "kiv/vorl/collab/DocumentClientMasterSlot.h"
+#include "kiv/vorl/collab/DocumentServer.h"
+#include "kiv/vorl/collab/SessionManagerMemory.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
+#include "kiv/vorl/collab/private/StdCtlMsg.h"
+#include "kiv/vorl/file/DocumentReader.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
+#include "kiv/vorl/object/Err.h"
+#include "kiv/vorl/object/UserManager.h"
+#include "kiv/vorl/object/UserName.h"
+#include "kiv/vorl/tx/TransactionsManager.h"
+#include "test_support/LogCapture.h"
+#include "test_support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace kiv::vorl;
+using kiv::vorl::test::TcpTestClientLayer;
+using kiv::vorl::test::TcpTestServer;
+using kiv::vorl::test::TestElem;
+using kiv::vorl::test::TestRoot;
+using Bytes = std::vector<std::uint8_t>;
+
+// The document server on the transport's thread.
+class ServerRig {
+public:
+  ServerRig() {
+    kiv::vorl::test::declare_test_schema();
+    _transport.call([&] { _server = std::make_unique<DocumentServer>(_transport); });
+  }
+  ~ServerRig() {
+    _transport.stop();
+    _server.reset();
+  }
+  std::uint16_t port() const { return _transport.get_port(); }
+  // Runs fn on the server's thread.
+  void call(const std::function<void(DocumentServer &)> &fn) {
+    _transport.call([&] { fn(*_server); });
+  }
+  std::int64_t rev_id() {
+    std::int64_t rev_id = 0;
+    call([&](DocumentServer &server) { rev_id = server.get_rev_id(); });
+    return rev_id;
+  }
+  std::string text() {
+    Bytes bytes;
+    call([&](DocumentServer &server) { EXPECT_EQ(server.write_mem_no_comp(bytes), 0); });
+    return std::string(bytes.begin(), bytes.end());
+  }
+  std::vector<int> receive_results() {
+    std::vector<int> results;
+    _transport.call([&] { results = _transport.use_receive_results(); });
+    return results;
+  }
+  // Waits until the server has handled n messages in all.
+  bool wait_received(std::size_t n) {
+    return kiv::test::wait_until([&] { return receive_results().size() >= n; });
+  }
+
+  TcpTestServer _transport;
+  std::unique_ptr<DocumentServer> _server;
+};
+
+// A peer that speaks raw frames to the server and keeps every frame it gets.
+class RawPeer {
+public:
+  explicit RawPeer(std::uint16_t port) {
+    _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    EXPECT_EQ(::connect(_fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)), 0);
+    _reader = std::thread([this] { read_body(); });
+  }
+  ~RawPeer() {
+    ::shutdown(_fd, SHUT_RDWR);
+    _reader.join();
+    ::close(_fd);
+  }
+  void send(const Bytes &msg) {
+    ASSERT_TRUE(kiv::vorl::test::write_frame(_fd, msg.data(), static_cast<std::uint32_t>(msg.size())));
+  }
+  std::vector<Bytes> frames() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _frames;
+  }
+  bool wait_frames(std::size_t n) {
+    return kiv::test::wait_until([&] { return frames().size() >= n; });
+  }
+
+private:
+  void read_body() {
+    kiv::vorl::test::FrameReader reader;
+    std::uint8_t buf[65536];
+    for (;;) {
+      const ssize_t n = ::recv(_fd, buf, sizeof(buf), 0);
+      if (n <= 0) {
+        return;
+      }
+      reader.feed(buf, static_cast<std::size_t>(n), [&](std::vector<std::uint8_t> &frame) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _frames.push_back(frame);
+      });
+    }
+  }
+
+  int _fd = -1;
+  std::thread _reader;
+  std::mutex _mutex;
+  std::vector<Bytes> _frames;
+};
+
+Bytes hello_msg(const std::string &name, std::int64_t rev_id) {
+  Bytes payload;
+  kiv::util::BinaryStreamOutput out(payload);
+  out.write(name);
+  out.write(rev_id);
+  return com_layer_msg::encode(com_layer_msg::CsCtl{StdCtlMsg_HELLO, payload});
+}
+
+// The control type of an SC_CTL frame, or -1 for another frame.
+int ctl_type_of(const Bytes &frame) {
+  if (frame.empty() || frame[0] != ComLayerMsgType_SC_CTL) {
+    return -1;
+  }
+  kiv::util::BinaryStreamInput in(frame.data() + 1, static_cast<std::uint32_t>(frame.size() - 1));
+  com_layer_msg::ScCtl ctl;
+  return com_layer_msg::decode(in, ctl) ? static_cast<int>(ctl._ctl_type) : -1;
+}
+
+// One user's program: a client master and its NORMAL slot on one run-loop
+// thread, over the TCP test layer.
+class ClientRig {
+public:
+  ClientRig(std::uint16_t port, const std::string &user_name) : _layer(port), _user_name(user_name) {
+    EXPECT_EQ(_layer.run(), 0);
+    _loop.call([&] {
+      _master = std::make_unique<DocumentClientMaster>(_session_manager, _layer, _user_name);
+      _slot = DocumentClientMasterSlot::create(*_master, 0);
+      _master->add(*_slot);
+      _master->notify_slots_added();
+      _master->init();
+    });
+  }
+  ~ClientRig() {
+    _loop.call([&] {
+      _master->disconnect();
+      _master->restore();
+      _master->remove(*_slot);
+      _slot.reset();
+      _master.reset();
+    });
+    _layer.stop();
+  }
+  // Connects and waits until the server's document is in.
+  void join() {
+    int rc = -1;
+    _loop.call([&] { rc = _master->connect(); });
+    ASSERT_EQ(rc, 0) << _user_name;
+    ASSERT_TRUE(kiv::test::wait_until([&] { return is_ready(); })) << _user_name << " never got the document";
+  }
+  bool is_ready() {
+    bool ready_flag = false;
+    _loop.call([&] { ready_flag = doc().is_ready(); });
+    return ready_flag;
+  }
+  // No latent transaction and the server's revision.
+  bool is_settled(std::int64_t rev_id) {
+    bool settled_flag = false;
+    _loop.call([&] {
+      const TransactionsManager *const tm_ptr = doc().get_transactions_manager();
+      settled_flag = doc().is_ready() && tm_ptr != nullptr && !tm_ptr->has_latent_transactions() &&
+                     doc().get_rev_id() == rev_id;
+    });
+    return settled_flag;
+  }
+  // The approved state as plain text, as the server writes it.
+  std::string text() {
+    Bytes bytes;
+    _loop.call([&] {
+      const auto bytes_sptr = doc().write_document();
+      ASSERT_NE(bytes_sptr.get(), nullptr);
+      Bytes inflated;
+      std::span<const std::uint8_t> text;
+      ASSERT_EQ(unwrap_zlib_document(*bytes_sptr, MAX_ZLIB_DOCUMENT_SIZE, "test", inflated, text), ZlibFault::none);
+      bytes.assign(text.begin(), text.end());
+    });
+    return std::string(bytes.begin(), bytes.end());
+  }
+  // Runs edit inside one committed session.
+  void session(const std::function<void(TestRoot &)> &edit) {
+    _loop.call([&] {
+      TxSessionGuard guard(doc());
+      ASSERT_TRUE(guard.start()) << _user_name;
+      edit(root());
+      doc().notify_post_user_inputs_tasks();
+      guard.commit();
+      doc().notify_post_user_inputs_tasks();
+    });
+  }
+  DocumentClient &doc() { return *_slot->get_document_ptr(); }
+  TestRoot &root() { return *dynamic_cast<TestRoot *>(doc().get_root()); }
+
+  kiv::task::test::LoopThread<> _loop;
+  TcpTestClientLayer _layer;
+  std::string _user_name;
+  SessionManagerMemory _session_manager;
+  std::unique_ptr<DocumentClientMaster> _master;
+  std::unique_ptr<DocumentClientMasterSlot> _slot;
+};
+
+std::string replace_all(std::string text, const std::string &from, const std::string &to) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+// --- User names ------------------------------------------------------------------
+
+TEST(HostilePeer, AHelloNameHoldingAZeroByteOrBadUtf8IsRefusedAndLogged) {
+  ServerRig server;
+  const std::string names[] = {std::string("\0x", 2), std::string("a\0b", 3), "\xff", "a\xc3", "\xc0\xaf",
+                               "\xed\xa0\x80"};
+  std::size_t nbr_received = 0;
+  for (const std::string &name : names) {
+    kiv::test::LogCapture cap;
+    RawPeer peer(server.port());
+    peer.send(hello_msg(name, 0));
+    ASSERT_TRUE(server.wait_received(++nbr_received));
+    EXPECT_EQ(server.receive_results().back(), -1);
+    EXPECT_TRUE(cap.contains("DocumentServer::receive(): Hello from \"client-")) << nbr_received;
+    EXPECT_TRUE(peer.frames().empty()) << nbr_received;
+    server.call([&](DocumentServer &s) { EXPECT_FALSE(s.use_user_manager().has_user(name)) << nbr_received; });
+  }
+  // The server's own document still writes and reads back.
+  const std::string text = server.text();
+  DocumentReader reader;
+  ASSERT_EQ(reader.load_no_copy(text), 0);
+  EXPECT_EQ(reader.read(), 0);
+}
+
+TEST(HostilePeer, ADocumentWithAUserNameTheWriterRefusesIsRefusedAtRead) {
+  ServerRig server;
+  {
+    RawPeer peer(server.port());
+    peer.send(hello_msg("ann", 0));
+    ASSERT_TRUE(peer.wait_frames(2));
+    EXPECT_EQ(ctl_type_of(peer.frames()[0]), StdCtlMsg_SET_USER_ID);
+    EXPECT_EQ(ctl_type_of(peer.frames()[1]), StdCtlMsg_SET_DOC);
+  }
+  const std::string text = server.text();
+  ASSERT_NE(text.find("/User ann /Id 1"), std::string::npos);
+  const std::string names[] = {std::string(65, 'n'), std::string("a\0b", 3), std::string("\0", 1), "\xff\xfe"};
+  for (const std::string &name : names) {
+    const std::string bad = replace_all(text, "/User ann /Id", "/User " + name + " /Id");
+    DocumentReader reader;
+    int rc = reader.load_no_copy(bad);
+    if (rc == 0) {
+      rc = reader.read();
+    }
+    EXPECT_EQ(rc, Err_DOC_BAD_USER_ID) << name.size();
+    server.call([&](DocumentServer &s) {
+      rc = s.read_mem(reinterpret_cast<const std::uint8_t *>(bad.data()), static_cast<std::uint32_t>(bad.size()));
+    });
+    EXPECT_EQ(rc, Err_DOC_BAD_USER_ID) << name.size();
+  }
+  // The longest name the rule allows still reads.
+  const std::string longest = replace_all(text, "/User ann /Id", "/User " + std::string(64, 'n') + " /Id");
+  DocumentReader reader;
+  ASSERT_EQ(reader.load_no_copy(longest), 0);
+  EXPECT_EQ(reader.read(), 0);
+}
+
+TEST(HostilePeer, EveryNameAHelloAcceptsWritesAndReadsBack) {
+  ServerRig server;
+  const std::string names[] = {"ann", "J\xc3\xbcrgen", "\xe6\x97\xa5\xe6\x9c\xac", "\xf0\x9f\x8e\xb9", "a/b", ">>",
+                               "/Id", "startxref", "%KTF", "<<", std::string(60, 'y'), "x\x7f"};
+  std::size_t nbr_received = 0;
+  std::vector<std::unique_ptr<RawPeer>> peers;
+  for (const std::string &name : names) {
+    peers.push_back(std::make_unique<RawPeer>(server.port()));
+    peers.back()->send(hello_msg(name, 0));
+    ASSERT_TRUE(server.wait_received(++nbr_received));
+    ASSERT_EQ(server.receive_results().back(), 0) << name;
+    EXPECT_TRUE(is_valid_user_name(name)) << name;
+  }
+  const std::string text = server.text();
+  DocumentReader reader;
+  ASSERT_EQ(reader.load_no_copy(text), 0);
+  ASSERT_EQ(reader.read(), 0);
+  UserManager users;
+  reader.get_users(users);
+  for (const std::string &name : names) {
+    EXPECT_TRUE(users.has_user(name)) << name;
+  }
+  // And the server takes its own text back unchanged.
+  server.call([&](DocumentServer &s) {
+    EXPECT_EQ(s.read_mem(reinterpret_cast<const std::uint8_t *>(text.data()), static_cast<std::uint32_t>(text.size())),
+              0);
+  });
+  EXPECT_EQ(server.text(), text);
+}
+
+TEST(HostilePeer, NoUserIdIsMadeForANameTheWriterRefuses) {
+  UserManager users;
+  kiv::test::LogCapture cap;
+  EXPECT_EQ(users.create_user_id(std::string("a\0b", 3)), -1);
+  EXPECT_EQ(users.create_user_id(std::string(65, 'n')), -1);
+  EXPECT_TRUE(users.get_user_name_id_map().empty());
+  EXPECT_TRUE(cap.contains("is no valid user name"));
+  EXPECT_EQ(users.create_user_id(std::string(64, 'n')), 1);
+}
+
+} // namespace
