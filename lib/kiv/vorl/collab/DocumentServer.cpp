@@ -218,12 +218,6 @@ int DocumentServer::check_user_name(const std::string &client, const std::string
                 client.c_str(), user_name.c_str(), held_it->second.c_str());
     return -1;
   }
-  const auto client_it = _client_map.find(client);
-  if (client_it != _client_map.end() && client_it->second._user_name != user_name) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" for \"%2%\", connected as \"%3%\"; refused.",
-                client.c_str(), user_name.c_str(), client_it->second._user_name.c_str());
-    return -1;
-  }
   return 0;
 }
 
@@ -232,6 +226,13 @@ int DocumentServer::incoming_hello(const std::string &client, kiv::util::BinaryS
   std::int64_t client_rev_id = 0;
   if (message.read(user_name) != 0 || message.read(client_rev_id) != 0 || !message.empty()) {
     KIV_LOG_ERR("DocumentServer::receive(): Malformed hello from \"%1%\"; dropped.", client.c_str());
+    return -1;
+  }
+  // Each answer holds the whole document: a link greets once.
+  const auto greeted_it = _client_map.find(client);
+  if (greeted_it != _client_map.end()) {
+    KIV_LOG_ERR("DocumentServer::receive(): Second hello from \"%1%\", greeted as \"%2%\"; refused.", client.c_str(),
+                greeted_it->second._user_name.c_str());
     return -1;
   }
   if (check_user_name(client, user_name) != 0) {

@@ -344,4 +344,33 @@ TEST(HostilePeer, NoUserIdIsMadeForANameTheWriterRefuses) {
   EXPECT_EQ(users.create_user_id(std::string(64, 'n')), 1);
 }
 
+// --- Greeting -----------------------------------------------------------------------
+
+TEST(HostilePeer, ASecondHelloOnAGreetedLinkIsRefusedAndAnsweredWithNothing) {
+  ServerRig server;
+  RawPeer peer(server.port());
+  peer.send(hello_msg("ann", 0));
+  ASSERT_TRUE(peer.wait_frames(2));
+  kiv::test::LogCapture cap;
+  // Each answer would be the whole document.
+  for (int i = 0; i < 50; ++i) {
+    peer.send(hello_msg("ann", 0));
+  }
+  peer.send(hello_msg("bob", 0));
+  // A forged transaction is answered with a denial: once it is in, every
+  // hello before it has been answered or not.
+  peer.send(com_layer_msg::encode(com_layer_msg::CsTx{0, {}}));
+  ASSERT_TRUE(peer.wait_frames(3));
+  const std::vector<Bytes> frames = peer.frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[2][0], ComLayerMsgType_SC_TX_DENY);
+  const std::vector<int> results = server.receive_results();
+  ASSERT_EQ(results.size(), 53u);
+  for (std::size_t i = 1; i < 52; ++i) {
+    EXPECT_EQ(results[i], -1) << i;
+  }
+  EXPECT_TRUE(cap.contains("DocumentServer::receive(): Second hello from \"client-1\", greeted as \"ann\"; refused."));
+  server.call([&](DocumentServer &s) { EXPECT_FALSE(s.use_user_manager().has_user("bob")); });
+}
+
 } // namespace
