@@ -331,6 +331,9 @@ void DocumentClient::incoming_transaction(const DataMaster &data, std::int64_t t
   if (!is_ready() || _transactions_manager_aptr == nullptr) {
     return;
   }
+  if (is_revision_backwards(tx_id, rev_id, "incoming_transaction")) {
+    return;
+  }
   Change change(*this, Controller_NETWORK_EXT);
   _transactions_manager_aptr->execute_external(tx_id, data, rev_id);
 }
@@ -339,8 +342,23 @@ void DocumentClient::transaction_approved(std::int64_t tx_id, std::int64_t rev_i
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
+  if (is_revision_backwards(tx_id, rev_id, "transaction_approved")) {
+    return;
+  }
   Change change(*this, Controller_NETWORK_ACK);
   _transactions_manager_aptr->acknowledge(tx_id, rev_id);
+}
+
+bool DocumentClient::is_revision_backwards(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const {
+  // Revisions only grow on the server (one of its own changes is published
+  // at the revision it already has).
+  const std::int64_t last_rev_id = _transactions_manager_aptr->get_rev_id();
+  if (rev_id >= 0 && rev_id >= last_rev_id) {
+    return false;
+  }
+  KIV_LOG_ERR("DocumentClient::%1%(): Transaction %2m16rw0X% comes with revision %3%, below %4% already seen; dropped.",
+              op_0, tx_id, rev_id, last_rev_id);
+  return true;
 }
 
 void DocumentClient::transaction_refused(std::int64_t tx_id) {

@@ -164,6 +164,9 @@ protected:
 
 private:
   void end_transaction();
+  // A revision below 0 or below the last one seen (logged): the message is
+  // dropped and nothing kept.
+  bool is_revision_backwards(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const;
   DataMaster end_transaction_session();
   void revert_transaction_session();
   TxDesc get_new_tx_desc();

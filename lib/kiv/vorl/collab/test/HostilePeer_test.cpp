@@ -22,7 +22,9 @@
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/object/UserManager.h"
 #include "kiv/vorl/object/UserName.h"
+#include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
+#include "kiv/vorl/tx/TxIdGenerator.h"
 #include "test_support/LogCapture.h"
 #include "test_support/Wait.h"
 
@@ -36,6 +38,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -371,6 +374,73 @@ TEST(HostilePeer, ASecondHelloOnAGreetedLinkIsRefusedAndAnsweredWithNothing) {
   }
   EXPECT_TRUE(cap.contains("DocumentServer::receive(): Second hello from \"client-1\", greeted as \"ann\"; refused."));
   server.call([&](DocumentServer &s) { EXPECT_FALSE(s.use_user_manager().has_user("bob")); });
+}
+
+// --- Revisions -----------------------------------------------------------------------
+
+TEST(HostilePeer, AnExternalTransactionOrAcknowledgementWithABadRevisionIsDroppedAndNotKept) {
+  ServerRig server;
+  ClientRig ann(server.port(), "ann");
+  ann.join();
+  ann.session([](TestRoot &root) { root._count = 5; });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(server.rev_id()); }));
+  const std::int64_t rev_id = server.rev_id();
+  ASSERT_GT(rev_id, 1);
+  std::int64_t count_ref = 0;
+  ann._loop.call([&] { count_ref = ann.root()._count.get_ref(); });
+  MachineCode::Buffer tx;
+  MachineCode::build_int64_set(tx, count_ref, 5, 9);
+  const std::int64_t other_tx_id = TxIdGenerator(2, 0).get();
+  const Bytes forged[] = {
+      com_layer_msg::encode(com_layer_msg::ScTxExt{other_tx_id, -1, tx}),
+      com_layer_msg::encode(com_layer_msg::ScTxExt{other_tx_id, rev_id - 1, tx}),
+      com_layer_msg::encode(com_layer_msg::ScTxAck{TxIdGenerator(1, 0).get(), -1}),
+  };
+  const char *const lines[] = {
+      "DocumentClientMaster::incoming_transaction(): Transaction",
+      "DocumentClientMaster::incoming_transaction(): Transaction",
+      "DocumentClientMaster::transaction_approved(): Transaction",
+  };
+  for (std::size_t i = 0; i < std::size(forged); ++i) {
+    kiv::test::LogCapture cap;
+    server._transport.call([&] {
+      server._transport.send("client-1", forged[i].data(), static_cast<std::uint32_t>(forged[i].size()));
+    });
+    ASSERT_TRUE(kiv::test::wait_until([&] { return cap.contains(lines[i]); })) << i;
+    EXPECT_TRUE(cap.contains(", below 2; dropped.")) << i;
+    EXPECT_TRUE(ann.is_settled(rev_id)) << i;
+  }
+  std::int64_t master_rev_id = 0;
+  std::int64_t count = 0;
+  ann._loop.call([&] {
+    master_rev_id = ann._master->get_rev_id();
+    count = ann.root()._count;
+  });
+  EXPECT_EQ(master_rev_id, rev_id);
+  EXPECT_EQ(count, 5);
+  // The replica still writes, reads back and follows the server.
+  const std::string text = ann.text();
+  EXPECT_EQ(text, server.text());
+  DocumentReader reader;
+  ASSERT_EQ(reader.load_no_copy(text), 0);
+  EXPECT_EQ(reader.read(), 0);
+  ann.session([](TestRoot &root) { root._count = 7; });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(server.rev_id()); }));
+  EXPECT_EQ(ann.text(), server.text());
+
+  // Right after a whole document only the replica knows its revision.
+  ClientRig bob(server.port(), "bob");
+  bob.join();
+  const std::int64_t bob_rev_id = server.rev_id();
+  ASSERT_TRUE(bob.is_settled(bob_rev_id));
+  kiv::test::LogCapture cap;
+  const Bytes behind = com_layer_msg::encode(com_layer_msg::ScTxExt{other_tx_id, bob_rev_id - 1, tx});
+  server._transport.call(
+      [&] { server._transport.send("client-2", behind.data(), static_cast<std::uint32_t>(behind.size())); });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return cap.contains("DocumentClient::incoming_transaction(): Transaction"); }));
+  EXPECT_TRUE(cap.contains(", below " + std::to_string(bob_rev_id) + " already seen; dropped."));
+  EXPECT_TRUE(bob.is_settled(bob_rev_id));
+  EXPECT_EQ(bob.text(), server.text());
 }
 
 } // namespace
