@@ -16,6 +16,7 @@
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
+#include "kiv/vorl/object/SeedGenerator.h"
 #include "kiv/vorl/collab/Scribable.h"
 #include "kiv/vorl/collab/Scribe.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
@@ -407,10 +408,12 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
   case StdCtlMsg_SET_DOC:
     if (read_document(data) == 0) {
       _document_state = DocumentState_READY;
+      resend_latent_transactions();
     }
     break;
   case StdCtlMsg_DOC_OK:
     _document_state = DocumentState_READY;
+    resend_latent_transactions();
     break;
   case StdCtlMsg_REQ_REM_LAT:
     resend_latent_transactions();
@@ -456,9 +459,49 @@ void DocumentClient::trash_latent_transactions() {
   _transactions_manager_aptr->reexecute();
 }
 
+void DocumentClient::notify_connected() {
+  _resend_tx_id_set.clear();
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  for (const TransactionsManager::TransactionBundle &bundle : _transactions_manager_aptr->get_transaction_list()) {
+    const TxDesc &desc = bundle.get_tx_desc();
+    // Pieces of an open session go out at its commit; a sibling replica
+    // sends its own.
+    if (desc.is_public() && SeedGenerator::to_thread_id(desc.get_tx_id()) == get_thread_id()) {
+      _resend_tx_id_set.insert(desc.get_tx_id());
+    }
+  }
+}
+
 void DocumentClient::resend_latent_transactions() {
-  if (_transactions_manager_aptr != nullptr) {
-    _transactions_manager_aptr->resend_latent_transactions();
+  if (_transactions_manager_aptr == nullptr || _resend_tx_id_set.empty()) {
+    return;
+  }
+  // The replica already holds the server's document with the latent work
+  // executed again on top: what still runs goes out again, in list order.
+  std::vector<TransactionsManager::TransactionBundle> resend;
+  for (const TransactionsManager::TransactionBundle &bundle : _transactions_manager_aptr->get_transaction_list()) {
+    if (_resend_tx_id_set.count(bundle.get_tx_desc().get_tx_id()) != 0) {
+      resend.push_back(bundle);
+    }
+  }
+  _resend_tx_id_set.clear();
+  for (const TransactionsManager::TransactionBundle &bundle : resend) {
+    TxDesc desc = bundle.get_tx_desc();
+    if (bundle.is_executed()) {
+      send(bundle.get_tx_data(), desc, MsgRouting::server());
+      continue;
+    }
+    // Already in the server's document (its acknowledgement was lost) or
+    // made impossible there: it has no effect here, and goes.
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
+            "DocumentClient::resend_latent_transactions(): Transaction %1m16rw0X% does not run on the server's "
+            "document; dropped.",
+            desc.get_tx_id());
+    Change change(*this, Controller_NETWORK_DENY);
+    _transactions_manager_aptr->revert(desc);
+    send(DataMaster(), desc, MsgRouting::siblings());
   }
 }
 

@@ -19,6 +19,7 @@
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 #include "kiv/vorl/file/DocumentReader.h"
 #include "kiv/vorl/file/ZlibEnvelope.h"
+#include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/object/UserManager.h"
 #include "kiv/vorl/object/UserName.h"
@@ -35,6 +36,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -232,6 +234,14 @@ public:
       guard.commit();
       doc().notify_post_user_inputs_tasks();
     });
+  }
+  void leave() {
+    _loop.call([&] { _master->disconnect(); });
+  }
+  std::size_t nbr_latent() {
+    std::size_t n = 0;
+    _loop.call([&] { n = doc().get_transactions_manager()->get_transaction_list().size(); });
+    return n;
   }
   DocumentClient &doc() { return *_slot->get_document_ptr(); }
   TestRoot &root() { return *dynamic_cast<TestRoot *>(doc().get_root()); }
@@ -441,6 +451,92 @@ TEST(HostilePeer, AnExternalTransactionOrAcknowledgementWithABadRevisionIsDroppe
   EXPECT_TRUE(cap.contains(", below " + std::to_string(bob_rev_id) + " already seen; dropped."));
   EXPECT_TRUE(bob.is_settled(bob_rev_id));
   EXPECT_EQ(bob.text(), server.text());
+}
+
+// --- Edits made while the link was down ----------------------------------------------
+
+// A collection element with these values.
+void insert_elem(TestRoot &root, double position, std::int64_t value) {
+  Args args;
+  args.push(position).push(value);
+  root._elem_coll.insert(args);
+}
+
+TEST(HostilePeer, EditsMadeWhileTheLinkWasDownAreSentAgainAfterTheReconnect) {
+  ServerRig server;
+  ClientRig ann(server.port(), "ann");
+  ClientRig bob(server.port(), "bob");
+  ann.join();
+  bob.join();
+  ann.leave();
+  kiv::test::LogCapture cap;
+  ann.session([](TestRoot &root) {
+    insert_elem(root, 1.0, 11);
+    root._count = 5;
+  });
+  ann.session([](TestRoot &root) { root._gain = 0.5; });
+  bob.session([](TestRoot &root) { insert_elem(root, 2.0, 22); });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return bob.is_settled(server.rev_id()); }));
+  EXPECT_EQ(ann.nbr_latent(), 2u);
+  ann.join();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return server.rev_id() == 4; })) << server.rev_id();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(server.rev_id()); }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return bob.is_settled(server.rev_id()); }));
+  const std::string text = server.text();
+  EXPECT_EQ(ann.text(), text);
+  EXPECT_EQ(bob.text(), text);
+  std::vector<std::int64_t> values;
+  ann._loop.call([&] {
+    for (auto it = ann.root()._elem_coll.begin(); it != ann.root()._elem_coll.end(); ++it) {
+      values.push_back(it->_value);
+    }
+  });
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<std::int64_t>{11, 22}));
+  EXPECT_FALSE(cap.contains("does not run on the server's document"));
+  // A later set of the element made offline is no collision.
+  ann.session([](TestRoot &root) {
+    for (auto it = root._elem_coll.begin(); it != root._elem_coll.end(); ++it) {
+      if (it->_value == 11) {
+        it->_value = 33;
+      }
+    }
+  });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return server.rev_id() == 5; }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(5) && bob.is_settled(5); }));
+  EXPECT_EQ(ann.text(), server.text());
+  EXPECT_EQ(bob.text(), server.text());
+}
+
+TEST(HostilePeer, AnEditWhoseAcknowledgementWasLostIsDroppedAfterTheReconnectAndTheNextEditSettles) {
+  ServerRig server;
+  ClientRig ann(server.port(), "ann");
+  ann.join();
+  std::atomic<int> nbr_dropped{0};
+  server._transport.call([&] {
+    server._transport.set_send_filter([&](const std::string &, const std::uint8_t *data, std::uint32_t size) {
+      if (size != 0 && data[0] == ComLayerMsgType_SC_TX_ACK && nbr_dropped == 0) {
+        ++nbr_dropped;
+        return false;
+      }
+      return true;
+    });
+  });
+  ann.session([](TestRoot &root) { root._count = 5; });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return nbr_dropped == 1; }));
+  EXPECT_EQ(server.rev_id(), 2);
+  EXPECT_EQ(ann.nbr_latent(), 1u);
+  kiv::test::LogCapture cap;
+  ann.leave();
+  ann.join();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(2); }));
+  EXPECT_TRUE(cap.contains("DocumentClient::resend_latent_transactions(): Transaction"));
+  EXPECT_EQ(ann.text(), server.text());
+  ann.session([](TestRoot &root) { root._count = 7; });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(3); }));
+  EXPECT_EQ(server.rev_id(), 3);
+  EXPECT_EQ(ann.text(), server.text());
+  server._transport.call([&] { server._transport.set_send_filter({}); });
 }
 
 } // namespace
