@@ -15,6 +15,7 @@
 #include "kiv/vorl/tx/VirtualMachine.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -123,6 +124,11 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     return -1;
   }
 
+  if (!creates_own_refs_only(client, user_id, tx_id, tx_ptr, tx_size)) {
+    send_deny(client, tx_id, report_arr);
+    return -1;
+  }
+
   ValidationReportWriter report(report_arr);
   int rc = 0;
   {
@@ -158,6 +164,13 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     report.flush();
 
     if (rc == 0) {
+      MachineCode::RefContainerElemMap elem_map;
+      MachineCode scan(tx_ptr, tx_size);
+      if (scan.compile() == 0 && scan.get_container_elem(elem_map) == 0) {
+        for (const auto &[elem_ref, elem] : elem_map) {
+          note_ref(elem_ref);
+        }
+      }
       increment_rev_id();
       send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
       if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
@@ -178,6 +191,52 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     return -1;
   }
   return 0;
+}
+
+bool DocumentServer::creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id,
+                                           const std::uint8_t *tx_ptr, std::uint32_t tx_size) const {
+  MachineCode scan(tx_ptr, tx_size);
+  scan.set_mode_no_fault();
+  MachineCode::RefContainerElemMap elem_map;
+  // A transaction that does not compile or scan is refused when it runs.
+  if (scan.compile() != 0 || scan.get_container_elem(elem_map) != 0) {
+    return true;
+  }
+  for (const auto &[elem_ref, elem] : elem_map) {
+    if (elem_ref > 0 && SeedGenerator::to_user_id(elem_ref) == user_id) {
+      continue;
+    }
+    const auto max_it = _max_ref_map.find(elem_ref >> 48);
+    if (elem_ref > 0 && max_it != _max_ref_map.end() && elem_ref <= max_it->second) {
+      continue;
+    }
+    // The server's own changes count up from its planned reference.
+    const std::int64_t planned_ref = use_object_manager().get_planned_ref();
+    if (elem_ref > 0 && (elem_ref >> 48) == (planned_ref >> 48) && elem_ref < planned_ref) {
+      continue;
+    }
+    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) creates %4m16rw0X%, past what "
+                "user %5% has made; refused.",
+                tx_id, client.c_str(), user_id, elem_ref, (elem_ref > 0) ? SeedGenerator::to_user_id(elem_ref) : 0);
+    return false;
+  }
+  return true;
+}
+
+void DocumentServer::note_ref(std::int64_t ref) {
+  if (ref <= 0) {
+    return;
+  }
+  std::int64_t &max_ref = _max_ref_map[ref >> 48];
+  max_ref = std::max(max_ref, ref);
+}
+
+void DocumentServer::note_all_refs() {
+  _max_ref_map.clear();
+  const ObjectManager &om = use_object_manager();
+  for (auto it = om.begin(); it != om.end(); ++it) {
+    note_ref(it.get_ref());
+  }
 }
 
 int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::BinaryStreamInput &message) {

@@ -140,6 +140,16 @@ private:
   // Null when the connection has not greeted (logged, with what it sent).
   const ClientInfo *find_greeted(const std::string &client, const char *what_0) const;
   int check_user_name(const std::string &client, const std::string &user_name) const;
+  // Whether every element the transaction creates is the sender's own or
+  // one another user made before (an undone erase); a forged reference past
+  // what its user has made would be taken from under that user's next
+  // insert. Logged when not.
+  bool creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id, const std::uint8_t *tx_ptr,
+                             std::uint32_t tx_size) const;
+  // Raises the highest reference noted for the user and thread of ref.
+  void note_ref(std::int64_t ref);
+  // Notes every reference of the document (after a load).
+  void note_all_refs();
   // Undoes a transaction the validator refused; 0 or Err_VM_INTERNAL_SYSTEM_ERROR.
   int undo(const std::uint8_t *tx_ptr, std::uint32_t tx_size, std::int64_t tx_id);
   void post_document_change_task();
@@ -166,6 +176,9 @@ private:
   DocumentTweakerMaster *_document_tweaker_ptr = nullptr;
   std::vector<std::uint8_t> _cached_doc_data;
   ClientMap _client_map;
+  // User and thread (a reference's bits 48 to 62) → the highest reference
+  // of theirs the document has held.
+  std::map<std::int64_t, std::int64_t> _max_ref_map;
 };
 
 class DocumentServer::Change {

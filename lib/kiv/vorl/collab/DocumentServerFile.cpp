@@ -202,6 +202,7 @@ int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) 
   }
   _rev_id = reader.get_rev_id();
   reader.get_users(use_user_manager());
+  note_all_refs();
   return 0;
 }
 

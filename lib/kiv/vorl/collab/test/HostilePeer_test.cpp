@@ -539,4 +539,63 @@ TEST(HostilePeer, AnEditWhoseAcknowledgementWasLostIsDroppedAfterTheReconnectAnd
   server._transport.call([&] { server._transport.set_send_filter({}); });
 }
 
+// --- References belong to their sender -------------------------------------------
+
+TEST(HostilePeer, AnInsertAtAnotherUsersNextReferenceIsDeniedAndThatUserEditsOn) {
+  ServerRig server;
+  ClientRig ann(server.port(), "ann");
+  ann.join();
+  ann.session([](TestRoot &root) { insert_elem(root, 1.0, 11); });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(server.rev_id()); }));
+  std::int64_t coll_ref = 0;
+  std::int64_t next_ref = 0;
+  std::int64_t ann_elem_ref = 0;
+  std::uint32_t class_id = 0;
+  ann._loop.call([&] {
+    coll_ref = ann.root()._elem_coll.get_ref();
+    next_ref = ann.doc().use_object_manager().get_planned_ref();
+    ann_elem_ref = ann.root()._elem_coll.begin()->get_ref();
+    class_id = static_cast<std::uint32_t>(ann.root()._elem_coll.begin()->get_cdm()->get_class_id());
+  });
+  RawPeer eve(server.port());
+  eve.send(hello_msg("eve", 0));
+  ASSERT_TRUE(eve.wait_frames(3)); // eve's id, ann's id, the document
+  const std::int64_t rev_id = server.rev_id();
+  const std::int64_t eve_tx_id = TxIdGenerator(2, 0).get();
+  MachineCode::Buffer tx;
+  MachineCode::build_collection_insert(tx, coll_ref, next_ref, class_id);
+  kiv::test::LogCapture cap;
+  eve.send(com_layer_msg::encode(com_layer_msg::CsTx{eve_tx_id, tx}));
+  ASSERT_TRUE(eve.wait_frames(4));
+  const Bytes denial = eve.frames()[3];
+  EXPECT_EQ(denial.size(), 13u);
+  EXPECT_EQ(denial[0], ComLayerMsgType_SC_TX_DENY);
+  EXPECT_TRUE(cap.contains("past what user 1 has made; refused."));
+  EXPECT_EQ(server.rev_id(), rev_id);
+  // Ann's next insert takes that reference, and everyone agrees.
+  ann.session([](TestRoot &root) { insert_elem(root, 2.0, 22); });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(rev_id + 1); }));
+  EXPECT_EQ(ann.text(), server.text());
+  server.call([&](DocumentServer &s) { EXPECT_NE(s.get_object(next_ref), nullptr); });
+
+  // Re-creating an element another user made before (the undo of its erase)
+  // is no forgery.
+  ann.session([&](TestRoot &root) {
+    auto it = root._elem_coll.begin();
+    while (it != root._elem_coll.end() && it->get_ref() != ann_elem_ref) {
+      ++it;
+    }
+    ASSERT_NE(it, root._elem_coll.end());
+    root._elem_coll.erase(it);
+  });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(rev_id + 2); }));
+  MachineCode::Buffer again;
+  MachineCode::build_collection_insert(again, coll_ref, ann_elem_ref, class_id);
+  eve.send(com_layer_msg::encode(com_layer_msg::CsTx{TxIdGenerator(2, 0).get() + 1, again}));
+  ASSERT_TRUE(eve.wait_frames(7)); // ann's insert and erase relayed, then the answer
+  EXPECT_EQ(eve.frames()[6][0], ComLayerMsgType_SC_TX_ACK);
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(rev_id + 3); }));
+  EXPECT_EQ(ann.text(), server.text());
+}
+
 } // namespace
