@@ -27,6 +27,14 @@ constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
 
 } // namespace
 
+// An error caused by what one link sent: bounded per link.
+#define KIV_LOG_PEER_ERR(client, ...)                                                                                  \
+  do {                                                                                                                 \
+    if (_log_limiter.admit(client)) {                                                                                  \
+      KIV_LOG_ERR(__VA_ARGS__);                                                                                        \
+    }                                                                                                                  \
+  } while (false)
+
 DocumentServer::DocumentServer(ComLayerServer &com_layer) : _com_layer(com_layer) {
   _com_layer.bind(*this);
   {
@@ -62,7 +70,7 @@ void DocumentServer::bind(DocumentTweakerMaster &tweaker) { _document_tweaker_pt
 int DocumentServer::do_receive(const std::string &client, kiv::util::BinaryStreamInput &message) {
   std::uint8_t type = 0;
   if (message.read(type) != 0) {
-    KIV_LOG_ERR("DocumentServer::receive(): Empty message from \"%1%\" dropped.", client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Empty message from \"%1%\" dropped.", client.c_str());
     return -1;
   }
   switch (type) {
@@ -71,13 +79,15 @@ int DocumentServer::do_receive(const std::string &client, kiv::util::BinaryStrea
   case ComLayerMsgType_CS_CTL:
     return incoming_ctl_msg(client, message);
   default:
-    KIV_LOG_ERR("DocumentServer::receive(): Message type %1% from \"%2%\" is not one a client sends; dropped.",
-                static_cast<int>(type), client.c_str());
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Message type %1% from \"%2%\" is not one a client sends; dropped.",
+                     static_cast<int>(type), client.c_str());
     return -1;
   }
 }
 
 void DocumentServer::do_notify_disconnected(const std::string &client) {
+  _log_limiter.forget(client);
   for (auto it = _int_ext_map.begin(); it != _int_ext_map.end(); ++it) {
     if (it->second == client) {
       _int_ext_map.erase(it);
@@ -90,7 +100,8 @@ void DocumentServer::do_notify_disconnected(const std::string &client) {
 const DocumentServer::ClientInfo *DocumentServer::find_greeted(const std::string &client, const char *what_0) const {
   const auto it = _client_map.find(client);
   if (it == _client_map.end()) {
-    KIV_LOG_ERR("DocumentServer::receive(): %1% from \"%2%\" before its hello; dropped.", what_0, client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): %1% from \"%2%\" before its hello; dropped.", what_0,
+                     client.c_str());
     return nullptr;
   }
   return &it->second;
@@ -100,9 +111,10 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   com_layer_msg::CsTx msg;
   std::uint32_t tx_size = 0;
   if (!com_layer_msg::decode(message, msg, &tx_size)) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed transaction from \"%1%\" (%2% bytes declared, %3% left); "
-                "dropped.",
-                client.c_str(), tx_size, message.size());
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Malformed transaction from \"%1%\" (%2% bytes declared, %3% left); "
+                     "dropped.",
+                     client.c_str(), tx_size, message.size());
     return -1;
   }
   const ClientInfo *const info_ptr = find_greeted(client, "Transaction");
@@ -118,8 +130,9 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   // without a direction to run in) is a forgery, refused unread.
   if (tx_id == 0 || tx_id == std::numeric_limits<std::int64_t>::min() ||
       SeedGenerator::to_user_id(tx_id) != user_id) {
-    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) names user %4%; refused.", tx_id,
-                client.c_str(), user_id, (tx_id == 0) ? 0 : SeedGenerator::to_user_id(tx_id));
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) names user %4%; refused.",
+                     tx_id, client.c_str(), user_id, (tx_id == 0) ? 0 : SeedGenerator::to_user_id(tx_id));
     send_deny(client, tx_id, report_arr);
     return -1;
   }
@@ -186,8 +199,9 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     return -2;
   }
   if (report.is_suspicious()) {
-    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" is malformed or inconsistent; refused.", tx_id,
-                client.c_str());
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Transaction %1% from \"%2%\" is malformed or inconsistent; refused.",
+                     tx_id, client.c_str());
     return -1;
   }
   return 0;
@@ -215,9 +229,11 @@ bool DocumentServer::creates_own_refs_only(const std::string &client, int user_i
     if (elem_ref > 0 && (elem_ref >> 48) == (planned_ref >> 48) && elem_ref < planned_ref) {
       continue;
     }
-    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) creates %4m16rw0X%, past what "
-                "user %5% has made; refused.",
-                tx_id, client.c_str(), user_id, elem_ref, (elem_ref > 0) ? SeedGenerator::to_user_id(elem_ref) : 0);
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) creates %4m16rw0X%, past what "
+                     "user %5% has made; refused.",
+                     tx_id, client.c_str(), user_id, elem_ref,
+                     (elem_ref > 0) ? SeedGenerator::to_user_id(elem_ref) : 0);
     return false;
   }
   return true;
@@ -243,9 +259,11 @@ int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::Binar
   com_layer_msg::CsCtl msg;
   std::uint32_t size = 0;
   if (!com_layer_msg::decode(message, msg, &size)) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed control message from \"%1%\" (%2% bytes declared, %3% left); "
-                "dropped.",
-                client.c_str(), size, message.size());
+    KIV_LOG_PEER_ERR(
+        client,
+        "DocumentServer::receive(): Malformed control message from \"%1%\" (%2% bytes declared, %3% left); "
+        "dropped.",
+        client.c_str(), size, message.size());
     return -1;
   }
   const std::uint32_t type = msg._ctl_type;
@@ -256,8 +274,9 @@ int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::Binar
   case StdCtlMsg_SIGNAL:
     return incoming_signal(client, payload);
   default:
-    KIV_LOG_ERR("DocumentServer::receive(): Control message %1% from \"%2%\" is not one the server handles; dropped.",
-                type, client.c_str());
+    KIV_LOG_PEER_ERR(
+        client, "DocumentServer::receive(): Control message %1% from \"%2%\" is not one the server handles; dropped.",
+        type, client.c_str());
     return -1;
   }
 }
@@ -266,15 +285,18 @@ int DocumentServer::check_user_name(const std::string &client, const std::string
   // The one rule of every document's trailer, and the announcement's buffer.
   if (!is_valid_user_name(user_name) || user_name.size() > MAX_USER_NAME_SIZE) {
     // The name may hold any byte: it is logged up to its first zero.
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" with the user name \"%2%\" (%3% bytes): a name is 1 "
-                "to 60 bytes of UTF-8 without white space or zero byte; refused.",
-                client.c_str(), user_name.c_str(), static_cast<unsigned>(user_name.size()));
+    KIV_LOG_PEER_ERR(
+        client,
+        "DocumentServer::receive(): Hello from \"%1%\" with the user name \"%2%\" (%3% bytes): a name is 1 "
+        "to 60 bytes of UTF-8 without white space or zero byte; refused.",
+        client.c_str(), user_name.c_str(), static_cast<unsigned>(user_name.size()));
     return -1;
   }
   const auto held_it = _int_ext_map.find(user_name);
   if (held_it != _int_ext_map.end() && held_it->second != client) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" for \"%2%\", whom \"%3%\" is connected as; refused.",
-                client.c_str(), user_name.c_str(), held_it->second.c_str());
+    KIV_LOG_PEER_ERR(
+        client, "DocumentServer::receive(): Hello from \"%1%\" for \"%2%\", whom \"%3%\" is connected as; refused.",
+        client.c_str(), user_name.c_str(), held_it->second.c_str());
     return -1;
   }
   return 0;
@@ -284,14 +306,14 @@ int DocumentServer::incoming_hello(const std::string &client, kiv::util::BinaryS
   std::string user_name;
   std::int64_t client_rev_id = 0;
   if (message.read(user_name) != 0 || message.read(client_rev_id) != 0 || !message.empty()) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed hello from \"%1%\"; dropped.", client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Malformed hello from \"%1%\"; dropped.", client.c_str());
     return -1;
   }
   // Each answer holds the whole document: a link greets once.
   const auto greeted_it = _client_map.find(client);
   if (greeted_it != _client_map.end()) {
-    KIV_LOG_ERR("DocumentServer::receive(): Second hello from \"%1%\", greeted as \"%2%\"; refused.", client.c_str(),
-                greeted_it->second._user_name.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Second hello from \"%1%\", greeted as \"%2%\"; refused.",
+                     client.c_str(), greeted_it->second._user_name.c_str());
     return -1;
   }
   if (check_user_name(client, user_name) != 0) {
@@ -301,8 +323,8 @@ int DocumentServer::incoming_hello(const std::string &client, kiv::util::BinaryS
   const int user_id =
       user_manager.has_user(user_name) ? user_manager.get_user_id(user_name) : user_manager.create_user_id(user_name);
   if (user_id < SeedGenerator::EDITOR_USER_ID_START_NBR || user_id > SeedGenerator::SPECTATOR_USER_ID) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\": no user id for \"%2%\" (%3%); refused.",
-                client.c_str(), user_name.c_str(), user_id);
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Hello from \"%1%\": no user id for \"%2%\" (%3%); refused.",
+                     client.c_str(), user_name.c_str(), user_id);
     return -1;
   }
   _int_ext_map[user_name] = client;
@@ -338,7 +360,7 @@ int DocumentServer::incoming_signal(const std::string &client, kiv::util::Binary
   const bool ok_flag = message.read(ref) == 0 && message.read(type) == 0 && message.read(size) == 0 &&
                        size == message.size() && (size == 0 || message.read(data_ptr, size) == 0);
   if (!ok_flag) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed signal from \"%1%\"; dropped.", client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Malformed signal from \"%1%\"; dropped.", client.c_str());
     return -1;
   }
   if (find_greeted(client, "Signal") == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/vorl/collab/ComLayerServerListener.h"
+#include "kiv/vorl/collab/private/PeerLogLimiter.h"
 #include "kiv/vorl/object/DocumentBase.h"
 #include "kiv/vorl/tx/TxIdGenerator.h"
 
@@ -179,6 +180,8 @@ private:
   // User and thread (a reference's bits 48 to 62) → the highest reference
   // of theirs the document has held.
   std::map<std::int64_t, std::int64_t> _max_ref_map;
+  // Errors a client's messages cause are logged through it.
+  mutable PeerLogLimiter _log_limiter{"DocumentServer::receive()"};
 };
 
 class DocumentServer::Change {

@@ -114,6 +114,14 @@ public:
     _reader.join();
     ::close(_fd);
   }
+  void send_raw(const Bytes &bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::send(_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+      ASSERT_GT(n, 0);
+      done += static_cast<std::size_t>(n);
+    }
+  }
   void send(const Bytes &msg) {
     ASSERT_TRUE(kiv::vorl::test::write_frame(_fd, msg.data(), static_cast<std::uint32_t>(msg.size())));
   }
@@ -596,6 +604,54 @@ TEST(HostilePeer, AnInsertAtAnotherUsersNextReferenceIsDeniedAndThatUserEditsOn)
   EXPECT_EQ(eve.frames()[6][0], ComLayerMsgType_SC_TX_ACK);
   ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(rev_id + 3); }));
   EXPECT_EQ(ann.text(), server.text());
+}
+
+// --- Logging from peers ---------------------------------------------------------------
+
+// The number in "<who>: N more errors from "<link>" were not logged.", summed
+// over the captured lines; whole lines of link are counted in nbr_whole.
+std::uint64_t nbr_held(const kiv::test::LogCapture &cap, const std::string &link, std::uint64_t &nbr_whole) {
+  std::uint64_t held = 0;
+  nbr_whole = 0;
+  const std::string tail = " more errors from \"" + link + "\" were not logged.";
+  for (const auto &line : cap.lines()) {
+    const std::size_t pos = line.text.find(tail);
+    if (pos != std::string::npos) {
+      const std::size_t start = line.text.rfind(' ', pos - 1) + 1;
+      held += std::stoull(line.text.substr(start, pos - start));
+    } else if (line.text.find("from \"" + link + "\"") != std::string::npos) {
+      ++nbr_whole;
+    }
+  }
+  return held;
+}
+
+TEST(HostilePeer, JunkFromOneLinkCannotSilenceTheLog) {
+  ServerRig server;
+  kiv::test::LogCapture cap;
+  constexpr std::size_t nbr_junk = 100000;
+  {
+    RawPeer junk(server.port());
+    // Each frame a message type no client sends.
+    Bytes frames;
+    for (std::size_t i = 0; i < nbr_junk; ++i) {
+      frames.insert(frames.end(), {0, 0, 0, 1, 9});
+    }
+    junk.send_raw(frames);
+    ASSERT_TRUE(server.wait_received(nbr_junk));
+  }
+  RawPeer forger(server.port());
+  forger.send(hello_msg("mallory", 0));
+  ASSERT_TRUE(forger.wait_frames(2));
+  // A transaction under another user's id.
+  forger.send(com_layer_msg::encode(com_layer_msg::CsTx{TxIdGenerator(7, 0).get(), {}}));
+  ASSERT_TRUE(forger.wait_frames(3));
+  EXPECT_TRUE(cap.contains("from \"client-2\" (user 1) names user 7; refused."));
+  // The junk link's lines: the first ones whole, the rest counted once it
+  // closed.
+  std::uint64_t nbr_whole = 0;
+  ASSERT_TRUE(kiv::test::wait_until([&] { return nbr_held(cap, "client-1", nbr_whole) + nbr_whole == nbr_junk; }));
+  EXPECT_LT(nbr_whole, nbr_junk / 100);
 }
 
 } // namespace
