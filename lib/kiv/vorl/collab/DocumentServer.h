@@ -2,6 +2,7 @@
 
 #include "kiv/vorl/collab/ComLayerServerListener.h"
 #include "kiv/vorl/collab/private/PeerLogLimiter.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/DocumentBase.h"
 #include "kiv/vorl/tx/TxIdGenerator.h"
 
@@ -77,6 +78,10 @@ public:
   // Converts a stored document of another format version into the current
   // one; 0 or a negative code.
   using ConverterProc = int (*)(DataStreamOutput &out, DataStreamInput &in, bool flag);
+
+  // Largest document the server loads: what every client takes (the one
+  // limit of the "zlib" envelope).
+  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = MAX_ZLIB_DOCUMENT_SIZE;
 
   // Longest user name accepted in a greeting, in bytes: what the user id
   // announcement's buffer holds, within the document's rule (UserName.h).

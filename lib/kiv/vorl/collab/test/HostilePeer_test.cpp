@@ -654,4 +654,21 @@ TEST(HostilePeer, JunkFromOneLinkCannotSilenceTheLog) {
   EXPECT_LT(nbr_whole, nbr_junk / 100);
 }
 
+// --- One document size limit ---------------------------------------------------------
+
+TEST(HostilePeer, AStoredDocumentPastWhatAClientTakesIsNotLoaded) {
+  ServerRig server;
+  const std::string before = server.text();
+  std::string text = before;
+  text.insert(text.find('\n') + 1, std::string(DocumentServer::MAX_DOCUMENT_SIZE, ' '));
+  kiv::test::LogCapture cap;
+  int rc = 0;
+  server.call([&](DocumentServer &s) {
+    rc = s.read_mem(reinterpret_cast<const std::uint8_t *>(text.data()), static_cast<std::uint32_t>(text.size()));
+  });
+  EXPECT_EQ(rc, Err_FILE_TOO_LONG);
+  EXPECT_TRUE(cap.contains("DocumentServer::read_mem(): The document of"));
+  EXPECT_EQ(server.text(), before);
+}
+
 } // namespace
