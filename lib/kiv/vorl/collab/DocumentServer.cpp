@@ -137,7 +137,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     return -1;
   }
 
-  if (!creates_own_refs_only(client, user_id, tx_id, tx_ptr, tx_size)) {
+  MachineCode::RefContainerElemMap elem_map;
+  if (!creates_own_refs_only(client, user_id, tx_id, tx_ptr, tx_size, elem_map)) {
     send_deny(client, tx_id, report_arr);
     return -1;
   }
@@ -177,12 +178,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     report.flush();
 
     if (rc == 0) {
-      MachineCode::RefContainerElemMap elem_map;
-      MachineCode scan(tx_ptr, tx_size);
-      if (scan.compile() == 0 && scan.get_container_elem(elem_map) == 0) {
-        for (const auto &[elem_ref, elem] : elem_map) {
-          note_ref(elem_ref);
-        }
+      for (const auto &[elem_ref, elem] : elem_map) {
+        note_ref(elem_ref);
       }
       increment_rev_id();
       send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
@@ -208,12 +205,13 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 }
 
 bool DocumentServer::creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id,
-                                           const std::uint8_t *tx_ptr, std::uint32_t tx_size) const {
+                                           const std::uint8_t *tx_ptr, std::uint32_t tx_size,
+                                           MachineCode::RefContainerElemMap &elem_map) const {
   MachineCode scan(tx_ptr, tx_size);
   scan.set_mode_no_fault();
-  MachineCode::RefContainerElemMap elem_map;
   // A transaction that does not compile or scan is refused when it runs.
   if (scan.compile() != 0 || scan.get_container_elem(elem_map) != 0) {
+    elem_map.clear();
     return true;
   }
   for (const auto &[elem_ref, elem] : elem_map) {

@@ -4,6 +4,7 @@
 #include "kiv/vorl/collab/private/PeerLogLimiter.h"
 #include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/tx/TxIdGenerator.h"
 
 #include <cstddef>
@@ -149,9 +150,9 @@ private:
   // Whether every element the transaction creates is the sender's own or
   // one another user made before (an undone erase); a forged reference past
   // what its user has made would be taken from under that user's next
-  // insert. Logged when not.
+  // insert. Logged when not. elem_map: the elements it creates.
   bool creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id, const std::uint8_t *tx_ptr,
-                             std::uint32_t tx_size) const;
+                             std::uint32_t tx_size, MachineCode::RefContainerElemMap &elem_map) const;
   // Raises the highest reference noted for the user and thread of ref.
   void note_ref(std::int64_t ref);
   // Notes every reference of the document (after a load).
