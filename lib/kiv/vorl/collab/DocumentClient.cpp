@@ -16,6 +16,7 @@
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
+#include "kiv/vorl/object/SeedGenerator.h"
 #include "kiv/vorl/collab/Scribable.h"
 #include "kiv/vorl/collab/Scribe.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
@@ -331,6 +332,9 @@ void DocumentClient::incoming_transaction(const DataMaster &data, std::int64_t t
   if (!is_ready() || _transactions_manager_aptr == nullptr) {
     return;
   }
+  if (is_revision_backwards(tx_id, rev_id, "incoming_transaction")) {
+    return;
+  }
   Change change(*this, Controller_NETWORK_EXT);
   _transactions_manager_aptr->execute_external(tx_id, data, rev_id);
 }
@@ -339,8 +343,23 @@ void DocumentClient::transaction_approved(std::int64_t tx_id, std::int64_t rev_i
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
+  if (is_revision_backwards(tx_id, rev_id, "transaction_approved")) {
+    return;
+  }
   Change change(*this, Controller_NETWORK_ACK);
   _transactions_manager_aptr->acknowledge(tx_id, rev_id);
+}
+
+bool DocumentClient::is_revision_backwards(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const {
+  // Revisions only grow on the server (one of its own changes is published
+  // at the revision it already has).
+  const std::int64_t last_rev_id = _transactions_manager_aptr->get_rev_id();
+  if (rev_id >= 0 && rev_id >= last_rev_id) {
+    return false;
+  }
+  KIV_LOG_ERR("DocumentClient::%1%(): Transaction %2m16rw0X% comes with revision %3%, below %4% already seen; dropped.",
+              op_0, tx_id, rev_id, last_rev_id);
+  return true;
 }
 
 void DocumentClient::transaction_refused(std::int64_t tx_id) {
@@ -389,10 +408,12 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
   case StdCtlMsg_SET_DOC:
     if (read_document(data) == 0) {
       _document_state = DocumentState_READY;
+      resend_latent_transactions();
     }
     break;
   case StdCtlMsg_DOC_OK:
     _document_state = DocumentState_READY;
+    resend_latent_transactions();
     break;
   case StdCtlMsg_REQ_REM_LAT:
     resend_latent_transactions();
@@ -438,9 +459,49 @@ void DocumentClient::trash_latent_transactions() {
   _transactions_manager_aptr->reexecute();
 }
 
+void DocumentClient::notify_connected() {
+  _resend_tx_id_set.clear();
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  for (const TransactionsManager::TransactionBundle &bundle : _transactions_manager_aptr->get_transaction_list()) {
+    const TxDesc &desc = bundle.get_tx_desc();
+    // Pieces of an open session go out at its commit; a sibling replica
+    // sends its own.
+    if (desc.is_public() && SeedGenerator::to_thread_id(desc.get_tx_id()) == get_thread_id()) {
+      _resend_tx_id_set.insert(desc.get_tx_id());
+    }
+  }
+}
+
 void DocumentClient::resend_latent_transactions() {
-  if (_transactions_manager_aptr != nullptr) {
-    _transactions_manager_aptr->resend_latent_transactions();
+  if (_transactions_manager_aptr == nullptr || _resend_tx_id_set.empty()) {
+    return;
+  }
+  // The replica already holds the server's document with the latent work
+  // executed again on top: what still runs goes out again, in list order.
+  std::vector<TransactionsManager::TransactionBundle> resend;
+  for (const TransactionsManager::TransactionBundle &bundle : _transactions_manager_aptr->get_transaction_list()) {
+    if (_resend_tx_id_set.count(bundle.get_tx_desc().get_tx_id()) != 0) {
+      resend.push_back(bundle);
+    }
+  }
+  _resend_tx_id_set.clear();
+  for (const TransactionsManager::TransactionBundle &bundle : resend) {
+    TxDesc desc = bundle.get_tx_desc();
+    if (bundle.is_executed()) {
+      send(bundle.get_tx_data(), desc, MsgRouting::server());
+      continue;
+    }
+    // Already in the server's document (its acknowledgement was lost) or
+    // made impossible there: it has no effect here, and goes.
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
+            "DocumentClient::resend_latent_transactions(): Transaction %1m16rw0X% does not run on the server's "
+            "document; dropped.",
+            desc.get_tx_id());
+    Change change(*this, Controller_NETWORK_DENY);
+    _transactions_manager_aptr->revert(desc);
+    send(DataMaster(), desc, MsgRouting::siblings());
   }
 }
 

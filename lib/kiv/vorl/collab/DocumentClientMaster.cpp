@@ -304,6 +304,7 @@ void DocumentClientMaster::process_read_doc(kiv::task::Event &event) {
     return;
   }
   _rev_id = reader.get_rev_id();
+  _min_rev_id = _rev_id;
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->read_document(data);
   }
@@ -313,7 +314,11 @@ void DocumentClientMaster::process_tx(kiv::task::Event &event) {
   const std::int64_t tx_id = event.pop<std::int64_t>();
   const std::int64_t rev_id = event.pop<std::int64_t>();
   const DataMaster tx = event.pop<DataMaster>();
+  if (is_bad_revision(tx_id, rev_id, "incoming_transaction")) {
+    return;
+  }
   _rev_id = rev_id;
+  _min_rev_id = rev_id;
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->incoming_transaction(tx, tx_id, rev_id);
   }
@@ -322,10 +327,25 @@ void DocumentClientMaster::process_tx(kiv::task::Event &event) {
 void DocumentClientMaster::process_tx_ack(kiv::task::Event &event) {
   const std::int64_t tx_id = event.pop<std::int64_t>();
   const std::int64_t rev_id = event.pop<std::int64_t>();
+  if (is_bad_revision(tx_id, rev_id, "transaction_approved")) {
+    return;
+  }
   _rev_id = rev_id;
+  _min_rev_id = rev_id;
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->transaction_approved(tx_id, rev_id);
   }
+}
+
+bool DocumentClientMaster::is_bad_revision(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const {
+  // Revisions only grow on the server (one of its own changes is published
+  // at the revision it already has); a document file cannot hold one below 1.
+  if (rev_id >= 0 && rev_id >= _min_rev_id) {
+    return false;
+  }
+  KIV_LOG_ERR("DocumentClientMaster::%1%(): Transaction %2m16rw0X% comes with revision %3%, below %4%; dropped.", op_0,
+              tx_id, rev_id, _min_rev_id);
+  return true;
 }
 
 void DocumentClientMaster::process_tx_deny(kiv::task::Event &event) {
@@ -338,6 +358,9 @@ void DocumentClientMaster::process_tx_deny(kiv::task::Event &event) {
 void DocumentClientMaster::process_ctl_msg(kiv::task::Event &event) {
   const std::uint32_t type = event.pop<std::uint32_t>();
   const DataMaster data = event.pop<DataMaster>();
+  if (type == StdCtlMsg_SET_DOC) {
+    _min_rev_id = 0;
+  }
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->incoming_ctl_msg(type, data);
   }

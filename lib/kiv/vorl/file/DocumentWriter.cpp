@@ -21,6 +21,7 @@
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/object/ObjectRefMaster.h"
+#include "kiv/vorl/object/UserName.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,10 +54,7 @@ int DocumentWriter::write(DataStreamOutput &out) {
 
 int DocumentWriter::check_users() const {
   for (const auto &[name, id] : _document.use_user_manager().get_user_name_id_map()) {
-    // The reader takes a user name as one token.
-    const bool bad_flag = name.empty() || name.size() > MAX_USER_NAME_SIZE ||
-                          name.find_first_of(" \t\r\n") != std::string::npos;
-    if (bad_flag) {
+    if (!is_valid_user_name(name)) {
       KIV_LOG_ERR("write(): User name \"%1%\" (id %2%) cannot be written.", name.c_str(), id);
       return Err_DOC_BAD_USER_ID;
     }

@@ -282,19 +282,24 @@ void TcpTestServer::do_send(const std::string &client, const std::uint8_t *data,
     KIV_LOG_ERR("TcpTestServer::send(): No client \"%1%\".", client.c_str());
     return;
   }
+  if (_send_filter && !_send_filter(client, data, size)) {
+    return;
+  }
   // A client that is gone shows at its next read.
   write_frame(it->second._fd, data, size);
 }
 
 void TcpTestServer::do_broadcast(const std::uint8_t *data, std::uint32_t size) {
   for (auto &[name, client] : _client_map) {
-    write_frame(client._fd, data, size);
+    if (!_send_filter || _send_filter(name, data, size)) {
+      write_frame(client._fd, data, size);
+    }
   }
 }
 
 void TcpTestServer::do_broadcast(const std::string &except_client, const std::uint8_t *data, std::uint32_t size) {
   for (auto &[name, client] : _client_map) {
-    if (name != except_client) {
+    if (name != except_client && (!_send_filter || _send_filter(name, data, size))) {
       write_frame(client._fd, data, size);
     }
   }

@@ -115,7 +115,8 @@ public:
   int get_thread_id() const { return _thread_id; }
   DocumentBase &use_document() const { return _document; }
 
-  // Latent transactions are never resent: the server answers each one once.
+  // Resending after a reconnect is the document client's work
+  // (DocumentClient::resend_latent_transactions); nothing here.
   void resend_latent_transactions() {}
 
   // Logs the list at the info level, then each bundle's code (compiling the
