@@ -11,6 +11,8 @@ PatternClass::PatternClass(kiv::vorl::DocumentBase &document)
   _name.push_encoder_escaped_ascii();
 }
 
+void PatternClass::ext_set_name(const std::string &name) { _name.set(name); }
+
 void PatternClass::declare() {
   kiv::vorl::ClassDescription<PatternClass> &cdm = kiv::vorl::ClassDescription<PatternClass>::use();
   cdm.set_name("kiv.tessor.PatternClass");

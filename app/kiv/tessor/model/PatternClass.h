@@ -5,6 +5,8 @@
 #include "kiv/vorl/object/Collection.h"
 #include "kiv/vorl/object/Object.h"
 
+#include <string>
+
 namespace kiv::vorl {
 class Args;
 class DocumentBase;
@@ -22,6 +24,8 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+  // Inside an open transaction: the name shown on every instance.
+  void ext_set_name(const std::string &name);
 
   kiv::vorl::Blob _name;
   kiv::vorl::Collection<TemporalEventGroup> _temporal_event_group_coll;

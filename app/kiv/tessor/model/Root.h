@@ -7,9 +7,20 @@
 #include "kiv/tessor/model/SampleObject.h"
 #include "kiv/tessor/model/Signature.h"
 #include "kiv/tessor/model/Tempo.h"
+#include "kiv/vorl/collab/Scribable.h"
+#include "kiv/vorl/collab/Scribe.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Array.h"
 #include "kiv/vorl/object/Collection.h"
 #include "kiv/vorl/object/Object.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+namespace kiv::lurn {
+class TempoList;
+}
 
 namespace kiv::vorl {
 class Args;
@@ -18,18 +29,100 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
-// The root of the project document.
-class Root : public kiv::vorl::Object {
+class PatternClass;
+
+// The root of the project document: every user's client data and audio and
+// MIDI record, the tempo and signature lists, the racks and their
+// connections, the samples. It also keeps the local user's undo history
+// (pages reach the thread-0 replica's root) and runs the root's own
+// transactions. Used on the thread of its replica.
+class Root : public kiv::vorl::Object, public kiv::vorl::Scribable {
 public:
   // The document format, reported for every document of this schema.
   static constexpr const char *FORMAT_VERSION = "KivTessor.Beta.Rev71280";
+  // Tempo where the timeline holds none, in beats per minute.
+  static constexpr double DEFAULT_TEMPO = 120.0;
+
+  using ClientDataIterator = kiv::vorl::Collection<ClientData>::iterator;
+  using ClientAudioMidiDataIterator = kiv::vorl::Collection<ClientAudioMidiData>::iterator;
+  using TempoIterator = kiv::vorl::Collection<Tempo>::iterator;
+  using SignatureIterator = kiv::vorl::Collection<Signature>::iterator;
+  using PatternClassPtrList = std::list<PatternClass *>;
 
   explicit Root(kiv::vorl::DocumentBase &document);
+  ~Root() override;
   Root(const Root &) = delete;
   Root &operator=(const Root &) = delete;
-  // Declares the class (and its enumeration) with the registries; only
-  // the schema driver calls it.
+  // Declares the class with the registries as the document root; only the
+  // schema driver calls it.
   static void declare();
+
+  kiv::vorl::Scribe &use_scribe() { return _scribe; }
+  kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
+
+  // Client data -------------------------------------------------------------
+
+  // The local user's client data, or null while there is none.
+  ClientData *use_self_client_data();
+  // The local user's audio and MIDI record, or null; with several, the last.
+  ClientAudioMidiData *get_self_client_audio_midi_data_ptr();
+  // Inside an open transaction: the local user's client data, made when
+  // missing (user name, level 0, normal scales 30 and 24, detailed 90 and
+  // 96); a new one shows the tempo track when there are two tempos or more.
+  ClientDataIterator ext_add_client_data();
+  ClientAudioMidiDataIterator ext_add_client_audio_midi_data();
+
+  // Undo --------------------------------------------------------------------
+
+  // The undo label ("main") and the local user's selections ("selection")
+  // of the transaction being recorded.
+  void set_scribe_metadata(const std::string &label);
+  // Takes back the local user's last recorded transaction: 0, or the
+  // scribe's code (Err_UNDO_EMPTY_STACK) with both outputs left as they
+  // were. The label and selection texts of the step come back.
+  int undo(std::string &annotation, std::string &selection);
+  int redo(std::string &annotation, std::string &selection);
+  // The label of the step the next undo (redo) would take; unchanged when
+  // there is none.
+  void get_undo_annotation(std::string &annotation) const;
+  void get_redo_annotation(std::string &annotation) const;
+
+  // Pattern class names -----------------------------------------------------
+
+  void ext_set_name(const PatternClassPtrList &pattern_class_list, const std::string &name);
+  // One undoable step, "Change Pattern Name" for one class, else "Change
+  // Patterns Name".
+  void tx_set_name(const PatternClassPtrList &pattern_class_list, const std::string &name);
+
+  // Tempo and signature -----------------------------------------------------
+
+  kiv::vorl::Collection<Tempo> &use_tempo_coll() { return _tempo_coll; }
+  kiv::vorl::Collection<Signature> &use_signature_coll() { return _signature_coll; }
+  TempoIterator ext_add_tempo(double position, double tempo);
+  TempoIterator ext_add_tempo(const Tempo &tempo);
+  SignatureIterator ext_add_signature(double position, std::int64_t numerator, std::int64_t denominator);
+  SignatureIterator ext_add_signature(const Signature &signature);
+  void ext_erase(TempoIterator it);
+  void ext_erase(SignatureIterator it);
+  // Undoable "Add Tempo" / "Add Signature"; the end of the collection when
+  // no session can start.
+  TempoIterator tx_add_tempo(double position, double tempo);
+  SignatureIterator tx_add_signature(double position, std::int64_t numerator, std::int64_t denominator);
+
+  // The event in force at a position (the last at or before it), or null.
+  Tempo *use_tempo_at_position(double position);
+  // Beats per minute in force; a negative position counts as 0; 120 when
+  // none applies.
+  double get_tempo_at_position(double position);
+  Signature *use_signature_at_position(double position);
+  // 0 and 4/4 when none applies.
+  void get_signature_at_position(double &sig_position, std::int64_t &numerator, std::int64_t &denominator,
+                                 double position);
+  // The largest denominator, at least 4.
+  int get_max_signature_denominator();
+  // The engine's tempo list: every tempo not removed by the transaction just
+  // run, in position order.
+  void build_tempo_list(kiv::lurn::TempoList &tempo_list);
 
   kiv::vorl::Collection<ClientData> _client_data_coll;
   kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;
@@ -38,6 +131,22 @@ public:
   kiv::vorl::Array<Rack> _rack_arr;
   kiv::vorl::Collection<ConnectionRack> _connection_coll;
   kiv::vorl::Collection<SampleObject> _sample_coll;
+
+protected:
+  void do_push_history(const kiv::vorl::DataMaster &tx_data,
+                       const kiv::mem::SharedPtr<Annotations> &annotations) override;
+
+private:
+  // Opens a recorded session on the root's guard; false when none can start.
+  bool start_recorded();
+  int move_history(bool undo_flag, std::string &annotation, std::string &selection);
+
+  // Caches by reference: an object erased here or elsewhere, or by an undo,
+  // no longer resolves, so a cache never dangles.
+  std::int64_t _self_client_data_ref = 0;
+  std::int64_t _self_client_audio_midi_data_ref = 0;
+  kiv::vorl::TxSessionGuard _tx_session_guard;
+  kiv::vorl::Scribe _scribe;
 };
 
 } // namespace kiv::tessor::model

@@ -15,6 +15,8 @@ void ViewSequenceInfo::ctor(kiv::vorl::Args &args) {
   _lod_switch_beat_width = 60.0;
 }
 
+void ViewSequenceInfo::ext_show_tempo_track(bool flag) { _tempo_track_visible_flag = flag; }
+
 void ViewSequenceInfo::declare() {
   kiv::vorl::ClassDescription<ViewSequenceInfo> &cdm = kiv::vorl::ClassDescription<ViewSequenceInfo>::use();
   cdm.set_name("kiv.tessor.ViewSequenceInfo");

@@ -26,6 +26,8 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+  // Inside an open transaction: whether the timeline shows the tempo track.
+  void ext_show_tempo_track(bool flag);
 
   ViewMetrics _metrics;
   kiv::vorl::Float64 _lod_switch_beat_width;

@@ -39,6 +39,11 @@ void ModelClient::session(const std::function<void(Root &)> &edit) {
   notify_post_user_inputs_tasks();
 }
 
+void ModelClient::input(const std::function<void(Root &)> &edit) {
+  edit(use_root());
+  notify_post_user_inputs_tasks();
+}
+
 void ModelClient::approve_all(std::int64_t rev_id) {
   std::vector<std::int64_t> tx_ids;
   for (const auto &tx : get_transactions_manager()->get_transaction_list()) {

@@ -35,6 +35,9 @@ public:
   // A user's edit as one input task inside a session opened and committed
   // around it.
   void session(const std::function<void(Root &)> &edit);
+  // One input task outside a session (a tx_ operation opens its own), then
+  // the post phase.
+  void input(const std::function<void(Root &)> &edit);
   // Acknowledges every transaction still latent, the last with rev_id.
   void approve_all(std::int64_t rev_id);
 
