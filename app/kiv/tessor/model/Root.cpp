@@ -2,9 +2,12 @@
 
 #include "kiv/lurn/TempoEvent.h"
 #include "kiv/lurn/TempoList.h"
+#include "kiv/lurn/TimeSig.h"
+#include "kiv/lurn/TimeSigList.h"
 #include "kiv/odbg/Debugger.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/tessor/model/PatternClass.h"
+#include "kiv/tessor/model/SignatureMap.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/txt/out/Print.h"
 #include "kiv/vorl/object/Args.h"
@@ -315,6 +318,37 @@ void Root::build_tempo_list(kiv::lurn::TempoList &tempo_list) {
     event.set_data(tempo._position, tempo._tempo);
     tempo_list.add_tempo(event);
   }
+}
+
+void Root::build_time_sig_list(kiv::lurn::TimeSigList &sig_list) {
+  sig_list.clear();
+  SignatureMap signature_map;
+  signature_map.set(_signature_coll);
+  for (const auto &[position, info] : signature_map.use_info_map()) {
+    (void)position;
+    kiv::lurn::TimeSig sig;
+    sig.set_data(static_cast<std::int32_t>(info._bar_num), static_cast<std::int32_t>(info._numerator),
+                 static_cast<std::int32_t>(info._denominator));
+    sig_list.add_timesig(sig);
+  }
+}
+
+void Root::build_silt(kiv::lurn::SeqInfoLinearTime &silt) { build_silt(silt, DEFAULT_SAMPLE_FREQ); }
+
+void Root::build_silt(kiv::lurn::SeqInfoLinearTime &silt, double sample_freq) {
+  kiv::lurn::TempoList tempo_list;
+  kiv::lurn::TimeSigList sig_list;
+  build_tempo_list(tempo_list);
+  build_time_sig_list(sig_list);
+  silt.build(sample_freq == 0.0 ? DEFAULT_SAMPLE_FREQ : sample_freq, tempo_list, sig_list);
+}
+
+const kiv::lurn::SeqInfoLinearTime &Root::get_silt() {
+  if (_silt_need_update_flag) {
+    build_silt(_silt);
+    _silt_need_update_flag = false;
+  }
+  return _silt;
 }
 
 } // namespace kiv::tessor::model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv/lurn/SeqInfoLinearTime.h"
 #include "kiv/tessor/model/ClientAudioMidiData.h"
 #include "kiv/tessor/model/ClientData.h"
 #include "kiv/tessor/model/ConnectionRack.h"
@@ -20,7 +21,8 @@
 
 namespace kiv::lurn {
 class TempoList;
-}
+class TimeSigList;
+} // namespace kiv::lurn
 
 namespace kiv::vorl {
 class Args;
@@ -123,6 +125,19 @@ public:
   // The engine's tempo list: every tempo not removed by the transaction just
   // run, in position order.
   void build_tempo_list(kiv::lurn::TempoList &tempo_list);
+  // The engine's time-signature list, counted in bars: one entry per entry
+  // of the signature map, shadow bars included.
+  void build_time_sig_list(kiv::lurn::TimeSigList &sig_list);
+  // The linear time map at the local sample rate (44100 Hz until the local
+  // audio configuration carries one), or at sample_freq (0: 44100 Hz).
+  void build_silt(kiv::lurn::SeqInfoLinearTime &silt);
+  void build_silt(kiv::lurn::SeqInfoLinearTime &silt, double sample_freq);
+  void invalidate_silt() { _silt_need_update_flag = true; }
+  // The cached map, rebuilt first when stale.
+  const kiv::lurn::SeqInfoLinearTime &get_silt();
+
+  // Sample rate where nothing else gives one, in Hz.
+  static constexpr double DEFAULT_SAMPLE_FREQ = 44100.0;
 
   kiv::vorl::Collection<ClientData> _client_data_coll;
   kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;
@@ -147,6 +162,8 @@ private:
   std::int64_t _self_client_audio_midi_data_ref = 0;
   kiv::vorl::TxSessionGuard _tx_session_guard;
   kiv::vorl::Scribe _scribe;
+  bool _silt_need_update_flag = true;
+  kiv::lurn::SeqInfoLinearTime _silt;
 };
 
 } // namespace kiv::tessor::model

@@ -3,7 +3,9 @@
 
 #include "ModelTestKit.h"
 
+#include "kiv/lurn/SeqInfoLinearTime.h"
 #include "kiv/lurn/TempoList.h"
+#include "kiv/lurn/TimeSigList.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/Err.h"
@@ -313,6 +315,51 @@ TEST(RootTempo, ATempoRemovedInTheLastTransactionIsNotInTheEnginesList) {
   root.build_tempo_list(list);
   ASSERT_EQ(list.get_nbr_tempos(), 1);
   EXPECT_EQ(list.use_tempo(0).get_tempo(), 120.0);
+}
+
+TEST(RootTempo, TheEnginesSignatureListCountsBarsWithShadows) {
+  RecordingSlot slot;
+  ModelClient client(slot);
+  client.session([](Root &root) {
+    root.ext_add_signature(0.0, 4, 4);
+    root.ext_add_signature(10.0, 3, 4);
+  });
+  kiv::lurn::TimeSigList list;
+  client.use_root().build_time_sig_list(list);
+  ASSERT_EQ(list.get_nbr_timesig(), 3);
+  EXPECT_EQ(list.use_timesig(1).get_bar(), 2);
+  EXPECT_EQ(list.use_timesig(1).get_numer(), 2);
+  EXPECT_EQ(list.use_timesig(2).get_bar(), 3);
+  EXPECT_EQ(list.use_timesig(2).get_numer(), 3);
+}
+
+TEST(RootTempo, ALocalRateOfZeroBuildsTheMapAt44100) {
+  RecordingSlot slot;
+  ModelClient client(slot);
+  client.session([](Root &root) {
+    root.ext_add_tempo(0.0, 120.0);
+    root.ext_add_signature(0.0, 4, 4);
+  });
+  Root &root = client.use_root();
+  kiv::lurn::SeqInfoLinearTime silt;
+  root.build_silt(silt, 0.0);
+  EXPECT_EQ(silt.get_sample_freq(), 44100.0);
+  EXPECT_DOUBLE_EQ(silt.conv_beat_to_spl_f(2.0), 44100.0);
+  root.build_silt(silt, 48000.0);
+  EXPECT_EQ(silt.get_sample_freq(), 48000.0);
+  EXPECT_EQ(root.get_silt().get_sample_freq(), 44100.0);
+}
+
+TEST(RootTempo, TheCachedMapIsRebuiltOnlyAfterInvalidation) {
+  RecordingSlot slot;
+  ModelClient client(slot);
+  Root &root = client.use_root();
+  client.session([](Root &r) { r.ext_add_tempo(0.0, 120.0); });
+  EXPECT_DOUBLE_EQ(root.get_silt().conv_beat_to_spl_f(2.0), 44100.0);
+  client.session([](Root &r) { r.use_tempo_at_position(0.0)->_tempo = 60.0; });
+  EXPECT_DOUBLE_EQ(root.get_silt().conv_beat_to_spl_f(2.0), 44100.0) << "still the cached map";
+  root.invalidate_silt();
+  EXPECT_DOUBLE_EQ(root.get_silt().conv_beat_to_spl_f(2.0), 88200.0);
 }
 
 } // namespace
