@@ -1,9 +1,15 @@
 #pragma once
 
+#include "kiv/archi/Float64Rev.h"
+#include "kiv/archi/UInt32Rev.h"
+#include "kiv/smev/Plugin.h"
 #include "kiv/tessor/model/ClientPluginData.h"
+#include "kiv/tessor/model/ParamDesc.h"
 #include "kiv/tessor/model/PatternClass.h"
 #include "kiv/tessor/model/PluginPinConf.h"
+#include "kiv/tessor/model/PluginScope.h"
 #include "kiv/tessor/model/Track.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Array.h"
 #include "kiv/vorl/object/Blob.h"
 #include "kiv/vorl/object/Bool.h"
@@ -11,6 +17,11 @@
 #include "kiv/vorl/object/Cue.h"
 #include "kiv/vorl/object/Float64.h"
 #include "kiv/vorl/object/Object.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
+#include <vector>
 
 namespace kiv::vorl {
 class Args;
@@ -23,6 +34,41 @@ namespace kiv::tessor::model {
 // that feed it, its pattern classes and one record per user.
 class Plugin : public kiv::vorl::Object {
 public:
+  // One parameter of scope MAIN in "_params_global": 16 bytes, big-endian.
+  class ParamChunk {
+  public:
+    enum Flags : std::uint32_t {
+      Flags_OVERRIDE = 1, // set by a user or the processor's editor; the engine applies it
+    };
+    // Sets no field: every writer sets all three.
+    ParamChunk() = default;
+    ParamChunk(double value, std::uint32_t flags) : _value(value), _flags(flags), _reserved(0u) {}
+    // Values compared as doubles (NaN equals nothing, 0.0 equals -0.0) and
+    // flags; the reserved word is not compared.
+    bool operator==(const ParamChunk &other) const {
+      return static_cast<double>(_value) == static_cast<double>(other._value) &&
+             static_cast<std::uint32_t>(_flags) == static_cast<std::uint32_t>(other._flags);
+    }
+    bool operator!=(const ParamChunk &other) const { return !(*this == other); }
+    bool has_value() const { return (static_cast<std::uint32_t>(_flags) & Flags_OVERRIDE) != 0; }
+
+    kiv::archi::Float64Rev _value;
+    kiv::archi::UInt32Rev _flags;
+    kiv::archi::UInt32Rev _reserved;
+  };
+  static_assert(sizeof(ParamChunk) == 16);
+
+  using StateNode = kiv::smev::Plugin::StateNode;
+  using ParamDescList = std::list<ParamDesc>;
+
+  // Identifiers of VST plug-ins reached through the wrapper begin with it.
+  static constexpr const char *VST_PREFIX = "Dranvek#WrapVST#dsp#";
+  // ext_init_params refuses indices from here on: a caller's list must not
+  // make the blob grow without bound.
+  static constexpr std::int32_t MAX_PARAM_INDEX = 65536;
+  // Bit 0 of a state node's flags: the node belongs to the user's record.
+  static constexpr int STATE_NODE_PRIVATE = 1;
+
   explicit Plugin(kiv::vorl::DocumentBase &document);
   Plugin(const Plugin &) = delete;
   Plugin &operator=(const Plugin &) = delete;
@@ -31,6 +77,87 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  std::string get_dsp_identifier() const { return _dsp_identifier.to_string(); }
+  std::string get_display_name() const { return _display_name.to_string(); }
+  bool display_name_changed() const { return _display_name.did_data_change(); }
+  void ext_set_display_name(const std::string &name) { _display_name.set(name); }
+  // Undoable "Change Plugin Name".
+  void tx_set_display_name(const std::string &name);
+  // True for the wrapper's identifiers; computed once per replica object.
+  bool is_vst() const;
+
+  bool is_bypassed() const { return _bypass_flag; }
+  double get_gain() const { return _gain; }
+  double get_dry_wet() const { return _dry_wet; }
+  void ext_bypass(bool flag) { _bypass_flag = flag; }
+  void ext_set_gain(double gain) { _gain = gain; }
+  void ext_set_dry_wet(double dry_wet) { _dry_wet = dry_wet; }
+  bool bypass_changed() const { return _bypass_flag.did_value_change(); }
+  bool gain_changed() const { return _gain.did_value_change(); }
+  bool dry_wet_changed() const { return _dry_wet.did_value_change(); }
+
+  PluginPinConf &use_pin_conf() { return _pin_conf; }
+  kiv::vorl::Array<Track> &use_track_arr() { return _track_arr; }
+  kiv::vorl::Collection<PatternClass> &use_pattern_class_coll() { return _pattern_class_coll; }
+  kiv::vorl::Collection<ClientPluginData> &use_client_plugin_data_coll() { return _client_data_coll; }
+  kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
+
+  // Pattern classes: a new MIDI class with its note group keyed by this
+  // plug-in; erasing one first erases its instances on this plug-in's tracks.
+  kiv::vorl::Collection<PatternClass>::iterator ext_add_pattern_class();
+  void ext_erase(kiv::vorl::Collection<PatternClass>::iterator it);
+
+  // Parameters ----------------------------------------------------------------
+
+  std::uint32_t get_nbr_params_global() const { return _params_global.size() / sizeof(ParamChunk); }
+  const kiv::vorl::Blob &get_params_global_blob() const { return _params_global; }
+  // MAIN: the chunk's value whatever its flag (0.0 for an index outside the
+  // chunks); DRYWET: bypass (1.0 or 0.0), dry/wet, gain; else 0.0.
+  double get_param(PluginScope scope, std::int32_t index) const;
+  // MAIN: the chunk with the value and the override flag, as one partial
+  // change of the blob; an index outside the chunks changes nothing.
+  // DRYWET: bypass exactly when the value is 1.0, dry/wet, gain.
+  void ext_set_param(PluginScope scope, std::int32_t index, double value);
+  void ext_edit_param(PluginScope, std::int32_t, bool) {}
+  // Undoable "Change Parameter Value".
+  void tx_set_param(PluginScope scope, std::int32_t index, double value);
+  // The processor's own values, without the override flag: the chunks grow
+  // to the largest MAIN index; indices from MAX_PARAM_INDEX on, or negative,
+  // are refused with a log.
+  void ext_init_params(const ParamDescList &list);
+  // Appends every MAIN chunk, then the three DRYWET controls.
+  void get(ParamDescList &list) const;
+  // Sets the listed values with the override flag; one entry travels as a
+  // 16-byte partial change.
+  void ext_set(const ParamDescList &list);
+  // Clears every override flag.
+  void ext_reset_params_global();
+  bool params_global_changed() const { return _params_global.did_data_change(); }
+  bool param_changed(PluginScope scope, std::int32_t index) const;
+
+  // The parameter gesture: one undoable step "Change Plugin Parameters".
+  bool start_session();
+  bool is_session_started() const { return _tx_session_guard.is_started(); }
+  void session_set_param(PluginScope scope, std::int32_t index, double value);
+  void commit_session();
+  void revert_session();
+
+  // State -------------------------------------------------------------------
+
+  // Writes the nodes whose flags AND mask equal value into blob, as a whole.
+  static void ext_set_state(kiv::vorl::Blob &blob, const StateNode *first, int mask, int value);
+  // The shared nodes (private bit clear) into "_state".
+  void ext_set_state(const StateNode *first) { ext_set_state(_state, first, STATE_NODE_PRIVATE, 0); }
+  // The nodes of a state blob, pointing into data (valid while it stays);
+  // none when the bytes end early or a count or size exceeds them.
+  static void get_state_nodes(std::vector<StateNode> &nodes, const std::uint8_t *data, std::uint32_t size);
+  static void get_state_nodes(std::vector<StateNode> &nodes, const kiv::vorl::Blob &blob) {
+    get_state_nodes(nodes, blob.get().data(), blob.size());
+  }
+  void get_state_nodes(std::vector<StateNode> &nodes) const { get_state_nodes(nodes, _state); }
+  const kiv::vorl::Blob &get_public_state() const { return _state; }
+  bool public_state_changed() const { return _state.did_data_change(); }
 
   kiv::vorl::Blob _display_name;
   kiv::vorl::Blob _dsp_identifier;
@@ -44,6 +171,20 @@ public:
   kiv::vorl::Array<Track> _track_arr;
   kiv::vorl::Collection<PatternClass> _pattern_class_coll;
   kiv::vorl::Collection<ClientPluginData> _client_data_coll;
+
+private:
+  // A recorded session on the plug-in's guard for the root's scribe; false
+  // when none can start.
+  bool start_recorded();
+  void set_scribe_metadata(const std::string &label);
+  // The chunks in memory (whole chunks only).
+  std::vector<ParamChunk> read_chunks() const;
+  void write_chunks(const std::vector<ParamChunk> &chunks);
+  void set_drywet(std::int32_t index, double value);
+
+  kiv::vorl::TxSessionGuard _tx_session_guard;
+  mutable bool _vst_inited_flag = false;
+  mutable bool _vst_flag = false;
 };
 
 } // namespace kiv::tessor::model
