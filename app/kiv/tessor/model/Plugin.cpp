@@ -2,6 +2,9 @@
 
 #include "kiv/odbg/Debugger.h"
 #include "kiv/odbg/Log.h"
+#include "kiv/tessor/model/AutomationPoint.h"
+#include "kiv/tessor/model/MidiEvent.h"
+#include "kiv/tessor/model/Note.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternInstance.h"
 #include "kiv/tessor/model/Root.h"
@@ -393,6 +396,157 @@ void Plugin::get_state_nodes(std::vector<StateNode> &nodes, const std::uint8_t *
       nodes[i - 1].next_ptr = &node;
     }
   }
+}
+
+// Per-user settings -------------------------------------------------------------------
+
+ClientPluginData *Plugin::use_self_client_data() const {
+  const kiv::vorl::DocumentBase &document = use_document();
+  if (auto *cached = document.get_object<ClientPluginData>(_self_client_data_ref)) {
+    return cached;
+  }
+  _self_client_data_ref = 0;
+  const int user_id = document.get_user_id();
+  for (const ClientPluginData &record : _client_data_coll) {
+    if (record._user_id == user_id) {
+      _self_client_data_ref = record.get_ref();
+      return const_cast<ClientPluginData *>(&record);
+    }
+  }
+  return nullptr;
+}
+
+ClientPluginData &Plugin::ext_use_self_client_data() {
+  if (ClientPluginData *self = use_self_client_data()) {
+    return *self;
+  }
+  kiv::vorl::Args none;
+  ClientPluginData &record = *_client_data_coll.insert(none);
+  _self_client_data_ref = record.get_ref();
+  return record;
+}
+
+const kiv::vorl::Blob &Plugin::get_private_state() const {
+  const ClientPluginData *self = use_self_client_data();
+  return self != nullptr ? self->_state : _state;
+}
+
+void Plugin::recorded(const char *label, const std::function<void()> &edit) {
+  if (!start_recorded()) {
+    return;
+  }
+  edit();
+  set_scribe_metadata(label);
+  _tx_session_guard.commit();
+}
+
+bool Plugin::is_enabled() const {
+  const ClientPluginData *self = use_self_client_data();
+  return self == nullptr || self->_enabled_flag;
+}
+
+void Plugin::tx_enable(bool flag) {
+  kiv::txt::out::Print text;
+  text.print("enable_flag=%1% ").arg(static_cast<int>(flag));
+  trace_op("kiv::tessor::model::Plugin::tx_enable", text);
+  recorded(flag ? "Enable Plugin" : "Disable Plugin", [&] { ext_enable(flag); });
+}
+
+bool Plugin::is_raw_cc_record_enabled() const {
+  const ClientPluginData *self = use_self_client_data();
+  return self == nullptr || self->_record_raw_cc_flag;
+}
+
+void Plugin::tx_enable_raw_cc_record(bool flag) {
+  kiv::txt::out::Print text;
+  text.print("enable_flag=%1% ").arg(static_cast<int>(flag));
+  trace_op("kiv::tessor::model::Plugin::tx_enable_raw_cc_record", text);
+  recorded(flag ? "Enable Plugin Raw CC Record" : "Disable Plugin Raw CC Record",
+           [&] { ext_enable_raw_cc_record(flag); });
+}
+
+ClientPluginData::Monitoring Plugin::get_monitoring() const {
+  const ClientPluginData *self = use_self_client_data();
+  return self != nullptr ? static_cast<ClientPluginData::Monitoring>(self->_monitoring)
+                         : ClientPluginData::Monitoring_AUTO;
+}
+
+void Plugin::tx_set_monitoring(ClientPluginData::Monitoring value) {
+  kiv::txt::out::Print text;
+  text.print("monitoring=%1% ").arg(static_cast<int>(value));
+  trace_op("kiv::tessor::model::Plugin::tx_set_monitoring", text);
+  recorded("Change Monitoring", [&] { ext_set_monitoring(value); });
+}
+
+VirtualMidiPort::Type Plugin::get_virtual_midi_port_type() const {
+  const ClientPluginData *self = use_self_client_data();
+  return self != nullptr ? static_cast<VirtualMidiPort::Type>(self->_virtual_midi_port._type)
+                         : VirtualMidiPort::Type_ALL;
+}
+
+void Plugin::ext_set_all_midi_devices() {
+  VirtualMidiPort &port = ext_use_self_client_data()._virtual_midi_port;
+  port._type = VirtualMidiPort::Type_ALL;
+  port._api_name.clear();
+  port._device_name.clear();
+}
+
+void Plugin::ext_set_no_midi_device() {
+  VirtualMidiPort &port = ext_use_self_client_data()._virtual_midi_port;
+  port._type = VirtualMidiPort::Type_NONE;
+  port._api_name.clear();
+  port._device_name.clear();
+}
+
+void Plugin::tx_set_all_midi_devices() {
+  trace_op("kiv::tessor::model::Plugin::tx_set_all_midi_devices");
+  recorded("Change Midi Port", [&] { ext_set_all_midi_devices(); });
+}
+
+void Plugin::tx_set_no_midi_device() {
+  trace_op("kiv::tessor::model::Plugin::tx_set_no_midi_device");
+  recorded("Remove Midi Port", [&] { ext_set_no_midi_device(); });
+}
+
+TemporalEvent *Plugin::get_current_event_ptr() const {
+  const ClientPluginData *self = use_self_client_data();
+  if (self == nullptr || self->_current_event_ref.get() == 0) {
+    return nullptr;
+  }
+  return use_document().get_object<TemporalEvent>(self->_current_event_ref.get());
+}
+
+void Plugin::ext_update_current_event(const TemporalEvent &event) {
+  const bool kind_ok = dynamic_cast<const Note *>(&event) != nullptr ||
+                       dynamic_cast<const MidiEvent *>(&event) != nullptr ||
+                       dynamic_cast<const AutomationPoint *>(&event) != nullptr;
+  if (!kind_ok || event.get_ancestor_ptr<Plugin>() != this) {
+    return;
+  }
+  ext_use_self_client_data()._current_event_ref = &event;
+}
+
+void Plugin::tx_update_current_event(const TemporalEvent &event) {
+  kiv::txt::out::Print text;
+  text.print("ref=%1% cdm=%2%")
+      .arg(static_cast<long long>(event.get_ref()))
+      .arg(event.get_cdm() != nullptr ? event.get_cdm()->get_name() : "");
+  trace_op("kiv::tessor::model::Plugin::tx_update_current_event", text);
+  // Shared, never undone: no record.
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  ext_update_current_event(event);
+  _tx_session_guard.commit();
+}
+
+void Plugin::tx_clear_current_event() {
+  trace_op("kiv::tessor::model::Plugin::tx_clear_current_event");
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  ext_use_self_client_data()._current_event_ref = 0;
+  _tx_session_guard.commit();
 }
 
 } // namespace kiv::tessor::model

@@ -19,6 +19,7 @@
 #include "kiv/vorl/object/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -158,6 +159,44 @@ public:
   void get_state_nodes(std::vector<StateNode> &nodes) const { get_state_nodes(nodes, _state); }
   const kiv::vorl::Blob &get_public_state() const { return _state; }
   bool public_state_changed() const { return _state.did_data_change(); }
+  // The local user has a record of this plug-in.
+  bool has_private_state() const { return use_self_client_data() != nullptr; }
+  // The record's state, else the shared one.
+  const kiv::vorl::Blob &get_private_state() const;
+
+  // Per-user settings: each reads the local user's record, or the default
+  // while there is none; each change creates the record first. A replica
+  // never writes another user's record.
+
+  // The local user's record, or null. Cached by reference: it never dangles.
+  ClientPluginData *use_self_client_data() const;
+  bool is_enabled() const;
+  void ext_enable(bool flag) { ext_use_self_client_data()._enabled_flag = flag; }
+  // Undoable "Enable Plugin" / "Disable Plugin".
+  void tx_enable(bool flag);
+  void tx_toggle_enable() { tx_enable(!is_enabled()); }
+  bool is_raw_cc_record_enabled() const;
+  void ext_enable_raw_cc_record(bool flag) { ext_use_self_client_data()._record_raw_cc_flag = flag; }
+  // Undoable "Enable Plugin Raw CC Record" / "Disable Plugin Raw CC Record".
+  void tx_enable_raw_cc_record(bool flag);
+  void tx_toggle_enable_raw_cc_record() { tx_enable_raw_cc_record(!is_raw_cc_record_enabled()); }
+  ClientPluginData::Monitoring get_monitoring() const;
+  void ext_set_monitoring(ClientPluginData::Monitoring value) { ext_use_self_client_data()._monitoring = value; }
+  // Undoable "Change Monitoring".
+  void tx_set_monitoring(ClientPluginData::Monitoring value);
+  VirtualMidiPort::Type get_virtual_midi_port_type() const;
+  void ext_set_all_midi_devices();
+  void ext_set_no_midi_device();
+  // Undoable "Change Midi Port" / "Remove Midi Port".
+  void tx_set_all_midi_devices();
+  void tx_set_no_midi_device();
+  // The user's current event of this plug-in, or null.
+  TemporalEvent *get_current_event_ptr() const;
+  // Takes only a note, a MIDI event or an automation point of this plug-in.
+  void ext_update_current_event(const TemporalEvent &event);
+  // Shared but not undoable.
+  void tx_update_current_event(const TemporalEvent &event);
+  void tx_clear_current_event();
 
   kiv::vorl::Blob _display_name;
   kiv::vorl::Blob _dsp_identifier;
@@ -182,7 +221,12 @@ private:
   void write_chunks(const std::vector<ParamChunk> &chunks);
   void set_drywet(std::int32_t index, double value);
 
+  ClientPluginData &ext_use_self_client_data();
+  // One recorded session around edit, labelled.
+  void recorded(const char *label, const std::function<void()> &edit);
+
   kiv::vorl::TxSessionGuard _tx_session_guard;
+  mutable std::int64_t _self_client_data_ref = 0;
   mutable bool _vst_inited_flag = false;
   mutable bool _vst_flag = false;
 };
