@@ -17,7 +17,9 @@
 
 #include <cstdint>
 #include <list>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kiv::lurn {
 class TempoList;
@@ -50,6 +52,61 @@ public:
   using TempoIterator = kiv::vorl::Collection<Tempo>::iterator;
   using SignatureIterator = kiv::vorl::Collection<Signature>::iterator;
   using PatternClassPtrList = std::list<PatternClass *>;
+
+  // Signal numbers: local signals (to every replica of this program) up to
+  // 30, server signals above SERVER_MIN_VAL.
+  enum Signal : std::uint32_t {
+    Signal_INIT_GUI = 0,
+    Signal_INIT_AUDIO_MIDI = 1,
+    Signal_OPEN_PREFERENCES_DIALOG = 2,
+    Signal_SAVE_AUDIO_CONFIG = 3,
+    Signal_RESCAN_VST = 4,
+    Signal_NEW_AVAILABLE_PLUGINS = 5, // first byte: a SignalSub
+    Signal_NEW_RECORDING = 6,
+    Signal_BOUNCE = 7,
+    Signal_BOUNCE_DONE = 8,
+    Signal_OPEN_INSPECTOR = 9,
+    Signal_CREATE_PLUGIN = 10,
+    Signal_CREATE_PLUGIN_DONE = 11,
+    Signal_DISPLAY_CONFIG_CHANGED = 12,
+    Signal_EDIT_CONFIG_CHANGED = 13,
+    Signal_ADD_SAMPLES = 14,
+    Signal_ADD_SNAPSHOT = 15,
+    Signal_UPDATE_SNAPSHOT_LIST = 16,
+    Signal_CRASH_AUDIO_ENGINE = 17,
+    Signal_TOGGLE_SOUNDCLOUD_CONTROL = 18,
+    Signal_SOUNDCLOUD_AUTH = 19,
+    Signal_AUDIO_ENGINE_RT_INFO = 20,
+    Signal_AUDIO_ENGINE_DESC_LIST = 21,
+    Signal_SHOW_GUEST = 22,
+    Signal_RECORD_CONFIG = 23,
+    Signal_STRETCH_SAMPLES = 24,
+    Signal_PLUGIN_LOADING = 25,
+    Signal_PLUGIN_LOADED = 26,
+    Signal_ALL_PLUGINS_LOADED = 27,
+    Signal_BLOB_DL_INC = 28, // +1 a download added, -1 one done
+    Signal_BLOB_UL_INC = 29, // the count added, -1 one done
+    Signal_GUEST_UI_EVENT = 30,
+    Signal_SERVER_MIN_VAL = 999, // no signal: the border
+    Signal_SERVER_SIGN_PUT = 1000,
+    Signal_SERVER_SIGN_GET = 1001,
+    Signal_SERVER_MAKE_SNAPSHOT = 1002,
+    Signal_SERVER_LIST_SNAPSHOT = 1003,
+    Signal_SERVER_PREVIEW_SNAPSHOT = 1004,
+    Signal_SERVER_RESTORE_SNAPSHOT = 1005,
+  };
+  enum PrefDialogTab : std::uint8_t {
+    PrefDialogTab_AUDIO = 0,
+    PrefDialogTab_MIDI = 1,
+    PrefDialogTab_RECORD = 2,
+    PrefDialogTab_VST = 3,
+    PrefDialogTab_DISPLAY = 4,
+  };
+  // Sub-type of the catalogue signal, its first byte.
+  enum SignalSub : std::uint8_t {
+    SignalSub_ADD_NEW = 0,
+    SignalSub_ALIAS = 1,
+  };
 
   explicit Root(kiv::vorl::DocumentBase &document);
   ~Root() override;
@@ -139,6 +196,45 @@ public:
   // Sample rate where nothing else gives one, in Hz.
   static constexpr double DEFAULT_SAMPLE_FREQ = 44100.0;
 
+  // Signals -------------------------------------------------------------------
+  // Local ones reach this program's replicas (the sender's included), server
+  // ones the collaboration server only. A root whose document is no client
+  // sends nothing (logged).
+
+  void signal_init_gui();
+  void signal_init_audio_midi();
+  void signal_open_preferences_dialog(PrefDialogTab tab);
+  void signal_save_audio_config();
+  void signal_rescan_vst();
+  // A plug-in known under a second identifier.
+  void signal_plugin_alias(const std::string &id, const std::string &alias);
+  void signal_open_inspector();
+  void signal_create_done(std::int32_t tx_id);
+  void signal_display_config_changed();
+  void signal_edit_config_changed();
+  void signal_add_snapshot();
+  void signal_update_snapshot_list();
+  void signal_crash_audio_engine();
+  void signal_toggle_soundcloud_control();
+  void signal_soundcloud_auth();
+  void signal_show_guest(bool flag);
+  void signal_plugin_loading(const std::string &id, std::uint32_t number, std::uint32_t count);
+  void signal_plugin_loaded(const std::string &id, std::uint32_t number, std::uint32_t count);
+  void signal_all_plugins_loaded();
+  void signal_blob_dl_add_task();
+  void signal_blob_dl_remove_task();
+  void signal_blob_ul_add_task(std::uint32_t count);
+  void signal_blob_ul_remove_task();
+  void signal_guest_ui_event(const std::vector<std::uint8_t> &events);
+  // Keys in ascending byte order.
+  void signal_server_sign_put(const std::set<std::string> &keys);
+  void signal_server_sign_get(const std::set<std::string> &keys);
+  void signal_server_make_snapshot(const std::string &description, const std::vector<std::uint8_t> &screenshot,
+                                   const std::vector<std::uint8_t> &preview);
+  void signal_server_list_snapshot();
+  void signal_server_preview_snapshot(const std::string &timestamp);
+  void signal_server_restore_snapshot(const std::string &timestamp);
+
   kiv::vorl::Collection<ClientData> _client_data_coll;
   kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;
   kiv::vorl::Collection<Tempo> _tempo_coll;
@@ -152,6 +248,8 @@ protected:
                        const kiv::mem::SharedPtr<Annotations> &annotations) override;
 
 private:
+  bool send_local(Signal signal, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
+  bool send_server(Signal signal, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
   // Opens a recorded session on the root's guard; false when none can start.
   bool start_recorded();
   int move_history(bool undo_flag, std::string &annotation, std::string &selection);
