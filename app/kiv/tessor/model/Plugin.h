@@ -4,6 +4,7 @@
 #include "kiv/archi/UInt32Rev.h"
 #include "kiv/smev/Plugin.h"
 #include "kiv/tessor/model/ClientPluginData.h"
+#include "kiv/tessor/model/ParamConvInfo.h"
 #include "kiv/tessor/model/ParamDesc.h"
 #include "kiv/tessor/model/PatternClass.h"
 #include "kiv/tessor/model/PluginPinConf.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,25 @@ public:
     kiv::archi::UInt32Rev _reserved;
   };
   static_assert(sizeof(ParamChunk) == 16);
+
+  // Signal numbers; plug-in signals reach this program's replicas only.
+  enum Signal : std::uint32_t {
+    Signal_LOADED = 0,
+    Signal_LOADING_ERROR = 1,
+    Signal_WRONG_CONFIGURATION = 2,
+    Signal_LIVE_NOTE_ON = 3,
+    Signal_LIVE_NOTE_OFF = 4,
+    Signal_OPEN_GUI = 5, // the X11 window id, or nothing without a window
+    Signal_CLOSE_GUI = 6,
+    Signal_STATE_CHANGED = 7,
+    Signal_STATE_RELAXED = 8,
+    Signal_PARAMS_DETAILS_REQ = 9,
+    Signal_PARAM_DETAILS_REQ = 10,
+    Signal_TX_SET_PARAM_VALUE = 11,
+    Signal_CONV_VALUE_REQ = 12,
+    Signal_CONV_VALUE = 13,
+    Signal_SAVE_PRESET = 14,
+  };
 
   using StateNode = kiv::smev::Plugin::StateNode;
   using ParamDescList = std::list<ParamDesc>;
@@ -211,7 +232,32 @@ public:
   kiv::vorl::Collection<PatternClass> _pattern_class_coll;
   kiv::vorl::Collection<ClientPluginData> _client_data_coll;
 
+  // Signals -------------------------------------------------------------------
+
+  void signal_loaded();
+  void signal_loading_error();
+  // Channel counts per input and output pin.
+  void signal_wrong_configuration(const std::vector<std::int64_t> &in, const std::vector<std::int64_t> &out);
+  // A note already playing here is stopped first; stopping a note not
+  // playing sends nothing. Notes are told apart by number alone.
+  void signal_play_note(std::int32_t note, std::int32_t velocity, std::int32_t channel);
+  void signal_stop_note(std::int32_t note, std::int32_t channel);
+  // window: the X11 window id, 0 for none.
+  void signal_open_gui(std::int64_t window);
+  void signal_close_gui();
+  void signal_state_changed();
+  void signal_state_relaxed();
+  void signal_params_details_req();
+  void signal_param_details_req(PluginScope scope, std::int32_t index);
+  void signal_tx_set_param_value(PluginScope scope, std::int32_t index, const std::string &text);
+  void signal_param_conv_value_req(PluginScope scope, std::int32_t index, double value);
+  void signal_param_conv_value_req(PluginScope scope, std::int32_t index, const std::set<double> &values);
+  void signal_param_conv_value(PluginScope scope, std::int32_t index, const ParamConvInfo &info);
+  void signal_param_conv_value(PluginScope scope, std::int32_t index, const std::list<ParamConvInfo> &list);
+  void signal_save_preset();
+
 private:
+  void send(Signal signal, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
   // A recorded session on the plug-in's guard for the root's scribe; false
   // when none can start.
   bool start_recorded();
@@ -227,6 +273,8 @@ private:
 
   kiv::vorl::TxSessionGuard _tx_session_guard;
   mutable std::int64_t _self_client_data_ref = 0;
+  // Notes this replica started and has not stopped.
+  std::set<std::int32_t> _played_note_info_set;
   mutable bool _vst_inited_flag = false;
   mutable bool _vst_flag = false;
 };
