@@ -5,6 +5,7 @@
 #include "kiv/tessor/model/ClientData.h"
 #include "kiv/tessor/model/ConnectionRack.h"
 #include "kiv/tessor/model/Rack.h"
+#include "kiv/tessor/model/RootRecords.h"
 #include "kiv/tessor/model/SampleObject.h"
 #include "kiv/tessor/model/Signature.h"
 #include "kiv/tessor/model/Tempo.h"
@@ -52,6 +53,14 @@ public:
   using TempoIterator = kiv::vorl::Collection<Tempo>::iterator;
   using SignatureIterator = kiv::vorl::Collection<Signature>::iterator;
   using PatternClassPtrList = std::list<PatternClass *>;
+  // The records of the root's signals (RootRecords.h).
+  using SnapshotData = root::SnapshotData;
+  using SnapshotDataList = root::SnapshotDataList;
+  using SignData = root::SignData;
+  using SigMeterKey = root::SigMeterKey;
+  using SigMeterVal = root::SigMeterVal;
+  using MidiEvent = root::MidiEvent;
+  using AudioEngineRTInfo = root::AudioEngineRTInfo;
 
   // Signal numbers: local signals (to every replica of this program) up to
   // 30, server signals above SERVER_MIN_VAL.
