@@ -14,6 +14,7 @@
 #include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Array.h"
 #include "kiv/vorl/object/Collection.h"
+#include "kiv/vorl/object/DataMaster.h"
 #include "kiv/vorl/object/Object.h"
 
 #include <cstdint>
@@ -243,6 +244,13 @@ public:
   void signal_server_list_snapshot();
   void signal_server_preview_snapshot(const std::string &timestamp);
   void signal_server_restore_snapshot(const std::string &timestamp);
+  // The engine's real-time report; true when the document client took it.
+  bool signal_audio_engine_rt_info(const AudioEngineRTInfo &info);
+
+  // Decoders of received payloads: they append what they read; a short or
+  // lying payload yields what was whole before it.
+  static void get_signal_server_sign_data(std::list<SignData> &list, const kiv::vorl::DataMaster &data);
+  static void get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data);
 
   kiv::vorl::Collection<ClientData> _client_data_coll;
   kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;

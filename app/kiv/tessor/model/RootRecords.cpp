@@ -27,9 +27,10 @@ int read_count(BinaryStreamInput &in, std::uint32_t &count, std::uint32_t min_si
   return 0;
 }
 
-template <class T> int read_list(BinaryStreamInput &in, std::list<T> &list, std::uint32_t min_size) {
+// Elements are made one at a time, so a lying count costs only failed reads.
+template <class T> int read_list(BinaryStreamInput &in, std::list<T> &list) {
   std::uint32_t count = 0;
-  if (const int rc = read_count(in, count, min_size); rc != 0) {
+  if (const int rc = in.read(count); rc != 0) {
     return rc;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -85,8 +86,7 @@ void PluginParamDetails::write(BinaryStreamOutputBase &out) const {
 
 int PluginParamDetails::read(BinaryStreamInput &in) {
   in.read(_ref);
-  // 25 bytes: the smallest ParamDetails.
-  read_list(in, _param_details_list, 25);
+  read_list(in, _param_details_list);
   return 0;
 }
 
@@ -126,7 +126,7 @@ void SnapshotDataList::write(BinaryStreamOutputBase &out) const {
 
 int SnapshotDataList::read(BinaryStreamInput &in) {
   in.read(_timestamp);
-  return read_list(in, _list, 16);
+  return read_list(in, _list);
 }
 
 void SignData::write(BinaryStreamOutputBase &out) const {
@@ -138,7 +138,7 @@ void SignData::write(BinaryStreamOutputBase &out) const {
 int SignData::read(BinaryStreamInput &in) {
   in.read(_key);
   in.read(_url);
-  return read_list(in, _header_list, 4);
+  return read_list(in, _header_list);
 }
 
 bool SigMeterKey::operator<(const SigMeterKey &other) const {
@@ -245,7 +245,7 @@ int AudioEngineRTInfo::read(BinaryStreamInput &in) {
       _midi_event_map.emplace(ref, event);
     }
   }
-  return read_list(in, _plugin_param_details_list, 12);
+  return read_list(in, _plugin_param_details_list);
 }
 
 } // namespace root

@@ -18,9 +18,9 @@
 // |                   | PluginParamDetails                                        |
 //
 // A sequence (and a map) is a uint32 count, then the elements (map entries
-// key then value, keys ascending). Counts are checked against the bytes left
-// before anything is made. SignData's url and header lines are credentials:
-// never logged.
+// key then value, keys ascending). A count is checked against the bytes left
+// before anything is allocated for it; lists grow one whole element at a time. SignData's url and header lines are
+// credentials: never logged.
 
 #include "kiv/tessor/model/ParamDetails.h"
 

@@ -5,6 +5,7 @@
 
 #include "kiv/tessor/model/Root.h"
 
+#include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
 
 namespace kiv::tessor::model {
@@ -149,6 +150,30 @@ void Root::signal_server_preview_snapshot(const std::string &timestamp) {
 
 void Root::signal_server_restore_snapshot(const std::string &timestamp) {
   send_server(Signal_SERVER_RESTORE_SNAPSHOT, make_payload([&](auto &out) { out.write(timestamp); }));
+}
+
+bool Root::signal_audio_engine_rt_info(const AudioEngineRTInfo &info) {
+  return send_local(Signal_AUDIO_ENGINE_RT_INFO, make_payload([&](auto &out) { info.write(out); }));
+}
+
+void Root::get_signal_server_sign_data(std::list<SignData> &list, const kiv::vorl::DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  std::uint32_t count = 0;
+  if (in.read(count) != 0) {
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    SignData sign_data;
+    if (sign_data.read(in) != 0) {
+      return;
+    }
+    list.push_back(std::move(sign_data));
+  }
+}
+
+void Root::get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  info.read(in);
 }
 
 } // namespace kiv::tessor::model
