@@ -100,6 +100,35 @@ bool Plugin::is_vst() const {
   return _vst_flag;
 }
 
+double Plugin::get_nbr_track_unit() const {
+  double sum = 0.0;
+  for (const Track &track : _track_arr) {
+    if (!track.is_visible()) {
+      continue;
+    }
+    sum = sum + 0.25;
+    // The single-precision value nearest to 1/6, as the views use it.
+    sum = (track.get_total_nbr_track_unit() + sum) + static_cast<double>(1.0f / 6.0f);
+  }
+  return sum;
+}
+
+std::int64_t Plugin::get_nbr_track() const {
+  std::int64_t count = 0;
+  for (const Track &track : _track_arr) {
+    count += track.is_visible() ? 1 : 0;
+  }
+  return count;
+}
+
+std::int64_t Plugin::get_nbr_track_public() const {
+  std::int64_t count = 0;
+  for (const Track &track : _track_arr) {
+    count += track._private_flag ? 0 : 1;
+  }
+  return count;
+}
+
 // Pattern classes -----------------------------------------------------------------
 
 kiv::vorl::Collection<PatternClass>::iterator Plugin::ext_add_pattern_class() {

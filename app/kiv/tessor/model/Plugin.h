@@ -125,6 +125,12 @@ public:
   kiv::vorl::Collection<ClientPluginData> &use_client_plugin_data_coll() { return _client_data_coll; }
   kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
 
+  // Height in track units over the visible tracks, each with its spacing.
+  double get_nbr_track_unit() const;
+  // Visible tracks; tracks that are not private.
+  std::int64_t get_nbr_track() const;
+  std::int64_t get_nbr_track_public() const;
+
   // Pattern classes: a new MIDI class with its note group keyed by this
   // plug-in; erasing one first erases its instances on this plug-in's tracks.
   kiv::vorl::Collection<PatternClass>::iterator ext_add_pattern_class();

@@ -2,6 +2,7 @@
 
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/DocumentBase.h"
 
 namespace kiv::tessor::model {
 
@@ -26,6 +27,31 @@ void Rack::declare() {
   cdm.push_var_desc(&Rack::_position_y, "_position_y");
   cdm.push_var_desc(&Rack::_client_data_coll, "_client_data_coll");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+ClientRackData *Rack::use_self_client_data() const {
+  const kiv::vorl::DocumentBase &document = use_document();
+  if (auto *cached = document.get_object<ClientRackData>(_self_client_data_ref)) {
+    return cached;
+  }
+  _self_client_data_ref = 0;
+  for (const ClientRackData &record : _client_data_coll) {
+    if (record._user_id == document.get_user_id()) {
+      _self_client_data_ref = record.get_ref();
+      return const_cast<ClientRackData *>(&record);
+    }
+  }
+  return nullptr;
+}
+
+bool Rack::is_shrink() const {
+  const ClientRackData *self = use_self_client_data();
+  return self != nullptr && self->_shrink_flag;
+}
+
+double Rack::get_shrink_factor() const {
+  const ClientRackData *self = use_self_client_data();
+  return self != nullptr ? static_cast<double>(self->_shrink_factor) : 1.0;
 }
 
 } // namespace kiv::tessor::model

@@ -30,6 +30,12 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  // The local user's record, or null; cached by reference.
+  ClientRackData *use_self_client_data() const;
+  // Shown shrunk for the local user, and the scale of its tracks then.
+  bool is_shrink() const;
+  double get_shrink_factor() const;
+
   kiv::vorl::Blob _display_name;
   kiv::vorl::Array<Plugin> _plugin_arr;
   kiv::vorl::Array<Plugin> _post_plugin_arr;
@@ -39,6 +45,9 @@ public:
   kiv::vorl::Int64 _position_x;
   kiv::vorl::Int64 _position_y;
   kiv::vorl::Collection<ClientRackData> _client_data_coll;
+
+private:
+  mutable std::int64_t _self_client_data_ref = 0;
 };
 
 } // namespace kiv::tessor::model

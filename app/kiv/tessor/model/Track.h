@@ -30,6 +30,23 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  // A public track is visible to everyone, a private one to its creator only.
+  bool is_visible() const;
+  // The first visible track of its plug-in.
+  bool is_first() const;
+  // The local user's height in track units (one octave each): the record's,
+  // else 3 for the first track of its plug-in and 2 for the others.
+  double get_nbr_track_unit() const;
+  // The height as shown: 0 for a track just removed, scaled while its rack
+  // is shrunk for the local user.
+  double get_total_nbr_track_unit() const;
+  // Inside an open transaction: the local height, kept within 2 to 127/12.
+  void ext_set_nbr_track_unit(double nbr_track_unit);
+
+  // Heights in track units a track may take.
+  static constexpr double MIN_NBR_TRACK_UNIT = 2.0;
+  static constexpr double MAX_NBR_TRACK_UNIT = 127.0 / 12.0;
+
   kiv::vorl::Blob _name;
   kiv::vorl::Bool _quiet_flag;
   kiv::vorl::Collection<TemporalEvent> _temporal_event_coll;
@@ -38,6 +55,13 @@ public:
   kiv::vorl::Int64 _midi_channel;
   kiv::vorl::Float64 _focus_note;
   kiv::vorl::Cue _focus_note_cue;
+
+private:
+  ClientTrackData *use_self_client_data() const;
+  ClientTrackData &ext_use_self_client_data();
+
+  // By reference: an erased record never resolves.
+  mutable std::int64_t _self_client_data_ref = 0;
 };
 
 } // namespace kiv::tessor::model

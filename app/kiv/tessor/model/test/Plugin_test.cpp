@@ -309,3 +309,59 @@ TEST(PluginState, ABlobCutShortOrLyingGivesNoNodes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PluginTracks, TheHeightSumsTheVisibleTracksWithTheirSpacing) {
+  PluginDoc doc;
+  doc.edit([](Plugin &p) {
+    for (bool private_flag : {false, false}) {
+      Args track_args;
+      track_args.push(private_flag);
+      p._track_arr.insert(p._track_arr.end(), track_args);
+    }
+    auto it = p._track_arr.begin();
+    (*it).ext_set_nbr_track_unit(2.0);
+    ++it;
+    (*it).ext_set_nbr_track_unit(3.0);
+  });
+  double expected = 0.0;
+  for (double units : {2.0, 3.0}) {
+    expected = expected + 0.25;
+    expected = (units + expected) + 0.1666666716337204;
+  }
+  EXPECT_EQ(doc.plugin->get_nbr_track_unit(), expected);
+  EXPECT_DOUBLE_EQ(expected, 2 + 3 + 2 * (0.25 + 0.1666666716337204));
+  EXPECT_EQ(doc.plugin->get_nbr_track(), 2);
+}
+
+TEST(PluginTracks, AnotherUsersPrivateTrackIsNotCountedNorShown) {
+  PluginDoc doc;
+  doc.edit([](Plugin &p) {
+    Args track_args;
+    track_args.push(false);
+    p._track_arr.insert(p._track_arr.end(), track_args);
+  });
+  // Bob's private track, carried to this replica as the server would.
+  RecordingSlot bob_slot;
+  ModelClient bob(bob_slot, ModelClient::Start::empty, 5, 0, "bob");
+  doc.client.approve_all(10);
+  const auto written = doc.client.write_document();
+  ASSERT_EQ(bob.read_document(kiv::vorl::test::data_of(Bytes(written->begin(), written->end()))), 0);
+  bob.session([](Root &root) {
+    Plugin &p = *root._rack_arr.begin()->_plugin_arr.begin();
+    Args track_args;
+    track_args.push(true);
+    p._track_arr.insert(p._track_arr.end(), track_args);
+  });
+  std::int64_t rev = 10;
+  for (const RecordingSlot::Tx &tx : bob_slot.network_txs()) {
+    doc.client.incoming_transaction(kiv::vorl::test::data_of(tx._bytes), tx._desc.get_tx_id(), ++rev);
+  }
+  ASSERT_EQ(doc.plugin->_track_arr.size(), 2u);
+  EXPECT_EQ(doc.plugin->get_nbr_track(), 1);
+  EXPECT_EQ(doc.plugin->get_nbr_track_public(), 1);
+  EXPECT_EQ(doc.plugin->get_nbr_track_unit(), (3.0 + 0.25) + 0.1666666716337204) << "the first track: 3 units";
+}
+
+} // namespace
