@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,21 @@ public:
 
   using StateNode = kiv::smev::Plugin::StateNode;
   using ParamDescList = std::list<ParamDesc>;
+
+  // A factory preset: every MAIN value of a built-in processor, from index 0.
+  struct Preset {
+    std::string _dsp_identifier;
+    std::string _name;
+    std::vector<double> _param_arr;
+  };
+  using PresetList = std::list<Preset>;
+  // Values to name, in lexicographic order of the values.
+  using PresetValsMap = std::map<std::vector<double>, std::string>;
+  struct Presets {
+    PresetList _preset_list;
+    PresetValsMap _preset_vals_map;
+  };
+  using DspIdPresetsMap = std::map<std::string, Presets>;
 
   // Identifiers of VST plug-ins reached through the wrapper begin with it.
   static constexpr const char *VST_PREFIX = "Dranvek#WrapVST#dsp#";
@@ -238,6 +254,13 @@ public:
   kiv::vorl::Collection<PatternClass> _pattern_class_coll;
   kiv::vorl::Collection<ClientPluginData> _client_data_coll;
 
+  // Factory presets of this plug-in's processor, in table order (empty for a
+  // processor without presets).
+  const PresetList &get_factory_preset_list() const;
+  // The preset whose values equal every chunk's value exactly, flags aside
+  // (the counts equal too); empty when none.
+  std::string get_factory_preset_name() const;
+
   // Signals -------------------------------------------------------------------
 
   void signal_loaded();
@@ -263,6 +286,10 @@ public:
   void signal_save_preset();
 
 private:
+  static const DspIdPresetsMap &use_factory_presets();
+  static void init_factory_presets_comp(PresetList &list);
+  static void init_factory_presets_eq(PresetList &list);
+  static void init_factory_presets_vocoder(PresetList &list);
   void send(Signal signal, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
   // A recorded session on the plug-in's guard for the root's scribe; false
   // when none can start.
