@@ -8,6 +8,7 @@
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternInstance.h"
 #include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/TemporalEventGroupKbdMidiEvent.h"
 #include "kiv/tessor/model/TemporalEventGroupKbdNote.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/txt/out/Print.h"
@@ -16,6 +17,7 @@
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/ObjectMold.h"
 
 #include <cstring>
 
@@ -137,6 +139,23 @@ kiv::vorl::Collection<PatternClass>::iterator Plugin::ext_add_pattern_class() {
   kiv::vorl::Args group_args;
   group_args.push(get_dsp_identifier());
   (*it)._temporal_event_group_coll.insert<TemporalEventGroupKbdNote>(group_args);
+  return it;
+}
+
+kiv::vorl::Collection<PatternClass>::iterator Plugin::ext_add_pattern_class(const PatternClass &model) {
+  kiv::vorl::ObjectMold mold(model);
+  auto it = _pattern_class_coll.paste(mold);
+  if (it == _pattern_class_coll.end() || dynamic_cast<PatternClassKbd *>(&*it) == nullptr) {
+    return it;
+  }
+  const std::string identifier = get_dsp_identifier();
+  for (TemporalEventGroup &group : (*it)._temporal_event_group_coll) {
+    if (auto *notes = dynamic_cast<TemporalEventGroupKbdNote *>(&group)) {
+      notes->_dsp_identifier.set(identifier);
+    } else if (auto *events = dynamic_cast<TemporalEventGroupKbdMidiEvent *>(&group)) {
+      events->_dsp_identifier.set(identifier);
+    }
+  }
   return it;
 }
 

@@ -150,6 +150,9 @@ public:
   // Pattern classes: a new MIDI class with its note group keyed by this
   // plug-in; erasing one first erases its instances on this plug-in's tracks.
   kiv::vorl::Collection<PatternClass>::iterator ext_add_pattern_class();
+  // A copy of model (of this or another plug-in); a MIDI class's note and
+  // MIDI-event groups take this plug-in's identifier.
+  kiv::vorl::Collection<PatternClass>::iterator ext_add_pattern_class(const PatternClass &model);
   void ext_erase(kiv::vorl::Collection<PatternClass>::iterator it);
 
   // Parameters ----------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "ModelTestKit.h"
 
+#include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
 #include "kiv/tessor/model/TemporalEventGroupKbdNote.h"
@@ -76,6 +77,31 @@ TEST(PluginPatternClasses, ANewClassHasANoteGroupOfThisPlugin) {
   ASSERT_EQ(pattern_class->_temporal_event_group_coll.size(), 1u);
   auto &group = dynamic_cast<TemporalEventGroupKbdNote &>(*pattern_class->_temporal_event_group_coll.begin());
   EXPECT_EQ(group._dsp_identifier.to_string(), "Dranvek#Genkiv.Squell.dsp");
+}
+
+TEST(PluginPatternClasses, ACopiedMidiClassTakesThisPluginsIdentifier) {
+  PluginDoc doc;
+  Plugin *other = nullptr;
+  PatternClass *copy = nullptr;
+  doc.client.session([&](Root &root) {
+    Args plugin_args;
+    plugin_args.push(std::string("Other")).push(std::string("Dranvek#Genkiv.PEq.dsp"));
+    other = &*root._rack_arr.begin()->_plugin_arr.insert(root._rack_arr.begin()->_plugin_arr.end(), plugin_args);
+    PatternClass &model = *other->ext_add_pattern_class();
+    model._name.set(std::string("Riff"));
+    Args none;
+    model._temporal_event_group_coll.begin()->_temporal_event_coll.insert<NoteKbd>(none);
+  });
+  const PatternClass &model = *other->_pattern_class_coll.begin();
+  doc.edit([&](Plugin &p) { copy = &*p.ext_add_pattern_class(model); });
+  ASSERT_NE(dynamic_cast<PatternClassKbd *>(copy), nullptr);
+  EXPECT_EQ(copy->_name.to_string(), "Riff");
+  ASSERT_EQ(copy->_temporal_event_group_coll.size(), 1u);
+  const auto &group = dynamic_cast<const TemporalEventGroupKbdNote &>(*copy->_temporal_event_group_coll.begin());
+  EXPECT_EQ(group._dsp_identifier.to_string(), "Dranvek#Genkiv.Squell.dsp");
+  EXPECT_EQ(group._temporal_event_coll.size(), 1u);
+  const auto &model_group = dynamic_cast<const TemporalEventGroupKbdNote &>(*model._temporal_event_group_coll.begin());
+  EXPECT_EQ(model_group._dsp_identifier.to_string(), "Dranvek#Genkiv.PEq.dsp");
 }
 
 TEST(PluginPatternClasses, ErasingAClassFirstErasesItsInstances) {
