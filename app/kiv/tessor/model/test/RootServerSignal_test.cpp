@@ -2,25 +2,16 @@
 // (behind the TCP test transport) for signed URLs; the server's signal
 // handler answers on the root, and the asking replica decodes the answer.
 
-#include "ClientTestKit.h"
-#include "ModelTestKit.h"
-#include "TcpTestTransport.h"
+#include "ProgramRig.h"
 
-#include "kiv/task/test/LoopThread.h"
-#include "kiv/tessor/model/Schema.h"
 #include "kiv/tessor/model/SchemaObserver.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
-#include "kiv/vorl/collab/DocumentClientMaster.h"
-#include "kiv/vorl/collab/DocumentClientMasterSlot.h"
-#include "kiv/vorl/collab/DocumentServer.h"
-#include "kiv/vorl/collab/SessionManagerMemory.h"
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -28,8 +19,8 @@
 namespace {
 
 using namespace kiv::tessor::model;
-using kiv::vorl::test::TcpTestClientLayer;
-using kiv::vorl::test::TcpTestServer;
+using kiv::tessor::model::test::ProgramRig;
+using kiv::tessor::model::test::ServerRig;
 using Bytes = std::vector<std::uint8_t>;
 
 // Answers a request for signed URLs with one record per key, as the
@@ -85,45 +76,16 @@ private:
 };
 
 TEST(RootServerSignal, ASignRequestIsAnsweredToTheAskingReplica) {
-  declare();
   SignAnswerer answerer;
-  TcpTestServer transport;
-  std::unique_ptr<kiv::vorl::DocumentServer> server;
-  transport.call([&] {
-    server = std::make_unique<kiv::vorl::DocumentServer>(transport);
-    server->bind(answerer);
-  });
-
   SignObserver observer;
   {
-    kiv::task::test::LoopThread<> loop;
-    TcpTestClientLayer layer(transport.get_port());
-    ASSERT_EQ(layer.run(), 0);
-    kiv::vorl::SessionManagerMemory session_manager;
-    std::unique_ptr<kiv::vorl::DocumentClientMaster> master;
-    std::unique_ptr<kiv::vorl::DocumentClientMasterSlot> slot;
-    loop.call([&] {
-      master = std::make_unique<kiv::vorl::DocumentClientMaster>(session_manager, layer, "alice");
-      slot = kiv::vorl::DocumentClientMasterSlot::create(*master, 0);
-      master->add(*slot);
-      master->notify_slots_added();
-      master->init();
-      slot->get_document_ptr()->bind(observer);
-    });
-    int rc = -1;
-    loop.call([&] { rc = master->connect(); });
-    ASSERT_EQ(rc, 0);
-    auto ready = [&] {
-      bool ready_flag = false;
-      loop.call([&] { ready_flag = slot->get_document_ptr()->is_ready(); });
-      return ready_flag;
-    };
-    ASSERT_TRUE(kiv::test::wait_until(ready));
-
-    loop.call([&] {
-      auto *root = dynamic_cast<Root *>(slot->get_document_ptr()->get_root());
-      ASSERT_NE(root, nullptr);
-      root->signal_server_sign_get({"k2", "k1"});
+    ServerRig server;
+    server.call([&](kiv::vorl::DocumentServer &s) { s.bind(answerer); });
+    ProgramRig program(server.get_port(), "alice");
+    ASSERT_TRUE(program.join());
+    program.call(0, [&](kiv::vorl::DocumentClient &doc) {
+      doc.bind(observer);
+      dynamic_cast<Root &>(*doc.get_root()).signal_server_sign_get({"k2", "k1"});
     });
     ASSERT_TRUE(kiv::test::wait_until([&] { return observer.sign_data().size() == 2; }));
     const std::list<Root::SignData> answer = observer.sign_data();
@@ -131,18 +93,7 @@ TEST(RootServerSignal, ASignRequestIsAnsweredToTheAskingReplica) {
     EXPECT_EQ(answer.front()._url, "https://blob.invalid/k1");
     EXPECT_EQ(answer.back()._key, "k2");
     EXPECT_EQ(answer.back()._header_list.size(), 1u);
-
-    loop.call([&] {
-      master->disconnect();
-      master->restore();
-      master->remove(*slot);
-      slot.reset();
-      master.reset();
-    });
-    layer.stop();
   }
-  transport.stop();
-  server.reset();
   EXPECT_EQ(answerer._seen, std::vector<std::uint32_t>{Root::Signal_SERVER_SIGN_GET});
 }
 
