@@ -8,7 +8,9 @@
 namespace kiv::tessor::model {
 
 AutomationPoint::AutomationPoint(kiv::vorl::DocumentBase &document)
-    : TemporalEvent(document), _value(document), _type(document) {}
+    : TemporalEvent(document), _value(document), _type(document) {
+  sort_holder_on_change();
+}
 
 void AutomationPoint::declare() {
   kiv::vorl::EnumDescription<kiv::lurn::ParamPoint::Type> &desc =

@@ -7,7 +7,9 @@
 namespace kiv::tessor::model {
 
 Signature::Signature(kiv::vorl::DocumentBase &document)
-    : TemporalEvent(document), _numerator(document), _denominator(document) {}
+    : TemporalEvent(document), _numerator(document), _denominator(document) {
+  sort_holder_on_change();
+}
 
 void Signature::ctor(kiv::vorl::Args &args) {
   _position.ctor(args);

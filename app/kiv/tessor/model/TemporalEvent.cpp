@@ -2,6 +2,8 @@
 
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/CollectionMaster.h"
+#include "kiv/vorl/object/DocumentBase.h"
 
 namespace kiv::tessor::model {
 
@@ -12,6 +14,12 @@ bool TemporalEvent::operator<(const TemporalEvent &other) const {
     return _position < other._position;
   }
   return get_ref() < other.get_ref();
+}
+
+void TemporalEvent::sort_holder_on_change() {
+  if (const auto *holder = dynamic_cast<const kiv::vorl::CollectionMaster *>(get_parent_ptr())) {
+    use_document().add_dependency(*holder, *this);
+  }
 }
 
 void TemporalEvent::declare() {

@@ -24,6 +24,11 @@ public:
   static void declare();
 
   kiv::vorl::Float64 _position;
+
+protected:
+  // Asks the collection holding this event to be sorted again whenever the
+  // event changes; for events whose order readers rely on.
+  void sort_holder_on_change();
 };
 
 } // namespace kiv::tessor::model

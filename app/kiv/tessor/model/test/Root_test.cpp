@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -360,6 +361,24 @@ TEST(RootTempo, TheCachedMapIsRebuiltOnlyAfterInvalidation) {
   EXPECT_DOUBLE_EQ(root.get_silt().conv_beat_to_spl_f(2.0), 44100.0) << "still the cached map";
   root.invalidate_silt();
   EXPECT_DOUBLE_EQ(root.get_silt().conv_beat_to_spl_f(2.0), 88200.0);
+}
+
+TEST(RootTempo, AMovedTempoIsSortedAgainByPosition) {
+  RecordingSlot slot;
+  ModelClient client(slot);
+  client.session([](Root &root) {
+    root.ext_add_tempo(0.0, 100.0);
+    root.ext_add_tempo(4.0, 110.0);
+    root.ext_add_tempo(8.0, 120.0);
+  });
+  Root &root = client.use_root();
+  client.session([](Root &r) { r.use_tempo_at_position(0.0)->_position = 6.0; });
+  std::vector<double> positions;
+  for (const Tempo &tempo : root._tempo_coll) {
+    positions.push_back(tempo._position);
+  }
+  EXPECT_EQ(positions, (std::vector<double>{4.0, 6.0, 8.0}));
+  EXPECT_EQ(root.get_tempo_at_position(7.0), 100.0);
 }
 
 } // namespace
