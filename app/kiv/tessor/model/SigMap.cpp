@@ -38,13 +38,25 @@ void SigMap::update() {
     ++_it_next;
     update_values();
   }
+}
+
+std::int32_t SigMap::get_sig_bar() const {
   const double n = static_cast<double>(_it->second._numerator);
   const double d = static_cast<double>(_it->second._denominator);
-  const double diff = _cur_beat - _it->first;
-  const double f = std::fmod(diff * d / 4.0, n);
-  _sig_bar = static_cast<std::int32_t>(std::floor(diff / (4.0 * n / d))) + _it_bar_nbr;
-  _sig_beat = static_cast<std::int32_t>(std::floor(f));
-  _sig_rem = static_cast<std::int32_t>(std::floor((f - std::floor(f)) * 16.0 / d + 0.5));
+  return static_cast<std::int32_t>(std::floor((_cur_beat - _it->first) / (4.0 * n / d))) + _it_bar_nbr;
+}
+
+std::int32_t SigMap::get_sig_beat() const {
+  const double n = static_cast<double>(_it->second._numerator);
+  const double d = static_cast<double>(_it->second._denominator);
+  return static_cast<std::int32_t>(std::floor(std::fmod((_cur_beat - _it->first) * d / 4.0, n)));
+}
+
+std::int32_t SigMap::get_sig_rem() const {
+  const double n = static_cast<double>(_it->second._numerator);
+  const double d = static_cast<double>(_it->second._denominator);
+  const double f = std::fmod((_cur_beat - _it->first) * d / 4.0, n);
+  return static_cast<std::int32_t>(std::floor((f - std::floor(f)) * 16.0 / d + 0.5));
 }
 
 double SigMap::init(double start, double end) {

@@ -24,10 +24,11 @@ public:
   double next();
   bool is_end() const { return _cur_beat > _beat_end; }
 
-  std::int32_t get_sig_bar() const { return _sig_bar; }
-  std::int32_t get_sig_beat() const { return _sig_beat; }
-  // Sixteenths into the beat.
-  std::int32_t get_sig_rem() const { return _sig_rem; }
+  // Bar, beat and sixteenths into the beat of the current position, worked
+  // out when asked: the snap walks without them.
+  std::int32_t get_sig_bar() const;
+  std::int32_t get_sig_beat() const;
+  std::int32_t get_sig_rem() const;
   std::int32_t get_sig_num() const { return static_cast<std::int32_t>(_it->second._numerator); }
   std::int32_t get_sig_denom() const { return static_cast<std::int32_t>(_it->second._denominator); }
 
@@ -44,9 +45,6 @@ private:
   SignatureMap::InfoMap::const_iterator _it_next;
   double _advance = 0.25;
   std::int32_t _it_bar_nbr = 0;
-  std::int32_t _sig_bar = 0;
-  std::int32_t _sig_beat = 0;
-  std::int32_t _sig_rem = 0;
 };
 
 } // namespace kiv::tessor::model
