@@ -35,12 +35,11 @@ const Root::AudioEngineRTInfo &report() {
     PluginParamDetails details;
     details._ref = 7;
     for (int i = 0; i < 32; ++i) {
-      ParamDetails d;
+      ParamDetails &d = details._param_details_list.emplace_back();
       d._index = i;
       d._display = "0.50";
       d._unit = "dB";
       d._name = "Gain";
-      details._param_details_list.push_back(d);
     }
     r._plugin_param_details_list.push_back(details);
     return r;

@@ -231,7 +231,8 @@ int AudioEngineRTInfo::read(BinaryStreamInput &in) {
       if (key.read(in) != 0 || value.read(in) != 0) {
         break;
       }
-      _sig_meter_map.emplace(key, std::move(value));
+      // Keys arrive in ascending order: the end is the usual place.
+      _sig_meter_map.emplace_hint(_sig_meter_map.end(), key, std::move(value));
     }
   }
   if (read_count(in, count, 16) == 0) {
@@ -242,7 +243,7 @@ int AudioEngineRTInfo::read(BinaryStreamInput &in) {
         break;
       }
       event.read(in);
-      _midi_event_map.emplace(ref, event);
+      _midi_event_map.emplace_hint(_midi_event_map.end(), ref, event);
     }
   }
   return read_list(in, _plugin_param_details_list);
