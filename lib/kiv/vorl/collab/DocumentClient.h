@@ -167,6 +167,10 @@ protected:
   std::int64_t do_get_rev_id() const override;
   void do_trace() const override;
   void do_check_user_inputs() override {}
+  bool do_send_object_signal(std::int64_t ref, std::uint32_t type, const SignalBytesSptr &data_sptr,
+                             bool server_flag) override {
+    return server_flag ? send_signal_server(ref, type, data_sptr) : send_signal(ref, type, data_sptr);
+  }
 
 private:
   void end_transaction();

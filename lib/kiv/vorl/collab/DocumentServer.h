@@ -125,6 +125,11 @@ public:
 
 protected:
   std::int64_t do_get_rev_id() const override { return _rev_id; }
+  bool do_send_object_signal_client(const std::string &client, std::int64_t ref, std::uint32_t type,
+                                    const std::uint8_t *data_ptr, std::uint32_t size) override {
+    send_signal_client(client, ref, type, data_ptr, size);
+    return true;
+  }
   int do_receive(const std::string &client, kiv::util::BinaryStreamInput &message) override;
   void do_notify_disconnected(const std::string &client) override;
 

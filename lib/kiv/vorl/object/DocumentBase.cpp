@@ -158,4 +158,15 @@ void DocumentBase::do_trace() const {
   }
 }
 
+bool DocumentBase::do_send_object_signal(std::int64_t, std::uint32_t, const SignalBytesSptr &, bool) {
+  KIV_LOG(::kiv::odbg::Debugger::Level_ERROR, "document_ptr is null!");
+  return false;
+}
+
+bool DocumentBase::do_send_object_signal_client(const std::string &, std::int64_t, std::uint32_t,
+                                                const std::uint8_t *, std::uint32_t) {
+  KIV_LOG(::kiv::odbg::Debugger::Level_ERROR, "Object::send_signal_client failed");
+  return false;
+}
+
 } // namespace kiv::vorl

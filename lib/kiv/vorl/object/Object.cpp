@@ -237,4 +237,18 @@ void Object::do_trace() const {
   KIV_LOG(INFO, " INIT %1% -> %2%", _old_inited_flag ? "true " : "false", _inited_flag ? "true " : "false");
 }
 
+bool Object::send_signal(std::uint32_t type, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const {
+  return _document.send_object_signal(_ref, type, data_sptr, false);
+}
+
+bool Object::send_signal_server(std::uint32_t type,
+                                const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const {
+  return _document.send_object_signal(_ref, type, data_sptr, true);
+}
+
+void Object::send_signal_client(const std::string &client, std::uint32_t type, const std::uint8_t *data_ptr,
+                                std::uint32_t size) const {
+  _document.send_object_signal_client(client, _ref, type, data_ptr, size);
+}
+
 } // namespace kiv::vorl

@@ -578,6 +578,14 @@ int VirtualMachine::change_container(Change change, std::int64_t container_ref, 
     }
     return bad_elem_code;
   }
+  // A class declared abstract is never made, so a peer's insert cannot leave
+  // a half object.
+  if (change == Change::insert && registry.get(static_cast<int>(class_id)).is_instantiation_forbidden()) {
+    if (auto *r = report(Err_VM_BAD_TYPE, "insert: %1% %2% cannot be instantiated")) {
+      r->arg(object->who()).arg(class_name(static_cast<int>(class_id)));
+    }
+    return Err_VM_BAD_TYPE;
+  }
   if (change == Change::erase && !holds_start_values(_object_manager, elem_ref)) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, t.container)) {
       r->arg(object->who());
