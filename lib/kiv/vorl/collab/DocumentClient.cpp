@@ -83,7 +83,7 @@ int DocumentClient::start_session() {
   }
   if (_tx_id_generator_aptr == nullptr) {
     // Nothing can be recorded as latent before the own user id is known.
-    KIV_LOG_ERR("DocumentClient::start_session(): the user id of %1% is not known yet",
+    KIV_LOG_ERR("DocumentClient::start_session(): The user id of %1% is not known yet.",
                 use_user_manager().get_self_user_name().c_str());
     return Err_VM_INTERNAL_SYSTEM_ERROR;
   }
@@ -168,7 +168,7 @@ void DocumentClient::end_transaction() {
   if (_transactions_manager_aptr != nullptr) {
     _transactions_manager_aptr->push(_tx_desc, data);
   } else {
-    KIV_LOG_ERR("DocumentClient::end_transaction(): a change made before the user id of %1% was known is not kept",
+    KIV_LOG_ERR("DocumentClient::end_transaction(): A change made before the user id of %1% was known is not kept.",
                 use_user_manager().get_self_user_name().c_str());
   }
   send(data, _tx_desc, MsgRouting::siblings());
@@ -239,7 +239,7 @@ void DocumentClient::receive_history(const DataMaster &data) {
   std::int64_t ref = 0;
   std::uint32_t len = 0;
   if (in.read(ref) != 0 || in.read(len) != 0 || len > in.size()) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history message of %1% bytes is truncated; dropped", data.size());
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History message of %1% bytes is truncated; dropped.", data.size());
     return;
   }
   Scribable *scribable_ptr = get_object<Scribable>(ref);
@@ -251,22 +251,22 @@ void DocumentClient::receive_history(const DataMaster &data) {
   kiv::mem::SharedPtr<Annotations> annotations(new Annotations());
   std::uint32_t cnt = 0;
   if (in.read(cnt) != 0) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% has no annotation count; dropped", ref);
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History of %1m16rw0X% has no annotation count; dropped.", ref);
     return;
   }
   for (std::uint32_t i = 0; i < cnt; ++i) {
     std::string key;
     std::string value;
     if (in.read(key) != 0 || in.read(value) != 0) {
-      KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% declares %2% annotations, %3% readable; "
-                  "dropped",
+      KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History of %1m16rw0X% declares %2% annotations, %3% readable; "
+                  "dropped.",
                   ref, cnt, i);
       return;
     }
     (*annotations)[key] = value;
   }
   if (!in.empty()) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% has %2% bytes past its annotations; dropped",
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History of %1m16rw0X% has %2% bytes past its annotations; dropped.",
                 ref, in.size());
     return;
   }
@@ -307,7 +307,7 @@ void DocumentClient::receive_signal(const DataMaster &data, bool from_server_fla
   std::uint32_t type = 0;
   std::uint32_t len = 0;
   if (in.read(ref) != 0 || in.read(type) != 0 || in.read(len) != 0 || len > in.size()) {
-    KIV_LOG_ERR("DocumentClient::receive_signal(): signal message of %1% bytes is truncated; dropped", data.size());
+    KIV_LOG_ERR("DocumentClient::receive_signal(): Signal message of %1% bytes is truncated; dropped.", data.size());
     return;
   }
   Object *object_ptr = nullptr;
@@ -390,15 +390,15 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
     std::string name;
     std::uint32_t user_id = 0;
     if (in.read(name) != 0 || in.read(user_id) != 0) {
-      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes is truncated; dropped",
+      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): User id message of %1% bytes is truncated; dropped.",
                   data.size());
       break;
     }
     // Bytes left over mean a name count that lied: the id was read from
     // inside the name.
     if (!in.empty()) {
-      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes has %2% bytes past its fields; "
-                  "dropped",
+      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): User id message of %1% bytes has %2% bytes past its fields; "
+                  "dropped.",
                   data.size(), in.size());
       break;
     }
@@ -425,7 +425,7 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
   case StdCtlMsg_HISTORY:
     // Greetings and undo pages only travel between replicas of this user.
     KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
-            "DocumentClient::incoming_ctl_msg(): control message %1% from the server dropped", type);
+            "DocumentClient::incoming_ctl_msg(): Control message %1% from the server dropped.", type);
     break;
   default:
     break;
@@ -527,7 +527,7 @@ void DocumentClient::push_document_differential(const DataMaster &data) {
     _transactions_manager_aptr->push_session(desc, data);
     send(data, desc, MsgRouting::siblings_and_server());
   } else {
-    KIV_LOG_ERR("DocumentClient::push_document_differential(): the differential does not run (%1%); dropped",
+    KIV_LOG_ERR("DocumentClient::push_document_differential(): The differential does not run (%1%); dropped.",
                 error_str(rc));
     _tx_id_generator_aptr->give_back();
   }
@@ -537,7 +537,7 @@ void DocumentClient::push_document_differential(const DataMaster &data) {
 
 int DocumentClient::read_document(const DataMaster &data) {
   if (!has_object_manager() || _transactions_manager_aptr == nullptr) {
-    KIV_LOG_ERR("DocumentClient::read_document(): the user id of %1% is not known yet; document dropped",
+    KIV_LOG_ERR("DocumentClient::read_document(): The user id of %1% is not known yet; document dropped.",
                 use_user_manager().get_self_user_name().c_str());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
@@ -570,7 +570,7 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
     rc = reader.read();
   }
   if (rc != 0) {
-    KIV_LOG_ERR("DocumentClient::read_document(): the document cannot be read (%1%); dropped", error_str(rc));
+    KIV_LOG_ERR("DocumentClient::read_document(): The document cannot be read (%1%); dropped.", error_str(rc));
     return rc;
   }
   if (get_root() == nullptr) {
@@ -603,12 +603,12 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
       // Texts the differentiator cannot turn into one another (inline blob
       // data, for one) are read whole instead.
       KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
-              "DocumentClient::read_document(): no differential (%1%); the document is read whole", error_str(rc));
+              "DocumentClient::read_document(): No differential (%1%); the document is read whole.", error_str(rc));
       rc = replace_document(reader, current_sptr);
     }
   }
   if (rc != 0) {
-    KIV_LOG_ERR("DocumentClient::read_document(): the document cannot be applied (%1%); dropped", error_str(rc));
+    KIV_LOG_ERR("DocumentClient::read_document(): The document cannot be applied (%1%); dropped.", error_str(rc));
     return rc;
   }
   _transactions_manager_aptr->set_rev_id(reader.get_rev_id());
@@ -629,7 +629,7 @@ int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &pr
     DocumentReader previous;
     if (previous.load_no_copy(previous_sptr->data(), previous_sptr->size()) != 0 || previous.read() != 0 ||
         previous.exec(*this) != 0) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the replica's own state does not read back");
+      KIV_LOG_ERR("DocumentClient::read_document(): The replica's own state does not read back.");
     }
   }
   reexecute_latent();
@@ -693,7 +693,7 @@ DocumentClient::BytesSptr DocumentClient::write_document(LatentWork latent, Form
     reexecute_latent();
   }
   if (rc != 0) {
-    KIV_LOG_ERR("DocumentClient::write_document(): the document cannot be written (%1%)", error_str(rc));
+    KIV_LOG_ERR("DocumentClient::write_document(): The document cannot be written (%1%).", error_str(rc));
     buf_sptr->clear();
   }
   return buf_sptr;

@@ -81,8 +81,8 @@ void Object::change_order(std::uint32_t order) {
 void Object::change_parent(Object *new_parent_ptr) {
   Object *const cur_parent_ptr = _parent_order._parent_ptr;
   if (cur_parent_ptr == nullptr || new_parent_ptr == nullptr) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "change_parent(): Object %1m16rw0X% needs a current and a new parent.",
-            _ref);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "Object::change_parent(): Object %1m16rw0X% needs a current and a new parent.", _ref);
     return;
   }
   if (_total_invalid_cnt != 0) {

@@ -32,8 +32,8 @@ int UserManager::create_user_id(const std::string &name) {
   }
   const int user_id = max_id + 1;
   if (user_id > SeedGenerator::EDITOR_USER_ID_MAX) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "create_user_id(): No editor id left for \"%1%\" (next would be %2%).",
-            name.c_str(), user_id);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "UserManager::create_user_id(): No editor id left for \"%1%\" (next would be %2%).", name.c_str(), user_id);
     return -1;
   }
   _user_name_id_map[name] = user_id;

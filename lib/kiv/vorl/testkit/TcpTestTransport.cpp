@@ -318,7 +318,7 @@ int TcpTestClientLayer::do_connect() {
   close_link();
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): socket failed (%1%).", errno);
+    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): Socket failed (%1%).", errno);
     return -1;
   }
   sockaddr_in addr{};
@@ -326,7 +326,7 @@ int TcpTestClientLayer::do_connect() {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(_port);
   if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): connect to port %1% failed (%2%).", static_cast<int>(_port), errno);
+    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): Connect to port %1% failed (%2%).", static_cast<int>(_port), errno);
     ::close(fd);
     return -1;
   }

@@ -403,7 +403,7 @@ TEST(HostSlot, AGuestThatDoesNotReplyIsTakenForGoneAfterABoundedWait) {
   host->get_port()->wait_hand_shake();
   LogCapture cap;
   host->init();
-  EXPECT_TRUE(cap.contains("init(): the guest did not reply"));
+  EXPECT_TRUE(cap.contains("DocumentClientMasterSlot::init(): The guest did not reply"));
   // Taken for gone: the next calls no longer wait.
   host->notify_connected();
   host->notify_disconnected();
@@ -563,7 +563,7 @@ TEST(HostSlot, AGuestKilledDuringALifecycleCallIsTakenForGoneAndARestartedOneIsS
     LogCapture cap;
     call();
     killer.join();
-    EXPECT_TRUE(cap.contains(std::string(op_0) + "(): the guest did not reply")) << op_0;
+    EXPECT_TRUE(cap.contains("DocumentClientMasterSlot::" + std::string(op_0) + "(): The guest did not reply")) << op_0;
   };
 
   start_guest();
