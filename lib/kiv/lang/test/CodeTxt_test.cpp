@@ -20,7 +20,7 @@ const CodeTxt EMPTY_ARR[] = {{0, nullptr}};
 const CodeTxt *const LIST_ARR[] = {GENERAL_ARR, SPECIFIC_ARR, nullptr};
 const CodeTxt *const EMPTY_LIST_ARR[] = {nullptr};
 
-TEST(CodeTxt, one_table_gives_the_first_matching_text_or_null) {
+TEST(CodeTxt, OneTableGivesTheFirstMatchingTextOrNull) {
   struct Case {
     const CodeTxt *table_ptr;
     int32_t code;
@@ -50,7 +50,7 @@ TEST(CodeTxt, one_table_gives_the_first_matching_text_or_null) {
   }
 }
 
-TEST(CodeTxt, a_list_of_tables_is_searched_in_order_and_the_first_match_wins) {
+TEST(CodeTxt, AListOfTablesIsSearchedInOrderAndTheFirstMatchWins) {
   struct Case {
     const CodeTxt *const *list_ptr;
     int32_t code;

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr int native = SplFileBitFmtConv::BYTE_ORDER_NATIVE;
 
-TEST(SplFileBitFmtConv, floats_to_integers_clip_and_round_halves_to_even) {
+TEST(SplFileBitFmtConv, FloatsToIntegersClipAndRoundHalvesToEven) {
   struct Case {
     const char *name;
     void (*conv)(std::uint8_t *, const float *, long, float);
@@ -57,7 +57,7 @@ TEST(SplFileBitFmtConv, floats_to_integers_clip_and_round_halves_to_even) {
   }
 }
 
-TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
+TEST(SplFileBitFmtConv, LongRunsConvertLikeSingleSamples) {
   // Runs of several samples take a four-at-a-time path; each value must come
   // out as it does alone.
   const float vals[] = {0.5f,  1.5f,   2.5f,     -2.5f,    -0.5f,  3.5f,  1e9f, -1e9f,
@@ -91,7 +91,7 @@ TEST(SplFileBitFmtConv, long_runs_convert_like_single_samples) {
   }
 }
 
-TEST(SplFileBitFmtConv, runs_of_any_length_stay_inside_their_buffers) {
+TEST(SplFileBitFmtConv, RunsOfAnyLengthStayInsideTheirBuffers) {
   // Lengths around the four-, eight- and sixteen-sample steps of the vector
   // paths, with guard bytes after each buffer.
   for (long n = 1; n <= 41; ++n) {
@@ -121,7 +121,7 @@ TEST(SplFileBitFmtConv, runs_of_any_length_stay_inside_their_buffers) {
   }
 }
 
-TEST(SplFileBitFmtConv, integers_to_floats_decode_each_encoding) {
+TEST(SplFileBitFmtConv, IntegersToFloatsDecodeEachEncoding) {
   struct Case {
     const char *name;
     void (*conv)(float *, const std::uint8_t *, long, float);
@@ -147,7 +147,7 @@ TEST(SplFileBitFmtConv, integers_to_floats_decode_each_encoding) {
   }
 }
 
-TEST(SplFileBitFmtConv, strided_shapes_follow_both_steps) {
+TEST(SplFileBitFmtConv, StridedShapesFollowBothSteps) {
   // Every other float, one 16-bit sample every 4 bytes.
   const Bytes src = {0x01, 0x00, 0xEE, 0xEE, 0x02, 0x00, 0xEE, 0xEE, 0x03, 0x00};
   float dst[6] = {-1, -1, -1, -1, -1, -1};
@@ -167,7 +167,7 @@ TEST(SplFileBitFmtConv, strided_shapes_follow_both_steps) {
   EXPECT_EQ(none, 5.0f);
 }
 
-TEST(SplFileBitFmtConv, wide_frames_leave_their_extra_bytes_alone) {
+TEST(SplFileBitFmtConv, WideFramesLeaveTheirExtraBytesAlone) {
   // Two 16-bit channels in 6-byte frames: bytes 4 and 5 are not samples.
   Bytes frames = {0x01, 0x00, 0x02, 0x00, 0x7F, 0x7F, 0x03, 0x00, 0x04, 0x00, 0x7F, 0x7F};
   float out[4] = {};
@@ -203,7 +203,7 @@ TEST(SplFileBitFmtConv, wide_frames_leave_their_extra_bytes_alone) {
   EXPECT_EQ(swap_only, (Bytes{0x02, 0x01, 0x04, 0x03, 0x11, 0x22, 0x06, 0x05, 0x08, 0x07}));
 }
 
-TEST(SplFileBitFmtConv, foreign_byte_order_is_reversed_in_place) {
+TEST(SplFileBitFmtConv, ForeignByteOrderIsReversedInPlace) {
   Bytes src = {0x01, 0x02};
   float out = 0.0f;
   SplFileBitFmtConv::conv_s16_to_n_generic(0, &out, src.data(), 1, 1, 2, 1.0f);
@@ -230,7 +230,7 @@ TEST(SplFileBitFmtConv, foreign_byte_order_is_reversed_in_place) {
   EXPECT_EQ(frame, (Bytes{3, 2, 1, 6, 5, 4, 9, 9}));
 }
 
-TEST(SplFileBitFmtConv, every_encoding_round_trips_through_interleaved_frames) {
+TEST(SplFileBitFmtConv, EveryEncodingRoundTripsThroughInterleavedFrames) {
   using ToN = void (*)(int, float *, std::uint8_t *, long, int, int, float);
   using FromN = void (*)(int, std::uint8_t *, const float *, long, int, int, float);
   struct Case {
@@ -276,7 +276,7 @@ TEST(SplFileBitFmtConv, every_encoding_round_trips_through_interleaved_frames) {
   }
 }
 
-TEST(SplFileBitFmtConv, packed_floats_are_copied_with_the_scale) {
+TEST(SplFileBitFmtConv, PackedFloatsAreCopiedWithTheScale) {
   const float src[4] = {0.5f, -0.25f, 1.5f, -2.0f};
   Bytes buf(16);
   SplFileBitFmtConv::conv_n_to_f32_generic(native, buf.data(), src, 2, 2, 8, 2.0f);

@@ -49,7 +49,7 @@ struct OpenFile {
   File file;
 };
 
-TEST(SplFileFmtTools, bytes_and_nominal_values_per_encoding) {
+TEST(SplFileFmtTools, BytesAndNominalValuesPerEncoding) {
   struct Case {
     SplFileBitFmt fmt;
     int nbr_bytes;
@@ -66,7 +66,7 @@ TEST(SplFileFmtTools, bytes_and_nominal_values_per_encoding) {
   }
 }
 
-TEST(SplFileFmtTools, detection_by_the_first_bytes) {
+TEST(SplFileFmtTools, DetectionByTheFirstBytes) {
   kiv::test::TempDir dir;
   SplFileFmtMgr mgr;
   SplFileFmtFactoryWav wav_factory;
@@ -95,7 +95,7 @@ TEST(SplFileFmtTools, detection_by_the_first_bytes) {
   }
 }
 
-TEST(SplFileFmtTools, an_unknown_file_logs_a_dump_of_its_bytes) {
+TEST(SplFileFmtTools, AnUnknownFileLogsADumpOfItsBytes) {
   kiv::test::TempDir dir;
   write_bytes(dir / "short.wav", std::string("RIFF\x01", 5));
   SplFileFmtMgr mgr;
@@ -110,7 +110,7 @@ TEST(SplFileFmtTools, an_unknown_file_logs_a_dump_of_its_bytes) {
   EXPECT_EQ(fmt_sptr.get(), nullptr);
 }
 
-TEST(SplFileFmtMgr, factories_are_asked_in_id_order_and_can_be_replaced) {
+TEST(SplFileFmtMgr, FactoriesAreAskedInIdOrderAndCanBeReplaced) {
   kiv::test::TempDir dir;
   write_bytes(dir / "x", "anything");
   OpenFile f(dir / "x");
@@ -145,7 +145,7 @@ TEST(SplFileFmtMgr, factories_are_asked_in_id_order_and_can_be_replaced) {
   EXPECT_EQ(id, SplFileFmt_PROXY);
 }
 
-TEST(SplFileExtData, parts_extent_and_writing_them_back) {
+TEST(SplFileExtData, PartsExtentAndWritingThemBack) {
   SplFileExtData ext;
   ext.set_file_length(100);
   const std::string part(10, 'p');
@@ -173,7 +173,7 @@ TEST(SplFileExtData, parts_extent_and_writing_them_back) {
   EXPECT_EQ(ext.get_max_extent(), 0);
 }
 
-TEST(SplFileExtData, parts_are_read_within_the_file) {
+TEST(SplFileExtData, PartsAreReadWithinTheFile) {
   kiv::test::TempDir dir;
   write_bytes(dir / "in", "0123456789");
   OpenFile f(dir / "in");
@@ -207,7 +207,7 @@ TEST(SplFileExtData, parts_are_read_within_the_file) {
   }
 }
 
-TEST(SplFileFmtDesc, only_the_encoding_decides_validity) {
+TEST(SplFileFmtDesc, OnlyTheEncodingDecidesValidity) {
   SplFileFmtDesc desc;
   EXPECT_FALSE(desc.is_valid());
   desc.set_data(SplFileFmt_WAV, SplFileBitFmt_S16, 44100.0, -1);

@@ -52,7 +52,7 @@ struct Reader {
   SplFileFmtWav wav;
 };
 
-TEST(SplFileFmtWav, lying_or_unsupported_headers_are_refused_with_their_code) {
+TEST(SplFileFmtWav, LyingOrUnsupportedHeadersAreRefusedWithTheirCode) {
   struct Case {
     const char *name;
     std::string bytes;
@@ -110,7 +110,7 @@ TEST(SplFileFmtWav, lying_or_unsupported_headers_are_refused_with_their_code) {
   }
 }
 
-TEST(SplFileFmtWav, chunk_lengths_far_beyond_the_file_allocate_nothing_of_their_size) {
+TEST(SplFileFmtWav, ChunkLengthsFarBeyondTheFileAllocateNothingOfTheirSize) {
   struct Case {
     const char *name;
     std::string bytes;
@@ -132,7 +132,7 @@ TEST(SplFileFmtWav, chunk_lengths_far_beyond_the_file_allocate_nothing_of_their_
   }
 }
 
-TEST(SplFileFmtWav, other_programs_files_are_read) {
+TEST(SplFileFmtWav, OtherProgramsFilesAreRead) {
   struct Case {
     const char *name;
     std::string bytes;
@@ -237,7 +237,7 @@ std::uint32_t float_bits(float v) {
   return b;
 }
 
-TEST(SplFileFmtWav, reads_of_any_split_give_each_sample_as_decoded_alone) {
+TEST(SplFileFmtWav, ReadsOfAnySplitGiveEachSampleAsDecodedAlone) {
   // Packed frames are read into the caller's floats and converted there, in
   // passes of at most 512 KiB whose bytes may land a few bytes early. Split
   // anyhow, at any position, into floats at any address, each float is the
@@ -306,7 +306,7 @@ TEST(SplFileFmtWav, reads_of_any_split_give_each_sample_as_decoded_alone) {
   }
 }
 
-TEST(SplFileFmtWav, a_read_cut_short_by_a_shrunk_file_gives_its_code_and_silence) {
+TEST(SplFileFmtWav, AReadCutShortByAShrunkFileGivesItsCodeAndSilence) {
   // The file shrinks after its header was read: the pass that fails holds
   // silence, never file bytes taken for floats; packed or wide frames alike.
   struct Case {
@@ -329,7 +329,7 @@ TEST(SplFileFmtWav, a_read_cut_short_by_a_shrunk_file_gives_its_code_and_silence
   }
 }
 
-TEST(SplFileFmtWav, validating_leaves_the_header_of_an_existing_file_alone) {
+TEST(SplFileFmtWav, ValidatingLeavesTheHeaderOfAnExistingFileAlone) {
   // A trailing partial frame and a chunk after the data: rewriting the
   // lengths from the frames would damage both.
   const std::string bytes = riff(fmt_stereo16 + chunk("data", stereo16_frames(3) + "x", true) + chunk("tail", "ab"));
@@ -345,7 +345,7 @@ TEST(SplFileFmtWav, validating_leaves_the_header_of_an_existing_file_alone) {
   EXPECT_EQ(kiv::test::read_file(dir / "keep.wav"), bytes);
 }
 
-TEST(SplFileFmtWav, extra_data_holds_the_header_and_the_tail) {
+TEST(SplFileFmtWav, ExtraDataHoldsTheHeaderAndTheTail) {
   const std::string head = riff(fmt_stereo16 + chunk("LIST", "INFOabcd") + chunk("data", stereo16_frames(5)) +
                                 chunk("tail", "xyz", true));
   kiv::test::TempDir dir;
@@ -379,7 +379,7 @@ struct Writer {
   SplFileFmtWav wav;
 };
 
-TEST(SplFileFmtWav, a_new_file_has_the_44_byte_header) {
+TEST(SplFileFmtWav, ANewFileHasThe44ByteHeader) {
   kiv::test::TempDir dir;
   Writer w(dir / "new.wav");
   ASSERT_EQ(w.wav.create_from_scratch(w.file, 2, SplFileBitFmt_S16, 44100.0, 0), 0);
@@ -409,7 +409,7 @@ TEST(SplFileFmtWav, a_new_file_has_the_44_byte_header) {
   EXPECT_EQ(get_u16(content, 44), 16384u);
 }
 
-TEST(SplFileFmtWav, creation_rounds_the_rate_in_the_header_only) {
+TEST(SplFileFmtWav, CreationRoundsTheRateInTheHeaderOnly) {
   kiv::test::TempDir dir;
   Writer w(dir / "r.wav");
   ASSERT_EQ(w.wav.create_from_scratch(w.file, 1, SplFileBitFmt_S24, 44099.6, 0), 0);
@@ -420,7 +420,7 @@ TEST(SplFileFmtWav, creation_rounds_the_rate_in_the_header_only) {
   EXPECT_EQ(get_u16(content, 34), 24u);
 }
 
-TEST(SplFileFmtWav, float_files_read_back_the_same_floats) {
+TEST(SplFileFmtWav, FloatFilesReadBackTheSameFloats) {
   kiv::test::TempDir dir;
   const std::vector<float> frames = {0.1f, -0.7f, 1.25f, -3.0f, 1e-20f, 0.0f};
   {
@@ -440,7 +440,7 @@ TEST(SplFileFmtWav, float_files_read_back_the_same_floats) {
   EXPECT_EQ(back, frames);
 }
 
-TEST(SplFileFmtWav, a_format_destroyed_before_its_close_warns) {
+TEST(SplFileFmtWav, AFormatDestroyedBeforeItsCloseWarns) {
   kiv::test::TempDir dir;
   File file;
   ASSERT_EQ(file.open((dir / "w.wav").c_str(), File::make_flags(true, true, true, true)), 0);
@@ -478,7 +478,7 @@ void encode_u8(std::uint8_t *p, float val, float scale) {
   SplFileBitFmtConv::conv_n_to_u8_generic(p, &val, 1, 1, 1, scale);
 }
 
-TEST(SplFileFmtWav, writes_of_any_split_store_each_sample_as_encoded_alone) {
+TEST(SplFileFmtWav, WritesOfAnySplitStoreEachSampleAsEncodedAlone) {
   // Passes of up to 512 KiB, each placed in its buffer to suit the kernel's
   // copy: split anyhow, from floats at any address, the file holds each
   // sample encoded alone.
@@ -538,7 +538,7 @@ TEST(SplFileFmtWav, writes_of_any_split_store_each_sample_as_encoded_alone) {
   }
 }
 
-TEST(SplFileFmtWav, creation_presizes_and_writes_past_the_end_extend) {
+TEST(SplFileFmtWav, CreationPresizesAndWritesPastTheEndExtend) {
   kiv::test::TempDir dir;
   {
     Writer w(dir / "500.wav");
@@ -557,7 +557,7 @@ TEST(SplFileFmtWav, creation_presizes_and_writes_past_the_end_extend) {
   EXPECT_EQ(w.content().size(), 44u + 110 * 2);
 }
 
-TEST(SplFileFmtWav, creation_refuses_what_it_could_not_read_back_and_writes_nothing) {
+TEST(SplFileFmtWav, CreationRefusesWhatItCouldNotReadBackAndWritesNothing) {
   struct Case {
     const char *name;
     int nbr_chn;
@@ -588,7 +588,7 @@ TEST(SplFileFmtWav, creation_refuses_what_it_could_not_read_back_and_writes_noth
   }
 }
 
-TEST(SplFileFmtWav, a_write_past_the_largest_data_size_writes_nothing) {
+TEST(SplFileFmtWav, AWritePastTheLargestDataSizeWritesNothing) {
   kiv::test::TempDir dir;
   Writer w(dir / "big.wav");
   // 24-bit stereo: 6-byte frames, so 715827882 frames fill 4294967292 bytes.

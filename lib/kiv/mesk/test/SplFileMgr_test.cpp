@@ -64,7 +64,7 @@ protected:
   kiv::test::TempDir _dir;
 };
 
-TEST_F(SplFileMgrTest, a_new_file_gets_its_final_header_when_its_last_handle_closes) {
+TEST_F(SplFileMgrTest, ANewFileGetsItsFinalHeaderWhenItsLastHandleCloses) {
   const std::string path = _dir / "new.wav";
   SplFileHnd hnd;
   ASSERT_EQ(hnd.create_new(_mgr, path.c_str(), make_desc(SplFileBitFmt_S16, 2), 0), 0);
@@ -117,7 +117,7 @@ TEST_F(SplFileMgrTest, a_new_file_gets_its_final_header_when_its_last_handle_clo
   EXPECT_EQ(reader.close(), 0);
 }
 
-TEST_F(SplFileMgrTest, validating_writes_the_header_and_keeps_the_file_in_creation) {
+TEST_F(SplFileMgrTest, ValidatingWritesTheHeaderAndKeepsTheFileInCreation) {
   const std::string path = _dir / "v.wav";
   SplFileHnd creator;
   ASSERT_EQ(creator.create_new(_mgr, path.c_str(), make_desc(SplFileBitFmt_S24, 1), 0), 0);
@@ -138,7 +138,7 @@ TEST_F(SplFileMgrTest, validating_writes_the_header_and_keeps_the_file_in_creati
   EXPECT_EQ(other.get_length(), 20);
 }
 
-TEST_F(SplFileMgrTest, normalised_paths_share_one_file_and_letter_case_counts) {
+TEST_F(SplFileMgrTest, NormalisedPathsShareOneFileAndLetterCaseCounts) {
   ASSERT_EQ(::mkdir((_dir / "dir").c_str(), 0700), 0);
   make_wav(_mgr, _dir / "dir/a.wav", 100);
   make_wav(_mgr, _dir / "dir/A.wav", 50);
@@ -174,7 +174,7 @@ TEST_F(SplFileMgrTest, normalised_paths_share_one_file_and_letter_case_counts) {
   EXPECT_EQ(upper.close(), 0);
 }
 
-TEST_F(SplFileMgrTest, creating_a_path_in_use_is_refused_and_leaves_the_file_alone) {
+TEST_F(SplFileMgrTest, CreatingAPathInUseIsRefusedAndLeavesTheFileAlone) {
   const std::string path = _dir / "used.wav";
   make_wav(_mgr, path, 20);
   const std::string before = kiv::test::read_file(path);
@@ -194,7 +194,7 @@ TEST_F(SplFileMgrTest, creating_a_path_in_use_is_refused_and_leaves_the_file_alo
   EXPECT_EQ(reader.get_length(), 20);
 }
 
-TEST_F(SplFileMgrTest, frames_outside_the_file_are_refused_and_nothing_is_filled) {
+TEST_F(SplFileMgrTest, FramesOutsideTheFileAreRefusedAndNothingIsFilled) {
   const std::string path = _dir / "bounds.wav";
   make_wav(_mgr, path, 100);
   SplFileHnd hnd;
@@ -230,7 +230,7 @@ TEST_F(SplFileMgrTest, frames_outside_the_file_are_refused_and_nothing_is_filled
   EXPECT_EQ(kiv::test::read_file(path).size(), 44u + 400);
 }
 
-TEST_F(SplFileMgrTest, writes_past_the_end_of_a_file_in_creation_extend_it) {
+TEST_F(SplFileMgrTest, WritesPastTheEndOfAFileInCreationExtendIt) {
   const std::string path = _dir / "grow.wav";
   SplFileHnd hnd;
   ASSERT_EQ(hnd.create_new(_mgr, path.c_str(), make_desc(SplFileBitFmt_F32, 2), 0), 0);
@@ -247,7 +247,7 @@ TEST_F(SplFileMgrTest, writes_past_the_end_of_a_file_in_creation_extend_it) {
   EXPECT_EQ(kiv::test::read_file(path).size(), 44u + 110 * 8);
 }
 
-TEST_F(SplFileMgrTest, an_unknown_handle_is_logged_and_raised) {
+TEST_F(SplFileMgrTest, AnUnknownHandleIsLoggedAndRaised) {
   SplFileHnd stranger;
   kiv::test::LogCapture cap;
   try {
@@ -263,7 +263,7 @@ TEST_F(SplFileMgrTest, an_unknown_handle_is_logged_and_raised) {
   EXPECT_TRUE(cap.contains("close(): Unknown file handle (0x"));
 }
 
-TEST_F(SplFileMgrTest, a_closed_handle_gives_codes_and_invalid_values) {
+TEST_F(SplFileMgrTest, AClosedHandleGivesCodesAndInvalidValues) {
   SplFileHnd hnd;
   float buf[2] = {};
   SplFileExtData ext;
@@ -300,7 +300,7 @@ TEST_F(SplFileMgrTest, a_closed_handle_gives_codes_and_invalid_values) {
   }
 }
 
-TEST_F(SplFileMgrTest, opening_a_handle_that_is_open_is_refused) {
+TEST_F(SplFileMgrTest, OpeningAHandleThatIsOpenIsRefused) {
   make_wav(_mgr, _dir / "a.wav", 10);
   make_wav(_mgr, _dir / "b.wav", 20);
   SplFileHnd hnd;
@@ -321,7 +321,7 @@ TEST_F(SplFileMgrTest, opening_a_handle_that_is_open_is_refused) {
   EXPECT_EQ(hnd.close(), 0);
 }
 
-TEST_F(SplFileMgrTest, failed_opens_and_creations_leave_no_trace) {
+TEST_F(SplFileMgrTest, FailedOpensAndCreationsLeaveNoTrace) {
   const std::string missing = _dir / "missing.wav";
   SplFileHnd hnd;
   EXPECT_EQ(hnd.open(_mgr, missing.c_str(), false), kiv::sys::Err_CANNOT_OPEN_FILE);
@@ -356,7 +356,7 @@ TEST_F(SplFileMgrTest, failed_opens_and_creations_leave_no_trace) {
   EXPECT_EQ(hnd.close(), 0);
 }
 
-TEST_F(SplFileMgrTest, a_copy_repeats_the_header_and_the_tail) {
+TEST_F(SplFileMgrTest, ACopyRepeatsTheHeaderAndTheTail) {
   const std::string src_bytes = riff(fmt_chunk(1, 2, 48000, 4, 16) + chunk("LIST", std::string("INFOIART\x04\0\0\0kiv!", 16)) +
                                      chunk("data", std::string(400, '\x11')) + chunk("cue ", "odd", true));
   const std::string src = _dir / "src.wav";
@@ -421,7 +421,7 @@ int check_read_only_file(const std::string &path) {
   return 0;
 }
 
-TEST_F(SplFileMgrTest, a_file_we_may_only_read_opens_for_reading_but_not_for_writing) {
+TEST_F(SplFileMgrTest, AFileWeMayOnlyReadOpensForReadingButNotForWriting) {
   const std::string path = _dir / "ro.wav";
   make_wav(_mgr, path, 5);
   ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
@@ -463,7 +463,7 @@ TEST_F(SplFileMgrTest, a_file_we_may_only_read_opens_for_reading_but_not_for_wri
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST_F(SplFileMgrTest, a_caller_holding_the_mutex_can_still_use_its_handles) {
+TEST_F(SplFileMgrTest, ACallerHoldingTheMutexCanStillUseItsHandles) {
   make_wav(_mgr, _dir / "m.wav", 7);
   SplFileHnd hnd;
   ASSERT_EQ(hnd.open(_mgr, (_dir / "m.wav").c_str(), false), 0);
@@ -479,7 +479,7 @@ TEST_F(SplFileMgrTest, a_caller_holding_the_mutex_can_still_use_its_handles) {
   EXPECT_EQ(hnd.close(), 0);
 }
 
-TEST_F(SplFileMgrTest, handles_on_several_threads_share_one_file) {
+TEST_F(SplFileMgrTest, HandlesOnSeveralThreadsShareOneFile) {
   const std::string path = _dir / "mt.wav";
   constexpr long nbr_frames = 4000;
   {
@@ -521,7 +521,7 @@ TEST_F(SplFileMgrTest, handles_on_several_threads_share_one_file) {
   EXPECT_EQ(reader.close(), 0);
 }
 
-TEST(SplFileMgr, a_manager_destroyed_with_open_files_lists_and_closes_them) {
+TEST(SplFileMgr, AManagerDestroyedWithOpenFilesListsAndClosesThem) {
   kiv::test::TempDir dir;
   kiv::sys::Mutex mutex;
   const std::string path = dir / "left.wav";
@@ -542,7 +542,7 @@ TEST(SplFileMgr, a_manager_destroyed_with_open_files_lists_and_closes_them) {
   EXPECT_EQ(get_u32(kiv::test::read_file(path), 40), 60u);
 }
 
-TEST(SplFileHnd, a_handle_destroyed_open_closes_itself) {
+TEST(SplFileHnd, AHandleDestroyedOpenClosesItself) {
   kiv::test::TempDir dir;
   kiv::sys::Mutex mutex;
   SplFileMgr mgr(mutex);

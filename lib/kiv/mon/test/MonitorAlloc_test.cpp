@@ -11,7 +11,7 @@ namespace {
 
 using kiv::mon::Monitor;
 
-TEST(MonitorAlloc, writing_entries_allocates_nothing) {
+TEST(MonitorAlloc, WritingEntriesAllocatesNothing) {
   Monitor &mon = Monitor::use_instance();
   const std::string long_msg(1000, 'm');
 

@@ -56,7 +56,7 @@ std::string expected_line(uint32_t thread, Monitor::CounterType timestamp, const
   return print;
 }
 
-TEST(Monitor, the_clock_counts_seconds_and_threads_are_system_ids) {
+TEST(Monitor, TheClockCountsSecondsAndThreadsAreSystemIds) {
   EXPECT_EQ(Monitor::to_time(1500000000), 1.5);
   EXPECT_EQ(Monitor::to_time(0), 0.0);
   const Monitor::CounterType first = Monitor::counter();
@@ -67,7 +67,7 @@ TEST(Monitor, the_clock_counts_seconds_and_threads_are_system_ids) {
   EXPECT_NE(other, Monitor::thread_self());
 }
 
-TEST(Monitor, a_dump_lists_exactly_the_written_entries_oldest_first) {
+TEST(Monitor, ADumpListsExactlyTheWrittenEntriesOldestFirst) {
   Monitor mon;
   EXPECT_TRUE(dump_lines(mon).empty());
   mon.write(0xAB, 1750000000, "first", "one");
@@ -85,7 +85,7 @@ TEST(Monitor, a_dump_lists_exactly_the_written_entries_oldest_first) {
   EXPECT_EQ(line_arr[4], expected_line(9, 123456780000, "fifth", "rounded"));
 }
 
-TEST(Monitor, after_501_writes_the_first_entry_is_gone) {
+TEST(Monitor, After501WritesTheFirstEntryIsGone) {
   Monitor mon;
   std::vector<std::string> msg_arr;
   for (int i = 0; i < 501; ++i) {
@@ -105,7 +105,7 @@ TEST(Monitor, after_501_writes_the_first_entry_is_gone) {
   EXPECT_EQ(line_arr.back(), expected_line(1, 0, "f", "m500"));
 }
 
-TEST(Monitor, write_copies_the_message_and_write_na_prints_from_the_pointer) {
+TEST(Monitor, WriteCopiesTheMessageAndWriteNaPrintsFromThePointer) {
   Monitor mon;
   char copied[] = "copied";
   char pointed[] = "pointed";
@@ -119,7 +119,7 @@ TEST(Monitor, write_copies_the_message_and_write_na_prints_from_the_pointer) {
   EXPECT_EQ(line_arr[1], expected_line(1, 0, "g", "Pointed"));
 }
 
-TEST(Monitor, a_long_message_is_cut_to_255_characters_and_null_is_empty) {
+TEST(Monitor, ALongMessageIsCutTo255CharactersAndNullIsEmpty) {
   Monitor mon;
   const std::string long_msg(400, 'x');
   mon.write(1, 0, "f", long_msg.c_str());
@@ -130,7 +130,7 @@ TEST(Monitor, a_long_message_is_cut_to_255_characters_and_null_is_empty) {
   EXPECT_EQ(line_arr[1], expected_line(1, 0, "g", ""));
 }
 
-TEST(Monitor, the_xml_dump_escapes_values_but_not_tags) {
+TEST(Monitor, TheXmlDumpEscapesValuesButNotTags) {
   Monitor mon;
   EXPECT_EQ(dump_xml(mon), "  <monitor>\n  </monitor>\n");
   mon.write(171, 1750000000, "f<x>", "a&b \"q\" 's'");
@@ -151,7 +151,7 @@ TEST(Monitor, the_xml_dump_escapes_values_but_not_tags) {
                            "  </monitor>\n");
 }
 
-TEST(Monitor, rules_rewrite_function_names_when_their_condition_holds) {
+TEST(Monitor, RulesRewriteFunctionNamesWhenTheirConditionHolds) {
   Monitor mon;
   mon.add_rule("A", "x", "y");
   mon.add_rule("long_prefix::", "");
@@ -169,7 +169,7 @@ TEST(Monitor, rules_rewrite_function_names_when_their_condition_holds) {
   EXPECT_EQ(line_arr[3], expected_line(1, 0, "aa", ""));
 }
 
-TEST(Monitor, rules_that_would_never_end_are_bounded) {
+TEST(Monitor, RulesThatWouldNeverEndAreBounded) {
   Monitor mon;
   mon.add_rule("", "loop");
   mon.add_rule("o", "oo");
@@ -179,7 +179,7 @@ TEST(Monitor, rules_that_would_never_end_are_bounded) {
   EXPECT_EQ(line_arr[0], expected_line(1, 0, std::string(1001, 'o').c_str(), ""));
 }
 
-TEST(Monitor, mangled_names_are_shown_demangled_and_plain_ones_unchanged) {
+TEST(Monitor, MangledNamesAreShownDemangledAndPlainOnesUnchanged) {
   Monitor mon;
   mon.write(1, 0, "_ZN3kiv3mon7Monitor5writeEv", "");
   mon.write(1, 0, "i", "");
@@ -192,7 +192,7 @@ TEST(Monitor, mangled_names_are_shown_demangled_and_plain_ones_unchanged) {
   EXPECT_EQ(line_arr[2], expected_line(1, 0, "_Znot mangled", ""));
 }
 
-TEST(Monitor, the_fatal_path_logs_a_backtrace_heading_and_the_rest_is_quiet) {
+TEST(Monitor, TheFatalPathLogsABacktraceHeadingAndTheRestIsQuiet) {
   Monitor &mon = Monitor::use_instance();
   EXPECT_EQ(&mon, &Monitor::use_instance());
   LogCapture cap;
@@ -206,7 +206,7 @@ TEST(Monitor, the_fatal_path_logs_a_backtrace_heading_and_the_rest_is_quiet) {
   EXPECT_EQ(line_arr[0].text, "Monitor:backtrace");
 }
 
-TEST(MsgRingBuffer, index_zero_is_the_oldest_slot_and_the_last_the_newest) {
+TEST(MsgRingBuffer, IndexZeroIsTheOldestSlotAndTheLastTheNewest) {
   MsgRingBuffer ring;
   EXPECT_EQ(ring.size(), 0u);
   EXPECT_EQ(ring.push(), nullptr);
@@ -228,7 +228,7 @@ TEST(MsgRingBuffer, index_zero_is_the_oldest_slot_and_the_last_the_newest) {
   EXPECT_EQ(&ring[0], second);
 }
 
-TEST(Msg, a_slot_being_filled_is_neither_claimed_again_nor_read) {
+TEST(Msg, ASlotBeingFilledIsNeitherClaimedAgainNorRead) {
   Msg msg;
   Msg copy;
   EXPECT_TRUE(msg.read_stable(copy));
@@ -250,7 +250,7 @@ TEST(Msg, a_slot_being_filled_is_neither_claimed_again_nor_read) {
 }
 
 // Every message names its writer's function, so a torn entry would show.
-TEST(Monitor, dumps_during_concurrent_writes_show_only_whole_entries) {
+TEST(Monitor, DumpsDuringConcurrentWritesShowOnlyWholeEntries) {
   Monitor mon;
   const char *const func_arr[] = {"writer0", "writer1", "writer2", "writer3"};
   std::atomic<bool> stop_flag{false};

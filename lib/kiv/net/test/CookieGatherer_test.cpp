@@ -29,7 +29,7 @@ void feed(Gatherer &gatherer, const std::string &line) {
   EXPECT_EQ(event._out_len, line.size());
 }
 
-TEST(CookieGatherer, reads_only_well_formed_set_cookie_lines) {
+TEST(CookieGatherer, ReadsOnlyWellFormedSetCookieLines) {
   const struct {
     const char *line;
     const char *expected;
@@ -59,7 +59,7 @@ TEST(CookieGatherer, reads_only_well_formed_set_cookie_lines) {
   }
 }
 
-TEST(CookieGatherer, a_later_line_replaces_the_value_and_names_stay_in_byte_order) {
+TEST(CookieGatherer, ALaterLineReplacesTheValueAndNamesStayInByteOrder) {
   Gatherer gatherer;
   feed(gatherer, "Set-Cookie: sid=1; Path=/\r\n");
   feed(gatherer, "Set-Cookie: b=x\r\n");
@@ -68,7 +68,7 @@ TEST(CookieGatherer, a_later_line_replaces_the_value_and_names_stay_in_byte_orde
   EXPECT_EQ(gatherer.to_string(), "Z=upper;b=x;sid=2");
 }
 
-TEST(CookieGatherer, update_reads_a_request_cookie_text_without_trimming) {
+TEST(CookieGatherer, UpdateReadsARequestCookieTextWithoutTrimming) {
   const struct {
     const char *text;
     const char *expected;
@@ -95,7 +95,7 @@ TEST(CookieGatherer, update_reads_a_request_cookie_text_without_trimming) {
   }
 }
 
-TEST(CookieGatherer, cleanup_trims_blanks_tabs_and_line_ends_at_both_ends) {
+TEST(CookieGatherer, CleanupTrimsBlanksTabsAndLineEndsAtBothEnds) {
   const struct {
     const char *text;
     const char *expected;
@@ -123,7 +123,7 @@ protected:
   }
 };
 
-TEST_F(CookieTransferTest, a_bound_gatherer_collects_the_cookies_of_a_response) {
+TEST_F(CookieTransferTest, ABoundGathererCollectsTheCookiesOfAResponse) {
   server.set_reply("/login", 200,
                    {{"Set-Cookie", "sid=abc; Path=/"},
                     {"set-cookie", "lower=1"},
@@ -138,7 +138,7 @@ TEST_F(CookieTransferTest, a_bound_gatherer_collects_the_cookies_of_a_response) 
   EXPECT_EQ(gatherer.to_string(), "a=1;sid=abc;theme=dark");
 }
 
-TEST_F(CookieTransferTest, request_cookies_are_sent_as_given) {
+TEST_F(CookieTransferTest, RequestCookiesAreSentAsGiven) {
   const struct {
     bool as_list;
     const char *expected_line;
@@ -161,7 +161,7 @@ TEST_F(CookieTransferTest, request_cookies_are_sent_as_given) {
   }
 }
 
-TEST_F(CookieTransferTest, the_cookie_engine_keeps_what_the_server_sets) {
+TEST_F(CookieTransferTest, TheCookieEngineKeepsWhatTheServerSets) {
   server.set_reply("/login", 200, {{"Set-Cookie", "sid=abc; Path=/"}}, "ok");
   CurlEasy transfer;
   transfer.set_request_cookies_aware();
@@ -192,7 +192,7 @@ TEST_F(CookieTransferTest, the_cookie_engine_keeps_what_the_server_sets) {
   EXPECT_FALSE(fetch(transfer, "/headers").has_header("Cookie"));
 }
 
-TEST_F(CookieTransferTest, cookie_files_are_read_in_addition_and_a_new_session_skips_session_cookies) {
+TEST_F(CookieTransferTest, CookieFilesAreReadInAdditionAndANewSessionSkipsSessionCookies) {
   const std::string first = dir / "first.txt";
   const std::string second = dir / "second.txt";
   {
@@ -222,7 +222,7 @@ TEST_F(CookieTransferTest, cookie_files_are_read_in_addition_and_a_new_session_s
   }
 }
 
-TEST_F(CookieTransferTest, the_cookie_jar_is_readable_by_its_owner_only) {
+TEST_F(CookieTransferTest, TheCookieJarIsReadableByItsOwnerOnly) {
   const std::string fresh = dir / "fresh-jar.txt";
   const std::string wide = dir / "wide-jar.txt";
   {
@@ -248,7 +248,7 @@ TEST_F(CookieTransferTest, the_cookie_jar_is_readable_by_its_owner_only) {
   }
 }
 
-TEST_F(CookieTransferTest, cookie_texts_never_reach_the_log) {
+TEST_F(CookieTransferTest, CookieTextsNeverReachTheLog) {
   kiv::test::LogCapture cap;
   {
     CurlEasy transfer;

@@ -44,7 +44,7 @@ struct ProgressRecorder {
   }
 };
 
-TEST_F(CurlEasyTest, a_get_into_a_downloader_gets_the_body_byte_for_byte) {
+TEST_F(CurlEasyTest, AGetIntoADownloaderGetsTheBodyByteForByte) {
   const std::string url = server.url("/bytes?n=300001");
   CurlEasy transfer(url);
   CurlEasy::Downloader downloader(256);
@@ -71,7 +71,7 @@ TEST_F(CurlEasyTest, a_get_into_a_downloader_gets_the_body_byte_for_byte) {
   EXPECT_EQ(to_text(downloader.use_data()), HttpTestServer::body(10));
 }
 
-TEST_F(CurlEasyTest, the_response_code_is_the_servers_and_only_fail_on_error_makes_it_a_failure) {
+TEST_F(CurlEasyTest, TheResponseCodeIsTheServersAndOnlyFailOnErrorMakesItAFailure) {
   const struct {
     int status;
     bool fail_on_error;
@@ -97,7 +97,7 @@ TEST_F(CurlEasyTest, the_response_code_is_the_servers_and_only_fail_on_error_mak
   }
 }
 
-TEST(CurlEasy, a_refused_connection_gives_the_librarys_code_and_a_message) {
+TEST(CurlEasy, ARefusedConnectionGivesTheLibrarysCodeAndAMessage) {
   RefusingPort refusing;
   CurlEasy transfer("http://127.0.0.1:" + std::to_string(refusing.port()) + "/");
   CurlEasy::Downloader downloader(256);
@@ -108,7 +108,7 @@ TEST(CurlEasy, a_refused_connection_gives_the_librarys_code_and_a_message) {
   EXPECT_TRUE(downloader.use_data().empty());
 }
 
-TEST(CurlEasy, a_fresh_transfer_reports_the_failure_values_and_keeps_private_data) {
+TEST(CurlEasy, AFreshTransferReportsTheFailureValuesAndKeepsPrivateData) {
   CurlEasy transfer;
   EXPECT_EQ(transfer.get_response_code(), 0);
   EXPECT_EQ(transfer.get_redirect_count(), 0);
@@ -123,7 +123,7 @@ TEST(CurlEasy, a_fresh_transfer_reports_the_failure_values_and_keeps_private_dat
   EXPECT_NE(transfer.get_curl_ptr(), nullptr);
 }
 
-TEST_F(CurlEasyTest, a_body_without_length_reports_no_download_fraction) {
+TEST_F(CurlEasyTest, ABodyWithoutLengthReportsNoDownloadFraction) {
   const struct {
     const char *path;
     bool has_length;
@@ -153,7 +153,7 @@ TEST_F(CurlEasyTest, a_body_without_length_reports_no_download_fraction) {
   }
 }
 
-TEST_F(CurlEasyTest, a_progress_receiver_that_interrupts_aborts_the_transfer) {
+TEST_F(CurlEasyTest, AProgressReceiverThatInterruptsAbortsTheTransfer) {
   CurlEasy transfer(server.url("/slow?n=3000&pieces=3&delay_ms=20"));
   CurlEasy::Downloader downloader(256);
   downloader.bind(transfer);
@@ -165,7 +165,7 @@ TEST_F(CurlEasyTest, a_progress_receiver_that_interrupts_aborts_the_transfer) {
   EXPECT_LT(downloader.use_data().size(), 3000u);
 }
 
-TEST(CurlEasy, the_trampolines_give_fractions_only_for_known_totals_and_defaults_when_unbound) {
+TEST(CurlEasy, TheTrampolinesGiveFractionsOnlyForKnownTotalsAndDefaultsWhenUnbound) {
   CurlEasy transfer;
   ProgressRecorder progress;
   transfer.set_progress_delegate<ProgressRecorder, &ProgressRecorder::on_progress>(progress);
@@ -189,7 +189,7 @@ TEST(CurlEasy, the_trampolines_give_fractions_only_for_known_totals_and_defaults
   EXPECT_EQ(CurlEasy::delegate_debug_proc(nullptr, CURLINFO_TEXT, info, 4, &transfer), 0);
 }
 
-TEST_F(CurlEasyTest, the_total_timeout_is_truncated_to_milliseconds_and_ends_a_stall) {
+TEST_F(CurlEasyTest, TheTotalTimeoutIsTruncatedToMillisecondsAndEndsAStall) {
   const struct {
     const char *path;
     double seconds;
@@ -210,7 +210,7 @@ TEST_F(CurlEasyTest, the_total_timeout_is_truncated_to_milliseconds_and_ends_a_s
   }
 }
 
-TEST(CurlEasy, stopping_the_server_ends_a_stalled_transfer) {
+TEST(CurlEasy, StoppingTheServerEndsAStalledTransfer) {
   HttpTestServer server;
   CurlEasy transfer(server.url("/stall"));
   CurlEasy::Downloader downloader(256);
@@ -226,7 +226,7 @@ TEST(CurlEasy, stopping_the_server_ends_a_stalled_transfer) {
   server.stop();  // a second stop does nothing
 }
 
-TEST_F(CurlEasyTest, a_connect_timeout_below_a_millisecond_is_no_limit) {
+TEST_F(CurlEasyTest, AConnectTimeoutBelowAMillisecondIsNoLimit) {
   CurlEasy transfer(server.url("/bytes?n=100"));
   CurlEasy::Downloader downloader(256);
   downloader.bind(transfer);
@@ -235,7 +235,7 @@ TEST_F(CurlEasyTest, a_connect_timeout_below_a_millisecond_is_no_limit) {
   EXPECT_EQ(downloader.use_data().size(), 100u);
 }
 
-TEST_F(CurlEasyTest, a_broken_or_malformed_answer_gives_the_librarys_code) {
+TEST_F(CurlEasyTest, ABrokenOrMalformedAnswerGivesTheLibrarysCode) {
   {
     CurlEasy transfer(server.url("/cut?n=100000"));
     CurlEasy::Downloader downloader(256);
@@ -276,7 +276,7 @@ TEST_F(CurlEasyTest, a_broken_or_malformed_answer_gives_the_librarys_code) {
   }
 }
 
-TEST(CurlEasy, file_urls_and_redirects_to_them_are_refused) {
+TEST(CurlEasy, FileUrlsAndRedirectsToThemAreRefused) {
   kiv::test::TempDir dir;
   const std::string secret_path = dir / "secret.txt";
   {
@@ -313,7 +313,7 @@ TEST(CurlEasy, file_urls_and_redirects_to_them_are_refused) {
   EXPECT_TRUE(direct_data.use_data().empty());
 }
 
-TEST_F(CurlEasyTest, a_redirect_between_http_urls_is_followed_when_asked) {
+TEST_F(CurlEasyTest, ARedirectBetweenHttpUrlsIsFollowedWhenAsked) {
   server.set_reply("/moved", 302, {{"Location", "/bytes?n=5"}}, "");
   CurlEasy transfer(server.url("/moved"));
   CurlEasy::Downloader downloader(256);
@@ -325,7 +325,7 @@ TEST_F(CurlEasyTest, a_redirect_between_http_urls_is_followed_when_asked) {
   EXPECT_EQ(transfer.get_last_effective_url(), server.url("/bytes?n=5"));
 }
 
-TEST_F(CurlEasyTest, after_reset_all_only_the_default_user_agent_is_sent) {
+TEST_F(CurlEasyTest, AfterResetAllOnlyTheDefaultUserAgentIsSent) {
   CurlEasy::set_default_user_agent("KivTessorTest/1.0 libcurl/" + std::string(curl_version_info(CURLVERSION_NOW)->version));
   CurlEasy transfer(server.url("/echo"));
   CurlEasy::Downloader downloader(256);
@@ -370,7 +370,7 @@ TEST_F(CurlEasyTest, after_reset_all_only_the_default_user_agent_is_sent) {
   CurlEasy::set_default_user_agent("");
 }
 
-TEST_F(CurlEasyTest, the_default_user_agent_reaches_only_transfers_created_after_it) {
+TEST_F(CurlEasyTest, TheDefaultUserAgentReachesOnlyTransfersCreatedAfterIt) {
   CurlEasy::set_default_user_agent("");
   CurlEasy before(server.url("/headers"));
   CurlEasy::set_default_user_agent("KivTessorTest/2.0");
@@ -396,7 +396,7 @@ TEST_F(CurlEasyTest, the_default_user_agent_reaches_only_transfers_created_after
   }
 }
 
-TEST_F(CurlEasyTest, reset_easy_drops_the_options_but_keeps_the_transfer_usable) {
+TEST_F(CurlEasyTest, ResetEasyDropsTheOptionsButKeepsTheTransferUsable) {
   CurlEasy transfer(server.url("/headers"));
   CurlEasy::Downloader downloader(256);
   downloader.bind(transfer);
@@ -409,7 +409,7 @@ TEST_F(CurlEasyTest, reset_easy_drops_the_options_but_keeps_the_transfer_usable)
   EXPECT_FALSE(downloader.use_data().empty());
 }
 
-TEST_F(CurlEasyTest, set_auth_sends_basic_credentials_of_the_user_and_the_password) {
+TEST_F(CurlEasyTest, SetAuthSendsBasicCredentialsOfTheUserAndThePassword) {
   // The library itself puts the colon before an empty or missing password.
   const struct {
     const char *user;
@@ -432,7 +432,7 @@ TEST_F(CurlEasyTest, set_auth_sends_basic_credentials_of_the_user_and_the_passwo
   }
 }
 
-TEST_F(CurlEasyTest, set_url_sets_the_port_unless_it_is_minus_one) {
+TEST_F(CurlEasyTest, SetUrlSetsThePortUnlessItIsMinusOne) {
   const struct {
     std::string url;
     long port;
@@ -452,7 +452,7 @@ TEST_F(CurlEasyTest, set_url_sets_the_port_unless_it_is_minus_one) {
   }
 }
 
-TEST_F(CurlEasyTest, a_second_string_of_the_same_key_replaces_the_first_and_is_kept) {
+TEST_F(CurlEasyTest, ASecondStringOfTheSameKeyReplacesTheFirstAndIsKept) {
   CurlEasy transfer;
   CurlEasy::Downloader downloader(256);
   downloader.bind(transfer);
@@ -477,7 +477,7 @@ TEST_F(CurlEasyTest, a_second_string_of_the_same_key_replaces_the_first_and_is_k
   EXPECT_EQ(server.last_request().method, "GET");
 }
 
-TEST_F(CurlEasyTest, posts_send_exactly_their_bytes) {
+TEST_F(CurlEasyTest, PostsSendExactlyTheirBytes) {
   const std::string binary("a\0b\0\xff", 5);
   const struct {
     const char *name;
@@ -538,7 +538,7 @@ struct UploadSource {
   }
 };
 
-TEST_F(CurlEasyTest, an_upload_delegate_supplies_the_body_of_a_put) {
+TEST_F(CurlEasyTest, AnUploadDelegateSuppliesTheBodyOfAPut) {
   UploadSource source{HttpTestServer::body(100000)};
   CurlEasy transfer(server.url("/echo"));
   CurlEasy::Downloader downloader(256);
@@ -571,7 +571,7 @@ struct LineRecorder {
   }
 };
 
-TEST_F(CurlEasyTest, the_header_delegate_gets_one_line_at_a_time_with_its_line_end) {
+TEST_F(CurlEasyTest, TheHeaderDelegateGetsOneLineAtATimeWithItsLineEnd) {
   server.set_reply("/hdr", 200, {{"X-One", "1"}, {"X-Two", "2"}}, "body");
   CurlEasy transfer(server.url("/hdr"));
   CurlEasy::Downloader downloader(256);
@@ -590,7 +590,7 @@ TEST_F(CurlEasyTest, the_header_delegate_gets_one_line_at_a_time_with_its_line_e
   EXPECT_EQ(to_text(downloader.use_data()), "body");
 }
 
-TEST_F(CurlEasyTest, a_receiver_that_refuses_bytes_or_raises_stops_the_transfer) {
+TEST_F(CurlEasyTest, AReceiverThatRefusesBytesOrRaisesStopsTheTransfer) {
   const struct {
     bool refuse;
     bool raise;
@@ -615,7 +615,7 @@ size_t count_bytes(char * /*data_ptr*/, size_t size, size_t count, void *total_p
   return size * count;
 }
 
-TEST_F(CurlEasyTest, raw_download_callbacks_and_files_receive_the_body) {
+TEST_F(CurlEasyTest, RawDownloadCallbacksAndFilesReceiveTheBody) {
   std::size_t total = 0;
   CurlEasy counted(server.url("/bytes?n=12345"));
   counted.set_download_proc(&total, &count_bytes);
@@ -633,7 +633,7 @@ TEST_F(CurlEasyTest, raw_download_callbacks_and_files_receive_the_body) {
   EXPECT_TRUE(kiv::test::read_file(path) == HttpTestServer::body(4321));
 }
 
-TEST_F(CurlEasyTest, custom_headers_and_200_aliases_are_kept_until_reset) {
+TEST_F(CurlEasyTest, CustomHeadersAnd200AliasesAreKeptUntilReset) {
   CurlEasy transfer;
   CurlEasy::Downloader downloader(256);
   downloader.bind(transfer);
@@ -649,7 +649,7 @@ TEST_F(CurlEasyTest, custom_headers_and_200_aliases_are_kept_until_reset) {
   EXPECT_EQ(req.header("X-Kiv-B"), "two words");
 }
 
-TEST_F(CurlEasyTest, request_options_become_the_expected_header_lines) {
+TEST_F(CurlEasyTest, RequestOptionsBecomeTheExpectedHeaderLines) {
   const struct {
     const char *name;
     void (*configure)(CurlEasy &);
@@ -689,7 +689,7 @@ TEST_F(CurlEasyTest, request_options_become_the_expected_header_lines) {
   }
 }
 
-TEST_F(CurlEasyTest, a_compressed_answer_is_decoded_unless_decoding_is_off) {
+TEST_F(CurlEasyTest, ACompressedAnswerIsDecodedUnlessDecodingIsOff) {
   for (const bool decode : {true, false}) {
     SCOPED_TRACE(decode);
     CurlEasy transfer(server.url("/headers"));
@@ -708,7 +708,7 @@ TEST_F(CurlEasyTest, a_compressed_answer_is_decoded_unless_decoding_is_off) {
   }
 }
 
-TEST_F(CurlEasyTest, a_missing_local_interface_fails_the_connection) {
+TEST_F(CurlEasyTest, AMissingLocalInterfaceFailsTheConnection) {
   const struct {
     const char *name;
     long port;
@@ -728,7 +728,7 @@ TEST_F(CurlEasyTest, a_missing_local_interface_fails_the_connection) {
   }
 }
 
-TEST_F(CurlEasyTest, neither_the_password_nor_the_cookies_reach_the_log) {
+TEST_F(CurlEasyTest, NeitherThePasswordNorTheCookiesReachTheLog) {
   kiv::test::LogCapture cap;
   {
     CurlEasy transfer(server.url("/headers"));

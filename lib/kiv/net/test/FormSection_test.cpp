@@ -29,7 +29,7 @@ void write_file(const std::string &path, const std::string &content) {
   std::fclose(f);
 }
 
-TEST(FormSection, pushes_append_elements_in_order) {
+TEST(FormSection, PushesAppendElementsInOrder) {
   const std::string data("z\0y", 3);
   Section section;
   section.push_name("field");
@@ -73,7 +73,7 @@ TEST(FormSection, pushes_append_elements_in_order) {
   EXPECT_EQ(copy.use_content_header().size(), 3u);
 }
 
-TEST(FormSection, a_file_part_without_type_and_name_is_the_file_alone) {
+TEST(FormSection, AFilePartWithoutTypeAndNameIsTheFileAlone) {
   Section section;
   section.push_file_part("/a/file", "", "");
   ASSERT_EQ(section.use_element_arr().size(), 1u);
@@ -86,7 +86,7 @@ protected:
   kiv::test::TempDir dir;
 };
 
-TEST_F(FormPostTest, a_form_arrives_intact_also_when_destroyed_before_the_run) {
+TEST_F(FormPostTest, AFormArrivesIntactAlsoWhenDestroyedBeforeTheRun) {
   const std::string upload_path = dir / "upload.txt";
   write_file(upload_path, "file content\n");
   const std::string buffer("\x01\0\x02 binary \xff", 12);
@@ -132,7 +132,7 @@ TEST_F(FormPostTest, a_form_arrives_intact_also_when_destroyed_before_the_run) {
   }
 }
 
-TEST_F(FormPostTest, content_from_a_file_and_empty_contents_arrive_as_plain_parts) {
+TEST_F(FormPostTest, ContentFromAFileAndEmptyContentsArriveAsPlainParts) {
   const std::string content_path = dir / "content.txt";
   write_file(content_path, "from a file");
   CurlEasy::Form form(4);
@@ -160,7 +160,7 @@ TEST_F(FormPostTest, content_from_a_file_and_empty_contents_arrive_as_plain_part
   EXPECT_TRUE(req.part("with_zero")->content == std::string("a\0b", 3));
 }
 
-TEST_F(FormPostTest, content_header_lines_go_out_with_their_part) {
+TEST_F(FormPostTest, ContentHeaderLinesGoOutWithTheirPart) {
   CurlEasy::Form form(1);
   form[0].push_name("meta");
   form[0].push_content("v");
@@ -177,7 +177,7 @@ TEST_F(FormPostTest, content_header_lines_go_out_with_their_part) {
   EXPECT_EQ(server.last_request().part("meta")->content, "v");
 }
 
-TEST_F(FormPostTest, a_second_form_replaces_the_first) {
+TEST_F(FormPostTest, ASecondFormReplacesTheFirst) {
   CurlEasy transfer(server.url("/form"));
   CurlEasy::Downloader downloader(256);
   downloader.bind(transfer);

@@ -14,7 +14,7 @@ namespace {
 using kiv::odbg::Debugger;
 using kiv::odbg::LogMgr;
 
-TEST(LogAlloc, rendering_and_queuing_a_line_allocates_nothing) {
+TEST(LogAlloc, RenderingAndQueuingALineAllocatesNothing) {
   kiv::test::TempDir dir;
   kiv::util::LogMgr::force_destroy();
   LogMgr::create_as_syslog("");

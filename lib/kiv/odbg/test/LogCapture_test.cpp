@@ -14,7 +14,7 @@ using kiv::odbg::Debugger;
 using kiv::odbg::LogMgr;
 using kiv::test::LogCapture;
 
-TEST(LogCapture, captures_level_and_text_of_every_line) {
+TEST(LogCapture, CapturesLevelAndTextOfEveryLine) {
   LogCapture cap;
   KIV_LOG(Debugger::Level_ERROR, "open(): Cannot open \"%1%\".", "x.txt");
   KIV_LOG_CACHE(Debugger::Level_INFO, "cached %1%", 7);
@@ -28,7 +28,7 @@ TEST(LogCapture, captures_level_and_text_of_every_line) {
   EXPECT_FALSE(cap.contains("Cannot close"));
 }
 
-TEST(LogCapture, restores_the_former_sink_and_columns) {
+TEST(LogCapture, RestoresTheFormerSinkAndColumns) {
   LogMgr::Config cfg;
   cfg._name_flag = false;
   cfg._line_flag = false;
@@ -46,7 +46,7 @@ TEST(LogCapture, restores_the_former_sink_and_columns) {
   LogMgr::create_as_util(LogMgr::Config());
 }
 
-TEST(LogCapture, nested_captures_give_lines_to_the_innermost) {
+TEST(LogCapture, NestedCapturesGiveLinesToTheInnermost) {
   LogCapture outer;
   KIV_LOG_ERR("first");
   {
@@ -62,7 +62,7 @@ TEST(LogCapture, nested_captures_give_lines_to_the_innermost) {
   EXPECT_FALSE(outer.contains("second"));
 }
 
-TEST(LogCapture, captures_lines_of_other_threads) {
+TEST(LogCapture, CapturesLinesOfOtherThreads) {
   LogCapture cap;
   std::vector<std::thread> thread_arr;
   for (int t = 0; t < 4; ++t) {

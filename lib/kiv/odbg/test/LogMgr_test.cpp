@@ -104,7 +104,7 @@ protected:
   std::string _path = _dir / "log.txt";
 };
 
-TEST_F(OdbgLogMgr, a_file_line_has_order_thread_seconds_name_level_text_source_function_and_line) {
+TEST_F(OdbgLogMgr, AFileLineHasOrderThreadSecondsNameLevelTextSourceFunctionAndLine) {
   LogMgr::use_instance().write(Debugger::Level_ERROR, "text", "src.cpp, May  2 2013", "", 42);
   const std::vector<std::string> line_arr = lines_of(_path);
   ASSERT_EQ(line_arr.size(), 2u);
@@ -123,7 +123,7 @@ TEST_F(OdbgLogMgr, a_file_line_has_order_thread_seconds_name_level_text_source_f
   EXPECT_EQ(field_arr[10], "");
 }
 
-TEST_F(OdbgLogMgr, levels_are_written_by_name_and_unknown_ones_as_oops) {
+TEST_F(OdbgLogMgr, LevelsAreWrittenByNameAndUnknownOnesAsOops) {
   struct Case {
     int level;
     const char *name;
@@ -140,7 +140,7 @@ TEST_F(OdbgLogMgr, levels_are_written_by_name_and_unknown_ones_as_oops) {
   }
 }
 
-TEST_F(OdbgLogMgr, indentation_puts_spaces_before_the_name_column) {
+TEST_F(OdbgLogMgr, IndentationPutsSpacesBeforeTheNameColumn) {
   LogMgr &mgr = LogMgr::use_instance();
   mgr.indent(2);
   mgr.write(Debugger::Level_INFO, "in", "f", "", 1);
@@ -156,7 +156,7 @@ TEST_F(OdbgLogMgr, indentation_puts_spaces_before_the_name_column) {
   EXPECT_EQ(line_arr[2], "main\tINFO\tbelow zero\tf\t\t1\t");
 }
 
-TEST_F(OdbgLogMgr, the_configuration_chooses_the_columns) {
+TEST_F(OdbgLogMgr, TheConfigurationChoosesTheColumns) {
   struct Case {
     LogMgr::Config cfg;
     const char *expected;
@@ -181,7 +181,7 @@ TEST_F(OdbgLogMgr, the_configuration_chooses_the_columns) {
   }
 }
 
-TEST_F(OdbgLogMgr, selecting_the_sink_already_selected_changes_nothing) {
+TEST_F(OdbgLogMgr, SelectingTheSinkAlreadySelectedChangesNothing) {
   LogMgr::create_as_util(config_with(false, false, false, false, false));
   EXPECT_EQ(LogMgr::use_instance().get_sink_type(), LogMgr::SinkType_UTIL);
   LogMgr::use_instance().write(Debugger::Level_INFO, "text", "f", "", 3);
@@ -190,7 +190,7 @@ TEST_F(OdbgLogMgr, selecting_the_sink_already_selected_changes_nothing) {
   EXPECT_EQ(line_arr[0], "main\tINFO\ttext\tf\t\t3\t");
 }
 
-TEST_F(OdbgLogMgr, a_long_message_is_cut_to_1024_rendered_and_1023_queued_characters) {
+TEST_F(OdbgLogMgr, ALongMessageIsCutTo1024RenderedAnd1023QueuedCharacters) {
   const std::string text(2000, 'a');
   LogMgr::use_instance().write(Debugger::Level_ERROR, text.c_str(), "f", "", 1);
   const std::vector<std::string> line_arr = rendered();
@@ -203,7 +203,7 @@ TEST_F(OdbgLogMgr, a_long_message_is_cut_to_1024_rendered_and_1023_queued_charac
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "main\tERROR\t" + std::string(1024 - 11, 'a'));
 }
 
-TEST_F(OdbgLogMgr, a_huge_indentation_stays_within_the_line) {
+TEST_F(OdbgLogMgr, AHugeIndentationStaysWithinTheLine) {
   LogMgr &mgr = LogMgr::use_instance();
   mgr.indent(5000);
   mgr.write(Debugger::Level_ERROR, "text", "f", "", 1);
@@ -213,14 +213,14 @@ TEST_F(OdbgLogMgr, a_huge_indentation_stays_within_the_line) {
   EXPECT_EQ(line_arr[0], std::string(1023, ' '));
 }
 
-TEST_F(OdbgLogMgr, null_texts_are_written_empty) {
+TEST_F(OdbgLogMgr, NullTextsAreWrittenEmpty) {
   LogMgr::use_instance().write(Debugger::Level_ERROR, nullptr, nullptr, nullptr, 0);
   const std::vector<std::string> line_arr = rendered();
   ASSERT_EQ(line_arr.size(), 1u);
   EXPECT_EQ(line_arr[0], "main\tERROR\t\t\t\t0\t");
 }
 
-TEST_F(OdbgLogMgr, cached_lines_wait_for_the_next_write_through) {
+TEST_F(OdbgLogMgr, CachedLinesWaitForTheNextWriteThrough) {
   LogMgr &mgr = LogMgr::use_instance();
   mgr.write_cache(Debugger::Level_INFO, "cached", "f", "", 1);
   EXPECT_EQ(rendered().size(), 0u);
@@ -231,7 +231,7 @@ TEST_F(OdbgLogMgr, cached_lines_wait_for_the_next_write_through) {
   EXPECT_EQ(line_arr[1], "main\tINFO\twritten\tf\t\t2\t");
 }
 
-TEST_F(OdbgLogMgr, the_log_macros_format_and_add_the_source_position) {
+TEST_F(OdbgLogMgr, TheLogMacrosFormatAndAddTheSourcePosition) {
   const long line = __LINE__ + 1;
   KIV_LOG(Debugger::Level_ERROR, "decode(): Byte %1% of %2% is bad (0x%3m2rw0X%).", 3, 4, 0xC);
   KIV_LOG_CACHE(Debugger::Level_INFO, "cached %1%", "text");
@@ -243,7 +243,7 @@ TEST_F(OdbgLogMgr, the_log_macros_format_and_add_the_source_position) {
   EXPECT_EQ(split(line_arr[1], '\t')[2], "cached text");
 }
 
-TEST_F(OdbgLogMgr, the_scope_crop_drops_the_common_start_of_file_names) {
+TEST_F(OdbgLogMgr, TheScopeCropDropsTheCommonStartOfFileNames) {
   LogMgr &mgr = LogMgr::use_instance();
   // This file and the manager's own source share their path up to "lib/kiv/".
   LogMgr::set_scope_crop("lib/kiv/");
@@ -262,7 +262,7 @@ TEST_F(OdbgLogMgr, the_scope_crop_drops_the_common_start_of_file_names) {
   EXPECT_EQ(split(line_arr[3], '\t')[3], __FILE__);
 }
 
-TEST_F(OdbgLogMgr, the_printf_and_debugger_sinks_print_lines_with_a_line_feed) {
+TEST_F(OdbgLogMgr, ThePrintfAndDebuggerSinksPrintLinesWithALineFeed) {
   LogMgr::create_as_printf(LogMgr::Config());
   ::testing::internal::CaptureStdout();
   LogMgr::use_instance().write(Debugger::Level_INFO, "to stdout", "f", "", 5);
@@ -274,7 +274,7 @@ TEST_F(OdbgLogMgr, the_printf_and_debugger_sinks_print_lines_with_a_line_feed) {
   EXPECT_EQ(rendered().size(), 0u);
 }
 
-TEST_F(OdbgLogMgr, the_syslog_sink_writes_nothing) {
+TEST_F(OdbgLogMgr, TheSyslogSinkWritesNothing) {
   LogMgr::create_as_syslog("ignored");
   EXPECT_EQ(LogMgr::use_instance().get_sink_type(), LogMgr::SinkType_SYSLOG);
   ::testing::internal::CaptureStdout();
@@ -309,7 +309,7 @@ int receive(int cmd, LogMgr::PluginLogRecord *rec_ptr) {
   return received_result;
 }
 
-TEST_F(OdbgLogMgr, the_plugin_sink_hands_each_line_over_as_a_record) {
+TEST_F(OdbgLogMgr, ThePluginSinkHandsEachLineOverAsARecord) {
   received = Received();
   LogMgr::create_as_plugin("plug", &receive);
   LogMgr &mgr = LogMgr::use_instance();
@@ -330,7 +330,7 @@ TEST_F(OdbgLogMgr, the_plugin_sink_hands_each_line_over_as_a_record) {
   EXPECT_EQ(rendered().size(), 0u);
 }
 
-TEST_F(OdbgLogMgr, a_plugin_name_is_cut_to_255_characters) {
+TEST_F(OdbgLogMgr, APluginNameIsCutTo255Characters) {
   const std::string name(300, 'n');
   LogMgr::create_as_plugin(name.c_str(), &receive);
   EXPECT_EQ(LogMgr::use_instance().get_name(), std::string(255, 'n'));
@@ -338,7 +338,7 @@ TEST_F(OdbgLogMgr, a_plugin_name_is_cut_to_255_characters) {
   EXPECT_EQ(LogMgr::use_instance().get_name(), "main");
 }
 
-TEST_F(OdbgLogMgr, execute_command_writes_a_plugin_record_through_the_current_sink) {
+TEST_F(OdbgLogMgr, ExecuteCommandWritesAPluginRecordThroughTheCurrentSink) {
   LogMgr::PluginLogRecord rec = {"plugin-x", 3, "from plug-in", "plug.cpp", "", 12, 0};
   EXPECT_EQ(LogMgr::execute_command(LogMgr::Cmd_WRITE, &rec), 0);
   rec._cached_flag = 1;
@@ -352,7 +352,7 @@ TEST_F(OdbgLogMgr, execute_command_writes_a_plugin_record_through_the_current_si
   EXPECT_EQ(line_arr[1], "plugin-x\tWARNING\tcached from plug-in\tplug.cpp\t\t12\t");
 }
 
-TEST_F(OdbgLogMgr, execute_command_answers_by_command_and_sink) {
+TEST_F(OdbgLogMgr, ExecuteCommandAnswersByCommandAndSink) {
   LogMgr::PluginLogRecord rec = {"p", 2, "t", "f", "", 1, 0};
   EXPECT_EQ(LogMgr::execute_command(2, &rec), -1);
   EXPECT_EQ(LogMgr::execute_command(0, &rec), -1);
@@ -370,7 +370,7 @@ TEST_F(OdbgLogMgr, execute_command_answers_by_command_and_sink) {
   EXPECT_EQ(rendered().size(), 0u);
 }
 
-TEST_F(OdbgLogMgr, app_data_logs_open_a_file_in_the_product_folder) {
+TEST_F(OdbgLogMgr, AppDataLogsOpenAFileInTheProductFolder) {
   kiv::test::ScopedEnv data_home("XDG_DATA_HOME", _dir / "data");
   ::testing::internal::CaptureStdout();
   const int res = LogMgr::create_as_util_app_data_logs("Maker", "Product", "app.txt", LogMgr::Config());
@@ -385,7 +385,7 @@ TEST_F(OdbgLogMgr, app_data_logs_open_a_file_in_the_product_folder) {
   EXPECT_EQ(rendered_of(line_arr[1]), "main\tINFO\there\tf\t\t1\t");
 }
 
-TEST_F(OdbgLogMgr, app_data_logs_fall_back_to_the_home_folder) {
+TEST_F(OdbgLogMgr, AppDataLogsFallBackToTheHomeFolder) {
   kiv::test::ScopedEnv data_home("XDG_DATA_HOME", "");
   kiv::test::ScopedEnv home("HOME", _dir / "home");
   ::testing::internal::CaptureStdout();
@@ -396,7 +396,7 @@ TEST_F(OdbgLogMgr, app_data_logs_fall_back_to_the_home_folder) {
             std::string::npos);
 }
 
-TEST_F(OdbgLogMgr, app_data_logs_refuse_too_long_or_unwritable_paths) {
+TEST_F(OdbgLogMgr, AppDataLogsRefuseTooLongOrUnwritablePaths) {
   kiv::test::ScopedEnv data_home("XDG_DATA_HOME", _dir / "data");
   const std::string long_name(1300, 'n');
   EXPECT_EQ(LogMgr::create_as_util_app_data_logs("Maker", "Product", long_name.c_str(), LogMgr::Config()), -1);
@@ -407,7 +407,7 @@ TEST_F(OdbgLogMgr, app_data_logs_refuse_too_long_or_unwritable_paths) {
   ::testing::internal::GetCapturedStdout();
 }
 
-TEST_F(OdbgLogMgr, escape_slash_doubles_every_slash) {
+TEST_F(OdbgLogMgr, EscapeSlashDoublesEverySlash) {
   struct Case {
     const char *in;
     const char *out;
@@ -420,7 +420,7 @@ TEST_F(OdbgLogMgr, escape_slash_doubles_every_slash) {
   }
 }
 
-TEST(OdbgLogMgrDeath, write_dump_abort_writes_the_line_and_ends_the_process) {
+TEST(OdbgLogMgrDeath, WriteDumpAbortWritesTheLineAndEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(
       {
@@ -451,7 +451,7 @@ int receive_b(int, LogMgr::PluginLogRecord *rec_ptr) {
   return 0;
 }
 
-TEST_F(OdbgLogMgr, concurrent_loggers_never_see_a_half_made_sink_switch) {
+TEST_F(OdbgLogMgr, ConcurrentLoggersNeverSeeAHalfMadeSinkSwitch) {
   std::atomic<bool> stop_flag{false};
   std::vector<std::thread> thread_arr;
   for (int t = 0; t < 4; ++t) {

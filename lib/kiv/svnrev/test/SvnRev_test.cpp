@@ -6,14 +6,14 @@ namespace {
 
 using kiv::svnrev::SvnRev;
 
-TEST(SvnRev, this_build_has_revision_73133) {
+TEST(SvnRev, ThisBuildHasRevision73133) {
   EXPECT_STREQ(SvnRev::KEYWORD_TXT, "$Revision: 73133 $");
   EXPECT_EQ(SvnRev::use_instance().get_rev_nbr(), 73133);
   EXPECT_EQ(SvnRev::use_instance().get_rev_nbr_str(), "73133");
   EXPECT_EQ(&SvnRev::use_instance(), &SvnRev::use_instance());
 }
 
-TEST(SvnRev, a_keyword_text_that_does_not_read_as_three_items_gives_error) {
+TEST(SvnRev, AKeywordTextThatDoesNotReadAsThreeItemsGivesError) {
   struct Case {
     const char *keyword;
     long nbr;
@@ -38,7 +38,7 @@ TEST(SvnRev, a_keyword_text_that_does_not_read_as_three_items_gives_error) {
   }
 }
 
-TEST(SvnRev, overlong_words_are_read_without_overflow) {
+TEST(SvnRev, OverlongWordsAreReadWithoutOverflow) {
   const std::string keyword = std::string(200, 'w') + " 12 " + std::string(200, 'w');
   const SvnRev rev(keyword.c_str());
   // The first word is read in pieces, so the number is not where it is expected.

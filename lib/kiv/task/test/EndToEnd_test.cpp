@@ -69,7 +69,7 @@ public:
   std::atomic<int> _nbr_ticks{0};
 };
 
-TEST(EndToEnd, four_senders_reach_a_worker_loop_that_also_runs_a_timer) {
+TEST(EndToEnd, FourSendersReachAWorkerLoopThatAlsoRunsATimer) {
   EventProvider &provider = EventProvider::use_instance();
   {
     // Grow the pool first, so that the free count can come back exactly.

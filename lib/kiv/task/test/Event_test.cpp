@@ -58,7 +58,7 @@ std::string error_text(F fn) {
   return "(no error)";
 }
 
-TEST(Event, values_pop_back_in_push_order_and_the_read_position_ends_at_the_end) {
+TEST(Event, ValuesPopBackInPushOrderAndTheReadPositionEndsAtTheEnd) {
   Event event;
   int val = 17;
   const std::string txt = "forty-two";
@@ -72,13 +72,13 @@ TEST(Event, values_pop_back_in_push_order_and_the_read_position_ends_at_the_end)
   EXPECT_EQ(error_text([&] { event.pop<int>(); }), "kiv::task::Event::pop(): read past the last argument.");
 }
 
-TEST(Event, a_literal_text_is_stored_as_a_text_pointer) {
+TEST(Event, ALiteralTextIsStoredAsATextPointer) {
   Event event;
   event.push("abc");
   EXPECT_STREQ(event.pop<const char *>(), "abc");
 }
 
-TEST(Event, a_read_of_another_type_is_logged_and_refused) {
+TEST(Event, AReadOfAnotherTypeIsLoggedAndRefused) {
   struct Case {
     const char *what_0;
     std::function<void(Event &)> push;
@@ -113,7 +113,7 @@ TEST(Event, a_read_of_another_type_is_logged_and_refused) {
   }
 }
 
-TEST(Event, a_refused_read_leaves_the_argument_in_place) {
+TEST(Event, ARefusedReadLeavesTheArgumentInPlace) {
   Event event;
   event.push(Color_RED);
   kiv::test::LogCapture cap;
@@ -122,7 +122,7 @@ TEST(Event, a_refused_read_leaves_the_argument_in_place) {
   EXPECT_EQ(event.pop<Color>(), Color_RED);
 }
 
-TEST(Event, get_returns_the_stored_object_in_place_until_pop_takes_it) {
+TEST(Event, GetReturnsTheStoredObjectInPlaceUntilPopTakesIt) {
   Event event;
   event.push(std::string("kept"));
   event.push(3);
@@ -136,7 +136,7 @@ TEST(Event, get_returns_the_stored_object_in_place_until_pop_takes_it) {
   EXPECT_EQ(event.pop<int>(), 3);
 }
 
-TEST(Event, skip_destroys_the_argument_and_moves_on) {
+TEST(Event, SkipDestroysTheArgumentAndMovesOn) {
   const int live_before = Tracked::_nbr_live;
   Event event;
   event.push(Tracked(1));
@@ -147,7 +147,7 @@ TEST(Event, skip_destroys_the_argument_and_moves_on) {
   EXPECT_EQ(event.pop<int>(), 2);
 }
 
-TEST(Event, push_front_puts_the_value_before_the_others) {
+TEST(Event, PushFrontPutsTheValueBeforeTheOthers) {
   Event event;
   event.push(2);
   event.push(3);
@@ -157,7 +157,7 @@ TEST(Event, push_front_puts_the_value_before_the_others) {
   EXPECT_EQ(event.pop<int>(), 3);
 }
 
-TEST(Event, objects_survive_the_growth_of_the_buffer_in_place) {
+TEST(Event, ObjectsSurviveTheGrowthOfTheBufferInPlace) {
   const int live_before = Tracked::_nbr_live;
   {
     Event event;
@@ -177,7 +177,7 @@ TEST(Event, objects_survive_the_growth_of_the_buffer_in_place) {
   EXPECT_EQ(Tracked::_nbr_live, live_before);
 }
 
-TEST(Event, arguments_left_unread_are_destroyed_with_the_event) {
+TEST(Event, ArgumentsLeftUnreadAreDestroyedWithTheEvent) {
   const int live_before = Tracked::_nbr_live;
   {
     Event event;
@@ -193,13 +193,13 @@ TEST(Event, arguments_left_unread_are_destroyed_with_the_event) {
   EXPECT_EQ(Tracked::_nbr_live, live_before);
 }
 
-TEST(Event, tags_tell_apart_signedness_and_enumerations) {
+TEST(Event, TagsTellApartSignednessAndEnumerations) {
   EXPECT_EQ(Event::write_type<int>(), Event::write_type<int>());
   EXPECT_NE(Event::write_type<int>(), Event::write_type<unsigned int>());
   EXPECT_NE(Event::write_type<int>(), Event::write_type<Color>());
 }
 
-TEST(Event, check_type_accepts_the_stored_type_and_refuses_another) {
+TEST(Event, CheckTypeAcceptsTheStoredTypeAndRefusesAnother) {
   Event event;
   event.push(1);
   event.push(2.5);
@@ -210,7 +210,7 @@ TEST(Event, check_type_accepts_the_stored_type_and_refuses_another) {
   EXPECT_TRUE(cap.contains("Expected int got double"));
 }
 
-TEST(Event, a_copy_reads_from_the_start_and_shares_what_was_read) {
+TEST(Event, ACopyReadsFromTheStartAndSharesWhatWasRead) {
   Event event;
   event.push(1);
   event.push(2);
@@ -225,7 +225,7 @@ TEST(Event, a_copy_reads_from_the_start_and_shares_what_was_read) {
   EXPECT_EQ(error_text([&] { event.pop<int>(); }), "kiv::task::Event::pop(): argument already read.");
 }
 
-TEST(Event, a_pooled_event_goes_back_when_its_last_reference_is_given_up) {
+TEST(Event, APooledEventGoesBackWhenItsLastReferenceIsGivenUp) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   Event &event = Event::get("test::sender");
@@ -245,7 +245,7 @@ TEST(Event, a_pooled_event_goes_back_when_its_last_reference_is_given_up) {
   EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
-TEST(Event, giving_up_a_reference_twice_changes_nothing) {
+TEST(Event, GivingUpAReferenceTwiceChangesNothing) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   Event &event = Event::get("twice");
@@ -259,7 +259,7 @@ TEST(Event, giving_up_a_reference_twice_changes_nothing) {
   EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
-TEST(Event, assignment_gives_up_the_former_reference) {
+TEST(Event, AssignmentGivesUpTheFormerReference) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   Event handle;
@@ -279,7 +279,7 @@ TEST(Event, assignment_gives_up_the_former_reference) {
   EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
-TEST(Event, the_event_of_a_cell_cannot_be_assigned_to) {
+TEST(Event, TheEventOfACellCannotBeAssignedTo) {
   Event &pooled = Event::get("pooled");
   kiv::test::LogCapture cap;
   EXPECT_EQ(error_text([&] { pooled = Event(); }),

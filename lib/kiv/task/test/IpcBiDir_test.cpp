@@ -86,7 +86,7 @@ private:
   std::thread _thread;
 };
 
-TEST(IpcPortBiDir, host_and_guest_exchange_messages_both_ways_and_closing_ends_both_receivers) {
+TEST(IpcPortBiDir, HostAndGuestExchangeMessagesBothWaysAndClosingEndsBothReceivers) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   kiv::test::LogCapture cap;
@@ -120,7 +120,7 @@ TEST(IpcPortBiDir, host_and_guest_exchange_messages_both_ways_and_closing_ends_b
   EXPECT_TRUE(cap.contains("  hand shaking"));
 }
 
-TEST(IpcPortBiDir, a_guest_started_before_its_host_waits_for_the_host_pipe) {
+TEST(IpcPortBiDir, AGuestStartedBeforeItsHostWaitsForTheHostPipe) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   std::atomic<bool> guest_ready{false};
@@ -141,7 +141,7 @@ TEST(IpcPortBiDir, a_guest_started_before_its_host_waits_for_the_host_pipe) {
   EXPECT_EQ(guest->recv(data, 0.05), IpcPortBiDir::Reply_TIME_OUT);
 }
 
-TEST(IpcPortBiDir, a_send_before_the_hand_shake_fails_and_is_logged_once) {
+TEST(IpcPortBiDir, ASendBeforeTheHandShakeFailsAndIsLoggedOnce) {
   it::RuntimeDir dir;
   IpcPortBiDir host(NAME, true);
   kiv::test::LogCapture cap;
@@ -152,7 +152,7 @@ TEST(IpcPortBiDir, a_send_before_the_hand_shake_fails_and_is_logged_once) {
   EXPECT_EQ(count_lines(cap, "Bidir host " + NAME + " send (MSG) failed (logged once)"), 1);
 }
 
-TEST(IpcPortBiDir, closing_wakes_a_host_waiting_for_its_guest) {
+TEST(IpcPortBiDir, ClosingWakesAHostWaitingForItsGuest) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   IpcPortBiDir host(NAME, true);
@@ -169,7 +169,7 @@ TEST(IpcPortBiDir, closing_wakes_a_host_waiting_for_its_guest) {
 // The whole life of the engine's port: the host process starts the guest
 // program, they talk, the guest dies and is started again, and the host
 // reconnects on the same object.
-TEST(IpcPortBiDir, a_host_reconnects_to_a_restarted_guest_process_and_traffic_resumes) {
+TEST(IpcPortBiDir, AHostReconnectsToARestartedGuestProcessAndTrafficResumes) {
   constexpr int COUNT = 1000;
   it::RuntimeDir dir;
   it::Watchdog dog(100);
@@ -220,7 +220,7 @@ TEST(IpcPortBiDir, a_host_reconnects_to_a_restarted_guest_process_and_traffic_re
   EXPECT_TRUE(rx.ended());
 }
 
-TEST(IpcPortBiDir, a_guest_talks_to_a_host_process_that_echoes) {
+TEST(IpcPortBiDir, AGuestTalksToAHostProcessThatEchoes) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   it::Peer host({"host", NAME});

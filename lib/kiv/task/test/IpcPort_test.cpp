@@ -76,13 +76,13 @@ private:
 
 // ---- IpcData
 
-TEST(IpcData, a_default_message_is_empty) {
+TEST(IpcData, ADefaultMessageIsEmpty) {
   const IpcData data;
   EXPECT_EQ(data.data(), nullptr);
   EXPECT_EQ(data.size(), 0u);
 }
 
-TEST(IpcData, copies_share_the_block_until_the_last_one_goes) {
+TEST(IpcData, CopiesShareTheBlockUntilTheLastOneGoes) {
   auto *block = new std::uint8_t[3]{1, 2, 3};
   auto first = std::make_unique<IpcData>(block, 3);
   IpcData copy(*first);
@@ -102,7 +102,7 @@ TEST(IpcData, copies_share_the_block_until_the_last_one_goes) {
   EXPECT_EQ(assigned.data(), nullptr);
 }
 
-TEST(IpcData, a_block_of_zero_size_gives_an_empty_message_and_is_freed) {
+TEST(IpcData, ABlockOfZeroSizeGivesAnEmptyMessageAndIsFreed) {
   const IpcData data(new std::uint8_t[4], 0);
   EXPECT_EQ(data.data(), nullptr);
   EXPECT_EQ(data.size(), 0u);
@@ -113,7 +113,7 @@ TEST(IpcData, a_block_of_zero_size_gives_an_empty_message_and_is_freed) {
 
 // ---- opening and naming
 
-TEST(IpcPort, a_remote_port_opened_before_its_local_port_connects_once_it_appears) {
+TEST(IpcPort, ARemotePortOpenedBeforeItsLocalPortConnectsOnceItAppears) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   std::atomic<bool> open_flag{false};
@@ -133,7 +133,7 @@ TEST(IpcPort, a_remote_port_opened_before_its_local_port_connects_once_it_appear
   writer.join();
 }
 
-TEST(IpcPort, the_socket_lies_in_a_folder_only_its_user_may_enter) {
+TEST(IpcPort, TheSocketLiesInAFolderOnlyItsUserMayEnter) {
   it::RuntimeDir dir;
   IpcPortLocal local(NAME, true);
   struct stat st;
@@ -145,7 +145,7 @@ TEST(IpcPort, the_socket_lies_in_a_folder_only_its_user_may_enter) {
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
 }
 
-TEST(IpcPort, a_folder_open_to_others_is_closed_and_one_of_another_user_refused) {
+TEST(IpcPort, AFolderOpenToOthersIsClosedAndOneOfAnotherUserRefused) {
   it::RuntimeDir dir;
   ASSERT_EQ(mkdir(dir.pipes().c_str(), 0777), 0);
   ASSERT_EQ(chmod(dir.pipes().c_str(), 0777), 0);
@@ -162,7 +162,7 @@ TEST(IpcPort, a_folder_open_to_others_is_closed_and_one_of_another_user_refused)
   EXPECT_THROW(IpcPortLocal(NAME, true), std::runtime_error);
 }
 
-TEST(IpcPort, a_second_local_port_of_a_live_name_raises_and_the_name_is_free_again_after_it) {
+TEST(IpcPort, ASecondLocalPortOfALiveNameRaisesAndTheNameIsFreeAgainAfterIt) {
   it::RuntimeDir dir;
   auto first = std::make_unique<IpcPortLocal>(NAME, true);
   {
@@ -190,7 +190,7 @@ TEST(IpcPort, a_second_local_port_of_a_live_name_raises_and_the_name_is_free_aga
   EXPECT_NO_THROW(IpcPortLocal(NAME, true));
 }
 
-TEST(IpcPort, the_socket_file_of_a_dead_port_is_replaced_and_its_writers_wait_for_the_new_one) {
+TEST(IpcPort, TheSocketFileOfADeadPortIsReplacedAndItsWritersWaitForTheNewOne) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   ASSERT_EQ(mkdir(dir.pipes().c_str(), 0700), 0);
@@ -214,7 +214,7 @@ TEST(IpcPort, the_socket_file_of_a_dead_port_is_replaced_and_its_writers_wait_fo
   writer.join();
 }
 
-TEST(IpcPort, names_that_leave_the_folder_or_overflow_a_socket_address_fail_both_ends) {
+TEST(IpcPort, NamesThatLeaveTheFolderOrOverflowASocketAddressFailBothEnds) {
   it::RuntimeDir dir;
   const std::string bad_names[] = {"", "a/b", "..", ".hidden", std::string(120, 'n')};
   for (const auto &name : bad_names) {
@@ -238,7 +238,7 @@ TEST(IpcPort, names_that_leave_the_folder_or_overflow_a_socket_address_fail_both
 
 // ---- messages
 
-TEST(IpcPort, messages_of_any_size_arrive_whole_in_order_one_per_recv) {
+TEST(IpcPort, MessagesOfAnySizeArriveWholeInOrderOnePerRecv) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   IpcPortLocal local(NAME, true);
@@ -270,7 +270,7 @@ TEST(IpcPort, messages_of_any_size_arrive_whole_in_order_one_per_recv) {
   writer.join();
 }
 
-TEST(IpcPort, recv_on_a_quiet_port_times_out_and_the_next_message_comes_with_the_next_recv) {
+TEST(IpcPort, RecvOnAQuietPortTimesOutAndTheNextMessageComesWithTheNextRecv) {
   it::RuntimeDir dir;
   IpcPortLocal local(NAME, true);
   IpcPortRemote remote(NAME);
@@ -286,7 +286,7 @@ TEST(IpcPort, recv_on_a_quiet_port_times_out_and_the_next_message_comes_with_the
   EXPECT_EQ(text_of(data), "two");
 }
 
-TEST(IpcPort, a_message_cut_by_a_time_out_goes_on_with_the_next_recv) {
+TEST(IpcPort, AMessageCutByATimeOutGoesOnWithTheNextRecv) {
   it::RuntimeDir dir;
   IpcPortLocal local(NAME, true);
   RawWriter raw(NAME);
@@ -299,7 +299,7 @@ TEST(IpcPort, a_message_cut_by_a_time_out_goes_on_with_the_next_recv) {
   EXPECT_EQ(text_of(data), "hello");
 }
 
-TEST(IpcPort, a_waiting_writer_is_served_once_the_current_one_left) {
+TEST(IpcPort, AWaitingWriterIsServedOnceTheCurrentOneLeft) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   IpcPortLocal local(NAME, true);
@@ -317,7 +317,7 @@ TEST(IpcPort, a_waiting_writer_is_served_once_the_current_one_left) {
 
 // ---- writers that die or misbehave
 
-TEST(IpcPort, a_killed_writer_is_logged_and_a_new_writer_connects_under_the_same_name) {
+TEST(IpcPort, AKilledWriterIsLoggedAndANewWriterConnectsUnderTheSameName) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   IpcPortLocal local(NAME, true);
@@ -343,7 +343,7 @@ TEST(IpcPort, a_killed_writer_is_logged_and_a_new_writer_connects_under_the_same
   EXPECT_TRUE(found_flag);
 }
 
-TEST(IpcPort, a_writer_that_breaks_the_framing_is_dropped_and_the_next_writer_served) {
+TEST(IpcPort, AWriterThatBreaksTheFramingIsDroppedAndTheNextWriterServed) {
   struct Case {
     const char *what_0;
     std::vector<std::uint8_t> bytes;
@@ -378,7 +378,7 @@ TEST(IpcPort, a_writer_that_breaks_the_framing_is_dropped_and_the_next_writer_se
   }
 }
 
-TEST(IpcPort, a_writer_that_leaves_without_a_byte_ends_recv_early_with_a_log_line) {
+TEST(IpcPort, AWriterThatLeavesWithoutAByteEndsRecvEarlyWithALogLine) {
   it::RuntimeDir dir;
   IpcPortLocal local(NAME, true);
   kiv::test::LogCapture cap;
@@ -394,7 +394,7 @@ TEST(IpcPort, a_writer_that_leaves_without_a_byte_ends_recv_early_with_a_log_lin
   EXPECT_EQ(text_of(data), "next");
 }
 
-TEST(IpcLogThinner, logs_the_first_thousand_then_every_thousandth_then_every_ten_thousandth) {
+TEST(IpcLogThinner, LogsTheFirstThousandThenEveryThousandthThenEveryTenThousandth) {
   IpcLogThinner thinner;
   long nbr_logged = 0;
   std::vector<long> announced;
@@ -417,7 +417,7 @@ TEST(IpcLogThinner, logs_the_first_thousand_then_every_thousandth_then_every_ten
   EXPECT_EQ(nbr_logged, 1000 + 18);
 }
 
-TEST(IpcPort, a_writer_of_another_user_is_refused_and_logged) {
+TEST(IpcPort, AWriterOfAnotherUserIsRefusedAndLogged) {
   if (geteuid() != 0) {
     GTEST_SKIP() << "connecting as another user needs root";
   }
@@ -460,7 +460,7 @@ TEST(IpcPort, a_writer_of_another_user_is_refused_and_logged) {
   EXPECT_EQ(text_of(data), "mine");
 }
 
-TEST(IpcPort, a_send_to_a_dead_reader_fails_and_is_logged_once) {
+TEST(IpcPort, ASendToADeadReaderFailsAndIsLoggedOnce) {
   it::RuntimeDir dir;
   auto local = std::make_unique<IpcPortLocal>(NAME, true);
   IpcPortRemote remote(NAME);
@@ -477,7 +477,7 @@ TEST(IpcPort, a_send_to_a_dead_reader_fails_and_is_logged_once) {
   EXPECT_EQ(cap.lines().size(), 1u);
 }
 
-TEST(IpcPort, a_message_over_1_GiB_is_not_sent_and_the_port_stays_usable) {
+TEST(IpcPort, AMessageOver1GiBIsNotSentAndThePortStaysUsable) {
   it::RuntimeDir dir;
   IpcPortLocal local(NAME, true);
   IpcPortRemote remote(NAME);
@@ -493,7 +493,7 @@ TEST(IpcPort, a_message_over_1_GiB_is_not_sent_and_the_port_stays_usable) {
 
 // ---- closing
 
-TEST(IpcPort, closing_wakes_a_blocked_recv_and_every_later_one_returns_at_once) {
+TEST(IpcPort, ClosingWakesABlockedRecvAndEveryLaterOneReturnsAtOnce) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   IpcPortLocal local(NAME, true);
@@ -517,7 +517,7 @@ TEST(IpcPort, closing_wakes_a_blocked_recv_and_every_later_one_returns_at_once) 
   EXPECT_TRUE(it::wait_until([&] { return !send_text(remote, "after"); }));
 }
 
-TEST(IpcPort, closing_wakes_a_wait_for_the_first_writer) {
+TEST(IpcPort, ClosingWakesAWaitForTheFirstWriter) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   IpcPortLocal local(NAME, true);
@@ -532,7 +532,7 @@ TEST(IpcPort, closing_wakes_a_wait_for_the_first_writer) {
   reader.join();
 }
 
-TEST(IpcPort, destroying_a_port_lets_a_blocked_recv_return_first) {
+TEST(IpcPort, DestroyingAPortLetsABlockedRecvReturnFirst) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   auto local = std::make_unique<IpcPortLocal>(NAME, true);

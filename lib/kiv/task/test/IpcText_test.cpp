@@ -26,7 +26,7 @@ std::string text_of(const IpcData &data) {
   return std::string(reinterpret_cast<const char *>(data.data()), data.size());
 }
 
-TEST(PrintIpc, a_text_goes_out_in_256_byte_messages_and_a_last_one_ending_with_a_zero_byte) {
+TEST(PrintIpc, ATextGoesOutIn256ByteMessagesAndALastOneEndingWithAZeroByte) {
   struct Case {
     int nbr_chars;
     std::vector<std::uint32_t> sizes;
@@ -63,7 +63,7 @@ TEST(PrintIpc, a_text_goes_out_in_256_byte_messages_and_a_last_one_ending_with_a
   }
 }
 
-TEST(PrintIpc, a_new_print_drops_the_text_not_sent_yet) {
+TEST(PrintIpc, ANewPrintDropsTheTextNotSentYet) {
   it::RuntimeDir dir;
   IpcPortLocal local(NAME, true);
   PrintIpc printer(NAME);
@@ -78,7 +78,7 @@ TEST(PrintIpc, a_new_print_drops_the_text_not_sent_yet) {
   EXPECT_EQ(text_of(data), std::string("kept 2 and 3") + '\0');
 }
 
-TEST(ReceiverIpc, each_message_becomes_a_text_and_an_empty_one_an_empty_text) {
+TEST(ReceiverIpc, EachMessageBecomesATextAndAnEmptyOneAnEmptyText) {
   it::RuntimeDir dir;
   ReceiverIpc receiver(NAME);
   IpcPortRemote remote(NAME);
@@ -95,7 +95,7 @@ TEST(ReceiverIpc, each_message_becomes_a_text_and_an_empty_one_an_empty_text) {
   EXPECT_EQ(text, with_zero);
 }
 
-TEST(ReceiverIpc, a_printed_report_arrives_through_the_receiver) {
+TEST(ReceiverIpc, APrintedReportArrivesThroughTheReceiver) {
   it::RuntimeDir dir;
   ReceiverIpc receiver(NAME);
   PrintIpc printer(NAME);
@@ -106,7 +106,7 @@ TEST(ReceiverIpc, a_printed_report_arrives_through_the_receiver) {
   EXPECT_EQ(text, std::string("thread 7 died: access violation") + '\0');
 }
 
-TEST(ReceiverIpc, closing_wakes_a_blocked_receive_with_an_empty_text) {
+TEST(ReceiverIpc, ClosingWakesABlockedReceiveWithAnEmptyText) {
   it::RuntimeDir dir;
   it::Watchdog dog;
   ReceiverIpc receiver(NAME);

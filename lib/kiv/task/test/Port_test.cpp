@@ -22,7 +22,7 @@ using kiv::task::EventProvider;
 using kiv::task::Port;
 namespace kt = kiv::task::test;
 
-TEST(Port, a_copied_event_keeps_its_cell_until_the_last_copy_dies) {
+TEST(Port, ACopiedEventKeepsItsCellUntilTheLastCopyDies) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   Port port;
@@ -41,7 +41,7 @@ TEST(Port, a_copied_event_keeps_its_cell_until_the_last_copy_dies) {
   EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
-TEST(Port, destroying_a_port_drops_each_queued_event_with_a_log_line) {
+TEST(Port, DestroyingAPortDropsEachQueuedEventWithALogLine) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   kiv::test::LogCapture cap;
@@ -63,7 +63,7 @@ TEST(Port, destroying_a_port_drops_each_queued_event_with_a_log_line) {
   EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
-TEST(Port, recv_on_an_empty_port_times_out_with_false) {
+TEST(Port, RecvOnAnEmptyPortTimesOutWithFalse) {
   Port port;
   Event event;
   const auto start = std::chrono::steady_clock::now();
@@ -72,7 +72,7 @@ TEST(Port, recv_on_an_empty_port_times_out_with_false) {
   EXPECT_EQ(event.get_cell(), nullptr);
 }
 
-TEST(Port, a_blocked_receiver_gets_an_event_sent_later_from_another_thread) {
+TEST(Port, ABlockedReceiverGetsAnEventSentLaterFromAnotherThread) {
   Port port;
   std::thread sender([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -86,7 +86,7 @@ TEST(Port, a_blocked_receiver_gets_an_event_sent_later_from_another_thread) {
   sender.join();
 }
 
-TEST(Port, recv_without_time_out_returns_the_event) {
+TEST(Port, RecvWithoutTimeOutReturnsTheEvent) {
   Port port;
   Event &sent = Event::get("now");
   sent.push(8);
@@ -95,7 +95,7 @@ TEST(Port, recv_without_time_out_returns_the_event) {
   EXPECT_EQ(received.pop<int>(), 8);
 }
 
-TEST(Port, a_stand_alone_event_is_refused) {
+TEST(Port, AStandAloneEventIsRefused) {
   Port port;
   Event event;
   kiv::test::LogCapture cap;
@@ -103,7 +103,7 @@ TEST(Port, a_stand_alone_event_is_refused) {
   EXPECT_TRUE(cap.contains("Port::send(): The event is not a pooled event."));
 }
 
-TEST(Port, several_receivers_each_take_a_different_event) {
+TEST(Port, SeveralReceiversEachTakeADifferentEvent) {
   constexpr int NBR_SENDERS = 4;
   constexpr int NBR_RECEIVERS = 4;
   constexpr int NBR_PER_SENDER = 2000;

@@ -55,7 +55,7 @@ private:
   std::atomic<bool> _finished_flag{false};
 };
 
-TEST(RunLoopGui, events_are_served_and_stop_ends_the_loop_with_exit_notices) {
+TEST(RunLoopGui, EventsAreServedAndStopEndsTheLoopWithExitNotices) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   {
@@ -74,7 +74,7 @@ TEST(RunLoopGui, events_are_served_and_stop_ends_the_loop_with_exit_notices) {
   EXPECT_LT(std::find(log.begin(), log.end(), "rec event 2"), std::find(log.begin(), log.end(), "rec exit"));
 }
 
-TEST(RunLoopGui, a_lost_wake_up_is_served_by_the_poll) {
+TEST(RunLoopGui, ALostWakeUpIsServedByThePoll) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   GuiThread thread(rec);
@@ -90,7 +90,7 @@ TEST(RunLoopGui, a_lost_wake_up_is_served_by_the_poll) {
   EXPECT_TRUE(kt::wait_until([&] { return thread.is_finished(); }));
 }
 
-TEST(RunLoopGui, quit_leaves_run_without_exit_notices) {
+TEST(RunLoopGui, QuitLeavesRunWithoutExitNotices) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   {
@@ -103,7 +103,7 @@ TEST(RunLoopGui, quit_leaves_run_without_exit_notices) {
   EXPECT_EQ(log.back(), "rec exit");
 }
 
-TEST(RunLoopGui, gui_events_are_bracketed_by_pre_and_post_notices_outside_a_pass_only) {
+TEST(RunLoopGui, GuiEventsAreBracketedByPreAndPostNoticesOutsideAPassOnly) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   RunLoopGui &gui = RunLoopGui::use_instance();
@@ -139,7 +139,7 @@ void record_crumb(const GuiMsg &msg, void *user_data_ptr) {
   static_cast<std::vector<std::uint32_t> *>(user_data_ptr)->push_back(msg._code);
 }
 
-TEST(RunLoopGui, the_crumb_procedure_gets_unhandled_key_messages_only) {
+TEST(RunLoopGui, TheCrumbProcedureGetsUnhandledKeyMessagesOnly) {
   RunLoopGuiImpl &impl = RunLoopGui::use_instance().use_impl();
   std::vector<std::uint32_t> seen;
   impl.handle_crumb_event(0, GuiMsg{RunLoopGuiImpl::Msg_KEY_DOWN, nullptr}); // nothing bound yet

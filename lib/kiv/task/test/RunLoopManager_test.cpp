@@ -33,7 +33,7 @@ public:
 // manager: the posts to a loop that stays registered all arrive, the ones to
 // a loop that comes and goes arrive or go back to the pool, never into a
 // popped loop, and no event is lost.
-TEST(RunLoopManagerStress, posts_go_on_while_other_loops_are_pushed_and_popped) {
+TEST(RunLoopManagerStress, PostsGoOnWhileOtherLoopsArePushedAndPopped) {
   constexpr int NBR_SENDERS = 3;
   constexpr int NBR_PER_SENDER = 5000;
   constexpr int NBR_REGISTRATIONS = 300;

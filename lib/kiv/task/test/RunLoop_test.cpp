@@ -71,7 +71,7 @@ private:
   std::atomic<bool> _do_run_returned_flag{false};
 };
 
-TEST(RunLoop, two_events_posted_to_a_sleeping_loop_wake_it_once_and_go_in_one_pass) {
+TEST(RunLoop, TwoEventsPostedToASleepingLoopWakeItOnceAndGoInOnePass) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   // Held from before the first pass, so that no wake-up reaches the loop
@@ -100,7 +100,7 @@ TEST(RunLoop, two_events_posted_to_a_sleeping_loop_wake_it_once_and_go_in_one_pa
   EXPECT_EQ(rec._thread_id, thread.get_thread_id());
 }
 
-TEST(RunLoop, notices_follow_the_observer_order_then_the_adding_order) {
+TEST(RunLoop, NoticesFollowTheObserverOrderThenTheAddingOrder) {
   std::vector<std::string> log;
   Recorder a("a", log, 2);
   Recorder b("b", log, 1);
@@ -121,7 +121,7 @@ TEST(RunLoop, notices_follow_the_observer_order_then_the_adding_order) {
   loop.remove(c.use_observer());
 }
 
-TEST(RunLoop, an_observer_removed_in_its_handler_gets_nothing_more) {
+TEST(RunLoop, AnObserverRemovedInItsHandlerGetsNothingMore) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   std::vector<std::string> log;
@@ -148,7 +148,7 @@ TEST(RunLoop, an_observer_removed_in_its_handler_gets_nothing_more) {
   loop.remove(other.use_observer());
 }
 
-TEST(RunLoop, events_reach_the_observer_on_the_loop_thread_in_posting_order) {
+TEST(RunLoop, EventsReachTheObserverOnTheLoopThreadInPostingOrder) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   kt::LoopThread<> thread([&](RunLoop &loop) { loop.add(rec.use_observer()); },
@@ -169,7 +169,7 @@ TEST(RunLoop, events_reach_the_observer_on_the_loop_thread_in_posting_order) {
   EXPECT_EQ(expected, 100);
 }
 
-TEST(RunLoop, stop_from_the_loop_thread_returns_at_once) {
+TEST(RunLoop, StopFromTheLoopThreadReturnsAtOnce) {
   kt::LoopThread<GatedLoop> thread;
   std::atomic<bool> stop_returned_flag{false};
   thread.call([&] {
@@ -180,14 +180,14 @@ TEST(RunLoop, stop_from_the_loop_thread_returns_at_once) {
   EXPECT_TRUE(kt::wait_until([&] { return thread.is_finished(); }));
 }
 
-TEST(RunLoop, stop_from_another_thread_returns_after_run_returned) {
+TEST(RunLoop, StopFromAnotherThreadReturnsAfterRunReturned) {
   kt::LoopThread<GatedLoop> thread;
   EXPECT_FALSE(thread.use_loop().has_do_run_returned());
   thread.stop();
   EXPECT_TRUE(thread.use_loop().has_do_run_returned());
 }
 
-TEST(RunLoop, a_stopped_worker_loop_can_run_again_on_another_thread) {
+TEST(RunLoop, AStoppedWorkerLoopCanRunAgainOnAnotherThread) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   RunLoop loop;
@@ -214,7 +214,7 @@ TEST(RunLoop, a_stopped_worker_loop_can_run_again_on_another_thread) {
   loop.remove(rec.use_observer());
 }
 
-TEST(RunLoop, a_driven_loop_stops_for_one_run_then_runs_again) {
+TEST(RunLoop, ADrivenLoopStopsForOneRunThenRunsAgain) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
   RunLoopOnce loop(false);
@@ -231,7 +231,7 @@ TEST(RunLoop, a_driven_loop_stops_for_one_run_then_runs_again) {
   loop.remove(rec.use_observer());
 }
 
-TEST(RunLoop, a_driven_loop_with_an_external_clock_keeps_the_time_it_is_given) {
+TEST(RunLoop, ADrivenLoopWithAnExternalClockKeepsTheTimeItIsGiven) {
   RunLoopOnce external(true);
   RunLoopOnce internal(false);
   const ScopedCurrent current_external(external);
@@ -244,7 +244,7 @@ TEST(RunLoop, a_driven_loop_with_an_external_clock_keeps_the_time_it_is_given) {
   EXPECT_GE(internal.get_time(), 0.0);
 }
 
-TEST(RunLoop, a_pass_cannot_start_inside_a_pass) {
+TEST(RunLoop, APassCannotStartInsideAPass) {
   kt::LoopThread<GatedLoop> thread;
   bool nested_flag = true;
   bool processing_flag = false;
@@ -256,7 +256,7 @@ TEST(RunLoop, a_pass_cannot_start_inside_a_pass) {
   EXPECT_FALSE(nested_flag);
 }
 
-TEST(RunLoop, send_to_a_loop_popped_from_the_manager_delivers_nothing) {
+TEST(RunLoop, SendToALoopPoppedFromTheManagerDeliversNothing) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   std::vector<std::string> log;
@@ -274,7 +274,7 @@ TEST(RunLoop, send_to_a_loop_popped_from_the_manager_delivers_nothing) {
   RunLoopManager::use_instance().pop_current(loop);
 }
 
-TEST(RunLoop, an_observer_not_attached_sends_nothing) {
+TEST(RunLoop, AnObserverNotAttachedSendsNothing) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   std::vector<std::string> log;
@@ -286,7 +286,7 @@ TEST(RunLoop, an_observer_not_attached_sends_nothing) {
   EXPECT_THROW(rec.use_observer().send(stand_alone), std::runtime_error);
 }
 
-TEST(RunLoop, release_drops_the_queued_events_with_a_log_line_each) {
+TEST(RunLoop, ReleaseDropsTheQueuedEventsWithALogLineEach) {
   EventProvider &provider = EventProvider::use_instance();
   const unsigned int free_before = provider.get_nbr_free_events();
   std::vector<std::string> log;
@@ -312,7 +312,7 @@ TEST(RunLoop, release_drops_the_queued_events_with_a_log_line_each) {
   loop.remove(rec.use_observer());
 }
 
-TEST(RunLoop, the_current_loop_is_the_last_one_the_thread_pushed) {
+TEST(RunLoop, TheCurrentLoopIsTheLastOneTheThreadPushed) {
   RunLoopOnce outer(false);
   RunLoopOnce inner(false);
   RunLoopBase *other_thread_current = &outer;

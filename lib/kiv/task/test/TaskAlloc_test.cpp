@@ -39,7 +39,7 @@ void expect_counter_works() {
   ASSERT_GT(nbr_allocs, 0);
 }
 
-TEST(TaskAlloc, taking_and_giving_back_pooled_events_allocates_nothing_after_warm_up) {
+TEST(TaskAlloc, TakingAndGivingBackPooledEventsAllocatesNothingAfterWarmUp) {
   expect_counter_works();
   for (int i = 0; i < 100; ++i) {
     Event &event = Event::get("warm-up");
@@ -59,7 +59,7 @@ TEST(TaskAlloc, taking_and_giving_back_pooled_events_allocates_nothing_after_war
   EXPECT_EQ(nbr_allocs, 0);
 }
 
-TEST(TaskAlloc, posting_to_a_run_loop_allocates_nothing_after_warm_up) {
+TEST(TaskAlloc, PostingToARunLoopAllocatesNothingAfterWarmUp) {
   expect_counter_works();
   Counter counter;
   Observer observer("test::counter");
@@ -110,7 +110,7 @@ TEST(TaskAlloc, posting_to_a_run_loop_allocates_nothing_after_warm_up) {
   EXPECT_EQ(nbr_allocs, 0);
 }
 
-TEST(TaskAlloc, sending_and_receiving_through_a_port_allocates_nothing_after_warm_up) {
+TEST(TaskAlloc, SendingAndReceivingThroughAPortAllocatesNothingAfterWarmUp) {
   expect_counter_works();
   Port port;
   Event received;

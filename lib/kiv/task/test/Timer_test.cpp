@@ -79,7 +79,7 @@ private:
   std::vector<Stamp> _stamp_arr;
 };
 
-TEST(Timer, a_one_shot_timer_fires_once_on_its_loop_thread) {
+TEST(Timer, AOneShotTimerFiresOnceOnItsLoopThread) {
   Alarm alarm("one_shot");
   alarm._timer.set_one_shot(0.2);
   EXPECT_TRUE(alarm._timer.is_one_shot());
@@ -100,7 +100,7 @@ TEST(Timer, a_one_shot_timer_fires_once_on_its_loop_thread) {
   EXPECT_GE(std::chrono::duration<double>(alarm.get_stamps()[0] - added).count(), 0.2 - STEP);
 }
 
-TEST(Timer, a_periodic_timer_counts_its_period_from_the_end_of_its_handler) {
+TEST(Timer, APeriodicTimerCountsItsPeriodFromTheEndOfItsHandler) {
   Alarm alarm("periodic");
   alarm._timer.set_periodic(0.1);
   alarm._handler_time = 0.03;
@@ -115,7 +115,7 @@ TEST(Timer, a_periodic_timer_counts_its_period_from_the_end_of_its_handler) {
   }
 }
 
-TEST(Timer, timers_due_together_fire_in_arming_order) {
+TEST(Timer, TimersDueTogetherFireInArmingOrder) {
   for (const bool reversed_flag : {false, true}) {
     std::vector<std::string> order;
     Alarm a("a", &order);
@@ -139,7 +139,7 @@ TEST(Timer, timers_due_together_fire_in_arming_order) {
 }
 
 // A driven loop lets notices pile up in its queue while it is not run.
-TEST(Timer, removing_a_timer_whose_notice_is_queued_calls_nothing_and_does_not_re_arm) {
+TEST(Timer, RemovingATimerWhoseNoticeIsQueuedCallsNothingAndDoesNotReArm) {
   Alarm alarm("periodic");
   alarm._timer.set_periodic(0.02);
   kiv::task::EventProvider &provider = kiv::task::EventProvider::use_instance();
@@ -164,7 +164,7 @@ TEST(Timer, removing_a_timer_whose_notice_is_queued_calls_nothing_and_does_not_r
   EXPECT_EQ(provider.get_nbr_free_events(), free_before);
 }
 
-TEST(Timer, removing_and_adding_a_timer_in_its_handler_leaves_one_alarm) {
+TEST(Timer, RemovingAndAddingATimerInItsHandlerLeavesOneAlarm) {
   kiv::task::EventProvider &provider = kiv::task::EventProvider::use_instance();
   Alarm alarm("periodic");
   alarm._timer.set_periodic(0.02);
@@ -191,7 +191,7 @@ TEST(Timer, removing_and_adding_a_timer_in_its_handler_leaves_one_alarm) {
   loop.remove(alarm._timer);
 }
 
-TEST(Timer, a_delay_of_zero_or_less_fires_at_the_next_clock_pass) {
+TEST(Timer, ADelayOfZeroOrLessFiresAtTheNextClockPass) {
   for (const double delay : {0.0, -1.0}) {
     Alarm alarm("now");
     alarm._timer.set_one_shot(delay);
@@ -202,7 +202,7 @@ TEST(Timer, a_delay_of_zero_or_less_fires_at_the_next_clock_pass) {
   }
 }
 
-TEST(Timer, a_timer_without_kind_arms_nothing) {
+TEST(Timer, ATimerWithoutKindArmsNothing) {
   Alarm alarm("inert");
   RunLoopOnce loop(false);
   const kt::ScopedCurrent current(loop);
@@ -213,7 +213,7 @@ TEST(Timer, a_timer_without_kind_arms_nothing) {
   loop.remove(alarm._timer);
 }
 
-TEST(Timer, a_one_shot_timer_fires_again_after_remove_and_add) {
+TEST(Timer, AOneShotTimerFiresAgainAfterRemoveAndAdd) {
   Alarm alarm("again");
   alarm._timer.set_one_shot(0.01);
   RunLoopOnce loop(false);
@@ -228,7 +228,7 @@ TEST(Timer, a_one_shot_timer_fires_again_after_remove_and_add) {
   }
 }
 
-TEST(Timer, notices_for_a_loop_no_longer_registered_are_dropped) {
+TEST(Timer, NoticesForALoopNoLongerRegisteredAreDropped) {
   Alarm alarm("orphan");
   alarm._timer.set_one_shot(0.01);
   RunLoopOnce loop(false);
@@ -243,7 +243,7 @@ TEST(Timer, notices_for_a_loop_no_longer_registered_are_dropped) {
   loop.remove(alarm._timer);
 }
 
-TEST(Clock, destroying_the_clock_with_alarms_pending_ends_its_thread_promptly) {
+TEST(Clock, DestroyingTheClockWithAlarmsPendingEndsItsThreadPromptly) {
   RunLoopOnce loop(false);
   Timer timer("far");
   const auto start = std::chrono::steady_clock::now();
@@ -258,7 +258,7 @@ TEST(Clock, destroying_the_clock_with_alarms_pending_ends_its_thread_promptly) {
   EXPECT_LT(kt::seconds_since(start), 10.0);
 }
 
-TEST(Clock, release_ends_the_thread_without_waiting) {
+TEST(Clock, ReleaseEndsTheThreadWithoutWaiting) {
   const kt::Watchdog watchdog("Clock::release()");
   auto clock = std::make_unique<Clock>();
   clock->release();

@@ -41,7 +41,7 @@ struct ReceiverChild : Receiver {};
 // Receiver is not at offset 0 here: the receiver pointer must be adjusted.
 struct ReceiverAfterOther : Other, Receiver {};
 
-TEST(Delegate, an_empty_delegate_is_unset_and_its_signals_do_nothing) {
+TEST(Delegate, AnEmptyDelegateIsUnsetAndItsSignalsDoNothing) {
   Delegate d;
   EXPECT_FALSE(d.is_set());
   EXPECT_EQ(d.get_receiver_ptr(), nullptr);
@@ -55,7 +55,7 @@ TEST(Delegate, an_empty_delegate_is_unset_and_its_signals_do_nothing) {
   EXPECT_EQ(val, 5);
 }
 
-TEST(Delegate, each_setter_calls_its_method_with_the_parameter) {
+TEST(Delegate, EachSetterCallsItsMethodWithTheParameter) {
   Receiver r;
   Delegate d;
   d.set<Receiver, &Receiver::on_void>(r);
@@ -78,7 +78,7 @@ TEST(Delegate, each_setter_calls_its_method_with_the_parameter) {
   EXPECT_EQ(r._log, expected);
 }
 
-TEST(Delegate, a_method_of_a_base_class_is_called_on_the_derived_receiver) {
+TEST(Delegate, AMethodOfABaseClassIsCalledOnTheDerivedReceiver) {
   ReceiverChild r;
   Delegate d;
   d.set<ReceiverChild, &Receiver::on_void>(r);
@@ -87,7 +87,7 @@ TEST(Delegate, a_method_of_a_base_class_is_called_on_the_derived_receiver) {
   EXPECT_EQ(r._log[0], "void");
 }
 
-TEST(Delegate, a_method_of_a_base_class_reaches_its_base_at_a_non_zero_offset) {
+TEST(Delegate, AMethodOfABaseClassReachesItsBaseAtANonZeroOffset) {
   ReceiverAfterOther r;
   Delegate d;
   d.set<ReceiverAfterOther, &Receiver::on_void>(r);
@@ -99,7 +99,7 @@ TEST(Delegate, a_method_of_a_base_class_reaches_its_base_at_a_non_zero_offset) {
   EXPECT_EQ(r._other_val, 2);
 }
 
-TEST(Delegate, reset_clears_the_binding) {
+TEST(Delegate, ResetClearsTheBinding) {
   Receiver r;
   Delegate d;
   d.set<Receiver, &Receiver::on_void>(r);
@@ -110,7 +110,7 @@ TEST(Delegate, reset_clears_the_binding) {
   EXPECT_TRUE(r._log.empty());
 }
 
-TEST(Delegate, copies_call_the_same_method_and_compare_equal) {
+TEST(Delegate, CopiesCallTheSameMethodAndCompareEqual) {
   Receiver r;
   Delegate a;
   a.param_set<Receiver, int, &Receiver::on_int>(r);
@@ -125,7 +125,7 @@ TEST(Delegate, copies_call_the_same_method_and_compare_equal) {
   EXPECT_EQ(r._log[0], "int 4");
 }
 
-TEST(Delegate, equality_needs_the_same_receiver_and_the_same_method) {
+TEST(Delegate, EqualityNeedsTheSameReceiverAndTheSameMethod) {
   Receiver r1;
   Receiver r2;
   struct Case {
@@ -163,7 +163,7 @@ TEST(Delegate, equality_needs_the_same_receiver_and_the_same_method) {
   }
 }
 
-TEST(Delegate, ordering_is_by_receiver_address_first) {
+TEST(Delegate, OrderingIsByReceiverAddressFirst) {
   Receiver pair[2];
   Delegate low;
   Delegate high;
@@ -173,7 +173,7 @@ TEST(Delegate, ordering_is_by_receiver_address_first) {
   EXPECT_FALSE(high < low);
 }
 
-TEST(Delegate, a_match_signal_calls_only_for_the_exact_dynamic_type) {
+TEST(Delegate, AMatchSignalCallsOnlyForTheExactDynamicType) {
   Receiver r;
   Delegate on_base;
   on_base.param_ref_set<Receiver, Base, &Receiver::on_base>(r);
@@ -195,7 +195,7 @@ TEST(Delegate, a_match_signal_calls_only_for_the_exact_dynamic_type) {
   EXPECT_EQ(r._log, expected);
 }
 
-TEST(Delegate, cast_signal_hands_the_untyped_parameter_to_the_method) {
+TEST(Delegate, CastSignalHandsTheUntypedParameterToTheMethod) {
   Receiver r;
   Delegate d;
   d.param_ref_set<Receiver, int, &Receiver::on_int_ref>(r);

@@ -8,7 +8,7 @@ namespace {
 
 using kiv::util::LogLine;
 
-TEST(LogLine, a_new_line_is_unset) {
+TEST(LogLine, ANewLineIsUnset) {
   const LogLine line;
   EXPECT_EQ(line.get_ord(), -1);
   EXPECT_EQ(line.get_date(), -1.0);
@@ -17,7 +17,7 @@ TEST(LogLine, a_new_line_is_unset) {
   EXPECT_STREQ(line.get_scope(), "");
 }
 
-TEST(LogLine, set_log_stores_every_field_and_copies_keep_them) {
+TEST(LogLine, SetLogStoresEveryFieldAndCopiesKeepThem) {
   LogLine line;
   line.set_log(7, 1.25, "message", "scope", 42);
   const LogLine copy(line);
@@ -32,7 +32,7 @@ TEST(LogLine, set_log_stores_every_field_and_copies_keep_them) {
   }
 }
 
-TEST(LogLine, texts_are_cut_at_1023_characters_and_null_counts_as_empty) {
+TEST(LogLine, TextsAreCutAt1023CharactersAndNullCountsAsEmpty) {
   const std::string long_txt(2000, 'm');
   LogLine line;
   line.set_log(0, 0.0, long_txt.c_str(), long_txt.c_str(), -1);

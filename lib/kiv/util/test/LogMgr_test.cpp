@@ -55,7 +55,7 @@ protected:
   std::string _path = _dir / "log.txt";
 };
 
-TEST_F(LogMgrFile, open_file_writes_log_started_as_line_zero) {
+TEST_F(LogMgrFile, OpenFileWritesLogStartedAsLineZero) {
   ASSERT_EQ(LogMgr::use_instance().open_file(_path), 0);
   EXPECT_EQ(LogMgr::use_instance().get_filename(), _path);
   const std::vector<std::string> line_arr = lines_of(_path);
@@ -68,7 +68,7 @@ TEST_F(LogMgrFile, open_file_writes_log_started_as_line_zero) {
   EXPECT_EQ(field_arr[4], "");
 }
 
-TEST_F(LogMgrFile, a_line_carries_order_thread_seconds_message_and_scope) {
+TEST_F(LogMgrFile, ALineCarriesOrderThreadSecondsMessageAndScope) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   mgr.write("with line", "scope.cpp", 12);
@@ -104,7 +104,7 @@ TEST_F(LogMgrFile, a_line_carries_order_thread_seconds_message_and_scope) {
   }
 }
 
-TEST_F(LogMgrFile, the_thread_id_is_that_of_the_flushing_thread) {
+TEST_F(LogMgrFile, TheThreadIdIsThatOfTheFlushingThread) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   long writer_tid = 0;
@@ -120,7 +120,7 @@ TEST_F(LogMgrFile, the_thread_id_is_that_of_the_flushing_thread) {
   EXPECT_EQ(split(line_arr[1], '\t')[1], std::to_string(::gettid()));
 }
 
-TEST_F(LogMgrFile, cached_lines_before_open_come_first_and_written_ones_are_lost) {
+TEST_F(LogMgrFile, CachedLinesBeforeOpenComeFirstAndWrittenOnesAreLost) {
   LogMgr &mgr = LogMgr::use_instance();
   mgr.write_cache("early cached", "", -1);
   mgr.write("early written", "", -1);
@@ -134,7 +134,7 @@ TEST_F(LogMgrFile, cached_lines_before_open_come_first_and_written_ones_are_lost
   EXPECT_EQ(msg_of(line_arr[1]), "Log started");
 }
 
-TEST_F(LogMgrFile, up_to_63_cached_lines_wait_for_the_file) {
+TEST_F(LogMgrFile, UpTo63CachedLinesWaitForTheFile) {
   LogMgr &mgr = LogMgr::use_instance();
   for (int i = 0; i < 70; ++i) {
     EXPECT_EQ(mgr.needs_flush(), i >= 63 && i % 63 == 0) << i;
@@ -149,7 +149,7 @@ TEST_F(LogMgrFile, up_to_63_cached_lines_wait_for_the_file) {
   EXPECT_EQ(msg_of(line_arr[7]), "Log started");
 }
 
-TEST_F(LogMgrFile, a_full_ring_is_flushed_before_the_next_line) {
+TEST_F(LogMgrFile, AFullRingIsFlushedBeforeTheNextLine) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   for (int i = 0; i < 63; ++i) {
@@ -164,7 +164,7 @@ TEST_F(LogMgrFile, a_full_ring_is_flushed_before_the_next_line) {
   EXPECT_EQ(lines_of(_path).size(), 65u);
 }
 
-TEST_F(LogMgrFile, opening_the_same_file_twice_leaves_only_the_second_start) {
+TEST_F(LogMgrFile, OpeningTheSameFileTwiceLeavesOnlyTheSecondStart) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   mgr.write("first life", "", -1);
@@ -176,7 +176,7 @@ TEST_F(LogMgrFile, opening_the_same_file_twice_leaves_only_the_second_start) {
   EXPECT_EQ(split(line_arr[0], '\t')[0], "2");
 }
 
-TEST_F(LogMgrFile, an_existing_file_is_emptied) {
+TEST_F(LogMgrFile, AnExistingFileIsEmptied) {
   {
     std::ofstream old(_path);
     old << "old content\n";
@@ -185,7 +185,7 @@ TEST_F(LogMgrFile, an_existing_file_is_emptied) {
   EXPECT_EQ(kiv::test::read_file(_path).find("old content"), std::string::npos);
 }
 
-TEST_F(LogMgrFile, a_file_that_cannot_be_opened_gives_minus_one_and_logging_goes_on) {
+TEST_F(LogMgrFile, AFileThatCannotBeOpenedGivesMinusOneAndLoggingGoesOn) {
   // A regular file stands where the folder should be: fails also for root.
   { std::ofstream blocker(_dir / "blocker"); }
   LogMgr &mgr = LogMgr::use_instance();
@@ -199,7 +199,7 @@ TEST_F(LogMgrFile, a_file_that_cannot_be_opened_gives_minus_one_and_logging_goes
   EXPECT_EQ(split(line_arr[0], '\t')[0], "1");
 }
 
-TEST_F(LogMgrFile, messages_and_scopes_are_cut_at_1023_characters) {
+TEST_F(LogMgrFile, MessagesAndScopesAreCutAt1023Characters) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   const std::string long_txt(2000, 'a');
@@ -212,7 +212,7 @@ TEST_F(LogMgrFile, messages_and_scopes_are_cut_at_1023_characters) {
 
 // Lines without a file are cheap, so the limit is reached without a
 // million-line file.
-TEST_F(LogMgrFile, after_a_million_lines_nothing_more_is_written) {
+TEST_F(LogMgrFile, AfterAMillionLinesNothingMoreIsWritten) {
   LogMgr &mgr = LogMgr::use_instance();
   for (int i = 0; i < LogMgr::MAX_LINE_COUNT - 1; ++i) {
     mgr.write_cache("x", "", -1);
@@ -227,7 +227,7 @@ TEST_F(LogMgrFile, after_a_million_lines_nothing_more_is_written) {
   EXPECT_EQ(kiv::test::read_file(_path), "");
 }
 
-TEST_F(LogMgrFile, the_last_accepted_line_is_number_999999) {
+TEST_F(LogMgrFile, TheLastAcceptedLineIsNumber999999) {
   LogMgr &mgr = LogMgr::use_instance();
   for (int i = 0; i < LogMgr::MAX_LINE_COUNT - 1; ++i) {
     mgr.write_cache("x", "", -1);
@@ -242,7 +242,7 @@ TEST_F(LogMgrFile, the_last_accepted_line_is_number_999999) {
   EXPECT_EQ(msg_of(line_arr[63]), "Log started");
 }
 
-TEST_F(LogMgrFile, the_aux_stream_gets_each_message_with_a_tab) {
+TEST_F(LogMgrFile, TheAuxStreamGetsEachMessageWithATab) {
   LogMgr &mgr = LogMgr::use_instance();
   std::ostringstream aux;
   mgr.write_cache("before", "", -1);
@@ -255,7 +255,7 @@ TEST_F(LogMgrFile, the_aux_stream_gets_each_message_with_a_tab) {
   EXPECT_EQ(aux.str(), "one\t\ntwo\t\n");
 }
 
-TEST_F(LogMgrFile, close_variants_flush_close_and_forget_the_name) {
+TEST_F(LogMgrFile, CloseVariantsFlushCloseAndForgetTheName) {
   using Close = void (LogMgr::*)();
   const Close close_arr[] = {&LogMgr::close_file, &LogMgr::close_file_no_guard};
   for (Close close : close_arr) {
@@ -271,7 +271,7 @@ TEST_F(LogMgrFile, close_variants_flush_close_and_forget_the_name) {
   }
 }
 
-TEST_F(LogMgrFile, destruction_flushes_cached_lines) {
+TEST_F(LogMgrFile, DestructionFlushesCachedLines) {
   ASSERT_EQ(LogMgr::use_instance().open_file(_path), 0);
   LogMgr::use_instance().write_cache("pending", "", -1);
   LogMgr::force_destroy();
@@ -280,7 +280,7 @@ TEST_F(LogMgrFile, destruction_flushes_cached_lines) {
   EXPECT_EQ(msg_of(line_arr[1]), "pending");
 }
 
-TEST_F(LogMgrFile, threads_log_concurrently_without_losing_lines) {
+TEST_F(LogMgrFile, ThreadsLogConcurrentlyWithoutLosingLines) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   const int nbr_thread = 4;
@@ -339,7 +339,7 @@ private:
   Buf _buf{*this};
 };
 
-TEST_F(LogMgrFile, a_stream_that_logs_while_being_written_neither_hangs_nor_adds_lines) {
+TEST_F(LogMgrFile, AStreamThatLogsWhileBeingWrittenNeitherHangsNorAddsLines) {
   LogMgr &mgr = LogMgr::use_instance();
   ASSERT_EQ(mgr.open_file(_path), 0);
   LoggingStream aux;
@@ -364,7 +364,7 @@ struct LateLogger {
   }
 };
 
-TEST(LogMgrExit, lines_logged_after_the_exit_flush_are_accepted_safely) {
+TEST(LogMgrExit, LinesLoggedAfterTheExitFlushAreAcceptedSafely) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // The child runs this test again from the start: it finds the parent's path.
   const char *const ENV_NAME = "KIV_TEST_LOG_MGR_EXIT_PATH";
@@ -393,7 +393,7 @@ TEST(LogMgrExit, lines_logged_after_the_exit_flush_are_accepted_safely) {
   EXPECT_EQ(msg_of(line_arr[1]), "pending at exit");
 }
 
-TEST(LogMgrFlushLine, writes_the_full_or_the_short_form) {
+TEST(LogMgrFlushLine, WritesTheFullOrTheShortForm) {
   LogLine line;
   line.set_log(5, 2.5, "msg", "scope", 9);
   std::ostringstream full;

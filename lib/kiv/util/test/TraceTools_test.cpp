@@ -15,7 +15,7 @@ struct Buf {
   Buf() { std::memset(arr, '#', sizeof(arr)); }
 };
 
-TEST(TraceTools, dumps_fit_or_are_cut_with_dots) {
+TEST(TraceTools, DumpsFitOrAreCutWithDots) {
   const unsigned char byte_arr[] = {0x00, 0x1F, 0xA0};
   const unsigned char text_arr[] = {'A', '\n', 'B', 0x7F, 0xFF, ' '};
   struct Case {
@@ -54,7 +54,7 @@ TEST(TraceTools, dumps_fit_or_are_cut_with_dots) {
   }
 }
 
-TEST(TraceTools, truncate_string_marks_the_end_with_as_many_dots_as_fit) {
+TEST(TraceTools, TruncateStringMarksTheEndWithAsManyDotsAsFit) {
   struct Case {
     long buf_len;
     const char *expected;
@@ -68,7 +68,7 @@ TEST(TraceTools, truncate_string_marks_the_end_with_as_many_dots_as_fit) {
   }
 }
 
-TEST(TraceTools, an_empty_buffer_is_left_alone) {
+TEST(TraceTools, AnEmptyBufferIsLeftAlone) {
   Buf buf;
   const char data[] = "abc";
   TraceTools::dump_mem_as_hex(buf.arr, 0, data, 3);

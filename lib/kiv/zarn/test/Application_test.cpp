@@ -18,7 +18,7 @@ Application::FileFormat make_format(const char *description, std::initializer_li
   return format;
 }
 
-TEST(ApplicationFileFormat, matches_names_by_their_last_extension_in_any_case) {
+TEST(ApplicationFileFormat, MatchesNamesByTheirLastExtensionInAnyCase) {
   struct Case {
     const char *name;
     const char *ext;
@@ -36,7 +36,7 @@ TEST(ApplicationFileFormat, matches_names_by_their_last_extension_in_any_case) {
   }
 }
 
-TEST(ApplicationFileFormat, tries_every_extension_and_keeps_its_description) {
+TEST(ApplicationFileFormat, TriesEveryExtensionAndKeepsItsDescription) {
   const Application::FileFormat format = make_format("SNDFILE", {"aiff", "aif", "wav"});
   EXPECT_EQ(format._description, "SNDFILE");
   EXPECT_TRUE(format("a.aif"));
@@ -45,7 +45,7 @@ TEST(ApplicationFileFormat, tries_every_extension_and_keeps_its_description) {
   EXPECT_FALSE(make_format("none", {})("a.wav"));
 }
 
-TEST(ApplicationFileFormat, a_name_that_is_no_utf8_is_logged_and_compared_as_converted) {
+TEST(ApplicationFileFormat, ANameThatIsNoUtf8IsLoggedAndComparedAsConverted) {
   kiv::test::LogCapture cap;
   const Application::FileFormat format = make_format("test", {"wav"});
   // The conversion stops at the bad byte: what came before it is compared.
@@ -53,7 +53,7 @@ TEST(ApplicationFileFormat, a_name_that_is_no_utf8_is_logged_and_compared_as_con
   EXPECT_TRUE(cap.contains("Converting take\xff.wav to lower case failed. Ignoring"));
 }
 
-TEST(ApplicationIsMatching, is_true_when_one_format_of_the_list_matches) {
+TEST(ApplicationIsMatching, IsTrueWhenOneFormatOfTheListMatches) {
   Application &app = Application::use_instance();
   EXPECT_EQ(&app, &Application::use_instance());
   Application::FileFormatList list;

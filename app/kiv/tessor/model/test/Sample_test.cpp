@@ -8,7 +8,7 @@ namespace {
 
 using kiv::tessor::model::Sample;
 
-TEST(Sample, keeps_its_identifier_channels_length_and_rate) {
+TEST(Sample, KeepsItsIdentifierChannelsLengthAndRate) {
   kiv::sys::Guid guid;
   guid.generate();
   const Sample sample(guid, 2, 1000, 44100.0);
@@ -18,7 +18,7 @@ TEST(Sample, keeps_its_identifier_channels_length_and_rate) {
   EXPECT_EQ(sample.get_sample_freq(), 44100.0);
 }
 
-TEST(Sample, peak_messages_reach_the_observer_as_signal_1) {
+TEST(Sample, PeakMessagesReachTheObserverAsSignal1) {
   Sample sample(kiv::sys::Guid(), 1, 10, 48000.0);
   sample.signal_peak(Sample::PeakDataSPtr()); // no observer yet: dropped
   std::vector<int> signals;

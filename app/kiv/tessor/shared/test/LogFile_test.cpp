@@ -61,7 +61,7 @@ protected:
   std::string _log_path = _dir / "data/Dranvek/Kiv Tessor/logs/log-net-mp-host.txt";
 };
 
-TEST_F(LogFile, the_main_log_is_created_in_the_logs_folder_of_the_product) {
+TEST_F(LogFile, TheMainLogIsCreatedInTheLogsFolderOfTheProduct) {
   ASSERT_EQ(std::string(kiv::tessor::shared::MAIN_LOG_FILE_NAME), "log-net-mp-host.txt");
   ASSERT_EQ(kiv::tessor::shared::open_log_file(kiv::tessor::shared::MAIN_LOG_FILE_NAME), 0);
   EXPECT_TRUE(is_folder(_dir / "data/Dranvek"));
@@ -82,14 +82,14 @@ TEST_F(LogFile, the_main_log_is_created_in_the_logs_folder_of_the_product) {
   EXPECT_EQ(field_arr[10], "");
 }
 
-TEST_F(LogFile, the_home_folder_serves_when_no_data_folder_is_set) {
+TEST_F(LogFile, TheHomeFolderServesWhenNoDataFolderIsSet) {
   kiv::test::ScopedEnv no_data_home("XDG_DATA_HOME", "");
   ASSERT_EQ(kiv::tessor::shared::open_log_file("other.txt"), 0);
   EXPECT_EQ(kiv::util::LogMgr::use_instance().get_filename(),
             _dir / "home/.local/share/Dranvek/Kiv Tessor/logs/other.txt");
 }
 
-TEST_F(LogFile, an_earlier_log_is_emptied_and_cached_lines_come_first) {
+TEST_F(LogFile, AnEarlierLogIsEmptiedAndCachedLinesComeFirst) {
   ASSERT_EQ(kiv::tessor::shared::open_log_file(kiv::tessor::shared::MAIN_LOG_FILE_NAME), 0);
   KIV_LOG_ERR("from the earlier run");
   kiv::util::LogMgr::force_destroy();
@@ -102,7 +102,7 @@ TEST_F(LogFile, an_earlier_log_is_emptied_and_cached_lines_come_first) {
   EXPECT_EQ(split(line_arr[1], '\t')[3], "Log started");
 }
 
-TEST_F(LogFile, an_unwritable_logs_folder_gives_minus_one_without_throwing) {
+TEST_F(LogFile, AnUnwritableLogsFolderGivesMinusOneWithoutThrowing) {
   ASSERT_EQ(::mkdir((_dir / "data").c_str(), 0700), 0);
   ASSERT_EQ(::mkdir((_dir / "data/Dranvek").c_str(), 0700), 0);
   ASSERT_EQ(::mkdir((_dir / "data/Dranvek/Kiv Tessor").c_str(), 0700), 0);
@@ -115,7 +115,7 @@ TEST_F(LogFile, an_unwritable_logs_folder_gives_minus_one_without_throwing) {
   EXPECT_TRUE(cap.contains("open_log_file(): Cannot open"));
 }
 
-TEST_F(LogFile, the_header_gives_the_local_date_and_the_revision) {
+TEST_F(LogFile, TheHeaderGivesTheLocalDateAndTheRevision) {
   ASSERT_EQ(kiv::tessor::shared::open_log_file(kiv::tessor::shared::MAIN_LOG_FILE_NAME), 0);
   const std::time_t before = std::time(nullptr);
   kiv::tessor::shared::LogPrint::begin_log();

@@ -10,7 +10,7 @@ namespace {
 
 using kiv::tessor::client::pace::SampleCachePaths;
 
-TEST(SampleCachePaths, sample_files_are_named_by_the_identifier_under_the_sample_folder) {
+TEST(SampleCachePaths, SampleFilesAreNamedByTheIdentifierUnderTheSampleFolder) {
   SampleCachePaths &paths = SampleCachePaths::use_instance();
   kiv::sys::Guid guid;
   guid.from_string("0123456789abcdef0123456789ABCDEF");
@@ -28,7 +28,7 @@ TEST(SampleCachePaths, sample_files_are_named_by_the_identifier_under_the_sample
   EXPECT_EQ(paths.get_sample_peak_path(guid), "");
 }
 
-TEST(SampleCachePaths, the_default_folder_lies_in_the_documents_folder) {
+TEST(SampleCachePaths, TheDefaultFolderLiesInTheDocumentsFolder) {
   kiv::test::TempDir home;
   kiv::test::ScopedEnv env_home("HOME", home.path());
   kiv::test::ScopedEnv env_cfg("XDG_CONFIG_HOME", home / "config");

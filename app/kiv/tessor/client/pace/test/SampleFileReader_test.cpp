@@ -29,7 +29,7 @@ void expect_near_frames(const float *got_ptr, const float *expected_ptr, int nbr
   }
 }
 
-TEST(SampleFileReader, accepts_files_by_their_extension_in_any_case) {
+TEST(SampleFileReader, AcceptsFilesByTheirExtensionInAnyCase) {
   kiv::test::TempDir dir;
   const std::vector<float> data = make_frames(100, 1);
   struct Case {
@@ -47,7 +47,7 @@ TEST(SampleFileReader, accepts_files_by_their_extension_in_any_case) {
   }
 }
 
-TEST(SampleFileReader, reports_length_channels_rate_and_coarse_encoding) {
+TEST(SampleFileReader, ReportsLengthChannelsRateAndCoarseEncoding) {
   kiv::test::TempDir dir;
   struct Case {
     const char *name;
@@ -90,7 +90,7 @@ TEST(SampleFileReader, reports_length_channels_rate_and_coarse_encoding) {
   }
 }
 
-TEST(SampleFileReader, derives_the_tempo_from_the_loop_information) {
+TEST(SampleFileReader, DerivesTheTempoFromTheLoopInformation) {
   kiv::test::TempDir dir;
   struct Case {
     const char *label;
@@ -135,7 +135,7 @@ TEST(SampleFileReader, derives_the_tempo_from_the_loop_information) {
   EXPECT_NE(tempo, 136.0);
 }
 
-TEST(SampleFileReader, a_missing_file_is_logged_and_refused_whatever_its_extension) {
+TEST(SampleFileReader, AMissingFileIsLoggedAndRefusedWhateverItsExtension) {
   kiv::test::TempDir dir;
   for (const char *name : {"missing.wav", "missing.xyz"}) {
     const std::string path = dir / name;
@@ -146,7 +146,7 @@ TEST(SampleFileReader, a_missing_file_is_logged_and_refused_whatever_its_extensi
   }
 }
 
-TEST(SampleFileReader, a_file_libsndfile_cannot_read_is_refused) {
+TEST(SampleFileReader, AFileLibsndfileCannotReadIsRefused) {
   kiv::test::TempDir dir;
   const std::string path = dir / "noise.wav";
   write_bytes(path, "this is no sound file at all");
@@ -179,7 +179,7 @@ TEST(SampleFileReader, a_file_libsndfile_cannot_read_is_refused) {
   EXPECT_EQ(reader.read(buf.data(), 10), -1);
 }
 
-TEST(SampleFileReader, reads_whole_blocks_and_a_short_last_one) {
+TEST(SampleFileReader, ReadsWholeBlocksAndAShortLastOne) {
   kiv::test::TempDir dir;
   struct Case {
     const char *name;
@@ -209,7 +209,7 @@ TEST(SampleFileReader, reads_whole_blocks_and_a_short_last_one) {
   }
 }
 
-TEST(SampleFileReader, reading_with_nothing_open_fails) {
+TEST(SampleFileReader, ReadingWithNothingOpenFails) {
   SampleFileReader reader;
   float buf[4] = {};
   EXPECT_EQ(reader.read(buf, 2), -1);

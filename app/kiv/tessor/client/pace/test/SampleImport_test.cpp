@@ -31,7 +31,7 @@ using kiv::tessor::client::pace::SampleFileReader;
 using kiv::tessor::client::pace::SamplePeak;
 using namespace kiv::tessor::client::pace::test;
 
-TEST(SampleImport, a_flac_file_becomes_a_cache_wav_with_a_peak_file_that_a_sample_peak_loads) {
+TEST(SampleImport, AFlacFileBecomesACacheWavWithAPeakFileThatASamplePeakLoads) {
   kiv::test::TempDir dir;
   SampleCachePaths &paths = SampleCachePaths::use_instance();
   paths.set_sample_path(dir / "samples");

@@ -98,7 +98,7 @@ bool all_zero(const std::vector<MinMaxComp> &entries) {
   return true;
 }
 
-TEST(SamplePeakCompute, peaks_of_runs_are_quantised_to_signed_bytes) {
+TEST(SamplePeakCompute, PeaksOfRunsAreQuantisedToSignedBytes) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
     const char *label;
@@ -131,7 +131,7 @@ TEST(SamplePeakCompute, peaks_of_runs_are_quantised_to_signed_bytes) {
   EXPECT_EQ(out._max, 64);
 }
 
-TEST(SamplePeakCompute, blocks_of_256_frames_per_channel_and_a_short_last_block) {
+TEST(SamplePeakCompute, BlocksOf256FramesPerChannelAndAShortLastBlock) {
   constexpr unsigned int NBR_CHN = 2;
   constexpr unsigned int NBR_FRAMES = 600; // blocks of 256, 256 and 88
   std::vector<float> frames(NBR_FRAMES * NBR_CHN);
@@ -167,7 +167,7 @@ TEST(SamplePeakCompute, blocks_of_256_frames_per_channel_and_a_short_last_block)
   EXPECT_EQ(whole[1]._max, 13);
 }
 
-TEST_F(SamplePeakTest, levels_halve_up_to_level_3_and_an_empty_file_holds_zero_entries) {
+TEST_F(SamplePeakTest, LevelsHalveUpToLevel3AndAnEmptyFileHoldsZeroEntries) {
   Sample sample(_guid, 2, 1000, 44100.0);
   const SamplePeak peak(sample);
   EXPECT_EQ(peak.get_nbr_channels(), 2);
@@ -198,7 +198,7 @@ TEST_F(SamplePeakTest, levels_halve_up_to_level_3_and_an_empty_file_holds_zero_e
   EXPECT_EQ(kiv::test::read_file(peak_path()), "keep");
 }
 
-TEST_F(SamplePeakTest, upper_levels_merge_pairs_with_the_lowest_rank_and_copy_an_odd_last_block) {
+TEST_F(SamplePeakTest, UpperLevelsMergePairsWithTheLowestRankAndCopyAnOddLastBlock) {
   write_file(peak_path(), header_bytes() + entry_bytes(-10, 20, 2) + entry_bytes(-30, 5, 1) + entry_bytes(-7, 9, 2));
   Sample sample(_guid, 1, 3 * 256, 44100.0);
   const SamplePeak peak(sample);
@@ -209,7 +209,7 @@ TEST_F(SamplePeakTest, upper_levels_merge_pairs_with_the_lowest_rank_and_copy_an
   EXPECT_EQ(level_entries(peak, 3), (std::vector<MinMaxComp>{{-30, 20, 1, 0}}));
 }
 
-TEST_F(SamplePeakTest, bad_peak_files_leave_the_waveform_flat) {
+TEST_F(SamplePeakTest, BadPeakFilesLeaveTheWaveformFlat) {
   struct Case {
     const char *label;
     std::string bytes;
@@ -244,7 +244,7 @@ TEST_F(SamplePeakTest, bad_peak_files_leave_the_waveform_flat) {
   EXPECT_TRUE(cap.contains("read(): Attempt to read file"));
 }
 
-TEST_F(SamplePeakTest, an_empty_sample_folder_gives_no_file_and_is_logged) {
+TEST_F(SamplePeakTest, AnEmptySampleFolderGivesNoFileAndIsLogged) {
   SampleCachePaths::use_instance().set_sample_path("");
   kiv::test::LogCapture cap;
   Sample sample(_guid, 1, 256, 44100.0);
@@ -258,7 +258,7 @@ TEST_F(SamplePeakTest, an_empty_sample_folder_gives_no_file_and_is_logged) {
   EXPECT_TRUE(cap.contains("create(): empty path."));
 }
 
-TEST_F(SamplePeakTest, saving_replaces_entries_of_the_same_or_a_lower_rank_only) {
+TEST_F(SamplePeakTest, SavingReplacesEntriesOfTheSameOrALowerRankOnly) {
   constexpr std::int64_t LEN = 1000;
   const std::string path = peak_path();
   // A new file: any message replaces its zero entries.
@@ -291,7 +291,7 @@ TEST_F(SamplePeakTest, saving_replaces_entries_of_the_same_or_a_lower_rank_only)
   EXPECT_EQ(level_entries(peak, 1)[2], (MinMaxComp{-90, 90, 0, 0}));
 }
 
-TEST_F(SamplePeakTest, messages_apply_by_rank_and_rebuild_the_covering_upper_blocks) {
+TEST_F(SamplePeakTest, MessagesApplyByRankAndRebuildTheCoveringUpperBlocks) {
   Sample sample(_guid, 1, 1000, 44100.0);
   SamplePeak peak(sample);
   peak.add_peak_data(make_data(0, 768, 1, 1, 3, 10));
@@ -323,7 +323,7 @@ TEST_F(SamplePeakTest, messages_apply_by_rank_and_rebuild_the_covering_upper_blo
   EXPECT_EQ(level_entries(peak, 0)[3], (MinMaxComp{-81, 81, 2, 0}));
 }
 
-TEST_F(SamplePeakTest, hostile_messages_are_ignored_by_the_waveform_and_the_file) {
+TEST_F(SamplePeakTest, HostileMessagesAreIgnoredByTheWaveformAndTheFile) {
   constexpr std::int64_t LEN = 1000; // 4 blocks
   struct Case {
     const char *label;
@@ -368,7 +368,7 @@ TEST_F(SamplePeakTest, hostile_messages_are_ignored_by_the_waveform_and_the_file
   EXPECT_EQ(kiv::test::read_file(peak_path()), before);
 }
 
-TEST_F(SamplePeakTest, create_replaces_the_whole_file_and_leaves_no_temporary_file) {
+TEST_F(SamplePeakTest, CreateReplacesTheWholeFileAndLeavesNoTemporaryFile) {
   write_file(peak_path(), "an older file, longer than the new one");
   ASSERT_EQ(SamplePeak::create(peak_path(), make_data(0, 512, 1, 2, 2, 3)), 0);
   EXPECT_EQ(kiv::test::read_file(peak_path()), header_bytes() + entry_bytes(-3, 3, 2) + entry_bytes(-4, 4, 2));
@@ -384,7 +384,7 @@ TEST_F(SamplePeakTest, create_replaces_the_whole_file_and_leaves_no_temporary_fi
   EXPECT_FALSE(std::filesystem::exists(_dir / "nowhere"));
 }
 
-TEST_F(SamplePeakTest, saving_gives_up_while_another_writer_holds_the_file) {
+TEST_F(SamplePeakTest, SavingGivesUpWhileAnotherWriterHoldsTheFile) {
   SamplePeak::create_empty_if_needed(peak_path(), 256, 1);
   kiv::sys::File holder;
   ASSERT_EQ(holder.open(peak_path().c_str(), kiv::sys::File::Flags_WRITE), 0);
@@ -395,7 +395,7 @@ TEST_F(SamplePeakTest, saving_gives_up_while_another_writer_holds_the_file) {
   EXPECT_EQ(kiv::test::read_file(peak_path()), header_bytes() + entry_bytes(-3, 3, 2));
 }
 
-TEST_F(SamplePeakTest, messages_cross_as_their_binary_form_through_the_sample_signal) {
+TEST_F(SamplePeakTest, MessagesCrossAsTheirBinaryFormThroughTheSampleSignal) {
   Sample sample(_guid, 2, 600, 44100.0);
   SamplePeak peak(sample);
   std::vector<std::uint8_t> wire;
