@@ -2,9 +2,12 @@
 
 #include "kiv/vorl/object/Err.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,10 +20,22 @@ constexpr std::size_t WINDOW_LEN = std::size_t{32} << 10;
 // What zlib writes for a 32 KiB window at the default level.
 constexpr std::uint8_t ZLIB_HEADER[2] = {0x78, 0x9C};
 
+// libdeflate's fastest level: on the note trace it deflates 20 MB of text
+// in about a third of the time of its level 6, to 1.07 times the bytes of
+// zlib's default.
+constexpr int ONE_PASS_LEVEL = 1;
+
+std::atomic<std::size_t> g_thread_limit{0};
+
 std::size_t max_in_flight() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp<std::size_t>(cores, 1, 8);
+  const std::size_t limit = g_thread_limit.load(std::memory_order_relaxed);
+  return std::clamp<std::size_t>(cores, 1, limit != 0 ? limit : 8);
 }
+
+struct CompressorFree {
+  void operator()(libdeflate_compressor *ptr) const { libdeflate_free_compressor(ptr); }
+};
 
 } // namespace
 
@@ -30,7 +45,18 @@ BlockDeflater::BlockDeflater(Sink sink) : _sink(std::move(sink)), _max_in_flight
 
 BlockDeflater::~BlockDeflater() = default;
 
+void BlockDeflater::set_thread_limit(std::size_t thread_cnt) {
+  g_thread_limit.store(thread_cnt, std::memory_order_relaxed);
+}
+
 int BlockDeflater::write(const std::uint8_t *data_ptr, std::size_t len) {
+  if (_max_in_flight == 1) {
+    // One pass at the end: the whole text is kept.
+    if (_err == 0 && !_finished_flag) {
+      _pending.insert(_pending.end(), data_ptr, data_ptr + len);
+    }
+    return _err;
+  }
   while (len > 0 && _err == 0 && !_finished_flag) {
     const std::size_t step = std::min(len, BLOCK_LEN - _pending.size());
     _pending.insert(_pending.end(), data_ptr, data_ptr + step);
@@ -45,6 +71,11 @@ int BlockDeflater::write(const std::uint8_t *data_ptr, std::size_t len) {
 
 int BlockDeflater::finish() {
   if (_finished_flag || _err != 0) {
+    return _err;
+  }
+  if (_max_in_flight == 1) {
+    finish_one_pass();
+    _finished_flag = true;
     return _err;
   }
   dispatch(true);
@@ -111,6 +142,32 @@ void BlockDeflater::emit_front() {
     _sink(block._out.data(), block._out.size());
   }
   _adler = static_cast<std::uint32_t>(adler32_combine(_adler, block._adler, static_cast<z_off_t>(block._in_len)));
+}
+
+void BlockDeflater::finish_one_pass() {
+  const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(ONE_PASS_LEVEL));
+  if (compressor == nullptr) {
+    _err = Err_CODEC_DEFLATE;
+    return;
+  }
+  // The header, the raw deflate data and the checksum in one buffer.
+  std::vector<std::uint8_t> out(sizeof(ZLIB_HEADER) +
+                                libdeflate_deflate_compress_bound(compressor.get(), _pending.size()) + 4);
+  std::copy(std::begin(ZLIB_HEADER), std::end(ZLIB_HEADER), out.begin());
+  const std::size_t len = libdeflate_deflate_compress(compressor.get(), _pending.data(), _pending.size(),
+                                                      out.data() + sizeof(ZLIB_HEADER), out.size() - 6);
+  if (len == 0) {
+    _err = Err_CODEC_DEFLATE;
+    return;
+  }
+  const std::uint32_t adler = libdeflate_adler32(1, _pending.data(), _pending.size());
+  std::uint8_t *trailer_ptr = out.data() + sizeof(ZLIB_HEADER) + len;
+  trailer_ptr[0] = static_cast<std::uint8_t>(adler >> 24);
+  trailer_ptr[1] = static_cast<std::uint8_t>(adler >> 16);
+  trailer_ptr[2] = static_cast<std::uint8_t>(adler >> 8);
+  trailer_ptr[3] = static_cast<std::uint8_t>(adler);
+  _header_flag = true;
+  _sink(out.data(), sizeof(ZLIB_HEADER) + len + 4);
 }
 
 BlockDeflater::Block BlockDeflater::compress(std::vector<std::uint8_t> in, std::vector<std::uint8_t> dict,
