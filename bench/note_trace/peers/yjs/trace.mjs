@@ -1,9 +1,11 @@
-// The note-trace workload on yjs, for comparison with ../main.cpp in the same
-// run conditions: 64 tracks of 1,000 notes built one transaction per note (W1),
-// replayed on a second doc (W2), 100,000 random position edits (W3), undo of
-// the last 1,000 of them (W4), and the whole state encoded and applied to a
-// fresh doc (W5). Prints one JSON line with the same keys. TRACKS, NOTES and
-// EDITS override the sizes.
+// The note-trace workload on yjs, for comparison with ../../main.cpp in the
+// same run conditions: an array of 64 track maps, each holding an array of
+// note maps; 1,000 notes per track built one transaction per note (W1),
+// replayed on a second doc (W2), 100,000 random position edits, each note
+// looked up by its index (W3), undo of the last 1,000 of them (W4), and the
+// whole state encoded and applied to a fresh doc (W5). Prints one JSON line
+// with the same keys, then checks the docs after the last timed step and
+// exits non-zero when one differs. TRACKS, NOTES and EDITS override the sizes.
 
 import * as Y from 'yjs';
 import { performance } from 'node:perf_hooks';
@@ -30,20 +32,27 @@ const docB = new Y.Doc();
 const sent = [];
 docA.on('update', (update) => { sent.push(update); });
 
-const songA = docA.getMap('song');
-const tracks = [];
+const tracksA = docA.getArray('tracks');
+const trackNotes = [];
 docA.transact(() => {
   for (let t = 0; t < trackCnt; ++t) {
+    const track = new Y.Map();
     const notes = new Y.Array();
-    songA.set(String(t), notes);
-    tracks.push(notes);
+    track.set('notes', notes);
+    tracksA.push([track]);
+    trackNotes.push(notes);
   }
 });
 for (const u of sent) Y.applyUpdate(docB, u);
 const w1First = sent.length;
 
+// W3's edits, drawn before any timed step.
+const edits = [];
+for (let e = 0; e < editCnt; ++e) {
+  edits.push([lcgNext() % trackCnt, lcgNext() % noteCnt, lcgNext()]);
+}
+
 // W1
-const notes = tracks.map(() => []);
 let clock = performance.now();
 for (let t = 0; t < trackCnt; ++t) {
   for (let n = 0; n < noteCnt; ++n) {
@@ -53,8 +62,7 @@ for (let t = 0; t < trackCnt; ++t) {
       note.set('duration', 120);
       note.set('pitch', 36 + (n % 48));
       note.set('velocity', 0.75);
-      tracks[t].push([note]);
-      notes[t].push(note);
+      trackNotes[t].push([note]);
     });
   }
 }
@@ -66,36 +74,19 @@ for (let i = w1First; i < sent.length; ++i) w1Bytes += sent[i].length;
 clock = performance.now();
 for (let i = w1First; i < sent.length; ++i) Y.applyUpdate(docB, sent[i]);
 const w2RemoteMs = performance.now() - clock;
+const w3First = sent.length;
 
 // W3: every W3 transaction is its own undo step.
-const undo = new Y.UndoManager(tracks, { captureTimeout: 0 });
-const w3First = sent.length;
+const undo = new Y.UndoManager(tracksA, { captureTimeout: 0 });
 clock = performance.now();
 for (let e = 0; e < editCnt; ++e) {
-  const t = lcgNext() % trackCnt;
-  const n = lcgNext() % noteCnt;
-  const position = lcgNext();
-  docA.transact(() => { notes[t][n].set('position', position); });
+  const [t, n, position] = edits[e];
+  docA.transact(() => { tracksA.get(t).get('notes').get(n).set('position', position); });
 }
 const w3LocalMs = performance.now() - clock;
 clock = performance.now();
 for (let i = w3First; i < sent.length; ++i) Y.applyUpdate(docB, sent[i]);
 const w3RemoteMs = performance.now() - clock;
-
-// The copies must agree, or the figures mean nothing (checked outside the clocks).
-function mismatchesWith(doc) {
-  const song = doc.getMap('song');
-  let cnt = 0;
-  for (let t = 0; t < trackCnt; ++t) {
-    const other = song.get(String(t));
-    if (other === undefined || other.length !== noteCnt) { ++cnt; continue; }
-    for (let n = 0; n < noteCnt; ++n) {
-      if (other.get(n).get('position') !== notes[t][n].get('position')) ++cnt;
-    }
-  }
-  return cnt;
-}
-let mismatches = mismatchesWith(docB);
 
 // W4
 let undoFailures = 0;
@@ -105,13 +96,14 @@ for (let u = 0; u < undoCnt; ++u) {
 }
 const w4UndoMs = performance.now() - clock;
 
-// W5
+// W5: the load is timed with reading the whole document.
 clock = performance.now();
 const file = Y.encodeStateAsUpdate(docA);
 const w5SaveMs = performance.now() - clock;
 const docC = new Y.Doc();
 clock = performance.now();
 Y.applyUpdate(docC, file);
+const stateC = docC.getArray('tracks').toJSON();
 const w5LoadMs = performance.now() - clock;
 
 const r = (v) => Math.round(v * 10) / 10;
@@ -121,8 +113,40 @@ console.log(JSON.stringify({
   w5_bytes: file.length,
 }).replace(/,/g, ', ').replace(/:/g, ': '));
 
-mismatches += mismatchesWith(docC);
-if (undoFailures !== 0 || mismatches !== 0) {
-  console.error(`trace.mjs: ${undoFailures} undo failures, ${mismatches} mismatches`);
+// The checks, after the last timed step, against a model of the positions.
+const failures = [];
+function check(what, state, positions) {
+  let bad = 0;
+  for (let t = 0; t < trackCnt; ++t) {
+    const notes = state[t]?.notes ?? [];
+    for (let n = 0; n < noteCnt; ++n) {
+      const note = notes[n];
+      const ok = note !== undefined && note.position === positions[t * noteCnt + n] && note.duration === 120 &&
+        note.pitch === 36 + (n % 48) && note.velocity === 0.75;
+      if (!ok) ++bad;
+    }
+    if (notes.length !== noteCnt) ++bad;
+  }
+  if (bad !== 0) failures.push(`${what}: ${bad} notes differ from the model`);
+}
+const positions = [];
+for (let t = 0; t < trackCnt; ++t) for (let n = 0; n < noteCnt; ++n) positions.push(n * 240);
+// B after W2: W2 replayed once more on a fresh doc, since looking at B then
+// would sit between timed steps.
+const docD = new Y.Doc();
+for (let i = 0; i < w3First; ++i) Y.applyUpdate(docD, sent[i]);
+check('B after W2', docD.getArray('tracks').toJSON(), positions);
+for (let e = 0; e + undoCnt < editCnt; ++e) positions[edits[e][0] * noteCnt + edits[e][1]] = edits[e][2];
+const stateA = docA.getArray('tracks').toJSON();
+check('A after W4', stateA, positions);
+for (let e = editCnt - undoCnt; e < editCnt; ++e) positions[edits[e][0] * noteCnt + edits[e][1]] = edits[e][2];
+check('B after W3', docB.getArray('tracks').toJSON(), positions);
+if (JSON.stringify(stateC) !== JSON.stringify(stateA)) failures.push('C does not hold what A saved');
+const noteC = docC.getArray('tracks').get(0).get('notes').get(0);
+noteC.set('position', -1);
+if (noteC.get('position') !== -1) failures.push('C does not accept one more edit');
+if (undoFailures !== 0) failures.push(`${undoFailures} undo failures`);
+if (failures.length !== 0) {
+  console.error(`trace.mjs: ${failures.join('; ')}`);
   process.exit(1);
 }

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace kiv::vorl {
 
@@ -33,6 +37,10 @@ std::size_t max_in_flight() {
   return std::clamp<std::size_t>(cores, 1, limit != 0 ? limit : 8);
 }
 
+struct OutFree {
+  void operator()(std::uint8_t *ptr) const { std::free(ptr); }
+};
+
 struct CompressorFree {
   void operator()(libdeflate_compressor *ptr) const { libdeflate_free_compressor(ptr); }
 };
@@ -40,10 +48,13 @@ struct CompressorFree {
 } // namespace
 
 BlockDeflater::BlockDeflater(Sink sink) : _sink(std::move(sink)), _max_in_flight(max_in_flight()) {
-  _pending.reserve(BLOCK_LEN);
+  if (_max_in_flight > 1) {
+    _pending.reserve(BLOCK_LEN);
+  }
 }
 
-BlockDeflater::~BlockDeflater() = default;
+
+BlockDeflater::~BlockDeflater() { drop_text(); }
 
 void BlockDeflater::set_thread_limit(std::size_t thread_cnt) {
   g_thread_limit.store(thread_cnt, std::memory_order_relaxed);
@@ -53,7 +64,7 @@ int BlockDeflater::write(const std::uint8_t *data_ptr, std::size_t len) {
   if (_max_in_flight == 1) {
     // One pass at the end: the whole text is kept.
     if (_err == 0 && !_finished_flag) {
-      _pending.insert(_pending.end(), data_ptr, data_ptr + len);
+      keep(data_ptr, len);
     }
     return _err;
   }
@@ -144,30 +155,65 @@ void BlockDeflater::emit_front() {
   _adler = static_cast<std::uint32_t>(adler32_combine(_adler, block._adler, static_cast<z_off_t>(block._in_len)));
 }
 
+void BlockDeflater::keep(const std::uint8_t *data_ptr, std::size_t len) {
+  if (len > _text_cap - _text_len) {
+    constexpr std::size_t PAGE_MASK = (std::size_t{64} << 10) - 1;
+    const std::size_t cap = (std::max({_text_len + len, 2 * _text_cap, BLOCK_LEN}) + PAGE_MASK) & ~PAGE_MASK;
+    void *grown_ptr = _text_ptr == nullptr
+                          ? ::mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                          : ::mremap(_text_ptr, _text_cap, cap, MREMAP_MAYMOVE);
+    if (grown_ptr == MAP_FAILED) {
+      _err = Err_CODEC_DEFLATE;
+      return;
+    }
+    _text_ptr = static_cast<std::uint8_t *>(grown_ptr);
+    _text_cap = cap;
+  }
+  std::memcpy(_text_ptr + _text_len, data_ptr, len);
+  _text_len += len;
+}
+
+void BlockDeflater::drop_text() {
+  if (_text_ptr != nullptr) {
+    ::munmap(_text_ptr, _text_cap);
+  }
+  _text_ptr = nullptr;
+  _text_len = 0;
+  _text_cap = 0;
+}
+
 void BlockDeflater::finish_one_pass() {
   const std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(ONE_PASS_LEVEL));
   if (compressor == nullptr) {
     _err = Err_CODEC_DEFLATE;
     return;
   }
-  // The header, the raw deflate data and the checksum in one buffer.
-  std::vector<std::uint8_t> out(sizeof(ZLIB_HEADER) +
-                                libdeflate_deflate_compress_bound(compressor.get(), _pending.size()) + 4);
-  std::copy(std::begin(ZLIB_HEADER), std::end(ZLIB_HEADER), out.begin());
-  const std::size_t len = libdeflate_deflate_compress(compressor.get(), _pending.data(), _pending.size(),
-                                                      out.data() + sizeof(ZLIB_HEADER), out.size() - 6);
+  // The header, the raw deflate data and the checksum in one buffer, left
+  // uninitialised: most of the bound is never touched.
+  const std::uint8_t *text_ptr = _text_ptr != nullptr ? _text_ptr : ZLIB_HEADER;
+  const std::size_t cap = sizeof(ZLIB_HEADER) + libdeflate_deflate_compress_bound(compressor.get(), _text_len) + 4;
+  const std::unique_ptr<std::uint8_t, OutFree> out_ptr(static_cast<std::uint8_t *>(std::malloc(cap)));
+  if (out_ptr == nullptr) {
+    _err = Err_CODEC_DEFLATE;
+    return;
+  }
+  std::uint8_t *out = out_ptr.get();
+  std::memcpy(out, ZLIB_HEADER, sizeof(ZLIB_HEADER));
+  const std::size_t len =
+      libdeflate_deflate_compress(compressor.get(), text_ptr, _text_len, out + sizeof(ZLIB_HEADER), cap - 6);
+  const std::uint32_t adler = libdeflate_adler32(1, text_ptr, _text_len);
+  drop_text();
   if (len == 0) {
     _err = Err_CODEC_DEFLATE;
     return;
   }
-  const std::uint32_t adler = libdeflate_adler32(1, _pending.data(), _pending.size());
-  std::uint8_t *trailer_ptr = out.data() + sizeof(ZLIB_HEADER) + len;
+  std::uint8_t *trailer_ptr = out + sizeof(ZLIB_HEADER) + len;
   trailer_ptr[0] = static_cast<std::uint8_t>(adler >> 24);
   trailer_ptr[1] = static_cast<std::uint8_t>(adler >> 16);
   trailer_ptr[2] = static_cast<std::uint8_t>(adler >> 8);
   trailer_ptr[3] = static_cast<std::uint8_t>(adler);
   _header_flag = true;
-  _sink(out.data(), sizeof(ZLIB_HEADER) + len + 4);
+  _sink(out, sizeof(ZLIB_HEADER) + len + 4);
 }
 
 BlockDeflater::Block BlockDeflater::compress(std::vector<std::uint8_t> in, std::vector<std::uint8_t> dict,

@@ -53,6 +53,9 @@ private:
   static Block compress(std::vector<std::uint8_t> in, std::vector<std::uint8_t> dict, bool last_flag);
   // The whole text in one pass on the caller's thread.
   void finish_one_pass();
+  // Appends to the text of the one pass.
+  void keep(const std::uint8_t *data_ptr, std::size_t len);
+  void drop_text();
   // Hands the pending input over as a block.
   void dispatch(bool last_flag);
   // Sends the oldest block's bytes.
@@ -61,6 +64,11 @@ private:
   Sink _sink;
   const std::size_t _max_in_flight;
   std::vector<std::uint8_t> _pending;
+  // The one pass's text, in pages of its own: growing remaps them instead
+  // of copying the text.
+  std::uint8_t *_text_ptr = nullptr;
+  std::size_t _text_len = 0;
+  std::size_t _text_cap = 0;
   std::vector<std::uint8_t> _dict; // the last 32 KiB handed over
   std::deque<std::future<Block>> _in_flight;
   std::uint32_t _adler = 1;
