@@ -1,7 +1,7 @@
 // Peak computation over 10 minutes of stereo at 44100 Hz, beside a plain
 // min/max loop over the same blocks. Run by hand.
 
-#include "kiv/tessor/client/pace/MinMax.h"
+#include "kiv/tessor/model/MinMax.h"
 #include "kiv/tessor/client/pace/SamplePeak.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using kiv::tessor::client::pace::MinMax;
+using kiv::tessor::model::MinMax;
 using kiv::tessor::client::pace::SamplePeak;
 
 constexpr unsigned int NBR_CHN = 2;

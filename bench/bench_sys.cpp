@@ -2,7 +2,7 @@
 // standard-library counterpart. Run by hand.
 
 #include "kiv/sys/CritSec.h"
-#include "kiv/sys/Interlocked.h"
+#include "kiv/conc/Interlocked.h"
 #include "kiv/sys/Mutex.h"
 #include "kiv/sys/ReadWriteLock.h"
 #include "kiv/sys/ThreadSync.h"
@@ -62,7 +62,7 @@ void BM_Interlocked_compare_exchange(benchmark::State &state) {
   static volatile int64_t word = 0;
   int64_t old = 0;
   for (auto _ : state) {
-    const int64_t seen = kiv::sys::Interlocked::compare_exchange_int64(word, old + 1, old);
+    const int64_t seen = kiv::conc::Interlocked::compare_exchange_int64(word, old + 1, old);
     old = (seen == old) ? old + 1 : seen;
   }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kiv/sys/Interlocked.h"
+#include "kiv/conc/Interlocked.h"
 
 #include <cstdint>
 
@@ -15,12 +15,12 @@ template <>
 class AtomicMem<2> {
 public:
   static std::int32_t swap(volatile std::int32_t &word, std::int32_t val) {
-    return kiv::sys::Interlocked::exchange_int32(word, val);
+    return kiv::conc::Interlocked::exchange_int32(word, val);
   }
 
   // Stores val only when the word equals comparand.
   static std::int32_t cas(volatile std::int32_t &word, std::int32_t val, std::int32_t comparand) {
-    return kiv::sys::Interlocked::compare_exchange_int32(word, val, comparand);
+    return kiv::conc::Interlocked::compare_exchange_int32(word, val, comparand);
   }
 };
 

@@ -7,11 +7,9 @@
 #include "kiv/conc/AtomicPtr.h"
 #include "kiv/conc/LockFreeCell.h"
 #include "kiv/conc/LockFreeStack.h"
-#include "kiv/mem/Array.h"
-#include "kiv/sys/CritSec.h"
-#include "kiv/sys/Mutex.h"
 
 #include <memory>
+#include <mutex>
 
 namespace kiv::conc {
 
@@ -117,7 +115,7 @@ public:
 
 private:
   void allocate_zone(long nbr_cells, AtomicPtr<CellType> &slot) {
-    kiv::sys::CritSec guard(_alloc_mutex);
+    std::lock_guard<std::mutex> guard(_alloc_mutex);
     // Another thread may have created it while this one waited.
     if (slot.read_ptr() != nullptr) {
       return;
@@ -138,8 +136,10 @@ private:
   alignas(64) LockFreeStack<T> _cell_stack;
   AtomicInt<unsigned int> _nbr_avail_cells{0u};
   AtomicInt<int> _nbr_zones{0};
-  alignas(64) kiv::mem::Array<AtomicPtr<CellType>, MAX_NBR_ZONES> _zone_list;
-  kiv::sys::Mutex _alloc_mutex; // serialises zone creation
+  alignas(64) AtomicPtr<CellType> _zone_list[MAX_NBR_ZONES];
+  // Serialises zone creation. A plain lock: this library stands below the
+  // system library's locks (they log, and the log's ring uses this library).
+  std::mutex _alloc_mutex;
 };
 
 } // namespace kiv::conc

@@ -45,8 +45,9 @@ int AudioDataMultiChn::clamp_nbr_chn(int nbr_chn, const char *fnc_name_0) {
   const int clamped = std::clamp(nbr_chn, 0, int(MAX_NBR_CHN));
   if (clamped != nbr_chn) {
     // The cached path: sets are resized on audio threads too.
-    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_ERROR, "%1%(): Number of channels %2% out of range, clamped to %3%.",
-                  fnc_name_0, nbr_chn, clamped);
+    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_ERROR,
+                  "AudioDataMultiChn::%1%(): Number of channels %2% out of range, clamped to %3%.", fnc_name_0, nbr_chn,
+                  clamped);
   }
   return clamped;
 }

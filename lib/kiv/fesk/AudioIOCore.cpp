@@ -112,12 +112,12 @@ int AudioIOCore::do_restore() {
 int AudioIOCore::check_engine_dir(const char *fnc_name_0, int engine, PinDir dir) const {
   const int nbr_engines = int(_audio_io_info.get_engine_desc_list().size());
   if (engine < 0 || engine >= nbr_engines) {
-    KIV_LOG(Debugger::Level_ERROR, "%1%(): Invalid engine index (%2%, max : %3%).", fnc_name_0, engine,
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::%1%(): Invalid engine index (%2%, max : %3%).", fnc_name_0, engine,
             nbr_engines - 1);
     return Err_INVALID_DEVICE_INDEX;
   }
   if (!is_dir_valid(dir)) {
-    KIV_LOG(Debugger::Level_ERROR, "%1%(): Invalid direction (%2%).", fnc_name_0, int(dir));
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::%1%(): Invalid direction (%2%).", fnc_name_0, int(dir));
     return Err_INVALID_DEVICE_INDEX;
   }
   return 0;
@@ -130,7 +130,7 @@ int AudioIOCore::do_select_engine(int engine) {
     return ret_val;
   }
   if (_portaudio_sptr.get() == nullptr) {
-    KIV_LOG(Debugger::Level_ERROR, "do_select_engine(): Portaudio is not loaded.");
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::do_select_engine(): Portaudio is not loaded.");
     return Err_GENERIC_FAILURE;
   }
   _selected_engine = engine;
@@ -159,7 +159,7 @@ int AudioIOCore::do_set_device_attributes(const DeviceAttributes &attrib) {
 
 int AudioIOCore::do_set_pin_mapping(PinDir dir, const PinSetMapping &mapping) {
   if (!is_dir_valid(dir)) {
-    KIV_LOG(Debugger::Level_ERROR, "do_set_pin_mapping(): Invalid direction (%1%).", int(dir));
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::do_set_pin_mapping(): Invalid direction (%1%).", int(dir));
     return Err_INVALID_DEVICE_INDEX;
   }
   try {
@@ -179,7 +179,7 @@ int AudioIOCore::do_set_pin_mapping(PinDir dir, const PinSetMapping &mapping) {
 
 const PinSetMapping &AudioIOCore::do_get_pin_mapping(PinDir dir) const {
   if (!is_dir_valid(dir)) {
-    KIV_LOG(Debugger::Level_ERROR, "do_get_pin_mapping(): Invalid direction (%1%).", int(dir));
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::do_get_pin_mapping(): Invalid direction (%1%).", int(dir));
     static const PinSetMapping empty_mapping;
     return empty_mapping;
   }
@@ -245,7 +245,7 @@ int AudioIOCore::do_get_selected_engine() const { return _selected_engine; }
 
 int AudioIOCore::do_rescan_audio_io() {
   if (_portaudio_sptr.get() == nullptr) {
-    KIV_LOG(Debugger::Level_ERROR, "do_rescan_audio_io(): Portaudio is not loaded.");
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::do_rescan_audio_io(): Portaudio is not loaded.");
     return Err_GENERIC_FAILURE;
   }
   return _audio_io_info.scan_audio_io(*_portaudio_sptr);
@@ -274,7 +274,7 @@ int AudioIOCore::do_get_device_info(int engine, PinDir dir, int device, DeviceIn
   }
   const AudioIOInfoPortaudio::DeviceInfoList &list = _audio_io_info.get_device_info_list(engine, dir);
   if (device < 0 || device >= int(list.size())) {
-    KIV_LOG(Debugger::Level_ERROR, "do_get_device_info(): Invalid device index (%1%, max : %2%).", device,
+    KIV_LOG(Debugger::Level_ERROR, "AudioIOCore::do_get_device_info(): Invalid device index (%1%, max : %2%).", device,
             int(list.size()) - 1);
     return Err_INVALID_DEVICE_INDEX;
   }
@@ -364,8 +364,8 @@ void AudioIOCore::cook_copy_parameters() {
   }
   if (nbr_dropped > 0) {
     KIV_LOG_CACHE(Debugger::Level_ERROR,
-                  "cook_copy_parameters(): %1% mapped channels are beyond the device channels (in: %2%, out: %3%) "
-                  "and are not routed.",
+                  "AudioIOCore::cook_copy_parameters(): %1% mapped channels are beyond the device channels "
+                  "(in: %2%, out: %3%) and are not routed.",
                   nbr_dropped, stride_in, stride_out);
   }
 
@@ -597,8 +597,8 @@ void AudioIOCore::do_get_mapped_input_data(int pin, AudioDataMultiChn &data) {
   }
   const int nbr_pins = get_nbr_routed_pins(kiv::dsp::PinDir_IN);
   if (pin < 0 || pin >= nbr_pins) {
-    KIV_LOG_CACHE(Debugger::Level_ERROR, "get_mapped_input_data(): Invalid pin index (%1%, max : %2%).", pin,
-                  nbr_pins - 1);
+    KIV_LOG_CACHE(Debugger::Level_ERROR, "AudioIOCore::get_mapped_input_data(): Invalid pin index (%1%, max : %2%).",
+                  pin, nbr_pins - 1);
     return;
   }
   const int stride = get_stride(kiv::dsp::PinDir_IN);

@@ -95,14 +95,15 @@ void AudioIOInfoPortaudio::scan_devices(PortaudioInterface &pa, int api_index, c
   for (int api_dev_index = 0; api_dev_index < api_info.deviceCount; ++api_dev_index) {
     const int dev_index = pa.host_api_device_index_to_device_index(api_index, api_dev_index);
     if (dev_index < 0) {
-      KIV_LOG(Debugger::Level_ERROR, "scan_audio_io(): Cannot map device %1% of API %2%, skipped.", api_dev_index,
-              api_index);
+      KIV_LOG(Debugger::Level_ERROR, "AudioIOInfoPortaudio::scan_devices(): Cannot map device %1% of API %2%, skipped.",
+              api_dev_index, api_index);
       continue;
     }
     const PaDeviceInfo *dev_ptr = pa.get_device_info(dev_index);
     if (dev_ptr == nullptr) {
-      KIV_LOG(Debugger::Level_ERROR, "scan_audio_io(): No information on device %1% of API %2%, skipped.",
-              api_dev_index, api_index);
+      KIV_LOG(Debugger::Level_ERROR,
+              "AudioIOInfoPortaudio::scan_devices(): No information on device %1% of API %2%, skipped.", api_dev_index,
+              api_index);
       continue;
     }
 

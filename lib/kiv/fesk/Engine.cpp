@@ -39,12 +39,13 @@ int Engine::register_audio_callback(EngineCallbackInterface &cb) {
 
 int Engine::open_ctrl_panel(PinDir dir, int dev_index, void *wnd_hnd) {
   if (_portaudio_ptr == nullptr || (dir != kiv::dsp::PinDir_IN && dir != kiv::dsp::PinDir_OUT)) {
-    KIV_LOG(Debugger::Level_ERROR, "open_ctrl_panel(): No engine selected or invalid direction (%1%).", int(dir));
+    KIV_LOG(Debugger::Level_ERROR, "Engine::open_ctrl_panel(): No engine selected or invalid direction (%1%).",
+            int(dir));
     return Err_CANNOT_OPEN_CTRL_PANEL;
   }
   const std::vector<int> &dev_list = _dev_list_arr[dir];
   if (dev_index < 0 || dev_index >= int(dev_list.size())) {
-    KIV_LOG(Debugger::Level_ERROR, "open_ctrl_panel(): Invalid device index (%1%, max : %2%).", dev_index,
+    KIV_LOG(Debugger::Level_ERROR, "Engine::open_ctrl_panel(): Invalid device index (%1%, max : %2%).", dev_index,
             int(dev_list.size()) - 1);
     return Err_INVALID_DEVICE_INDEX;
   }
@@ -83,7 +84,8 @@ int Engine::scan_dev_list() {
         const PaDeviceInfo *dev_ptr = _portaudio_ptr->get_device_info(dev_index);
         // Discovery skips such a device too, so the positions still match.
         if (dev_ptr == nullptr) {
-          KIV_LOG(Debugger::Level_ERROR, "scan_dev_list(): No information on device %1%, skipped.", api_dev_index);
+          KIV_LOG(Debugger::Level_ERROR, "Engine::scan_dev_list(): No information on device %1%, skipped.",
+                  api_dev_index);
           continue;
         }
         if (dev_ptr->maxInputChannels > 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv/util/BigEndian.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutputBase.h"
 
@@ -23,8 +24,7 @@ public:
 
   // A four-character atom as the 32-bit value it is stored as.
   static constexpr std::uint32_t make_atom(const char (&txt)[5]) {
-    return (std::uint32_t(std::uint8_t(txt[0])) << 24) | (std::uint32_t(std::uint8_t(txt[1])) << 16) |
-           (std::uint32_t(std::uint8_t(txt[2])) << 8) | std::uint32_t(std::uint8_t(txt[3]));
+    return kiv::util::BigEndian::read_uint32(txt);
   }
 
 protected:

@@ -125,7 +125,7 @@ int DescMain::read_parts(const std::uint8_t *data, int len) {
         return kiv::smev::Err_DATA_CORRUPTED;
       }
       if (!part_in.empty()) {
-        KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "DescMain: sub desc not fully read (%1% bytes left)",
+        KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "DescMain::read_parts(): Sub desc not fully read (%1% bytes left).",
                 static_cast<unsigned>(part_in.size()));
         return kiv::smev::Err_DATA_CORRUPTED;
       }

@@ -69,7 +69,7 @@ int DescParamList::do_read(kiv::util::BinaryStreamInput &in) {
     }
     if (nbr < 0 || static_cast<std::uint32_t>(nbr) > in.size() / DescParam::MIN_REC_SIZE) {
       KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-              "DescParamList: param scope size %1% impossible with %2% bytes left (scope %3%)", nbr,
+              "DescParamList::do_read(): Scope size %1% impossible with %2% bytes left (scope %3%).", nbr,
               static_cast<unsigned>(in.size()), scope);
       return kiv::smev::Err_DATA_CORRUPTED;
     }

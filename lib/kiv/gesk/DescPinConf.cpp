@@ -64,7 +64,8 @@ int DescPinConf::read_chn_list(ChnList &list, kiv::util::BinaryStreamInput &in, 
   }
   // Sized only once the data can hold that many counts.
   if (nbr < 0 || static_cast<std::uint32_t>(nbr) > in.size() / 4) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "%1% (%2% pins announced)", err_msg, nbr);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "DescPinConf::read_chn_list(): %1% pins announced, more than the data holds.", nbr);
     return kiv::smev::Err_DATA_CORRUPTED;
   }
   list.resize(static_cast<std::size_t>(nbr));

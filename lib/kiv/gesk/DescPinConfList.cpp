@@ -74,8 +74,8 @@ int DescPinConfList::do_read(kiv::util::BinaryStreamInput &in) {
   }
   _def_conf = def_conf;
   if (nbr < 0 || static_cast<std::uint32_t>(nbr) > in.size() / MIN_REC_SIZE) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "DescPinConfList: size %1% impossible with %2% bytes left", nbr,
-            static_cast<unsigned>(in.size()));
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "DescPinConfList::do_read(): Size %1% impossible with %2% bytes left.",
+            nbr, static_cast<unsigned>(in.size()));
     return kiv::smev::Err_DATA_CORRUPTED;
   }
   for (std::int32_t i = 0; i < nbr; ++i) {

@@ -115,7 +115,8 @@ int DescPluginList::do_read(kiv::util::BinaryStreamInput &in) {
   }
   // A record takes 12 bytes at least, a link 4: lying counts fail here.
   if (nbr > in.size() / 12) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "%1% (%2% plug-ins announced)", err_list_0, nbr);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "DescPluginList::do_read(): %1% plug-ins announced, more than the data holds.", nbr);
     return kiv::smev::Err_DATA_CORRUPTED;
   }
   for (std::uint32_t i = 0; i < nbr; ++i) {
@@ -127,7 +128,8 @@ int DescPluginList::do_read(kiv::util::BinaryStreamInput &in) {
       return kiv::smev::Err_DATA_CORRUPTED;
     }
     if (nbr_links > in.size() / 4) {
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "%1% (%2% links announced)", err_links_0, nbr_links);
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+              "DescPluginList::do_read(): %1% links announced, more than the data holds.", nbr_links);
       return kiv::smev::Err_DATA_CORRUPTED;
     }
     info._ref_id_list.resize(nbr_links);

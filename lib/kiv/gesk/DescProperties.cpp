@@ -77,7 +77,8 @@ int DescProperties::do_read(kiv::util::BinaryStreamInput &in) {
   }
   // Each property takes two lengths at least: a lying count fails here.
   if (count > in.size() / 8) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "%1% (%2% properties announced)", err_0, count);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "DescProperties::do_read(): %1% properties announced, more than the data holds.", count);
     return kiv::smev::Err_DATA_CORRUPTED;
   }
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -24,7 +24,7 @@ int dispatch_fact(PluginFactoryInterface &fact, int cmd, void *arg) {
   case CmdFact::INSTANTIATE:
     if (auto *rec = HelperCallbackRec::use<CmdFact::Instantiate>(arg, cmd)) {
       if (rec->plugin_ptr == nullptr) {
-        KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "callback_from_host(): No communication point to instantiate.");
+        KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "dispatch_fact(): No communication point to instantiate.");
         return kiv::pibase::Err_GENERIC_FAILURE;
       }
       return fact.plug_instantiate(rec->unique_id_0, *rec->plugin_ptr);
@@ -56,8 +56,8 @@ int HelperCallbackFactory::callback_from_host(kiv::pibase::BidirComPoint *com, i
   try {
     return dispatch_fact(*fact_ptr, cmd, arg);
   } catch (...) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "callback_from_host(): Exception with opcode 0x%1X%.",
-            static_cast<unsigned>(cmd));
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "HelperCallbackFactory::callback_from_host(): Exception with opcode 0x%1X%.", static_cast<unsigned>(cmd));
     return kiv::smev::Err_EXCEPTION;
   }
 }

@@ -199,8 +199,8 @@ int HelperCallbackPluginDsp::callback_from_host(kiv::pibase::BidirComPoint *com,
   try {
     return dispatch_dsp(*plug_ptr, cmd, arg);
   } catch (...) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "callback_from_host(): Exception with opcode 0x%1X%.",
-            static_cast<unsigned>(cmd));
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "HelperCallbackPluginDsp::callback_from_host(): Exception with opcode 0x%1X%.", static_cast<unsigned>(cmd));
     return kiv::smev::Err_EXCEPTION;
   }
 }

@@ -10,7 +10,7 @@ class HelperCallbackRec {
 public:
   template <class T> static T *use(void *arg, int cmd) {
     if (arg == nullptr) {
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "dispatch(): No argument record for opcode 0x%1X%.",
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "HelperCallbackRec::use(): No argument record for opcode 0x%1X%.",
               static_cast<unsigned>(cmd));
     }
     return static_cast<T *>(arg);

@@ -38,9 +38,11 @@ int HelperCmdSender::send(kiv::pibase::BidirComPoint &com, kiv::pibase::BidirCom
   if (fnc_ptr == nullptr) {
     // A half-filled point: calling through it would crash the caller.
     if (cache_flag) {
-      KIV_LOG_CACHE(kiv::odbg::Debugger::Level_ERROR, "send(): Function pointer not set (%1%).", cmd_name(cmd));
+      KIV_LOG_CACHE(kiv::odbg::Debugger::Level_ERROR, "HelperCmdSender::send(): Function pointer not set (%1%).",
+                    cmd_name(cmd));
     } else {
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "send(): Function pointer not set (%1%).", cmd_name(cmd));
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "HelperCmdSender::send(): Function pointer not set (%1%).",
+              cmd_name(cmd));
     }
     return kiv::pibase::Err_GENERIC_FAILURE;
   }

@@ -193,8 +193,8 @@ int ParamChunk::read_ports(kiv::util::BinaryStreamInput &in) {
       in.read(val);
       if (!_cb_ptr->param_load_set(kiv::smev::ParamScope(scope), elt, index, val)) {
         KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-                "read_chunk_key(): Value refused (scope %1%, element %2%, index %3%).", int(scope), int(elt),
-                int(index));
+                "ParamChunk::read_chunk_key(): Value refused (scope %1%, element %2%, index %3%).", int(scope),
+                int(elt), int(index));
       }
     }
     in.seek_beg(std::uint32_t(chunk_end));

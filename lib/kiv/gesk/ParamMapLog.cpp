@@ -8,7 +8,7 @@ namespace kiv::gesk {
 
 void ParamMapLog::config(double val_min, double val_max) {
   if (!(val_min > 0) || !(val_max > 0)) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "config(): Both ends must be above 0; mapping unchanged.");
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "ParamMapLog::config(): Both ends must be above 0; mapping unchanged.");
     return;
   }
   _a = std::log(val_max) - std::log(val_min);

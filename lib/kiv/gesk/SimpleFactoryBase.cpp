@@ -138,9 +138,10 @@ int SimpleFactoryBase::do_plug_instantiate(const char *unique_id_0, kiv::pibase:
     try {
       plug_ptr->_inst_fnc_ptr(bdcp, *this, plug_ptr->_unique_id_0);
     } catch (const std::exception &e) {
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "do_plug_instantiate(): Exception: %1%", e.what());
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "SimpleFactoryBase::do_plug_instantiate(): Exception \"%1%\".",
+              e.what());
     } catch (...) {
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "do_plug_instantiate(): Exception.");
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "SimpleFactoryBase::do_plug_instantiate(): Exception.");
     }
   }
   if (bdcp._to_plug_fnc_ptr == nullptr || bdcp._plug_data_ptr == nullptr) {

@@ -107,7 +107,7 @@ void BlacklistMgr::do_add_libs_from_blacklist_file(const kiv::sys::FileRef &file
       _blacklist_lib.push_back(info);
     }
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("add_libs_from_blacklist_file(): Exception \"%1%\"", e.what());
+    KIV_LOG_ERR("BlacklistMgr::add_libs_from_blacklist_file(): Exception \"%1%\".", e.what());
   }
 }
 
@@ -136,7 +136,7 @@ void BlacklistMgr::do_add_plugs_from_blacklist_file(const kiv::sys::FileRef &fil
       _blacklist_plug.push_back(info);
     }
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("add_plugs_from_blacklist_file(): Exception \"%1%\"", e.what());
+    KIV_LOG_ERR("BlacklistMgr::add_plugs_from_blacklist_file(): Exception \"%1%\".", e.what());
   }
 }
 
@@ -154,7 +154,7 @@ void BlacklistMgr::do_add_from_task_file(const kiv::sys::FileRef &file) {
     }
     take_line(text, pos, date_txt, true, last_flag);
     if (info._mod_date.set(date_txt.c_str()) != 0) {
-      KIV_LOG_ERR("add_from_task_file(): Invalid date string for \"%1%\".", path.c_str());
+      KIV_LOG_ERR("BlacklistMgr::add_from_task_file(): Invalid date string for \"%1%\".", path.c_str());
       info = LibInfo(); // matches no library
     }
     std::string plug_id;
@@ -167,7 +167,7 @@ void BlacklistMgr::do_add_from_task_file(const kiv::sys::FileRef &file) {
       _blacklist_lib.push_back(info);
     }
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("add_from_task_file(): Exception \"%1%\"", e.what());
+    KIV_LOG_ERR("BlacklistMgr::add_from_task_file(): Exception \"%1%\".", e.what());
   }
 }
 
@@ -250,7 +250,7 @@ BlacklistMgr::FileRefSPtr BlacklistMgr::collect_file(const kiv::sys::FileRef &fo
   try {
     return kiv::sys::FileRefOp::enter(folder, name);
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("collect_file(): Exception \"%1%\"", e.what());
+    KIV_LOG_ERR("BlacklistMgr::collect_file(): Exception \"%1%\".", e.what());
   }
   return FileRefSPtr();
 }

@@ -96,9 +96,9 @@ int PluginFactoryInfoMgr::save_info_to_cache(const kiv::sys::FileRef &folder) {
     }
     return ret_val;
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("save_info_to_cache(): Exception \"%1%\"", e.what());
+    KIV_LOG_ERR("PluginFactoryInfoMgr::save_info_to_cache(): Exception \"%1%\".", e.what());
   } catch (...) {
-    KIV_LOG_ERR("save_info_to_cache(): Exception.");
+    KIV_LOG_ERR("PluginFactoryInfoMgr::save_info_to_cache(): Exception.");
   }
   return Err_EXCEPTION;
 }
@@ -282,7 +282,7 @@ int PluginFactoryInfoMgr::read_dir_file(const std::string &path) {
     return Err_CORRUPTED_DATA;
   }
   if (count < 0 || std::uint32_t(count) > in.size() / (STRING_SIZE_MIN + DATE_SIZE)) {
-    KIV_LOG_ERR("PluginFactoryInfoMgr: dir size %1% exceeds the data", count);
+    KIV_LOG_ERR("PluginFactoryInfoMgr::read_dir_file(): Dir size %1% exceeds the data.", count);
     return Err_CORRUPTED_DATA;
   }
   auto &dir_map = _ps_info.use_dir_map();
@@ -340,7 +340,7 @@ int PluginFactoryInfoMgr::read_fact_file(const std::string &path) {
     return Err_CORRUPTED_DATA;
   }
   if (nbr_plugs < 0 || std::uint32_t(nbr_plugs) > in.size() / 4) {
-    KIV_LOG_ERR("PluginFactoryInfoMgr: factory nbr_plugs %1% exceeds the data", nbr_plugs);
+    KIV_LOG_ERR("PluginFactoryInfoMgr::read_fact_file(): Plug-in count %1% exceeds the data.", nbr_plugs);
     return Err_CORRUPTED_DATA;
   }
   for (std::int32_t i = 0; i < nbr_plugs && ret_val == 0; ++i) {

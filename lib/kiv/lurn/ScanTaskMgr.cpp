@@ -46,7 +46,7 @@ int ScanTaskMgr::remove_task_file() {
       kiv::sys::FileRefOp::rm(*ref_sptr);
     }
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("remove_task_file(): Exception \"%1%\"", e.what());
+    KIV_LOG_ERR("ScanTaskMgr::remove_task_file(): Exception \"%1%\".", e.what());
   }
   return 0;
 }

@@ -188,8 +188,8 @@ int SplFileFmtWav::do_create_from_scratch(kiv::sys::File &file, int nbr_chn, Spl
   const std::int64_t len_ok = std::max<std::int64_t>(len, 0);
   const bool size_ok = chn_ok && len_ok <= _max_data_len_bytes / block_align;
   if (!bit_fmt_ok || !rate_ok || !chn_ok || !size_ok) {
-    KIV_LOG_ERR("do_create_from_scratch(): Invalid format (channels = %1%, bit format = %2%, sample rate = %3%, "
-                "length = %4%).",
+    KIV_LOG_ERR("SplFileFmtWav::do_create_from_scratch(): Invalid format (channels = %1%, bit format = %2%, "
+                "sample rate = %3%, length = %4%).",
                 nbr_chn, int(bit_fmt), std::isfinite(sample_freq) ? sample_freq : -1.0, len);
     return Err_VALUE_OUT_OF_RANGE;
   }
@@ -299,7 +299,8 @@ int SplFileFmtWav::do_read_data(kiv::sys::File &file, DataType *dst_ptr, std::in
 int SplFileFmtWav::do_write_data(kiv::sys::File &file, const DataType *src_ptr, std::int64_t pos, long len) {
   // The header's 32-bit length could not describe more.
   if (pos < 0 || len < 0 || pos > _max_data_len_bytes / _block_align - len) {
-    KIV_LOG_ERR("do_write_data(): Data would exceed the largest size of a file (pos = %1%, size = %2%).", pos, len);
+    KIV_LOG_ERR("SplFileFmtWav::do_write_data(): Data would exceed the largest size of a file (pos = %1%, size = %2%).",
+                pos, len);
     return Err_VALUE_OUT_OF_RANGE;
   }
   int ret = 0;

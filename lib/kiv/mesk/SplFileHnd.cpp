@@ -126,7 +126,7 @@ int SplFileHnd::set_dates(const kiv::sys::UtcTime &creation, const kiv::sys::Utc
 
 int SplFileHnd::check_open(const char *op_name_0) const {
   if (_mgr_ptr == nullptr) {
-    KIV_LOG_ERR("%1%(): the handle is not open.", op_name_0);
+    KIV_LOG_ERR("SplFileHnd::%1%(): The handle is not open.", op_name_0);
     return Err_UNKNOWN_FILE_HANDLE;
   }
   return 0;
@@ -134,7 +134,7 @@ int SplFileHnd::check_open(const char *op_name_0) const {
 
 int SplFileHnd::check_closed(const char *op_name_0) const {
   if (_mgr_ptr != nullptr) {
-    KIV_LOG_ERR("%1%(): the handle is already open.", op_name_0);
+    KIV_LOG_ERR("SplFileHnd::%1%(): The handle is already open.", op_name_0);
     return Err_FILE_ALREADY_OPENED;
   }
   return 0;

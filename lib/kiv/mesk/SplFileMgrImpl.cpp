@@ -279,7 +279,7 @@ std::string SplFileMgrImpl::make_key(const char *path_0) {
 
 bool SplFileMgrImpl::check_handle_free(const SplFileHnd &hnd, const char *op_name_0) const {
   if (_handle_map.find(&hnd) != _handle_map.end()) {
-    KIV_LOG_ERR("%1%(): the handle is already open.", op_name_0);
+    KIV_LOG_ERR("SplFileMgrImpl::%1%(): The handle is already open.", op_name_0);
     return false;
   }
   return true;

@@ -67,12 +67,12 @@ int SplFileUnique::create_new(const char *path_0, SplFileFmtMgr &fmt_mgr, const 
                               std::int64_t len) {
   // Refused before the file is touched: creation would empty an existing one.
   if (!fmt_desc.is_valid() || fmt_desc.get_nbr_chn() < 1) {
-    KIV_LOG_ERR("create_new(): Invalid format description (bit format = %1%, channels = %2%).",
+    KIV_LOG_ERR("SplFileUnique::create_new(): Invalid format description (bit format = %1%, channels = %2%).",
                 int(fmt_desc.get_bit_fmt()), fmt_desc.get_nbr_chn());
     return Err_VALUE_OUT_OF_RANGE;
   }
   if (len < 0) {
-    KIV_LOG_ERR("create_new(): Negative length (%1%).", len);
+    KIV_LOG_ERR("SplFileUnique::create_new(): Negative length (%1%).", len);
     return Err_OUT_OF_FILE;
   }
   int ret = _file.open(path_0, File::make_flags(true, true, true, true));

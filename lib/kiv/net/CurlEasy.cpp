@@ -508,7 +508,7 @@ std::size_t CurlEasy::signal_download(const kiv::util::Delegate &delegate, char 
   try {
     delegate.param_ref_signal(event);
   } catch (...) {
-    KIV_LOG_ERR("delegate_download_proc(): The receiver raised an exception; transfer stopped.");
+    KIV_LOG_ERR("CurlEasy::delegate_download_proc(): The receiver raised an exception; transfer stopped.");
     return len == 0 ? 1 : 0;
   }
   return event._out_len;
@@ -538,7 +538,7 @@ std::size_t CurlEasy::delegate_upload_proc(char *buffer_ptr, std::size_t size, s
   try {
     transfer._upload_delegate.param_ref_signal(event);
   } catch (...) {
-    KIV_LOG_ERR("delegate_upload_proc(): The receiver raised an exception; transfer stopped.");
+    KIV_LOG_ERR("CurlEasy::delegate_upload_proc(): The receiver raised an exception; transfer stopped.");
     return CURL_READFUNC_ABORT;
   }
   return event._out_len;
@@ -550,7 +550,7 @@ int CurlEasy::delegate_seek_proc(void *transfer_ptr, curl_off_t offset, int orig
   try {
     transfer._seek_delegate.param_ref_signal(event);
   } catch (...) {
-    KIV_LOG_ERR("delegate_seek_proc(): The receiver raised an exception; seek failed.");
+    KIV_LOG_ERR("CurlEasy::delegate_seek_proc(): The receiver raised an exception; seek failed.");
     return 1;
   }
   return event._out_interrupt_flag ? 1 : 0;
@@ -564,7 +564,7 @@ int CurlEasy::delegate_progress_proc(void *transfer_ptr, double download_total, 
   try {
     transfer._progress_delegate.param_ref_signal(event);
   } catch (...) {
-    KIV_LOG_ERR("delegate_progress_proc(): The receiver raised an exception; transfer stopped.");
+    KIV_LOG_ERR("CurlEasy::delegate_progress_proc(): The receiver raised an exception; transfer stopped.");
     return 1;
   }
   return event._out_interrupt_flag ? 1 : 0;
@@ -578,7 +578,7 @@ int CurlEasy::delegate_debug_proc(CURL * /*handle*/, curl_infotype type, char *d
     transfer._debug_delegate.param_ref_signal(event);
     return event._out_interrupt_flag ? 1 : 0;
   } catch (...) {
-    KIV_LOG_ERR("delegate_debug_proc(): The receiver raised an exception.");
+    KIV_LOG_ERR("CurlEasy::delegate_debug_proc(): The receiver raised an exception.");
     return 1;
   }
 }

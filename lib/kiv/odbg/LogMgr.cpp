@@ -1,7 +1,5 @@
 #include "kiv/odbg/LogMgr.h"
 
-#include "kiv/sys/CritSec.h"
-#include "kiv/util/LogMgr.h"
 
 #include <atomic>
 #include <cerrno>
@@ -112,7 +110,7 @@ void LogMgr::write_dump_abort(Debugger::Level level, const char *text_0, const c
 }
 
 void LogMgr::indent(long delta) {
-  kiv::sys::CritSec guard(_state_mutex);
+  std::lock_guard<std::mutex> guard(_state_mutex);
   _state._indent += delta;
 }
 
@@ -124,7 +122,7 @@ void LogMgr::create_as_win32_debugger(const Config &config) { select_sink(SinkTy
 
 void LogMgr::create_as_syslog(const char * /*ignored_0*/) {
   LogMgr &mgr = use_instance();
-  kiv::sys::CritSec guard(mgr._state_mutex);
+  std::lock_guard<std::mutex> guard(mgr._state_mutex);
   if (mgr._state._sink_type != SinkType_SYSLOG) {
     mgr._state._sink_type = SinkType_SYSLOG;
     std::strcpy(mgr._state._name, "main");
@@ -133,7 +131,7 @@ void LogMgr::create_as_syslog(const char * /*ignored_0*/) {
 
 void LogMgr::create_as_plugin(const char *name_0, PluginCallback callback) {
   LogMgr &mgr = use_instance();
-  kiv::sys::CritSec guard(mgr._state_mutex);
+  std::lock_guard<std::mutex> guard(mgr._state_mutex);
   mgr._state._sink_type = SinkType_PLUGIN;
   const size_t len = ::strnlen(or_empty(name_0), NAME_SIZE - 1);
   std::memcpy(mgr._state._name, or_empty(name_0), len);
@@ -143,7 +141,7 @@ void LogMgr::create_as_plugin(const char *name_0, PluginCallback callback) {
 
 void LogMgr::select_sink(SinkType sink_type, const Config &config) {
   LogMgr &mgr = use_instance();
-  kiv::sys::CritSec guard(mgr._state_mutex);
+  std::lock_guard<std::mutex> guard(mgr._state_mutex);
   if (mgr._state._sink_type == sink_type) {
     return;
   }
@@ -177,7 +175,14 @@ int LogMgr::create_as_util_app_data_logs(const char *maker_0, const char *produc
   make_folders(folder.data());
   std::printf("opening log %s\n", path.c_str());
   std::fflush(stdout);
-  return kiv::util::LogMgr::use_instance().open_file(path);
+  const FileSink sink = use_instance().copy_state()._file_sink;
+  return sink._open_file != nullptr ? sink._open_file(path) : -1;
+}
+
+void LogMgr::install_file_sink(const FileSink &sink) {
+  LogMgr &mgr = use_instance();
+  std::lock_guard<std::mutex> guard(mgr._state_mutex);
+  mgr._state._file_sink = sink;
 }
 
 void LogMgr::set_scope_crop(const char *marker_0) {
@@ -204,27 +209,27 @@ int LogMgr::execute_command(int cmd, PluginLogRecord *rec_ptr) {
 }
 
 LogMgr::SinkType LogMgr::get_sink_type() const {
-  kiv::sys::CritSec guard(_state_mutex);
+  std::lock_guard<std::mutex> guard(_state_mutex);
   return _state._sink_type;
 }
 
 LogMgr::Config LogMgr::get_config() const {
-  kiv::sys::CritSec guard(_state_mutex);
+  std::lock_guard<std::mutex> guard(_state_mutex);
   return _state._config;
 }
 
 std::string LogMgr::get_name() const {
-  kiv::sys::CritSec guard(_state_mutex);
+  std::lock_guard<std::mutex> guard(_state_mutex);
   return _state._name;
 }
 
 LogMgr::PluginCallback LogMgr::get_plugin_callback() const {
-  kiv::sys::CritSec guard(_state_mutex);
+  std::lock_guard<std::mutex> guard(_state_mutex);
   return _state._callback;
 }
 
 LogMgr::State LogMgr::copy_state() const {
-  kiv::sys::CritSec guard(_state_mutex);
+  std::lock_guard<std::mutex> guard(_state_mutex);
   return _state;
 }
 
@@ -249,13 +254,11 @@ int LogMgr::send_to_sink(const State &state, const PluginLogRecord &rec) {
   case SinkType_SYSLOG:
     return 0;
   case SinkType_UTIL: {
-    write_str(line_0, state, rec._name, rec._level, rec._text, rec._file, rec._function, rec._line);
-    kiv::util::LogMgr &file_mgr = kiv::util::LogMgr::use_instance();
-    if (rec._cached_flag != 0) {
-      file_mgr.write_cache(line_0, "", -1);
-    } else {
-      file_mgr.write(line_0, "", -1);
+    if (state._file_sink._write == nullptr) {
+      return 0;
     }
+    write_str(line_0, state, rec._name, rec._level, rec._text, rec._file, rec._function, rec._line);
+    state._file_sink._write(line_0, rec._cached_flag != 0);
     return 0;
   }
   case SinkType_PRINTF:

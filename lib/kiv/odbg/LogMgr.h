@@ -1,13 +1,14 @@
 #pragma once
 
 // The process's debug log manager: renders one tab-separated line per call and
-// sends it to the sink chosen for the process (by default the log-file writer
-// kiv::util::LogMgr). Any thread may log; rendering uses stack buffers only.
+// sends it to the sink chosen for the process (by default the log-file sink,
+// which the log-file writer kiv::util::LogMgr installs from above). Any
+// thread may log; rendering uses stack buffers only.
 
 #include "kiv/odbg/Debugger.h"
-#include "kiv/sys/Mutex.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace kiv::odbg {
@@ -28,7 +29,7 @@ public:
 
   enum SinkType : int32_t {
     SinkType_NONE = -1,
-    SinkType_UTIL = 0,           // the log-file writer kiv::util::LogMgr
+    SinkType_UTIL = 0,           // the installed log-file sink (kiv::util::LogMgr)
     SinkType_SYSLOG = 1,         // accepted, writes nothing
     SinkType_PRINTF = 2,         // standard output
     SinkType_WIN32_DEBUGGER = 3, // the debugger's output: standard error here
@@ -52,6 +53,15 @@ public:
 
   using PluginCallback = int (*)(int cmd, PluginLogRecord *rec_ptr);
 
+  // The log-file writer, installed by the library that owns it, so that this
+  // manager does not depend on it. Both calls may come from any thread.
+  struct FileSink {
+    // One rendered line; cached_flag: the line may wait in the writer's ring.
+    void (*_write)(const char *line_0, bool cached_flag) = nullptr;
+    // Opens (and empties) the log file; 0 or -1.
+    int (*_open_file)(const std::string &path) = nullptr;
+  };
+
   static const int NAME_SIZE = 256;      // with the terminating zero
   static const int LINE_MAX_LEN = 1024;  // rendered line, without the zero
   static const int PATH_MAX_LEN = 1284;
@@ -73,6 +83,8 @@ public:
   // Opens the log file in <app data>/<maker>/<product>/<file>; 0 or -1.
   static int create_as_util_app_data_logs(const char *maker_0, const char *product_0, const char *file_0,
                                           const Config &config);
+  // Replaces the log-file sink; lines for SinkType_UTIL are dropped while none is installed.
+  static void install_file_sink(const FileSink &sink);
   static void set_scope_crop(const char *marker_0);
   // The callback a host hands to its plug-ins: 0 when written, -1 for another
   // command, -2 for an unknown sink; the plug-in sink returns its callback's result.
@@ -93,6 +105,7 @@ private:
     char _name[NAME_SIZE] = "main";
     long _indent = 0;
     PluginCallback _callback = nullptr;
+    FileSink _file_sink;
   };
 
   LogMgr() = default;
@@ -110,9 +123,10 @@ private:
 
   friend struct LogMgrTestAccess;
 
-  // Guards _state. Nothing is called out while it is held, so a lock error
-  // (which is logged) can never come from a line being logged.
-  kiv::sys::Mutex _state_mutex;
+  // Guards _state. A plain lock: the system library's locks log their own
+  // errors, so they stand above this manager. Nothing is called out while it
+  // is held.
+  mutable std::mutex _state_mutex;
   State _state;
 };
 

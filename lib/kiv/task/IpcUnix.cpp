@@ -1,5 +1,7 @@
 #include "kiv/task/IpcUnix.h"
 
+#include "kiv/util/BigEndian.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -76,15 +78,11 @@ bool IpcUnix::get_peer_uid(int fd, uid_t &uid) {
 }
 
 void IpcUnix::encode_header(std::uint8_t *header_ptr, std::uint32_t size) {
-  header_ptr[0] = static_cast<std::uint8_t>(size >> 24);
-  header_ptr[1] = static_cast<std::uint8_t>(size >> 16);
-  header_ptr[2] = static_cast<std::uint8_t>(size >> 8);
-  header_ptr[3] = static_cast<std::uint8_t>(size);
+  kiv::util::BigEndian::write_uint32(header_ptr, size);
 }
 
 std::uint32_t IpcUnix::decode_header(const std::uint8_t *header_ptr) {
-  return (std::uint32_t(header_ptr[0]) << 24) | (std::uint32_t(header_ptr[1]) << 16) |
-         (std::uint32_t(header_ptr[2]) << 8) | std::uint32_t(header_ptr[3]);
+  return kiv::util::BigEndian::read_uint32(header_ptr);
 }
 
 } // namespace kiv::task

@@ -1,6 +1,7 @@
 #include "kiv/util/LogMgr.h"
 
 #include "kiv/conc/AtomicInt.h"
+#include "kiv/odbg/LogMgr.h"
 #include "kiv/sys/CritSec.h"
 #include "kiv/sys/Mutex.h"
 #include "kiv/sys/TimerReliable.h"
@@ -58,6 +59,27 @@ private:
   kiv::sys::CritSec _guard;
   bool _held_flag = false;
 };
+
+void sink_write(const char *line_0, bool cached_flag) {
+  LogMgr &mgr = LogMgr::use_instance();
+  if (cached_flag) {
+    mgr.write_cache(line_0, "", -1);
+  } else {
+    mgr.write(line_0, "", -1);
+  }
+}
+
+int sink_open_file(const std::string &path) { return LogMgr::use_instance().open_file(path); }
+
+// The debug log stands below this writer: the writer hands itself over as
+// the log's file sink while the program starts.
+[[maybe_unused]] const bool sink_installed_flag = [] {
+  kiv::odbg::LogMgr::FileSink sink;
+  sink._write = &sink_write;
+  sink._open_file = &sink_open_file;
+  kiv::odbg::LogMgr::install_file_sink(sink);
+  return true;
+}();
 
 void write_text(std::ostream &stream, const char *txt_0) {
   stream.write(txt_0, static_cast<std::streamsize>(std::char_traits<char>::length(txt_0)));

@@ -63,7 +63,7 @@ int MidiFileWriter::write(const char *path, const std::list<Track> &track_arr) {
 
 int MidiFileWriter::check_tracks(const std::list<Track> &track_arr) {
   if (track_arr.size() > MAX_NBR_TRACKS) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "write(): %1% tracks do not fit a MIDI file.",
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "MidiFileWriter::write(): %1% tracks do not fit a MIDI file.",
             static_cast<std::uint64_t>(track_arr.size()));
     return ERR_FORMAT;
   }
@@ -75,8 +75,8 @@ int MidiFileWriter::check_tracks(const std::list<Track> &track_arr) {
     for (const ChnEvent &evt : track._chn_event_arr) {
       if (!compute_delta_ticks(prev_timestamp, evt._timestamp, ticks)) {
         KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-                "write(): Event %1% of track %2% is too far from the one before to fit a MIDI file.", evt_index,
-                track_index);
+                "MidiFileWriter::write(): Event %1% of track %2% is too far from the one before to fit a MIDI file.",
+                evt_index, track_index);
         return ERR_FORMAT;
       }
       prev_timestamp = evt._timestamp;
@@ -84,7 +84,8 @@ int MidiFileWriter::check_tracks(const std::list<Track> &track_arr) {
     }
     if (!compute_delta_ticks(prev_timestamp, track._duration, ticks)) {
       KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-              "write(): The end of track %1% is too far from its last event to fit a MIDI file.", track_index);
+              "MidiFileWriter::write(): The end of track %1% is too far from its last event to fit a MIDI file.",
+              track_index);
       return ERR_FORMAT;
     }
     ++track_index;

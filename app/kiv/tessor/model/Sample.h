@@ -2,7 +2,7 @@
 
 #include "kiv/mem/SharedPtr.h"
 #include "kiv/sys/Guid.h"
-#include "kiv/tessor/client/pace/PeakData.h"
+#include "kiv/tessor/model/PeakData.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +21,7 @@ public:
   // Peak messages travel as signal 1 of the sample object.
   static constexpr int Signal_PEAK = 1;
 
-  using PeakDataSPtr = kiv::mem::SharedPtr<const kiv::tessor::client::pace::PeakData>;
+  using PeakDataSPtr = kiv::mem::SharedPtr<const PeakData>;
   // Receives the signal number and the message.
   using SignalHook = std::function<void(int signal, const PeakDataSPtr &data_sptr)>;
 

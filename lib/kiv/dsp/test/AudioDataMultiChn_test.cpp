@@ -93,10 +93,10 @@ TEST(AudioDataMultiChn, CountsOutOfRangeAreClampedWithAnErrorLine) {
   };
   const Case cases[] = {
       {"64 kept", 64, false, 64, nullptr},
-      {"65 by set_nbr_chn", 65, false, 64, "set_nbr_chn(): "},
-      {"100 by set_all", 100, true, 64, "set_all(): "},
-      {"-1 by set_nbr_chn", -1, false, 0, "set_nbr_chn(): "},
-      {"-7 by set_all", -7, true, 0, "set_all(): "},
+      {"65 by set_nbr_chn", 65, false, 64, "AudioDataMultiChn::set_nbr_chn(): "},
+      {"100 by set_all", 100, true, 64, "AudioDataMultiChn::set_all(): "},
+      {"-1 by set_nbr_chn", -1, false, 0, "AudioDataMultiChn::set_nbr_chn(): "},
+      {"-7 by set_all", -7, true, 0, "AudioDataMultiChn::set_all(): "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,7 +121,7 @@ TEST(AudioDataMultiChn, CountsOutOfRangeAreClampedWithAnErrorLine) {
   }
   kiv::test::LogCapture cap;
   EXPECT_EQ(AudioDataMultiChn(1000).get_nbr_chn(), 64);
-  EXPECT_TRUE(cap.contains("AudioDataMultiChn(): "));
+  EXPECT_TRUE(cap.contains("AudioDataMultiChn::AudioDataMultiChn(): "));
 }
 
 } // namespace

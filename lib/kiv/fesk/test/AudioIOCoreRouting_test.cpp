@@ -296,7 +296,7 @@ TEST_F(AudioIOCoreRouting, MappedInputIsReadDuringTheOwnersBlockOnly) {
   EXPECT_EQ(left, (std::vector<float>{2, 4, 6, 8, GARBAGE, GARBAGE, GARBAGE, GARBAGE}));
   EXPECT_EQ(right, (std::vector<float>{1, 3, 5, 7, GARBAGE, GARBAGE, GARBAGE, GARBAGE}));
   EXPECT_EQ(other, std::vector<float>(8, GARBAGE));
-  EXPECT_TRUE(cap.contains("get_mapped_input_data(): Invalid pin index (3, max : 0)."));
+  EXPECT_TRUE(cap.contains("AudioIOCore::get_mapped_input_data(): Invalid pin index (3, max : 0)."));
   // Outside a block there is nothing to read.
   kiv::dsp::AudioDataMultiChn data(1);
   data.set_chn(0, other.data());

@@ -162,7 +162,7 @@ TEST_F(AudioIOCoreControl, StaleIndicesAreRefusedWithOutputsAtTheirPresets) {
   int nbr = 77;
   EXPECT_EQ(_core->get_nbr_devices(nbr_engines, PinDir_OUT, nbr), Err_INVALID_DEVICE_INDEX);
   EXPECT_EQ(nbr, 0);
-  EXPECT_TRUE(cap.contains("do_get_nbr_devices(): Invalid engine index (" + std::to_string(nbr_engines) +
+  EXPECT_TRUE(cap.contains("AudioIOCore::do_get_nbr_devices(): Invalid engine index (" + std::to_string(nbr_engines) +
                            ", max : " + max_txt + ")."));
   nbr = 77;
   EXPECT_EQ(_core->get_nbr_devices(_jack_engine, PinDir(2), nbr), Err_INVALID_DEVICE_INDEX);
@@ -174,7 +174,7 @@ TEST_F(AudioIOCoreControl, StaleIndicesAreRefusedWithOutputsAtTheirPresets) {
 
   DeviceInfo info;
   EXPECT_EQ(_core->get_device_info(_jack_engine, PinDir_OUT, 1, info), Err_INVALID_DEVICE_INDEX);
-  EXPECT_TRUE(cap.contains("do_get_device_info(): Invalid device index (1, max : 0)."));
+  EXPECT_TRUE(cap.contains("AudioIOCore::do_get_device_info(): Invalid device index (1, max : 0)."));
   EXPECT_EQ(info.get_name(), "");
   EXPECT_EQ(_core->get_device_info(_jack_engine, PinDir_OUT, -1, info), Err_INVALID_DEVICE_INDEX);
 

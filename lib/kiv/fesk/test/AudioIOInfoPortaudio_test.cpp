@@ -123,8 +123,8 @@ TEST_F(Discovery, AnUnmappableDeviceIsSkipped) {
   _pa._map_fn = [this](int api, int, int real) { return api == _jack_api ? int(paInvalidDevice) : real; };
   kiv::test::LogCapture cap;
   EXPECT_EQ(_info.scan_audio_io(_pa), 0);
-  EXPECT_TRUE(cap.contains("scan_audio_io(): Cannot map device 0 of API " + std::to_string(_jack_api) +
-                           ", skipped."));
+  EXPECT_TRUE(cap.contains("AudioIOInfoPortaudio::scan_devices(): Cannot map device 0 of API " +
+                           std::to_string(_jack_api) + ", skipped."));
   const int engine = jack_engine();
   ASSERT_GE(engine, 0);
   EXPECT_TRUE(_info.get_device_info_list(engine, PinDir_IN).empty());
@@ -135,8 +135,8 @@ TEST_F(Discovery, ADeviceWithoutInformationIsSkipped) {
   _pa._device_info_fn = [](int, const PaDeviceInfo *) -> const PaDeviceInfo * { return nullptr; };
   kiv::test::LogCapture cap;
   EXPECT_EQ(_info.scan_audio_io(_pa), 0);
-  EXPECT_TRUE(cap.contains("scan_audio_io(): No information on device 0 of API " + std::to_string(_jack_api) +
-                           ", skipped."));
+  EXPECT_TRUE(cap.contains("AudioIOInfoPortaudio::scan_devices(): No information on device 0 of API " +
+                           std::to_string(_jack_api) + ", skipped."));
   EXPECT_TRUE(_info.get_device_info_list(jack_engine(), PinDir_OUT).empty());
 }
 

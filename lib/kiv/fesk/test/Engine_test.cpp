@@ -274,7 +274,7 @@ TEST_F(EngineOnJack, TheControlPanelIsAnAsioFacility) {
   EXPECT_EQ(_engine.open_ctrl_panel(PinDir_OUT, 0, nullptr), Err_CANNOT_OPEN_CTRL_PANEL);
   EXPECT_TRUE(cap.contains("show_asio_control_panel() error: -9979"));
   EXPECT_EQ(_engine.open_ctrl_panel(PinDir_OUT, 1, nullptr), Err_INVALID_DEVICE_INDEX);
-  EXPECT_TRUE(cap.contains("open_ctrl_panel(): Invalid device index (1, max : 0)."));
+  EXPECT_TRUE(cap.contains("Engine::open_ctrl_panel(): Invalid device index (1, max : 0)."));
 }
 
 TEST_F(EngineOnJack, DestroyingARunningEngineStopsAndForgetsIt) {

@@ -179,7 +179,7 @@ TEST(GeskDescMain, BadFramingIsRefusedBeforeAnyPart) {
          b.push_back(0);
          set32(b, 0, static_cast<std::uint32_t>(b.size()));
        },
-       "DescMain: sub desc not fully read"},
+       "DescMain::read_parts(): Sub desc not fully read (1 bytes left)."},
       {"string length past the part", [](Bytes &b) { set32(b, 20, 7); }, "DescUniqueId: Error while reading"},
       {"more parts than there are", [](Bytes &b) { set32(b, 8, 2); }, "DescMain: Error while reading sub desc size"},
   };

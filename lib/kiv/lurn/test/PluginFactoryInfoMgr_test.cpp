@@ -199,8 +199,9 @@ TEST(PluginFactoryInfoMgr, AFailingFolderFileEmptiesTheFolderMap) {
   const Case cases[] = {
       {make_dir_file(2, {"/x"}), "PluginFactoryInfoMgr: dir version mismatch"},
       {bad_fcc, "PluginFactoryInfoMgr: dir fcc mismatch"},
-      {make_dir_file(1, {"/x"}, 0x7FFFFFFF), "exceeds the data"},
-      {make_dir_file(1, {"/x"}, 2), "exceeds the data"},
+      {make_dir_file(1, {"/x"}, 0x7FFFFFFF),
+       "PluginFactoryInfoMgr::read_dir_file(): Dir size 2147483647 exceeds the data."},
+      {make_dir_file(1, {"/x"}, 2), "PluginFactoryInfoMgr::read_dir_file(): Dir size 2 exceeds the data."},
       {long_path, "PluginFactoryInfoMgr: Error while reading dir_path"},
   };
   for (const auto &c : cases) {

@@ -582,7 +582,7 @@ TEST(SplFileFmtWav, creation_refuses_what_it_could_not_read_back_and_writes_noth
     kiv::test::LogCapture cap;
     EXPECT_EQ(w.wav.create_from_scratch(w.file, c.nbr_chn, c.bit_fmt, c.rate, c.len), Err_VALUE_OUT_OF_RANGE)
         << c.name;
-    EXPECT_TRUE(cap.contains("do_create_from_scratch(): Invalid format")) << c.name;
+    EXPECT_TRUE(cap.contains("SplFileFmtWav::do_create_from_scratch(): Invalid format")) << c.name;
     EXPECT_FALSE(w.wav.is_file_valid()) << c.name;
     EXPECT_EQ(w.content().size(), 0u) << c.name;
   }
@@ -596,7 +596,7 @@ TEST(SplFileFmtWav, a_write_past_the_largest_data_size_writes_nothing) {
   const std::vector<float> frame(4, 0.0f);
   kiv::test::LogCapture cap;
   EXPECT_EQ(w.wav.write_data(w.file, frame.data(), 715827882, 1), Err_VALUE_OUT_OF_RANGE);
-  EXPECT_TRUE(cap.contains("do_write_data(): Data would exceed the largest size of a file"));
+  EXPECT_TRUE(cap.contains("SplFileFmtWav::do_write_data(): Data would exceed the largest size of a file"));
   EXPECT_EQ(w.wav.get_length(), 0);
   EXPECT_EQ(w.content().size(), 44u);
 }

@@ -284,7 +284,7 @@ TEST_F(SplFileMgrTest, a_closed_handle_gives_codes_and_invalid_values) {
     for (const auto &op : ops) {
       EXPECT_EQ(op(), Err_UNKNOWN_FILE_HANDLE) << round;
     }
-    EXPECT_TRUE(cap.contains("read_block(): the handle is not open.")) << round;
+    EXPECT_TRUE(cap.contains("SplFileHnd::read_block(): The handle is not open.")) << round;
     EXPECT_FALSE(hnd.is_open());
     EXPECT_EQ(hnd.get_length(), -1);
     EXPECT_EQ(hnd.get_nbr_chn(), -1);
@@ -313,7 +313,8 @@ TEST_F(SplFileMgrTest, opening_a_handle_that_is_open_is_refused) {
   EXPECT_EQ(hnd.create_copy(_mgr, (_dir / "d.wav").c_str(), ext), Err_FILE_ALREADY_OPENED);
   // Straight to the manager as well: one handle has one entry.
   EXPECT_EQ(_mgr.open(hnd, (_dir / "b.wav").c_str(), false), Err_FILE_ALREADY_OPENED);
-  EXPECT_TRUE(cap.contains("open(): the handle is already open."));
+  EXPECT_TRUE(cap.contains("SplFileHnd::open(): The handle is already open."));
+  EXPECT_TRUE(cap.contains("SplFileMgrImpl::open(): The handle is already open."));
   EXPECT_FALSE(kiv::sys::File::exist((_dir / "c.wav").c_str(), kiv::sys::File::ExistTypeFlag_FILE));
   EXPECT_EQ(hnd.get_length(), 10);
   EXPECT_FALSE(hnd.can_be_written());

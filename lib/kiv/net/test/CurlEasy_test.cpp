@@ -606,7 +606,8 @@ TEST_F(CurlEasyTest, a_receiver_that_refuses_bytes_or_raises_stops_the_transfer)
     transfer.set_download_delegate<LineRecorder, &LineRecorder::on_data>(receiver);
     EXPECT_EQ(transfer.perform(), CURLE_WRITE_ERROR);
     EXPECT_LE(receiver.lines.size(), 1u);
-    EXPECT_EQ(cap.contains("delegate_download_proc(): The receiver raised an exception; transfer stopped."), c.raise);
+    EXPECT_EQ(cap.contains("CurlEasy::delegate_download_proc(): The receiver raised an exception; transfer stopped."),
+              c.raise);
   }
 }
 

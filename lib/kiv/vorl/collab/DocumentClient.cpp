@@ -11,6 +11,7 @@
 #include "kiv/vorl/collab/DocumentObserverMaster.h"
 #include "kiv/vorl/file/DocumentReader.h"
 #include "kiv/vorl/file/DocumentWriter.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
@@ -21,10 +22,8 @@
 #include "kiv/vorl/tx/TxIdGenerator.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstring>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -43,6 +42,22 @@ DocumentClient &to_client(DocumentBase &document) {
 }
 
 } // namespace
+
+class DocumentClient::Change {
+public:
+  Change(DocumentClient &document, Controller controller) : _document(document) {
+    _document.pre_document_change_task(controller);
+  }
+  ~Change() {
+    _document.post_document_change_task();
+    _document.set_controller(Controller_NONE);
+  }
+  Change(const Change &) = delete;
+  Change &operator=(const Change &) = delete;
+
+private:
+  DocumentClient &_document;
+};
 
 DocumentClient::AutoUserInputs::AutoUserInputs(DocumentBase &document) : _document(to_client(document)) {
   _document._in_user_inputs_task_flag = true;
@@ -114,8 +129,8 @@ DataMaster DocumentClient::end_transaction_session() {
     data = _transactions_manager_aptr->concat(_tx_desc);
   }
   if (!data.empty()) {
-    send(data, _tx_desc, true, false);
-    send(data, _tx_desc, false, true);
+    send(data, _tx_desc, MsgRouting::siblings());
+    send(data, _tx_desc, MsgRouting::server());
     _need_document_changed_notification_flag = true;
   } else if (_tx_id_generator_aptr != nullptr) {
     // Identifiers stay dense: the next session reuses this one.
@@ -130,7 +145,7 @@ void DocumentClient::revert_transaction_session() {
   if (_transactions_manager_aptr != nullptr) {
     _transactions_manager_aptr->revert(_tx_desc);
   }
-  send(DataMaster(), _tx_desc, true, false);
+  send(DataMaster(), _tx_desc, MsgRouting::siblings());
   if (_tx_id_generator_aptr != nullptr) {
     _tx_id_generator_aptr->give_back();
   }
@@ -155,7 +170,7 @@ void DocumentClient::end_transaction() {
     KIV_LOG_ERR("DocumentClient::end_transaction(): a change made before the user id of %1% was known is not kept",
                 use_user_manager().get_self_user_name().c_str());
   }
-  send(data, _tx_desc, true, false);
+  send(data, _tx_desc, MsgRouting::siblings());
   _need_document_changed_notification_flag = true;
 }
 
@@ -190,7 +205,7 @@ void DocumentClient::push_send_transaction(const DataMaster &data, bool forward)
   } else {
     desc.promote_public();
   }
-  send(data, desc, true, true);
+  send(data, desc, MsgRouting::siblings_and_server());
 }
 
 void DocumentClient::send_history(Object &object, const DataMaster &tx_data,
@@ -213,7 +228,7 @@ void DocumentClient::send_history(Object &object, const DataMaster &tx_data,
   DataMaster data;
   data.assign(buf_sptr);
   data.lock();
-  send_ctl_msg(StdCtlMsg_HISTORY, data, false, true, false);
+  send_ctl_msg(StdCtlMsg_HISTORY, data, MsgRouting::siblings());
 }
 
 // A message whose fields or declared lengths run past its end is dropped
@@ -275,16 +290,11 @@ DataMaster DocumentClient::make_signal(std::int64_t ref, std::uint32_t type, con
 }
 
 bool DocumentClient::send_signal(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) {
-  MsgRouting routing;
-  routing._self_slot_flag = true;
-  routing._other_slots_flag = true;
-  return _parent.send_ctl_msg(StdCtlMsg_SIGNAL, make_signal(ref, type, data_sptr), routing);
+  return _parent.send_ctl_msg(StdCtlMsg_SIGNAL, make_signal(ref, type, data_sptr), MsgRouting::all_slots());
 }
 
 bool DocumentClient::send_signal_server(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) {
-  MsgRouting routing;
-  routing._network_flag = true;
-  return _parent.send_ctl_msg(StdCtlMsg_SIGNAL, make_signal(ref, type, data_sptr), routing);
+  return _parent.send_ctl_msg(StdCtlMsg_SIGNAL, make_signal(ref, type, data_sptr), MsgRouting::server());
 }
 
 void DocumentClient::receive_signal(const DataMaster &data, bool from_server_flag) {
@@ -321,20 +331,16 @@ void DocumentClient::incoming_transaction(const DataMaster &data, std::int64_t t
   if (!is_ready() || _transactions_manager_aptr == nullptr) {
     return;
   }
-  pre_document_change_task(Controller_NETWORK_EXT);
+  Change change(*this, Controller_NETWORK_EXT);
   _transactions_manager_aptr->execute_external(tx_id, data, rev_id);
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 void DocumentClient::transaction_approved(std::int64_t tx_id, std::int64_t rev_id) {
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
-  pre_document_change_task(Controller_NETWORK_ACK);
+  Change change(*this, Controller_NETWORK_ACK);
   _transactions_manager_aptr->acknowledge(tx_id, rev_id);
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 void DocumentClient::transaction_refused(std::int64_t tx_id) {
@@ -342,24 +348,20 @@ void DocumentClient::transaction_refused(std::int64_t tx_id) {
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
-  pre_document_change_task(Controller_NETWORK_DENY);
+  Change change(*this, Controller_NETWORK_DENY);
   _transactions_manager_aptr->deny(tx_id);
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 void DocumentClient::local_transaction(const DataMaster &data, const TxDesc &desc) {
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
-  pre_document_change_task(Controller_LOCAL);
+  Change change(*this, Controller_LOCAL);
   if (desc.is_public()) {
     _transactions_manager_aptr->replace_execute_local(desc, data);
   } else {
     _transactions_manager_aptr->push_execute_local(desc, data);
   }
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data) {
@@ -421,25 +423,19 @@ void DocumentClient::restore() {
   if (get_root() == nullptr) {
     return;
   }
-  pre_document_change_task(Controller_DOC_RELEASE);
+  Change change(*this, Controller_DOC_RELEASE);
   use_object_manager().release_root();
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 void DocumentClient::trash_latent_transactions() {
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
-  pre_document_change_task(Controller_TRASH);
-  VirtualMachine &vm = use_virtual_machine();
-  vm.run();
+  Change change(*this, Controller_TRASH);
+  VirtualMachine::Run run(use_virtual_machine());
   _transactions_manager_aptr->rollback();
   _transactions_manager_aptr->clear();
   _transactions_manager_aptr->reexecute();
-  vm.stop();
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 void DocumentClient::resend_latent_transactions() {
@@ -452,28 +448,28 @@ void DocumentClient::push_document_differential(const DataMaster &data) {
   if (_transactions_manager_aptr == nullptr || data.empty()) {
     return;
   }
-  pre_document_change_task(Controller_DOC_DIF);
+  Change change(*this, Controller_DOC_DIF);
   TxDesc desc = get_new_tx_desc();
   VirtualMachine &vm = use_virtual_machine();
   vm.set_mode_no_fault();
   vm.set_mode_direction(desc.get_tx_id());
   MachineCode code(data.data(), data.size());
-  vm.run();
-  int rc = vm.compile(code);
-  if (rc == 0) {
-    rc = vm.execute(code);
+  int rc = 0;
+  {
+    VirtualMachine::Run run(vm);
+    rc = vm.compile(code);
+    if (rc == 0) {
+      rc = vm.execute(code);
+    }
   }
-  vm.stop();
   if (rc == 0) {
     _transactions_manager_aptr->push_session(desc, data);
-    send(data, desc, true, true);
+    send(data, desc, MsgRouting::siblings_and_server());
   } else {
     KIV_LOG_ERR("DocumentClient::push_document_differential(): the differential does not run (%1%); dropped",
                 error_str(rc));
     _tx_id_generator_aptr->give_back();
   }
-  post_document_change_task();
-  set_controller(Controller_NONE);
 }
 
 // --- Documents -----------------------------------------------------------------
@@ -484,32 +480,25 @@ int DocumentClient::read_document(const DataMaster &data) {
                 use_user_manager().get_self_user_name().c_str());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
-  const std::uint8_t *text_ptr = data.data();
-  std::uint32_t text_size = data.size();
   Bytes inflated;
-  if (text_size >= 8 && std::memcmp(text_ptr, "zlib", 4) == 0) {
-    const std::uint32_t declared = (std::uint32_t{text_ptr[4]} << 24) | (std::uint32_t{text_ptr[5]} << 16) |
-                                   (std::uint32_t{text_ptr[6]} << 8) | std::uint32_t{text_ptr[7]};
-    if (declared > MAX_DOCUMENT_SIZE) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the document declares %1% bytes, more than %2%; dropped", declared,
-                  MAX_DOCUMENT_SIZE);
-      return Err_FILE_TOO_LONG;
-    }
-    inflated.resize(std::max<std::uint32_t>(declared, 1));
-    uLongf inflated_len = declared;
-    const int zrc = ::uncompress(inflated.data(), &inflated_len, text_ptr + 8, text_size - 8);
-    if (zrc != Z_OK) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the document does not inflate (zlib %1%); dropped", zrc);
-      return Err_CODEC_DEFLATE;
-    }
-    if (inflated_len != declared) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the document inflates to %1% bytes, not %2%; dropped",
-                  static_cast<std::uint64_t>(inflated_len), declared);
-      return Err_DOC_BOOTLEG;
-    }
-    text_ptr = inflated.data();
-    text_size = declared;
+  std::span<const std::uint8_t> text;
+  switch (unwrap_zlib_document({data.data(), data.size()}, MAX_DOCUMENT_SIZE, "DocumentClient::read_document()",
+                               inflated, text)) {
+  case ZlibFault::none:
+    break;
+  case ZlibFault::over_limit:
+    return Err_FILE_TOO_LONG;
+  case ZlibFault::cut_envelope:
+  case ZlibFault::less_than_declared:
+    return Err_DOC_BOOTLEG;
+  case ZlibFault::too_small:
+  case ZlibFault::over_ratio:
+  case ZlibFault::bad_stream:
+  case ZlibFault::more_than_declared:
+    return Err_CODEC_DEFLATE;
   }
+  const std::uint8_t *const text_ptr = text.data();
+  const auto text_size = static_cast<std::uint32_t>(text.size());
   return read_document_text(text_ptr, text_size);
 }
 
@@ -524,7 +513,7 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
     return rc;
   }
   if (get_root() == nullptr) {
-    pre_document_change_task(Controller_DOC_READ);
+    Change change(*this, Controller_DOC_READ);
     use_object_manager().create_root();
     rc = reader.exec(*this);
     if (rc != 0) {
@@ -532,11 +521,9 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
       set_controller(Controller_DOC_RELEASE);
       use_object_manager().release_root();
     }
-    post_document_change_task();
-    set_controller(Controller_NONE);
   } else {
     // Only the differences from the approved state, the latent work on top.
-    const BytesSptr current_sptr = write_document(true, false);
+    const BytesSptr current_sptr = write_document(LatentWork::leave_out, Form::plain);
     DocumentDifferentiator dif;
     rc = current_sptr->empty() ? Err_DOC_INTERNAL_SYSTEM_ERROR
                                : dif.load_src_no_copy(current_sptr->data(), current_sptr->size());
@@ -547,12 +534,10 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
       rc = dif.differentiate();
     }
     if (rc == 0) {
-      pre_document_change_task(Controller_DOC_READ);
+      Change change(*this, Controller_DOC_READ);
       roll_back_latent();
       rc = dif.exec(*this);
       reexecute_latent();
-      post_document_change_task();
-      set_controller(Controller_NONE);
     } else if (!current_sptr->empty()) {
       // Texts the differentiator cannot turn into one another (inline blob
       // data, for one) are read whole instead.
@@ -571,7 +556,7 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
 
 int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &previous_sptr) {
   const ClassDescriptionMaster &root_cdm = *get_root()->get_cdm();
-  pre_document_change_task(Controller_DOC_READ);
+  Change change(*this, Controller_DOC_READ);
   roll_back_latent();
   release_tree();
   use_object_manager().create_root(root_cdm);
@@ -587,25 +572,19 @@ int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &pr
     }
   }
   reexecute_latent();
-  post_document_change_task();
-  set_controller(Controller_NONE);
   return rc;
 }
 
 void DocumentClient::roll_back_latent() {
-  VirtualMachine &vm = use_virtual_machine();
-  vm.run();
+  VirtualMachine::Run run(use_virtual_machine());
   _transactions_manager_aptr->rollback();
   _machine_state = MachineState_ROLLBACKED;
-  vm.stop();
 }
 
 void DocumentClient::reexecute_latent() {
-  VirtualMachine &vm = use_virtual_machine();
-  vm.run();
+  VirtualMachine::Run run(use_virtual_machine());
   _transactions_manager_aptr->reexecute();
   _machine_state = MachineState_HEAD;
-  vm.stop();
 }
 
 void DocumentClient::release_tree() {
@@ -617,21 +596,21 @@ void DocumentClient::release_tree() {
 
 DocumentClient::BytesSptr DocumentClient::write_document() {
   set_controller(Controller_DOC_WRITE);
-  const BytesSptr buf_sptr = write_document(true, true);
+  const BytesSptr buf_sptr = write_document(LatentWork::leave_out, Form::zlib);
   post_document_change_task();
   set_controller(Controller_NONE);
   return buf_sptr;
 }
 
-DocumentClient::BytesSptr DocumentClient::write_document_head() { return write_document(false, true); }
+DocumentClient::BytesSptr DocumentClient::write_document_head() { return write_document(LatentWork::include, Form::zlib); }
 
-DocumentClient::BytesSptr DocumentClient::write_document(bool rollback_flag, bool zlib_flag) {
+DocumentClient::BytesSptr DocumentClient::write_document(LatentWork latent, Form form) {
   BytesSptr buf_sptr(new Bytes());
   if (get_root() == nullptr) {
     KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "DocumentClient::write_document(): No document available");
     return buf_sptr;
   }
-  const bool rollback = rollback_flag && _transactions_manager_aptr != nullptr;
+  const bool rollback = latent == LatentWork::leave_out && _transactions_manager_aptr != nullptr;
   if (rollback) {
     roll_back_latent();
   }
@@ -639,7 +618,7 @@ DocumentClient::BytesSptr DocumentClient::write_document(bool rollback_flag, boo
   {
     DataStreamOutput out;
     out.set_mem_output(*buf_sptr);
-    if (zlib_flag) {
+    if (form == Form::zlib) {
       out.set_filter_zlib();
     }
     DocumentWriter writer(*this, true);
@@ -706,19 +685,11 @@ void DocumentClient::post_document_change_task() {
   _need_document_changed_notification_flag = false;
 }
 
-void DocumentClient::send(const DataMaster &data, const TxDesc &desc, bool other_slots, bool network) {
-  MsgRouting routing;
-  routing._other_slots_flag = other_slots;
-  routing._network_flag = network;
+void DocumentClient::send(const DataMaster &data, const TxDesc &desc, const MsgRouting &routing) {
   _parent.send(data, desc, routing);
 }
 
-void DocumentClient::send_ctl_msg(std::uint32_t type, const DataMaster &data, bool self_slot, bool other_slots,
-                                  bool network) {
-  MsgRouting routing;
-  routing._self_slot_flag = self_slot;
-  routing._other_slots_flag = other_slots;
-  routing._network_flag = network;
+void DocumentClient::send_ctl_msg(std::uint32_t type, const DataMaster &data, const MsgRouting &routing) {
   _parent.send_ctl_msg(type, data, routing);
 }
 

@@ -3,6 +3,8 @@
 #include "kiv/mem/SharedPtr.h"
 #include "kiv/vorl/object/DataMaster.h"
 #include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
+#include "kiv/vorl/collab/MsgRouting.h"
 #include "kiv/vorl/tx/TxDesc.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 
@@ -63,9 +65,9 @@ public:
 
   using BytesSptr = kiv::mem::SharedPtr<Bytes>;
 
-  // Largest inflated length a "zlib" document may declare: a lying header
-  // must not make the replica allocate without limit.
-  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = 256u << 20;
+  // Largest inflated length a "zlib" document may declare (the one limit of
+  // every reader of the envelope).
+  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = MAX_ZLIB_DOCUMENT_SIZE;
 
   DocumentClient(DocumentClientMasterSlot &parent, const std::string &user_name, int thread_id);
   ~DocumentClient() override;
@@ -166,15 +168,22 @@ private:
   void revert_transaction_session();
   TxDesc get_new_tx_desc();
   void pre_document_change_task(Controller controller);
-  void send(const DataMaster &data, const TxDesc &desc, bool other_slots, bool network);
-  void send_ctl_msg(std::uint32_t type, const DataMaster &data, bool self_slot, bool other_slots, bool network);
+  // A document change: the controller set, the post phase run and the
+  // controller back to NONE when the scope ends, whichever way it ends.
+  class Change;
+  // Which state write_document writes, and in which form.
+  enum class LatentWork { include, leave_out };
+  enum class Form { plain, zlib };
+
+  void send(const DataMaster &data, const TxDesc &desc, const MsgRouting &routing);
+  void send_ctl_msg(std::uint32_t type, const DataMaster &data, const MsgRouting &routing);
   void receive_history(const DataMaster &data);
   // from_server_flag: the signal came from the network.
   void receive_signal(const DataMaster &data, bool from_server_flag);
   DataMaster make_signal(std::int64_t ref, std::uint32_t type, const BytesSptr &data_sptr) const;
-  // Writes the replica's current state; rollback_flag: without the latent
-  // transactions; zlib_flag: in the "zlib" wrapper.
-  BytesSptr write_document(bool rollback_flag, bool zlib_flag);
+  // Writes the replica's current state, with or without the latent
+  // transactions, as plain text or in the "zlib" wrapper.
+  BytesSptr write_document(LatentWork latent, Form form);
   int read_document_text(const std::uint8_t *text_ptr, std::uint32_t text_size);
   // Replaces the whole tree by the read document, the latent work on top;
   // on failure the previous approved state is read back.

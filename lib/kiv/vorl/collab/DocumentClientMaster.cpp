@@ -7,23 +7,19 @@
 #include "kiv/vorl/object/DataMaster.h"
 #include "kiv/vorl/collab/DocumentClientMasterSlot.h"
 #include "kiv/vorl/file/DocumentReader.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/collab/SessionManagerInterface.h"
 #include "kiv/vorl/tx/TxDesc.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 
-#include <zlib.h>
-
-#include <cstring>
+#include <span>
 #include <memory>
 #include <stdexcept>
 
 namespace kiv::vorl {
 
 namespace {
-
-// Largest inflated document accepted from the server.
-constexpr std::uint32_t MAX_DOCUMENT_SIZE = 256u << 20;
 
 kiv::task::RunLoopBase &use_current_run_loop() {
   kiv::task::RunLoopBase *const run_loop_ptr = kiv::task::RunLoopBase::get_current();
@@ -36,33 +32,29 @@ kiv::task::RunLoopBase &use_current_run_loop() {
 }
 
 // The document text of data, inflated into inflated when it comes in the
-// "zlib" envelope. 0 or a negative Err_ code.
+// "zlib" envelope (the refusal logged). 0 or a negative Err_ code.
 int unwrap_document(const DataMaster &data, std::vector<std::uint8_t> &inflated, const std::uint8_t *&text_ptr,
                     std::uint32_t &text_size) {
-  text_ptr = data.data();
-  text_size = data.size();
-  if (text_size < 4 || std::memcmp(text_ptr, "zlib", 4) != 0) {
+  std::span<const std::uint8_t> text;
+  const ZlibFault fault = unwrap_zlib_document({data.data(), data.size()}, MAX_ZLIB_DOCUMENT_SIZE,
+                                               "DocumentClientMaster::process_read_doc()", inflated, text);
+  text_ptr = text.data();
+  text_size = static_cast<std::uint32_t>(text.size());
+  switch (fault) {
+  case ZlibFault::none:
     return 0;
-  }
-  if (text_size < 8) {
-    return Err_DOC_BOOTLEG;
-  }
-  const std::uint32_t declared = (std::uint32_t{text_ptr[4]} << 24) | (std::uint32_t{text_ptr[5]} << 16) |
-                                 (std::uint32_t{text_ptr[6]} << 8) | std::uint32_t{text_ptr[7]};
-  if (declared > MAX_DOCUMENT_SIZE) {
+  case ZlibFault::over_limit:
     return Err_FILE_TOO_LONG;
-  }
-  inflated.resize(declared);
-  uLongf inflated_size = declared;
-  if (uncompress(inflated.data(), &inflated_size, text_ptr + 8, text_size - 8) != Z_OK) {
-    return Err_CODEC_DEFLATE;
-  }
-  if (inflated_size != declared) {
+  case ZlibFault::cut_envelope:
+  case ZlibFault::less_than_declared:
     return Err_DOC_BOOTLEG;
+  case ZlibFault::too_small:
+  case ZlibFault::over_ratio:
+  case ZlibFault::bad_stream:
+  case ZlibFault::more_than_declared:
+    break;
   }
-  text_ptr = inflated.data();
-  text_size = declared;
-  return 0;
+  return Err_CODEC_DEFLATE;
 }
 
 } // namespace
@@ -145,7 +137,7 @@ int DocumentClientMaster::connect() {
   out.write(_rev_id);
   DataMaster greeting;
   greeting.assign(bytes_aptr);
-  send_ctl_msg(nullptr, StdCtlMsg_HELLO, greeting, MsgRouting{false, false, true});
+  send_ctl_msg(nullptr, StdCtlMsg_HELLO, greeting, MsgRouting::server());
   return 0;
 }
 
@@ -299,11 +291,11 @@ void DocumentClientMaster::process_read_doc(kiv::task::Event &event) {
   std::vector<std::uint8_t> inflated;
   const std::uint8_t *text_ptr = nullptr;
   std::uint32_t text_size = 0;
-  int rc = unwrap_document(data, inflated, text_ptr, text_size);
-  DocumentReader reader;
-  if (rc == 0) {
-    rc = reader.load_no_copy(text_ptr, text_size);
+  if (unwrap_document(data, inflated, text_ptr, text_size) != 0) {
+    return;
   }
+  DocumentReader reader;
+  int rc = reader.load_no_copy(text_ptr, text_size);
   if (rc == 0) {
     rc = reader.read();
   }

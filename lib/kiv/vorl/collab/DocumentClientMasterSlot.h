@@ -181,10 +181,15 @@ private:
   void post(kiv::task::Event &event);
   // A call from the master: in HOST mode down the pipe, else as a task
   // event; the fields go in the same order both ways.
-  template <class... Fields> void forward(EventType type, const Fields &...fields);
+  // Fields: the message's list (private/SlotHostMsg.h), checked at compile time.
+  template <EventType Type, class... Fields> void forward(const Fields &...fields);
   void process(kiv::task::Event &event);
 
-  // HOST side of the pipe.
+  // HOST side of the pipe (DocumentClientMasterSlotHost.cpp).
+  void host_init();
+  void host_restore();
+  void host_notify_connected();
+  void host_notify_disconnected();
   bool host_send(const Bytes &msg);
   bool host_send_event(EventType type);
   // Waits for the guest's reply, bounded; false when none came.
@@ -193,10 +198,12 @@ private:
   void host_stop_reader();
   void host_receive(const kiv::task::IpcData &ipc_data);
 
-  // GUEST side of the pipe.
+  // GUEST side of the pipe (DocumentClientMasterSlotGuest.cpp).
   // The task event of a host message, not sent yet; null when dropped.
   kiv::task::Event *guest_receive(const kiv::task::IpcData &ipc_data);
   bool guest_send(const Bytes &msg);
+  bool guest_send_tx(const DataMaster &data, const TxDesc &desc, const MsgRouting &routing);
+  bool guest_send_ctl_msg(std::uint32_t type, const DataMaster &data, const MsgRouting &routing);
   void guest_reply(ToHostEventType type);
 
   std::atomic<kiv::sys::ThreadMgr::IdType> _thread{0};

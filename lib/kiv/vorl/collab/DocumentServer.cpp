@@ -3,15 +3,8 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
-#include "kiv/util/BinaryStreamOutputNa.h"
-#include "kiv/vorl/object/ClassDescManager.h"
-#include "kiv/vorl/collab/ComLayerMsgType.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/collab/ComLayerServer.h"
-#include "kiv/vorl/file/DataStreamInput.h"
-#include "kiv/vorl/file/DataStreamOutput.h"
-#include "kiv/vorl/file/DocumentParser.h"
-#include "kiv/vorl/file/DocumentReader.h"
-#include "kiv/vorl/file/DocumentWriter.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
@@ -21,52 +14,38 @@
 #include "kiv/vorl/tx/VirtualMachine.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 
-#include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
-#include <zlib.h>
 
 namespace kiv::vorl {
 
 namespace {
 
-constexpr std::uint32_t ZLIB_HEADER_SIZE = 8;  // "zlib" and the inflated length
 constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
-// zlib never inflates one byte to more than about a thousand: a declared
-// length past that bound is a lie, refused before anything is allocated.
-constexpr std::uint64_t ZLIB_MAX_RATIO = 1032;
-// A user id announcement: the name (count and at most 60 bytes) and the id.
-constexpr std::uint32_t USER_ID_MSG_SIZE = 68;
 
 bool is_white_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::uint32_t read_be32(const std::uint8_t *ptr) {
-  return (static_cast<std::uint32_t>(ptr[0]) << 24) | (static_cast<std::uint32_t>(ptr[1]) << 16) |
-         (static_cast<std::uint32_t>(ptr[2]) << 8) | static_cast<std::uint32_t>(ptr[3]);
 }
 
 } // namespace
 
 DocumentServer::DocumentServer(ComLayerServer &com_layer) : _com_layer(com_layer) {
   _com_layer.bind(*this);
-  set_controller(Controller_SERVER);
-  use_object_manager().create_root();
-  // Building the root records nothing that anyone needs.
-  get_tx_data_aptr();
-  post_document_change_task();
-  set_controller(Controller_NONE);
+  {
+    Change change(*this, Controller_SERVER);
+    use_object_manager().create_root();
+    // Building the root records nothing that anyone needs.
+    get_tx_data_aptr();
+  }
   _rev_id = 1;
 }
 
 DocumentServer::~DocumentServer() {
-  set_controller(Controller_DOC_RELEASE);
-  use_object_manager().release_root();
-  get_tx_data_aptr();
-  post_document_change_task();
-  set_controller(Controller_NONE);
+  {
+    Change change(*this, Controller_DOC_RELEASE);
+    use_object_manager().release_root();
+    get_tx_data_aptr();
+  }
   _cached_doc_data.clear();
   _int_ext_map.clear();
   _client_map.clear();
@@ -120,9 +99,9 @@ const DocumentServer::ClientInfo *DocumentServer::find_greeted(const std::string
 }
 
 int DocumentServer::incoming_transaction(const std::string &client, kiv::util::BinaryStreamInput &message) {
-  std::int64_t tx_id = 0;
+  com_layer_msg::CsTx msg;
   std::uint32_t tx_size = 0;
-  if (message.read(tx_id) != 0 || message.read(tx_size) != 0 || tx_size != message.size()) {
+  if (!com_layer_msg::decode(message, msg, &tx_size)) {
     KIV_LOG_ERR("DocumentServer::receive(): Malformed transaction from \"%1%\" (%2% bytes declared, %3% left); "
                 "dropped.",
                 client.c_str(), tx_size, message.size());
@@ -132,10 +111,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   if (info_ptr == nullptr) {
     return -1;
   }
-  const std::uint8_t *tx_ptr = nullptr;
-  if (tx_size != 0) {
-    message.read(tx_ptr, tx_size);
-  }
+  const std::int64_t tx_id = msg._tx_id;
+  const std::uint8_t *const tx_ptr = msg._tx.data();
   const int user_id = info_ptr->_user_id;
 
   std::vector<std::uint8_t> report_arr;
@@ -151,8 +128,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 
   ValidationReportWriter report(report_arr);
   int rc = 0;
-  set_controller(Controller_NETWORK_EXT);
   {
+    Change change(*this, Controller_NETWORK_EXT);
     VirtualMachine &vm = use_virtual_machine();
     MachineCode code(tx_ptr, tx_size);
     code.set_mode_safe();
@@ -161,9 +138,8 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     rc = vm.compile(code);
     if (rc == 0) {
       vm.set_mode_direction(tx_id);
-      vm.run();
+      VirtualMachine::Run run(vm);
       rc = vm.execute(code);
-      vm.stop();
     }
     if (rc == 0 && _document_validator_ptr != nullptr && get_root() != nullptr) {
       enable_post(true);
@@ -174,46 +150,28 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
         rc = Err_VM_VALIDATION_FAILED;
         vm.set_mode_no_fault();
         vm.set_mode_direction(-tx_id);
-        vm.run();
+        VirtualMachine::Run run(vm);
         if (vm.execute(code) != 0) {
           KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% refused by the validator could not be undone.",
                       tx_id);
           rc = Err_VM_INTERNAL_SYSTEM_ERROR;
         }
-        vm.stop();
       }
     }
-  }
-  report.flush();
+    report.flush();
 
-  if (rc == 0) {
-    increment_rev_id();
-    std::uint8_t ack[17];
-    kiv::util::BinaryStreamOutputNa out(ack, sizeof(ack));
-    out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_ACK));
-    out.write(tx_id);
-    out.write(_rev_id);
-    _com_layer.send(client, out.data(), out.size());
-    if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
-      std::vector<std::uint8_t> ext;
-      ext.reserve(21 + tx_size);
-      kiv::util::BinaryStreamOutput ext_out(ext);
-      ext_out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_EXT));
-      ext_out.write(tx_id);
-      ext_out.write(_rev_id);
-      ext_out.write(tx_size);
-      if (tx_size != 0) {
-        ext_out.write(tx_ptr, tx_size);
+    if (rc == 0) {
+      increment_rev_id();
+      send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
+      if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
+        const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, msg._tx});
+        broadcast(client, ext.data(), static_cast<std::uint32_t>(ext.size()));
       }
-      broadcast(client, ext.data(), static_cast<std::uint32_t>(ext.size()));
+      _com_layer.notify_document_need_flush();
+    } else {
+      send_deny(client, tx_id, report_arr);
     }
-    _com_layer.notify_document_need_flush();
-  } else {
-    send_deny(client, tx_id, report_arr);
   }
-
-  post_document_change_task();
-  set_controller(Controller_NONE);
   if (rc == Err_VM_INTERNAL_SYSTEM_ERROR) {
     return -2;
   }
@@ -226,19 +184,21 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 }
 
 int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::BinaryStreamInput &message) {
-  std::uint32_t type = 0;
+  com_layer_msg::CsCtl msg;
   std::uint32_t size = 0;
-  if (message.read(type) != 0 || message.read(size) != 0 || size != message.size()) {
+  if (!com_layer_msg::decode(message, msg, &size)) {
     KIV_LOG_ERR("DocumentServer::receive(): Malformed control message from \"%1%\" (%2% bytes declared, %3% left); "
                 "dropped.",
                 client.c_str(), size, message.size());
     return -1;
   }
+  const std::uint32_t type = msg._ctl_type;
+  kiv::util::BinaryStreamInput payload(msg._payload.data(), static_cast<std::uint32_t>(msg._payload.size()));
   switch (type) {
   case StdCtlMsg_HELLO:
-    return incoming_hello(client, message);
+    return incoming_hello(client, payload);
   case StdCtlMsg_SIGNAL:
-    return incoming_signal(client, message);
+    return incoming_signal(client, payload);
   default:
     KIV_LOG_ERR("DocumentServer::receive(): Control message %1% from \"%2%\" is not one the server handles; dropped.",
                 type, client.c_str());
@@ -341,7 +301,7 @@ int DocumentServer::incoming_signal(const std::string &client, kiv::util::Binary
 
 void DocumentServer::send_signal_client(const std::string &client, std::int64_t ref, std::uint32_t type,
                                         const std::uint8_t *data, std::uint32_t size) {
-  if (size > std::numeric_limits<std::uint32_t>::max() - SIGNAL_HEADER_SIZE - 9) {
+  if (size > std::numeric_limits<std::uint32_t>::max() - SIGNAL_HEADER_SIZE - com_layer_msg::ScCtl::HEAD_SIZE) {
     KIV_LOG_ERR("DocumentServer::send_signal_client(): A signal of %1% bytes does not fit a message; dropped.", size);
     return;
   }
@@ -358,29 +318,15 @@ void DocumentServer::send_signal_client(const std::string &client, std::int64_t 
 }
 
 void DocumentServer::send_deny(const std::string &client, std::int64_t tx_id, const std::vector<std::uint8_t> &report) {
-  std::vector<std::uint8_t> msg;
-  msg.reserve(13 + report.size());
-  kiv::util::BinaryStreamOutput out(msg);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_DENY));
-  out.write(tx_id);
-  out.write(static_cast<std::uint32_t>(report.size()));
-  if (!report.empty()) {
-    out.write(report.data(), static_cast<std::uint32_t>(report.size()));
-  }
-  _com_layer.send(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
+  send(client, com_layer_msg::encode(com_layer_msg::ScTxDeny{tx_id, report}));
 }
 
 void DocumentServer::send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data,
                                   std::uint32_t size) {
-  std::vector<std::uint8_t> msg;
-  msg.reserve(9 + static_cast<std::size_t>(size));
-  kiv::util::BinaryStreamOutput out(msg);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_CTL));
-  out.write(type);
-  out.write(size);
-  if (size != 0) {
-    out.write(data, size);
-  }
+  send(client, com_layer_msg::encode(com_layer_msg::ScCtl{type, com_layer_msg::View(data, size)}));
+}
+
+void DocumentServer::send(const std::string &client, const std::vector<std::uint8_t> &msg) {
   _com_layer.send(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
 }
 
@@ -393,24 +339,21 @@ void DocumentServer::broadcast(const std::string &except_client, const std::uint
 }
 
 void DocumentServer::broadcast_user_id(const std::string &user_name, int user_id) {
-  const auto encode = [](std::uint8_t *buf, const std::string &name, int id) {
-    // Each SC_CTL message: type byte, control type, payload length, payload.
-    kiv::util::BinaryStreamOutputNa out(buf, 9 + USER_ID_MSG_SIZE);
-    out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_CTL));
-    out.write(static_cast<std::uint32_t>(StdCtlMsg_SET_USER_ID));
-    out.write(static_cast<std::uint32_t>(8 + name.size()));
+  // An SC_CTL message whose payload is the name and the id.
+  const auto encode = [](const std::string &name, int id) {
+    std::vector<std::uint8_t> payload;
+    kiv::util::BinaryStreamOutput out(payload);
     out.write(name);
     out.write(static_cast<std::uint32_t>(id));
-    return out.size();
+    return com_layer_msg::encode(com_layer_msg::ScCtl{StdCtlMsg_SET_USER_ID, payload});
   };
   const auto it = _int_ext_map.find(user_name);
   if (it == _int_ext_map.end()) {
     return;
   }
   const std::string &client = it->second;
-  std::uint8_t buf[9 + USER_ID_MSG_SIZE];
-  std::uint32_t size = encode(buf, user_name, user_id);
-  _com_layer.send(client, buf, size);
+  const std::vector<std::uint8_t> msg = encode(user_name, user_id);
+  send(client, msg);
   for (const auto &[other_name, other_id] : use_user_manager().get_user_name_id_map()) {
     // Names from a loaded document were never checked against the buffer.
     if (other_name == user_name) {
@@ -420,12 +363,9 @@ void DocumentServer::broadcast_user_id(const std::string &user_name, int user_id
       KIV_LOG_ERR("DocumentServer::receive(): User \"%1%\" has a name too long to announce.", other_name.c_str());
       continue;
     }
-    std::uint8_t other_buf[9 + USER_ID_MSG_SIZE];
-    const std::uint32_t other_size = encode(other_buf, other_name, other_id);
-    _com_layer.send(client, other_buf, other_size);
+    send(client, encode(other_name, other_id));
   }
-  size = encode(buf, user_name, user_id);
-  broadcast(client, buf, size);
+  broadcast(client, msg.data(), static_cast<std::uint32_t>(msg.size()));
 }
 
 // --- Changes made by the server ------------------------------------------------
@@ -439,14 +379,7 @@ bool DocumentServer::publish_self_transaction(bool increment_first_flag) {
     increment_rev_id();
   }
   const std::int64_t tx_id = _tx_id_generator.get();
-  std::vector<std::uint8_t> ext;
-  ext.reserve(21 + data_aptr->size());
-  kiv::util::BinaryStreamOutput out(ext);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_EXT));
-  out.write(tx_id);
-  out.write(_rev_id);
-  out.write(static_cast<std::uint32_t>(data_aptr->size()));
-  out.write(data_aptr->data(), static_cast<std::uint32_t>(data_aptr->size()));
+  const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, *data_aptr});
   broadcast(std::string(), ext.data(), static_cast<std::uint32_t>(ext.size()));
   if (!increment_first_flag) {
     increment_rev_id();
@@ -487,198 +420,6 @@ void DocumentServer::post_document_change_task() {
     root_ptr->synchronize();
   }
   enable_post(false);
-}
-
-// --- Files -----------------------------------------------------------------------
-
-int DocumentServer::write(DataStreamOutput &out) {
-  DocumentWriter writer(*this, true);
-  const int rc = writer.write(out);
-  const int close_rc = out.close();
-  return (rc != 0) ? rc : close_rc;
-}
-
-int DocumentServer::write_mem(std::vector<std::uint8_t> &data) {
-  DataStreamOutput out;
-  out.set_mem_output(data);
-  out.set_filter_zlib();
-  return write(out);
-}
-
-int DocumentServer::write_mem_no_comp(std::vector<std::uint8_t> &data) {
-  DataStreamOutput out;
-  out.set_mem_output(data);
-  return write(out);
-}
-
-int DocumentServer::write_mem(std::string &str) {
-  DataStreamOutput out;
-  out.set_mem_output(str);
-  out.set_filter_zlib();
-  return write(out);
-}
-
-int DocumentServer::write_disk(const char *path_0) {
-  DataStreamOutput out;
-  const int rc = out.set_file_output(path_0);
-  if (rc != 0) {
-    KIV_LOG_ERR("DocumentServer::write_disk(): Cannot open \"%1%\".", path_0);
-    return rc;
-  }
-  return write(out);
-}
-
-int DocumentServer::read_disk(const char *path_0) {
-  DataStreamInput in;
-  const int rc = in.open(path_0);
-  if (rc != 0) {
-    KIV_LOG_ERR("DocumentServer::read_disk(): Cannot read \"%1%\" (%2%).", path_0, error_str(rc));
-    return rc;
-  }
-  return read_mem(in.data(), in.size());
-}
-
-int DocumentServer::read_mem(const std::uint8_t *data, std::uint32_t size) {
-  if (data == nullptr || size <= ZLIB_HEADER_SIZE) {
-    KIV_LOG_ERR("DocumentServer::read_mem(): %1% bytes cannot hold a document.", size);
-    return Err_DOC_BOOTLEG;
-  }
-  std::vector<std::uint8_t> inflated;
-  const std::uint8_t *text_ptr = data;
-  std::uint32_t text_size = size;
-  if (std::memcmp(data, "zlib", 4) == 0) {
-    const std::uint32_t declared = read_be32(data + 4);
-    const std::uint64_t bound = static_cast<std::uint64_t>(size - ZLIB_HEADER_SIZE) * ZLIB_MAX_RATIO + 64;
-    if (declared <= 4 || declared > bound) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): The envelope declares %1% bytes from %2% compressed ones.", declared,
-                  size - ZLIB_HEADER_SIZE);
-      return Err_DOC_BOOTLEG;
-    }
-    inflated.resize(declared);
-    uLongf inflated_size = declared;
-    const int z_rc = uncompress(inflated.data(), &inflated_size, data + ZLIB_HEADER_SIZE, size - ZLIB_HEADER_SIZE);
-    if (z_rc != Z_OK) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): zlib cannot inflate the document (%1%).", z_rc);
-      // No room left means the stream holds more than it declares.
-      return (z_rc == Z_BUF_ERROR) ? Err_DOC_BOOTLEG : Err_CODEC_DEFLATE;
-    }
-    if (inflated_size != declared) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): The document inflates to %1% bytes, not the declared %2%.",
-                  static_cast<unsigned>(inflated_size), declared);
-      return Err_DOC_BOOTLEG;
-    }
-    text_ptr = inflated.data();
-    text_size = declared;
-  }
-  if (text_size < 4 || std::memcmp(text_ptr, "%KTF", 4) != 0) {
-    KIV_LOG_ERR("DocumentServer::read_mem(): The bytes are no document.");
-    return Err_DOC_BAD_HEADER;
-  }
-
-  std::vector<std::uint8_t> converted;
-  bool converted_flag = false;
-  if (_converter_proc != nullptr) {
-    DataStreamInput in;
-    DocumentParser parser(in);
-    int rc = in.assign_no_copy(text_ptr, text_size);
-    if (rc == 0) {
-      rc = parser.init();
-    }
-    if (rc != 0) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): Cannot read the document's header (%1%).", error_str(rc));
-      return rc;
-    }
-    const std::string &version = parser.get_format_version();
-    if (version != ClassDescManager::use_instance().get_format_version() && version != "HEAD") {
-      DataStreamOutput out;
-      out.set_mem_output(converted);
-      in.seek_beg(0);
-      try {
-        rc = _converter_proc(out, in, false);
-      } catch (const std::exception &) {
-        KIV_LOG_ERR("convertion exception");
-        return Err_EXCEPTION;
-      } catch (...) {
-        KIV_LOG_ERR("convertion exception");
-        return Err_EXCEPTION;
-      }
-      const int close_rc = out.close();
-      if (rc == 0) {
-        rc = close_rc;
-      }
-      if (rc != 0) {
-        KIV_LOG_ERR("DocumentServer::read_mem(): The document of version \"%1%\" could not be converted (%2%).",
-                    version.c_str(), rc);
-        return rc;
-      }
-      converted_flag = true;
-    }
-  }
-
-  const int rc = converted_flag ? read_document(converted.data(), static_cast<std::uint32_t>(converted.size()))
-                                : read_document(text_ptr, text_size);
-  if (rc != 0) {
-    return rc;
-  }
-  // Kept only once loaded: a refused document must never reach a client.
-  if (converted_flag) {
-    _cached_doc_data.clear();
-  } else {
-    _cached_doc_data.assign(data, data + size);
-  }
-
-  if (_document_tweaker_ptr != nullptr && get_root() != nullptr) {
-    _document_tweaker_ptr->request_process(*get_root());
-    end_transaction();
-    post_document_change_task();
-  }
-  return 0;
-}
-
-int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) {
-  DocumentReader reader;
-  int rc = reader.load_no_copy(data, size);
-  if (rc == 0) {
-    rc = reader.read();
-  }
-  if (rc != 0) {
-    KIV_LOG_ERR("DocumentServer::read_mem(): The document cannot be read (%1%).", error_str(rc));
-    return rc;
-  }
-  // Kept to put back should the read document fail to build.
-  std::vector<std::uint8_t> backup;
-  const int backup_rc = write_mem_no_comp(backup);
-
-  set_controller(Controller_DOC_RELEASE);
-  use_object_manager().release_root();
-  get_tx_data_aptr();
-  post_document_change_task();
-  set_controller(Controller_DOC_READ);
-  use_object_manager().create_root();
-  get_tx_data_aptr();
-  rc = reader.exec(*this);
-  if (rc != 0) {
-    KIV_LOG_ERR("DocumentServer::read_mem(): The document cannot be built (%1%).", error_str(rc));
-    set_controller(Controller_DOC_RELEASE);
-    use_object_manager().release_root();
-    post_document_change_task();
-    set_controller(Controller_DOC_READ);
-    use_object_manager().create_root();
-    get_tx_data_aptr();
-    DocumentReader old_reader;
-    if (backup_rc != 0 || old_reader.load_no_copy(backup.data(), backup.size()) != 0 || old_reader.read() != 0 ||
-        old_reader.exec(*this) != 0) {
-      KIV_LOG_ERR("DocumentServer::read_mem(): The former document could not be put back.");
-    }
-    post_document_change_task();
-    set_controller(Controller_NONE);
-    return rc;
-  }
-  _rev_id = reader.get_rev_id();
-  reader.get_users(use_user_manager());
-  post_document_change_task();
-  set_controller(Controller_NONE);
-  return 0;
 }
 
 } // namespace kiv::vorl

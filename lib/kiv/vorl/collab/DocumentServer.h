@@ -128,6 +128,10 @@ private:
   };
   using ClientMap = std::map<std::string, ClientInfo>;
 
+  // A document change: the controller set, the post phase run and the
+  // controller back to NONE when the scope ends, whichever way it ends.
+  class Change;
+
   int incoming_transaction(const std::string &client, kiv::util::BinaryStreamInput &message);
   int incoming_ctl_msg(const std::string &client, kiv::util::BinaryStreamInput &message);
   int incoming_hello(const std::string &client, kiv::util::BinaryStreamInput &message);
@@ -144,6 +148,7 @@ private:
   void broadcast(const std::string &except_client, const std::uint8_t *data, std::uint32_t size);
   void send_deny(const std::string &client, std::int64_t tx_id, const std::vector<std::uint8_t> &report);
   void send_ctl_msg(const std::string &client, std::uint32_t type, const std::uint8_t *data, std::uint32_t size);
+  void send(const std::string &client, const std::vector<std::uint8_t> &msg);
   // Sends the recorded server change to every client and counts a revision
   // for it, before or after sending; false when nothing was recorded.
   bool publish_self_transaction(bool increment_first_flag);
@@ -160,6 +165,20 @@ private:
   DocumentTweakerMaster *_document_tweaker_ptr = nullptr;
   std::vector<std::uint8_t> _cached_doc_data;
   ClientMap _client_map;
+};
+
+class DocumentServer::Change {
+public:
+  Change(DocumentServer &server, Controller controller) : _server(server) { _server.set_controller(controller); }
+  ~Change() {
+    _server.post_document_change_task();
+    _server.set_controller(Controller_NONE);
+  }
+  Change(const Change &) = delete;
+  Change &operator=(const Change &) = delete;
+
+private:
+  DocumentServer &_server;
 };
 
 } // namespace kiv::vorl

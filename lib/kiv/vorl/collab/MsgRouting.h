@@ -19,6 +19,14 @@ struct MsgRouting {
 
   static constexpr std::uint32_t WIRE_SIZE = 3;
 
+  // The combinations in use, by name.
+  static constexpr MsgRouting siblings() { return {false, true, false}; }
+  static constexpr MsgRouting server() { return {false, false, true}; }
+  static constexpr MsgRouting siblings_and_server() { return {false, true, true}; }
+  // The sending slot and its siblings.
+  static constexpr MsgRouting all_slots() { return {true, true, false}; }
+  static constexpr MsgRouting everywhere() { return {true, true, true}; }
+
   void write(kiv::util::BinaryStreamOutputBase &out) const;
   // Any byte other than 0 reads as true, a missing one as false; always 0.
   int read(kiv::util::BinaryStreamInput &in);

@@ -2,9 +2,8 @@
 
 #include "kiv/odbg/Log.h"
 #include "kiv/util/BinaryStreamInput.h"
-#include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/collab/ComLayerClient.h"
-#include "kiv/vorl/collab/ComLayerMsgType.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/object/DataMaster.h"
 #include "kiv/vorl/collab/DocumentClientMaster.h"
 #include "kiv/vorl/tx/TxDesc.h"
@@ -18,21 +17,20 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-DataMaster to_data_master(std::unique_ptr<Bytes> &bytes_aptr) {
+DataMaster to_data_master(Bytes bytes) {
+  auto bytes_aptr = std::make_unique<Bytes>(std::move(bytes));
   DataMaster data;
   data.assign(bytes_aptr);
   return data;
 }
 
-// The n bytes that must end the message, as a view of it; false when the
-// count and the bytes left disagree.
-bool read_tail(const DataMaster &message, kiv::util::BinaryStreamInput &in, DataMaster &tail) {
-  std::uint32_t n = 0;
-  if (in.read(n) != 0 || n != in.size()) {
-    return false;
-  }
-  tail = message.subdata(in.tell(), n);
-  return true;
+com_layer_msg::View view_of(const DataMaster &data) { return {data.data(), data.size()}; }
+
+// A decoded field as a view of the message it came in.
+DataMaster sub_of(const DataMaster &message, com_layer_msg::View view) {
+  const std::uint32_t offset =
+      view.empty() ? message.size() : static_cast<std::uint32_t>(view.data() - message.data());
+  return message.subdata(offset, static_cast<std::uint32_t>(view.size()));
 }
 
 } // namespace
@@ -50,25 +48,11 @@ void PostManClientBase::connect() { _com_layer.connect(); }
 void PostManClientBase::disconnect() { _com_layer.disconnect(); }
 
 void PostManClientBase::send(const DataMaster &tx, const TxDesc &desc, const MsgRouting & /*routing*/) {
-  auto bytes_aptr = std::make_unique<Bytes>();
-  bytes_aptr->reserve(1 + 8 + 4 + tx.size());
-  kiv::util::BinaryStreamOutput out(*bytes_aptr);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_CS_TX));
-  out.write(desc.get_tx_id());
-  out.write(tx.size());
-  out.write(tx.data(), tx.size());
-  _com_layer.send(to_data_master(bytes_aptr));
+  _com_layer.send(to_data_master(com_layer_msg::encode(com_layer_msg::CsTx{desc.get_tx_id(), view_of(tx)})));
 }
 
 void PostManClientBase::send_ctl_msg(std::uint32_t type, const DataMaster &payload, const MsgRouting & /*routing*/) {
-  auto bytes_aptr = std::make_unique<Bytes>();
-  bytes_aptr->reserve(1 + 4 + 4 + payload.size());
-  kiv::util::BinaryStreamOutput out(*bytes_aptr);
-  out.write(static_cast<std::uint8_t>(ComLayerMsgType_CS_CTL));
-  out.write(type);
-  out.write(payload.size());
-  out.write(payload.data(), payload.size());
-  _com_layer.send(to_data_master(bytes_aptr));
+  _com_layer.send(to_data_master(com_layer_msg::encode(com_layer_msg::CsCtl{type, view_of(payload)})));
 }
 
 void PostManClientBase::do_receive(const DataMaster &message) {
@@ -102,46 +86,42 @@ void PostManClientBase::do_receive(const DataMaster &message) {
 }
 
 bool PostManClientBase::process_sc_tx_ext(const DataMaster &message, kiv::util::BinaryStreamInput &in) {
-  std::int64_t tx_id = 0;
-  std::int64_t rev_id = 0;
-  DataMaster tx;
-  if (in.read(tx_id) != 0 || in.read(rev_id) != 0 || !read_tail(message, in, tx)) {
+  com_layer_msg::ScTxExt msg;
+  if (!com_layer_msg::decode(in, msg)) {
     return false;
   }
-  _master.incoming_transaction(tx, tx_id, rev_id);
+  _master.incoming_transaction(sub_of(message, msg._tx), msg._tx_id, msg._rev_id);
   return true;
 }
 
 bool PostManClientBase::process_sc_tx_ack(kiv::util::BinaryStreamInput &in) {
-  std::int64_t tx_id = 0;
-  std::int64_t rev_id = 0;
-  if (in.read(tx_id) != 0 || in.read(rev_id) != 0 || !in.empty()) {
+  com_layer_msg::ScTxAck msg;
+  if (!com_layer_msg::decode(in, msg)) {
     return false;
   }
-  _master.transaction_approved(tx_id, rev_id);
+  _master.transaction_approved(msg._tx_id, msg._rev_id);
   return true;
 }
 
 bool PostManClientBase::process_sc_tx_deny(const DataMaster &message, kiv::util::BinaryStreamInput &in) {
-  std::int64_t tx_id = 0;
-  DataMaster report;
-  if (in.read(tx_id) != 0 || !read_tail(message, in, report)) {
+  com_layer_msg::ScTxDeny msg;
+  if (!com_layer_msg::decode(in, msg)) {
     return false;
   }
+  const DataMaster report = sub_of(message, msg._report);
   if (!report.empty()) {
     ValidationReportReader(report).trace();
   }
-  _master.transaction_refused(tx_id);
+  _master.transaction_refused(msg._tx_id);
   return true;
 }
 
 bool PostManClientBase::process_sc_ctl(const DataMaster &message, kiv::util::BinaryStreamInput &in) {
-  std::uint32_t type = 0;
-  DataMaster payload;
-  if (in.read(type) != 0 || !read_tail(message, in, payload)) {
+  com_layer_msg::ScCtl msg;
+  if (!com_layer_msg::decode(in, msg)) {
     return false;
   }
-  _master.incoming_ctl_msg(type, payload);
+  _master.incoming_ctl_msg(msg._ctl_type, sub_of(message, msg._payload));
   return true;
 }
 

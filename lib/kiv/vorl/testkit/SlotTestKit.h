@@ -12,7 +12,7 @@
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/collab/ComLayerClient.h"
 #include "kiv/vorl/collab/ComLayerClientListener.h"
-#include "kiv/vorl/collab/ComLayerMsgType.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/object/DataMaster.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 #include "test_support/RuntimeDir.h"
@@ -61,9 +61,9 @@ public:
     for (const Bytes &msg : sent()) {
       if (!msg.empty() && msg[0] == ComLayerMsgType_CS_TX) {
         kiv::util::BinaryStreamInput in(msg.data() + 1, static_cast<std::uint32_t>(msg.size() - 1));
-        std::int64_t tx_id = 0;
-        in.read(tx_id);
-        ids.push_back(tx_id);
+        com_layer_msg::CsTx tx;
+        com_layer_msg::decode(in, tx);
+        ids.push_back(tx._tx_id);
       }
     }
     return ids;
@@ -95,18 +95,13 @@ protected:
     }
     kiv::util::BinaryStreamInput in(msg.data() + 1, static_cast<std::uint32_t>(msg.size() - 1));
     if (msg[0] == ComLayerMsgType_CS_TX) {
-      std::int64_t tx_id = 0;
-      in.read(tx_id);
-      Bytes ack;
-      kiv::util::BinaryStreamOutput out(ack);
-      out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_TX_ACK));
-      out.write(tx_id);
-      out.write(++_rev_id);
-      _listener_ptr->receive(data_of(ack));
+      com_layer_msg::CsTx tx;
+      com_layer_msg::decode(in, tx);
+      _listener_ptr->receive(data_of(com_layer_msg::encode(com_layer_msg::ScTxAck{tx._tx_id, ++_rev_id})));
     } else if (msg[0] == ComLayerMsgType_CS_CTL) {
-      std::uint32_t type = 0;
-      in.read(type);
-      if (type != StdCtlMsg_HELLO) {
+      com_layer_msg::CsCtl ctl;
+      com_layer_msg::decode(in, ctl);
+      if (ctl._ctl_type != StdCtlMsg_HELLO) {
         return;
       }
       _listener_ptr->receive(data_of(ctl_msg(StdCtlMsg_SET_USER_ID, bytes_of(user_id_msg(_user_name, _user_id)))));
@@ -116,13 +111,7 @@ protected:
 
 private:
   static Bytes ctl_msg(std::uint32_t type, const Bytes &payload) {
-    Bytes msg;
-    kiv::util::BinaryStreamOutput out(msg);
-    out.write(static_cast<std::uint8_t>(ComLayerMsgType_SC_CTL));
-    out.write(type);
-    out.write(static_cast<std::uint32_t>(payload.size()));
-    out.write(payload.data(), static_cast<std::uint32_t>(payload.size()));
-    return msg;
+    return com_layer_msg::encode(com_layer_msg::ScCtl{type, payload});
   }
 
   const std::string _user_name;

@@ -39,7 +39,7 @@ std::string SampleCachePaths::get_default_sample_path() {
     }
     return path;
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("get_default_sample_path(): No documents folder (%1%).", e.what());
+    KIV_LOG_ERR("SampleCachePaths::get_default_sample_path(): No documents folder (%1%).", e.what());
     return std::string();
   }
 }

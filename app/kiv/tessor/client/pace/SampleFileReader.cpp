@@ -56,9 +56,9 @@ SampleFileReader::~SampleFileReader() {
   try {
     close();
   } catch (const std::exception &e) {
-    KIV_LOG_ERR("~SampleFileReader(): %1%", e.what());
+    KIV_LOG_ERR("SampleFileReader::~SampleFileReader(): Exception \"%1%\".", e.what());
   } catch (...) {
-    KIV_LOG_ERR("~SampleFileReader(): unknown exception.");
+    KIV_LOG_ERR("SampleFileReader::~SampleFileReader(): Unknown exception.");
   }
 }
 

@@ -10,6 +10,7 @@
 #include "kiv/sys/ThreadMgr.h"
 #include "kiv/tessor/client/pace/SampleCachePaths.h"
 #include "kiv/tessor/model/Sample.h"
+#include "kiv/util/BigEndian.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,10 +29,7 @@ constexpr double SAVE_OPEN_PAUSE_S = 0.1;
 
 void make_header(std::uint8_t (&header)[SamplePeak::HEADER_LEN]) {
   std::memcpy(header, SamplePeak::_id, sizeof(SamplePeak::_id));
-  header[4] = std::uint8_t(SamplePeak::VERSION >> 24);
-  header[5] = std::uint8_t(SamplePeak::VERSION >> 16);
-  header[6] = std::uint8_t(SamplePeak::VERSION >> 8);
-  header[7] = std::uint8_t(SamplePeak::VERSION);
+  kiv::util::BigEndian::write_uint32(header + 4, SamplePeak::VERSION);
 }
 
 bool exists_as_file(const std::string &path) {
@@ -125,8 +123,7 @@ int SamplePeak::load() {
     KIV_LOG_ERR("peak: wrong id");
     return -1;
   }
-  const std::uint32_t version =
-      (std::uint32_t(header[4]) << 24) | (std::uint32_t(header[5]) << 16) | (std::uint32_t(header[6]) << 8) | header[7];
+  const std::uint32_t version = kiv::util::BigEndian::read_uint32(header + 4);
   if (version != VERSION) {
     KIV_LOG_ERR("peak: unsupported version");
     return -1;

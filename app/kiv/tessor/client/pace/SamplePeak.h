@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kiv/tessor/client/pace/MinMax.h"
-#include "kiv/tessor/client/pace/PeakData.h"
+#include "kiv/tessor/model/MinMax.h"
+#include "kiv/tessor/model/PeakData.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,11 @@ class Sample;
 }
 
 namespace kiv::tessor::client::pace {
+
+// The peak message is the sample object's signal, so it lives with the model.
+using kiv::tessor::model::MinMax;
+using kiv::tessor::model::MinMaxComp;
+using kiv::tessor::model::PeakData;
 
 // The peaks of one sample in the main program, at four levels of detail:
 // level k holds one MinMaxComp per 256 << k frames per channel, interleaved

@@ -134,7 +134,7 @@ TEST(GainEndToEnd, AStateValueOutsideTheNormalisedRangeIsRefused) {
   {
     kiv::test::LogCapture log;
     ASSERT_EQ(0, fresh.load_state(head));
-    EXPECT_TRUE(log.contains("Value refused (scope 0, element 0, index 0)"));
+    EXPECT_TRUE(log.contains("ParamChunk::read_chunk_key(): Value refused (scope 0, element 0, index 0)."));
   }
   configure(fresh);
   double val = -1;

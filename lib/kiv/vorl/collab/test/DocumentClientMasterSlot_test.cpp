@@ -9,6 +9,7 @@
 #include "kiv/task/Event.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/task/test/LoopThread.h"
+#include "kiv/vorl/collab/PortName.h"
 #include "kiv/vorl/collab/DocumentClient.h"
 #include "kiv/vorl/collab/DocumentClientMaster.h"
 #include "kiv/vorl/collab/DocumentClientMasterSlot.h"
@@ -45,7 +46,9 @@ using kiv::vorl::test::TestClient;
 using kiv::vorl::test::TestRoot;
 using Slot = DocumentClientMasterSlot;
 
-const char *const PORT_NAME_0 = "kivtest.port.vorl_com";
+// The tests' own prefix keeps them off a running installation's port.
+const std::string PORT_NAME = port_name("kivtest", vorl_com_port);
+const char *const PORT_NAME_0 = PORT_NAME.c_str();
 // The signals the guest program acts on.
 constexpr std::uint32_t SIGNAL_EDIT = 9001;
 constexpr std::uint32_t SIGNAL_DUMP = 9002;
@@ -180,8 +183,8 @@ TEST(NormalSlot, SendBeforeConnectedIsRefusedAndReachesNoOne) {
     rig._master->add(*slot);
     TxDesc desc;
     desc.begin_public(1);
-    sent_flag = slot->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting{true, true, true});
-    EXPECT_TRUE(slot->send_ctl_msg(StdCtlMsg_SIGNAL, data_of(Bytes{1}), MsgRouting{true, true, true}));
+    sent_flag = slot->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting::everywhere());
+    EXPECT_TRUE(slot->send_ctl_msg(StdCtlMsg_SIGNAL, data_of(Bytes{1}), MsgRouting::everywhere()));
   });
   EXPECT_FALSE(sent_flag);
   // A round on the master's loop: anything posted would have been handled.
@@ -655,14 +658,14 @@ TEST(GuestSlot, SendsBeforeConnectedAreRefusedAndOnlyTheStateReplyReachesTheHost
   TxDesc desc;
   desc.begin_public(SeedGenerator::get(USER_ID, 1));
   g.thread.call([&] {
-    EXPECT_FALSE(g.guest->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}));
-    EXPECT_TRUE(g.guest->send_ctl_msg(StdCtlMsg_SIGNAL, data_of(Bytes{1}), MsgRouting{false, true, false}));
+    EXPECT_FALSE(g.guest->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting::siblings_and_server()));
+    EXPECT_TRUE(g.guest->send_ctl_msg(StdCtlMsg_SIGNAL, data_of(Bytes{1}), MsgRouting::siblings()));
   });
   ASSERT_TRUE(g.send(Bytes{Slot::EventType_CONNECTED}));
   EXPECT_EQ(g.recv(), Bytes{2}) << "nothing was sent before the reply";
   // Connected, the same send goes out in its pipe form.
   bool sent_flag = false;
-  g.thread.call([&] { sent_flag = g.guest->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting{false, true, true}); });
+  g.thread.call([&] { sent_flag = g.guest->send(data_of(Bytes{1, 2, 3}), desc, MsgRouting::siblings_and_server()); });
   EXPECT_TRUE(sent_flag);
   EXPECT_EQ(g.recv(), cat({Bytes{Slot::ToHostEventType_SEND}, be(3, 4), Bytes{1, 2, 3},
                            be(static_cast<std::uint64_t>(desc.get_tx_id()), 8), be(0, 4), Bytes{0, 1, 1}}));

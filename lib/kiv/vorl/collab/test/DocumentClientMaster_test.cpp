@@ -294,7 +294,7 @@ TEST(DocumentClientMaster, TheOtherSlotGetsATransactionBeforeThePostManEncodesIt
     kiv::task::Event &event = kiv::task::Event::get("test.recorder");
     recorder.send(event);
   };
-  hub.send_count_tx(0, MsgRouting{false, true, true});
+  hub.send_count_tx(0, MsgRouting::siblings_and_server());
   hub.settle();
   hub.on_loop([&] { hub._loop.use_loop().remove(recorder); });
   hub._layer._on_send = nullptr;
@@ -305,7 +305,7 @@ TEST(DocumentClientMaster, TheGreetingLeavesFirstAndCarriesTheLastRevision) {
   Hub hub(1);
   hub.join();
   // A slot's transaction right after connect follows the greeting.
-  hub.send_count_tx(0, MsgRouting{false, false, true});
+  hub.send_count_tx(0, MsgRouting::server());
   hub.settle();
   auto sent = hub._layer.sent();
   ASSERT_EQ(sent.size(), 2u);
@@ -333,8 +333,8 @@ TEST(DocumentClientMaster, AfterDisconnectLocalMessagesAreDroppedWithAWarning) {
   hub.on_loop([&] { hub._master->disconnect(); });
   const std::size_t before = hub._layer.sent().size();
   kiv::test::LogCapture cap;
-  hub.send_count_tx(0, MsgRouting{true, true, true});
-  hub._master->send_ctl_msg(hub._slots[0].get(), StdCtlMsg_SIGNAL, DataMaster(), MsgRouting{true, true, true});
+  hub.send_count_tx(0, MsgRouting::everywhere());
+  hub._master->send_ctl_msg(hub._slots[0].get(), StdCtlMsg_SIGNAL, DataMaster(), MsgRouting::everywhere());
   hub.settle();
   EXPECT_EQ(hub.count(0), 0);
   EXPECT_EQ(hub.count(1), 0);

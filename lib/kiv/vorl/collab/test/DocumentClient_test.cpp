@@ -278,9 +278,9 @@ TEST(DocumentClient, ASignalPutsItsHeaderInFrontOfTheCallersBytesAndGoesToTheRep
     MsgRouting routing;
   };
   const Expected expected[] = {
-      {first, MsgRouting{true, true, false}},
-      {cat({be(0, 8), be(78, 4), be(0, 4)}), MsgRouting{true, true, false}},
-      {cat({be(static_cast<std::uint64_t>(ref), 8), be(79, 4), be(1, 4), Bytes{0xB1}}), MsgRouting{false, false, true}},
+      {first, MsgRouting::all_slots()},
+      {cat({be(0, 8), be(78, 4), be(0, 4)}), MsgRouting::all_slots()},
+      {cat({be(static_cast<std::uint64_t>(ref), 8), be(79, 4), be(1, 4), Bytes{0xB1}}), MsgRouting::server()},
   };
   ASSERT_EQ(slot._ctl_msgs.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -721,6 +721,25 @@ TEST(DocumentClient, WritingLeavesTheLatentWorkOutAndTheHeadKeepsIt) {
   EXPECT_EQ(client.get_machine_state(), DocumentClient::MachineState_HEAD);
   EXPECT_EQ(client.get_controller(), DocumentBase::Controller_NONE);
   EXPECT_TRUE(client.get_transactions_manager()->has_latent_transactions());
+}
+
+TEST(DocumentClient, TrashingTheLatentWorkTakesItBackAndSendsNothing) {
+  RecordingSlot slot;
+  TestClient client(slot);
+  const std::string before = records_of(text_of(client.write_document_head()));
+  client.session([](TestRoot &root) { root._count = 9; });
+  client.session([](TestRoot &root) { root._flag = true; });
+  ASSERT_TRUE(client.get_transactions_manager()->has_latent_transactions());
+  ASSERT_NE(records_of(text_of(client.write_document_head())), before);
+  slot.clear();
+  client.trash_latent_transactions();
+  EXPECT_FALSE(client.get_transactions_manager()->has_latent_transactions());
+  EXPECT_EQ(client.use_root()._count, 0);
+  EXPECT_FALSE(client.use_root()._flag);
+  EXPECT_EQ(records_of(text_of(client.write_document_head())), before);
+  EXPECT_TRUE(slot._txs.empty());
+  EXPECT_TRUE(slot._ctl_msgs.empty());
+  EXPECT_EQ(client.get_controller(), DocumentBase::Controller_NONE);
 }
 
 TEST(DocumentClient, WithoutADocumentNothingIsWrittenAndAWarningSaysSo) {

@@ -6,7 +6,7 @@
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Args.h"
-#include "kiv/vorl/collab/ComLayerMsgType.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/collab/ComLayerServer.h"
 #include "kiv/vorl/file/DataStreamInput.h"
 #include "kiv/vorl/file/DataStreamOutput.h"
@@ -73,11 +73,7 @@ void put_string(Bytes &bytes, const std::string &s) {
 }
 
 Bytes ctl_msg(std::uint32_t type, const Bytes &payload) {
-  Bytes msg{ComLayerMsgType_CS_CTL};
-  append_be(msg, type, 4);
-  append_be(msg, payload.size(), 4);
-  msg.insert(msg.end(), payload.begin(), payload.end());
-  return msg;
+  return com_layer_msg::encode(com_layer_msg::CsCtl{type, payload});
 }
 
 Bytes hello_msg(const std::string &name, std::int64_t rev_id) {
@@ -87,13 +83,7 @@ Bytes hello_msg(const std::string &name, std::int64_t rev_id) {
   return ctl_msg(StdCtlMsg_HELLO, payload);
 }
 
-Bytes tx_msg(std::int64_t tx_id, const Bytes &tx) {
-  Bytes msg{ComLayerMsgType_CS_TX};
-  append_be(msg, static_cast<std::uint64_t>(tx_id), 8);
-  append_be(msg, tx.size(), 4);
-  msg.insert(msg.end(), tx.begin(), tx.end());
-  return msg;
-}
+Bytes tx_msg(std::int64_t tx_id, const Bytes &tx) { return com_layer_msg::encode(com_layer_msg::CsTx{tx_id, tx}); }
 
 Bytes signal_msg(std::int64_t ref, std::uint32_t type, const Bytes &data) {
   Bytes payload;
@@ -106,11 +96,7 @@ Bytes signal_msg(std::int64_t ref, std::uint32_t type, const Bytes &data) {
 
 // An SC_CTL message as the server must send it.
 Bytes sc_ctl(std::uint32_t type, const Bytes &payload) {
-  Bytes msg{ComLayerMsgType_SC_CTL};
-  append_be(msg, type, 4);
-  append_be(msg, payload.size(), 4);
-  msg.insert(msg.end(), payload.begin(), payload.end());
-  return msg;
+  return com_layer_msg::encode(com_layer_msg::ScCtl{type, payload});
 }
 
 Bytes set_user_id(const std::string &name, std::uint32_t user_id) {
@@ -123,33 +109,26 @@ Bytes set_user_id(const std::string &name, std::uint32_t user_id) {
 const Bytes DOC_OK{0x05, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00};
 
 bool is_set_doc(const Bytes &msg) {
-  return msg.size() > 9 && msg[0] == ComLayerMsgType_SC_CTL && msg[4] == StdCtlMsg_SET_DOC;
+  if (msg.empty() || msg[0] != ComLayerMsgType_SC_CTL) {
+    return false;
+  }
+  kiv::util::BinaryStreamInput in(msg.data() + 1, static_cast<std::uint32_t>(msg.size() - 1));
+  com_layer_msg::ScCtl ctl;
+  return com_layer_msg::decode(in, ctl) && ctl._ctl_type == StdCtlMsg_SET_DOC && !ctl._payload.empty();
 }
 
-Bytes payload_of(const Bytes &msg) { return Bytes(msg.begin() + 9, msg.end()); }
+Bytes payload_of(const Bytes &msg) { return Bytes(msg.begin() + com_layer_msg::ScCtl::HEAD_SIZE, msg.end()); }
 
 Bytes ack(std::int64_t tx_id, std::int64_t rev_id) {
-  Bytes msg{ComLayerMsgType_SC_TX_ACK};
-  append_be(msg, static_cast<std::uint64_t>(tx_id), 8);
-  append_be(msg, static_cast<std::uint64_t>(rev_id), 8);
-  return msg;
+  return com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, rev_id});
 }
 
 Bytes ext(std::int64_t tx_id, std::int64_t rev_id, const Bytes &tx) {
-  Bytes msg{ComLayerMsgType_SC_TX_EXT};
-  append_be(msg, static_cast<std::uint64_t>(tx_id), 8);
-  append_be(msg, static_cast<std::uint64_t>(rev_id), 8);
-  append_be(msg, tx.size(), 4);
-  msg.insert(msg.end(), tx.begin(), tx.end());
-  return msg;
+  return com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, rev_id, tx});
 }
 
 Bytes deny(std::int64_t tx_id, const Bytes &report) {
-  Bytes msg{ComLayerMsgType_SC_TX_DENY};
-  append_be(msg, static_cast<std::uint64_t>(tx_id), 8);
-  append_be(msg, report.size(), 4);
-  msg.insert(msg.end(), report.begin(), report.end());
-  return msg;
+  return com_layer_msg::encode(com_layer_msg::ScTxDeny{tx_id, report});
 }
 
 // A server on the test schema with its recording transport.
@@ -340,10 +319,13 @@ TEST_F(ServerTest, AClashingTransactionIsDeniedWithItsReportAndChangesNothing) {
   EXPECT_EQ(receive("c2", tx_msg(bob_id, bob_tx)), 0);
   const std::vector<Bytes> msgs = _com.to("c2");
   ASSERT_EQ(msgs.size(), 1u);
-  ASSERT_GT(msgs[0].size(), 13u);
+  constexpr std::uint32_t head_size = com_layer_msg::ScTxDeny::HEAD_SIZE;
+  ASSERT_GT(msgs[0].size(), head_size);
+  // Type and transaction id; the count follows them.
+  constexpr std::uint32_t id_end = head_size - com_layer_msg::COUNT_SIZE;
   const Bytes head = deny(bob_id, {});
-  EXPECT_EQ(Bytes(msgs[0].begin(), msgs[0].begin() + 9), Bytes(head.begin(), head.begin() + 9));
-  const std::string report(msgs[0].begin() + 13, msgs[0].end());
+  EXPECT_EQ(Bytes(msgs[0].begin(), msgs[0].begin() + id_end), Bytes(head.begin(), head.begin() + id_end));
+  const std::string report(msgs[0].begin() + head_size, msgs[0].end());
   EXPECT_NE(report.find("Execution Error"), std::string::npos) << report;
   EXPECT_TRUE(_com.to("c1").empty());
   EXPECT_EQ(_com._flush_cnt, 1);
@@ -502,18 +484,22 @@ TEST_F(ServerTest, EveryTruncationAndLyingLengthIsRefusedWithALogAndChangesNothi
     }
     return msg;
   };
+  // Where the outer counts stand, and where the control payload begins.
+  constexpr std::size_t tx_count_pos = com_layer_msg::CsTx::HEAD_SIZE - com_layer_msg::COUNT_SIZE;
+  constexpr std::size_t ctl_count_pos = com_layer_msg::CsCtl::HEAD_SIZE - com_layer_msg::COUNT_SIZE;
+  constexpr std::size_t ctl_head = com_layer_msg::CsCtl::HEAD_SIZE;
   const Bytes &tx_whole = whole[0];
   const Bytes &hello_whole = whole[1];
   const Bytes &signal_whole = whole[2];
   for (const std::uint32_t delta : {1u, 0xFFFFFFFFu}) {
-    bad.push_back(patched(tx_whole, 9, static_cast<std::uint32_t>(tx.size()) + delta));
-    bad.push_back(patched(hello_whole, 5, static_cast<std::uint32_t>(hello_whole.size() - 9) + delta));
-    bad.push_back(patched(signal_whole, 5, static_cast<std::uint32_t>(signal_whole.size() - 9) + delta));
-    bad.push_back(patched(hello_whole, 9, 3 + delta));       // the user name's count
-    bad.push_back(patched(signal_whole, 21, 3 + delta));     // the signal's size
+    bad.push_back(patched(tx_whole, tx_count_pos, static_cast<std::uint32_t>(tx.size()) + delta));
+    bad.push_back(patched(hello_whole, ctl_count_pos, static_cast<std::uint32_t>(hello_whole.size() - ctl_head) + delta));
+    bad.push_back(patched(signal_whole, ctl_count_pos, static_cast<std::uint32_t>(signal_whole.size() - ctl_head) + delta));
+    bad.push_back(patched(hello_whole, ctl_head, 3 + delta));       // the user name's count
+    bad.push_back(patched(signal_whole, ctl_head + 12, 3 + delta)); // the signal's size, past ref and type
   }
-  bad.push_back(patched(tx_whole, 9, 0xFFFFFFFFu));
-  bad.push_back(patched(signal_whole, 21, 0xFFFFFFFFu));
+  bad.push_back(patched(tx_whole, tx_count_pos, 0xFFFFFFFFu));
+  bad.push_back(patched(signal_whole, ctl_head + 12, 0xFFFFFFFFu));
   // Bytes past what the payload declares.
   for (const Bytes &msg : whole) {
     Bytes longer = msg;

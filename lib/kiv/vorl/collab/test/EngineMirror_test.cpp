@@ -12,6 +12,7 @@
 #include "kiv/task/IpcPortBiDir.h"
 #include "kiv/task/test/LoopThread.h"
 #include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/collab/PortName.h"
 #include "kiv/vorl/collab/DocumentClient.h"
 #include "kiv/vorl/collab/DocumentClientMaster.h"
 #include "kiv/vorl/collab/DocumentClientMasterSlot.h"
@@ -42,7 +43,9 @@ using kiv::vorl::test::TcpTestServer;
 using kiv::vorl::test::TestRoot;
 using Slot = DocumentClientMasterSlot;
 
-const char *const PORT_NAME_0 = "kivtest.port.vorl_com";
+// The tests' own prefix keeps them off a running installation's port.
+const std::string PORT_NAME = port_name("kivtest", vorl_com_port);
+const char *const PORT_NAME_0 = PORT_NAME.c_str();
 // The signals the guest program acts on.
 constexpr std::uint32_t SIGNAL_EDIT = 9001;
 constexpr std::uint32_t SIGNAL_DUMP = 9002;

@@ -131,8 +131,8 @@ TEST_F(PostManTest, ATransactionAndAControlMessageLeaveInTheirByteForm) {
   TxDesc desc;
   desc.begin_public(7);
   desc.promote_public();
-  _post_man->send(data_of(Bytes{0xA1, 0xA2, 0xA3}), desc, MsgRouting{false, true, true});
-  _post_man->send_ctl_msg(5, DataMaster(), MsgRouting{false, false, true});
+  _post_man->send(data_of(Bytes{0xA1, 0xA2, 0xA3}), desc, MsgRouting::siblings_and_server());
+  _post_man->send_ctl_msg(5, DataMaster(), MsgRouting::server());
   ASSERT_TRUE(_layer.wait_sent(2));
   const auto sent = _layer.sent();
   EXPECT_EQ(hex(sent[0]), "00" "0000000000000007" "00000003" "A1A2A3");

@@ -20,7 +20,7 @@
 #include <vector>
 
 // Found by argument lookup from the matchers.
-namespace kiv::tessor::client::pace {
+namespace kiv::tessor::model {
 
 bool operator==(const MinMaxComp &a, const MinMaxComp &b) {
   return a._min == b._min && a._max == b._max && a._comp_level == b._comp_level && a._pad == b._pad;
@@ -30,7 +30,7 @@ void PrintTo(const MinMaxComp &e, std::ostream *os) {
   *os << "{" << int(e._min) << ", " << int(e._max) << ", r" << int(e._comp_level) << "}";
 }
 
-} // namespace kiv::tessor::client::pace
+} // namespace kiv::tessor::model
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "kiv/sys/Interlocked.h"
+#include "kiv/conc/Interlocked.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace kiv::sys::test {
+namespace kiv::conc::test {
 namespace {
 
 TEST(Interlocked, CompareExchangeStoresOnlyWhenTheExpectedValueIsThere) {
@@ -118,4 +118,4 @@ TEST(InterlockedStress, ExchangeInt64NeverShowsHalfOfTheNewValue) {
 }
 
 } // namespace
-} // namespace kiv::sys::test
+} // namespace kiv::conc::test

@@ -1,4 +1,4 @@
-#include "kiv/txt/out/PrintTrace.h"
+#include "kiv/odbg/PrintTrace.h"
 
 #include "test_support/LogCapture.h"
 
@@ -10,7 +10,7 @@
 namespace {
 
 using kiv::test::LogCapture;
-using kiv::txt::out::PrintTrace;
+using kiv::odbg::PrintTrace;
 
 std::vector<std::string> texts(const LogCapture &cap) {
   std::vector<std::string> result;

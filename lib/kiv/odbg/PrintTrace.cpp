@@ -1,8 +1,8 @@
-#include "kiv/txt/out/PrintTrace.h"
+#include "kiv/odbg/PrintTrace.h"
 
 #include "kiv/odbg/Log.h"
 
-namespace kiv::txt::out {
+namespace kiv::odbg {
 
 PrintTrace::PrintTrace() : _line(_line_buf, LINE_BUF_SIZE - 1) { _line_buf[0] = '\0'; }
 
@@ -16,7 +16,7 @@ void PrintTrace::do_print_char(char c) {
   // Every line end sends a line, an empty one too.
   _line.print_end();
   const char *line = _line_buf;
-  KIV_LOG(kiv::odbg::Debugger::Level_INFO, "%1%", line);
+  KIV_LOG(Debugger::Level_INFO, "%1%", line);
   _line.reset();
 }
 
@@ -26,4 +26,4 @@ bool PrintTrace::do_is_truncated() const { return _line.is_truncated(); }
 
 std::int32_t PrintTrace::do_get_string_len() const { return _line.get_string_len(); }
 
-} // namespace kiv::txt::out
+} // namespace kiv::odbg

@@ -2,13 +2,13 @@
 
 #include "kiv/txt/out/PrintNa.h"
 
-namespace kiv::txt::out {
+namespace kiv::odbg {
 
 // Formats into a line buffer and sends every completed line (ended by a line
 // feed or a carriage return) to the debug log at level INFO. A last line
 // without a line end stays pending until the next output drops it. Takes the
 // log's lock for each line.
-class PrintTrace : public PrintInterface {
+class PrintTrace : public kiv::txt::out::PrintInterface {
 public:
   static constexpr int LINE_BUF_SIZE = 4096;
 
@@ -24,7 +24,7 @@ protected:
 
 private:
   char _line_buf[LINE_BUF_SIZE];
-  PrintNa _line;
+  kiv::txt::out::PrintNa _line;
 };
 
-} // namespace kiv::txt::out
+} // namespace kiv::odbg

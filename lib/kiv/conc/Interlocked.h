@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace kiv::sys {
+namespace kiv::conc {
 
 // Atomic exchange and compare-exchange on plain words. Each operation is
 // lock-free, a full barrier, and returns the value the word held before.
@@ -40,4 +40,4 @@ public:
   }
 };
 
-} // namespace kiv::sys
+} // namespace kiv::conc

@@ -1,9 +1,9 @@
-#include "kiv/tessor/client/pace/MinMax.h"
+#include "kiv/tessor/model/MinMax.h"
 
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutputBase.h"
 
-namespace kiv::tessor::client::pace {
+namespace kiv::tessor::model {
 
 void MinMax::write(kiv::util::BinaryStreamOutputBase &stream) const {
   stream.write(_min);
@@ -24,4 +24,4 @@ int MinMax::read(kiv::util::BinaryStreamInput &stream) {
   return ret;
 }
 
-} // namespace kiv::tessor::client::pace
+} // namespace kiv::tessor::model

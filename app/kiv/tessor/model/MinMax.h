@@ -7,7 +7,7 @@ class BinaryStreamInput;
 class BinaryStreamOutputBase;
 } // namespace kiv::util
 
-namespace kiv::tessor::client::pace {
+namespace kiv::tessor::model {
 
 // The smallest and largest sample value of a run, quantised to signed bytes
 // (full scale 127). Travels as the two bytes, min first.
@@ -34,4 +34,4 @@ struct MinMaxComp {
 
 static_assert(sizeof(MinMaxComp) == 4, "peak files hold 4-byte entries");
 
-} // namespace kiv::tessor::client::pace
+} // namespace kiv::tessor::model

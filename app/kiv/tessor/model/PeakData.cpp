@@ -1,9 +1,9 @@
-#include "kiv/tessor/client/pace/PeakData.h"
+#include "kiv/tessor/model/PeakData.h"
 
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutputBase.h"
 
-namespace kiv::tessor::client::pace {
+namespace kiv::tessor::model {
 
 void PeakData::write(kiv::util::BinaryStreamOutputBase &stream) const {
   stream.write(_min_max_arr.begin(), _min_max_arr.end());
@@ -30,4 +30,4 @@ int PeakData::read(kiv::util::BinaryStreamInput &stream) {
   return ret;
 }
 
-} // namespace kiv::tessor::client::pace
+} // namespace kiv::tessor::model

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "kiv/tessor/client/pace/MinMax.h"
+#include "kiv/tessor/model/MinMax.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace kiv::tessor::client::pace {
+namespace kiv::tessor::model {
 
 // The peaks of a range of a sample, as the engine sends them to the main
 // program: one MinMax per 256 frames per channel, interleaved by channel
@@ -33,4 +33,4 @@ public:
   int _comp_level = -1;       // quality rank of the source: 0 and 1 compressed, 2 lossless
 };
 
-} // namespace kiv::tessor::client::pace
+} // namespace kiv::tessor::model
