@@ -168,6 +168,7 @@ void BlockDeflater::keep(const std::uint8_t *data_ptr, std::size_t len) {
     }
     _text_ptr = static_cast<std::uint8_t *>(grown_ptr);
     _text_cap = cap;
+    ::madvise(_text_ptr, _text_cap, MADV_HUGEPAGE);
   }
   std::memcpy(_text_ptr + _text_len, data_ptr, len);
   _text_len += len;
