@@ -62,7 +62,7 @@ for (const s of steps) {
 console.log(`${'w5_bytes'.padEnd(12)}${names.map((n) => pad(median(def[n].map((r) => r.w5_bytes)), 9)).join('')}`);
 
 // Time per unit: notes for W1, W2 and W5, edits for W3, undone edits for W4.
-const units = (r, s, env) => {
+const units = (s, env) => {
   const notes = env.tracks * env.notes;
   if (s.startsWith('w3')) return env.edits;
   if (s.startsWith('w4')) return Math.min(env.edits, 1000);
@@ -71,14 +71,14 @@ const units = (r, s, env) => {
 const defEnv = { tracks: 64, notes: 1000, edits: 100000 };
 const growEnv = { tracks: 256, notes: 1000, edits: 400000 };
 console.log(`\ngrowth: µs per note (W1, W2, W5), per edit (W3), per undo (W4); default median → TRACKS=256 EDITS=400000 (one run)`);
-console.log(`${'step'.padEnd(12)}${names.map((n) => pad(n, 22)).join('')}`);
+console.log(`${'step'.padEnd(12)}${names.map((n) => pad(n, 26)).join('')}`);
 for (const s of steps) {
   const key = `${s}_ms`;
   const cells = names.map((n) => {
     const k = n === 'ours' ? key : peerKey(key);
-    const a = (med(n, key) * 1000) / units(null, s, defEnv);
-    const b = (grow[n][k] * 1000) / units(null, s, growEnv);
-    return pad(`${a.toFixed(2)} → ${b.toFixed(2)} (${(b / a).toFixed(1)}×)`, 22);
+    const a = (med(n, key) * 1000) / units(s, defEnv);
+    const b = (grow[n][k] * 1000) / units(s, growEnv);
+    return pad(`${a.toFixed(2)} → ${b.toFixed(2)} (${(b / a).toFixed(1)}×)`, 26);
   });
   console.log(`${s.padEnd(12)}${cells.join('')}`);
 }
