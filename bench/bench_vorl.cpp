@@ -240,7 +240,7 @@ BENCHMARK(BM_vorl_recycle_array_from_back)
 
 // Runs a recorded transaction as one from elsewhere, forward or backward.
 int run_received(DocumentBase &doc, const std::vector<std::uint8_t> &tx, std::int64_t direction) {
-  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
   vm.set_mode_safe();
   vm.set_mode_direction(direction);
   MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));

@@ -10,7 +10,7 @@ namespace kiv::mem {
 void LockFreeRingFifo_check_size(long size) {
   // Zero slots would divide by zero; more than INT32_MAX cannot be counted.
   if (size < 1 || size > INT32_MAX) {
-    KIV_LOG_ERR("LockFreeRingFifo(): Invalid size (%1%).", size);
+    KIV_LOG_ERR("LockFreeRingFifo::LockFreeRingFifo(): Invalid size (%1%).", size);
     throw std::runtime_error("kiv::mem::LockFreeRingFifo::LockFreeRingFifo(): Invalid size.");
   }
 }

@@ -4,16 +4,18 @@ namespace kiv::mon {
 
 namespace {
 
-// Field accesses shared by writers and dumps go through relaxed atomics; the
-// sequence number orders them.
+// Field accesses shared by writers and dumps are atomic. Stores release and
+// loads acquire (plain moves on x86-64), so that a dump seeing a field of a
+// write in progress also sees that write's odd sequence number afterwards;
+// no separate fences, which ThreadSanitizer cannot follow.
 template <class T>
 void store(T &field, T val) {
-  std::atomic_ref<T>(field).store(val, std::memory_order_relaxed);
+  std::atomic_ref<T>(field).store(val, std::memory_order_release);
 }
 
 template <class T>
 T load(const T &field) {
-  return std::atomic_ref<T>(const_cast<T &>(field)).load(std::memory_order_relaxed);
+  return std::atomic_ref<T>(const_cast<T &>(field)).load(std::memory_order_acquire);
 }
 
 } // namespace
@@ -44,8 +46,6 @@ bool Msg::try_begin_write() {
   if ((seq & 1u) != 0 || !_seq.compare_exchange_strong(seq, seq + 1, std::memory_order_relaxed)) {
     return false;
   }
-  // The odd number must be visible before any field changes.
-  std::atomic_thread_fence(std::memory_order_release);
   return true;
 }
 
@@ -86,7 +86,6 @@ bool Msg::read_stable(Msg &dst) const {
     }
   }
   dst._output[OUTPUT_SIZE - 1] = '\0';
-  std::atomic_thread_fence(std::memory_order_acquire);
   return _seq.load(std::memory_order_relaxed) == seq;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 // The logging convention of every caller: the message is formatted with the
-// "%1%" formatter into a 1024-byte stack buffer (no allocation), the source
+// "%1%" formatter into a MSG_BUF_SIZE stack buffer (no allocation), the source
 // position is the file followed by ", " and the build date, the function is
 // empty. Use:
-//   KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "open(): Cannot open \"%1%\".", path);
+//   KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "File::open(): Cannot open \"%1%\".", path);
 
 #include "kiv/odbg/Debugger.h"
 #include "kiv/odbg/LogMgr.h"
@@ -12,9 +12,12 @@
 
 namespace kiv::odbg {
 
+// Bytes of the message buffer, terminating zero included.
+inline constexpr int MSG_BUF_SIZE = 1024;
+
 template <class... A>
 void log_fmt(bool cached, int level, const char *file, long line, const char *fmt, const A &...args) {
-  char buf[1024];
+  char buf[MSG_BUF_SIZE];
   buf[0] = '\0';
   kiv::txt::out::PrintNa p(buf, sizeof(buf) - 1);
   p.print(fmt);

@@ -159,7 +159,7 @@ int LogMgr::create_as_util_app_data_logs(const char *maker_0, const char *produc
   } else {
     const char *home_0 = std::getenv("HOME");
     if (home_0 == nullptr || home_0[0] != '/') {
-      use_instance().write(Debugger::Level_ERROR, "create_as_util_app_data_logs(): No application data folder.",
+      use_instance().write(Debugger::Level_ERROR, "LogMgr::create_as_util_app_data_logs(): No application data folder.",
                            __FILE__ ", " __DATE__, "", __LINE__);
       return -1;
     }
@@ -168,7 +168,7 @@ int LogMgr::create_as_util_app_data_logs(const char *maker_0, const char *produc
   std::string folder = base + "/" + or_empty(maker_0) + "/" + or_empty(product_0);
   const std::string path = folder + "/" + or_empty(file_0);
   if (path.size() > static_cast<size_t>(PATH_MAX_LEN)) {
-    use_instance().write(Debugger::Level_ERROR, "create_as_util_app_data_logs(): Path too long.",
+    use_instance().write(Debugger::Level_ERROR, "LogMgr::create_as_util_app_data_logs(): Path too long.",
                          __FILE__ ", " __DATE__, "", __LINE__);
     return -1;
   }

@@ -289,7 +289,7 @@ int File::set_creation_date(const UtcTime &date) {
     return Err_DATE_CONVERSION_ERROR;
   }
   // Linux keeps the birth time to itself: no call sets it.
-  KIV_LOG_ERR("set_creation_date(): Cannot set date. Returned Windows error code 0x%1rm8w0X%.",
+  KIV_LOG_ERR("File::set_creation_date(): Cannot set date. Returned Windows error code 0x%1rm8w0X%.",
               is_open() ? ENOTSUP : EBADF);
   return Err_CANNOT_CHANGE_FILE_CREATION_DATE;
 }
@@ -315,7 +315,7 @@ int File::get_creation_date(UtcTime &date) const {
   if (::statx(_impl_ptr->_fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &info) != 0) {
     struct stat st {};
     if (errno != ENOSYS || ::fstat(_impl_ptr->_fd, &st) != 0) {
-      KIV_LOG_ERR("get_creation_date(): Cannot get date. Returned Windows error code 0x%1rm8w0X%.", errno);
+      KIV_LOG_ERR("File::get_creation_date(): Cannot get date. Returned Windows error code 0x%1rm8w0X%.", errno);
       return Err_CANNOT_READ_FILE_CREATION_DATE;
     }
     info.stx_mask = STATX_BASIC_STATS;
@@ -329,7 +329,7 @@ int File::get_creation_date(UtcTime &date) const {
 int File::get_modification_date(UtcTime &date) const {
   struct stat st {};
   if (::fstat(_impl_ptr->_fd, &st) != 0) {
-    KIV_LOG_ERR("get_modification_date(): Cannot get date. Returned Windows error code 0x%1rm8w0X%.", errno);
+    KIV_LOG_ERR("File::get_modification_date(): Cannot get date. Returned Windows error code 0x%1rm8w0X%.", errno);
     return Err_CANNOT_READ_FILE_MODIFICATION_DATE;
   }
   FileUtil::convert_utc_time_from_file(date, st.st_mtim);

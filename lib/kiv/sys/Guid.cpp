@@ -39,7 +39,8 @@ void Guid::generate() {
       }
       // Never hand out a predictable identifier.
       const int err = errno;
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "generate(): Cannot get random bytes, error code 0x%1rm8w0X%.", err);
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "Guid::generate(): Cannot get random bytes, error code 0x%1rm8w0X%.",
+              err);
       throw std::runtime_error("kiv::sys::Guid::generate(): Cannot get random bytes.");
     }
     got += static_cast<std::size_t>(n);

@@ -19,8 +19,36 @@ public:
   TimerReliable(const TimerReliable &) = delete;
   TimerReliable &operator=(const TimerReliable &) = delete;
 
-  // Seconds since the clock was created; never decreases.
+  // Seconds since the clock was created; never decreases (except when a
+  // test's hold is released).
   double get() const;
+
+  // Tests: the clock stands still while a Hold lives. get() then returns the
+  // held time on every thread, moved only by advance(); release() (or the
+  // destructor) goes back to CLOCK_MONOTONIC. Times are rounded to whole
+  // milliseconds. One hold at a time. Every change is told to the change
+  // listeners, on the changing thread, before hold, advance or release
+  // returns.
+  class Hold {
+  public:
+    explicit Hold(double time_s);
+    ~Hold() { release(); }
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+
+    void advance(double delta_s);
+    void release();
+
+  private:
+    bool _held_flag = true;
+  };
+
+  // Called after each change of a hold; proc must not take the clock's
+  // listener lock (add or remove a listener). Any thread.
+  using ChangeProc = void (*)(void *user_data_ptr);
+  void add_change_listener(ChangeProc proc, void *user_data_ptr);
+  void remove_change_listener(ChangeProc proc, void *user_data_ptr);
+  bool is_held() const;
 
 private:
   friend class kiv::util::SingletonBase<TimerReliable>;

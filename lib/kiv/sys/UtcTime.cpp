@@ -135,7 +135,7 @@ void UtcTime::conv_from_c_time(std::int64_t seconds) {
   constexpr std::int64_t k_min_s = std::numeric_limits<std::int64_t>::min() / _ticks_per_sec - k_unix_epoch_s;
   if (seconds > k_max_s || seconds < k_min_s) {
     // No tick count holds it: the time becomes "not set" rather than wrap.
-    KIV_LOG(Debugger::Level_ERROR, "conv_from_c_time(): Time out of range (%1% s).", seconds);
+    KIV_LOG(Debugger::Level_ERROR, "UtcTime::conv_from_c_time(): Time out of range (%1% s).", seconds);
     _val = -1;
     return;
   }
@@ -215,7 +215,7 @@ int UtcTime::conv_from_date(const kiv::util::Date &date, TimeZoneType tz) {
     if ((t == static_cast<std::time_t>(-1) && errno != 0) || utc_ticks < 0) {
       const int err = (errno != 0) ? errno : EINVAL;
       KIV_LOG(Debugger::Level_ERROR,
-              "conv_from_date(): Cannot convert local date to UTC, Windows error code 0x%1rm8w0X%.", err);
+              "UtcTime::conv_from_date(): Cannot convert local date to UTC, Windows error code 0x%1rm8w0X%.", err);
       return Err_CANNOT_CONVERT_LOCAL_DATE_TO_UTC;
     }
     ticks = utc_ticks;

@@ -15,14 +15,16 @@ namespace kiv::task {
 Clock::Clock() {
   // Made before the clock, so that they outlive its thread.
   kiv::odbg::LogMgr::use_instance();
-  kiv::sys::TimerReliable::use_instance();
+  kiv::sys::TimerReliable &timer = kiv::sys::TimerReliable::use_instance();
   EventProvider::use_instance();
   RunLoopManager::use_instance();
   _cell_pool.expand_to(2);
+  timer.add_change_listener(&Clock::on_time_change, this);
   run();
 }
 
 Clock::~Clock() {
+  kiv::sys::TimerReliable::use_instance().remove_change_listener(&Clock::on_time_change, this);
   release();
   if (!wait_for_death(1.0)) {
     kill();
@@ -47,6 +49,8 @@ void Clock::release() {
   _exit_request_flag = true;
   _queue_sync.signal(1);
 }
+
+void Clock::on_time_change(void *clock_ptr) { static_cast<Clock *>(clock_ptr)->_queue_sync.signal(1); }
 
 void Clock::post(Event::Type type, RunLoopBase *run_loop_ptr, Timer *timer_ptr, double due_time) {
   kiv::conc::LockFreeCell<Event> *const cell_ptr = _cell_pool.take_cell(true);
@@ -81,8 +85,13 @@ void Clock::do_run() {
     process_requests();
     double wait = -1;
     if (!_alarm_map.empty()) {
-      // Whole milliseconds, rounded up: waking early would only spin.
-      wait = std::max(0.0, std::ceil((_alarm_map.begin()->first - timer.get()) * 1000) / 1000);
+      const bool held_flag = timer.is_held();
+      const double until_due = _alarm_map.begin()->first - timer.get();
+      // A held time moves only with a change, which wakes the thread.
+      if (until_due <= 0 || !held_flag) {
+        // Whole milliseconds, rounded up: waking early would only spin.
+        wait = std::max(0.0, std::ceil(until_due * 1000) / 1000);
+      }
     }
     _queue_sync.wait(wait);
     if (_exit_request_flag || is_kill_requested()) {

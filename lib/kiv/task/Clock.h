@@ -23,6 +23,10 @@ class Timer;
 // request pool grows. Every alarm fires once; periodic timers re-arm
 // themselves (Timer::receive_fire).
 //
+// While a test holds the reliable timer (TimerReliable::Hold), the thread
+// waits only for requests and changes of the held time, and fires what is
+// due at that time.
+//
 // The process uses the singleton; its constructor starts the thread.
 class Clock : public kiv::util::SingletonBase<Clock>, public kiv::sys::ThreadBase {
 public:
@@ -55,6 +59,8 @@ protected:
 private:
   void post(Event::Type type, RunLoopBase *run_loop_ptr, Timer *timer_ptr, double due_time);
   void process_requests();
+  // Any thread: a test's hold of the reliable timer changed.
+  static void on_time_change(void *clock_ptr);
 
   // Touched by the clock thread only.
   std::multimap<double, std::pair<RunLoopBase *, Timer *>> _alarm_map;

@@ -52,7 +52,7 @@ Event &Event::operator=(const Event &other) {
     return *this;
   }
   if (is_cell_event()) {
-    KIV_LOG_ERR("operator=(): Cannot assign to the event of a pool cell.");
+    KIV_LOG_ERR("Event::operator=(): Cannot assign to the event of a pool cell.");
     throw std::runtime_error("kiv::task::Event::operator=(): Cannot assign to the event of a pool cell.");
   }
   // Take the new reference before giving up the old one: both may be of the

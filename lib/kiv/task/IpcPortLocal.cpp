@@ -39,7 +39,8 @@ IpcPortLocal::~IpcPortLocal() {
     kiv::sys::ThreadMgr::sleep(0.001);
   }
   if (_recv_cnt != 0) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "dtor(): %1% receive calls still running, the port goes anyway.",
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "IpcPortLocal::~IpcPortLocal(): %1% receive calls still running, the port goes anyway.",
             static_cast<int>(_recv_cnt));
   }
 }

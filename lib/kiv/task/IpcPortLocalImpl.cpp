@@ -260,7 +260,8 @@ int IpcPortLocalImpl::accept_writer(std::int64_t deadline_ms) {
     uid_t uid = 0;
     const bool uid_flag = IpcUnix::get_peer_uid(fd, uid);
     if (!uid_flag || uid != geteuid()) {
-      KIV_LOG(Debugger::Level_ERROR, "connect_sync(): Refused a writer of user %1% on named pipe \"%2%\".",
+      KIV_LOG(Debugger::Level_ERROR,
+              "IpcPortLocalImpl::connect_sync(): Refused a writer of user %1% on named pipe \"%2%\".",
               uid_flag ? static_cast<long>(uid) : -1L, _name.c_str());
       ::close(fd);
       continue;
@@ -309,7 +310,8 @@ IpcPortLocalImpl::Io IpcPortLocalImpl::read_message(std::int64_t deadline_ms) {
     std::uint32_t got = 0;
     const Io io = read_some(_header + _header_len, IpcUnix::HEADER_SIZE - _header_len, got, deadline_ms);
     if (io == Io::BROKEN && _read_pending && !_closed_flag) {
-      KIV_LOG(Debugger::Level_ERROR, "recv(): Writer of named pipe \"%1%\" left inside a message header (%2% of 4 bytes).",
+      KIV_LOG(Debugger::Level_ERROR,
+              "IpcPortLocalImpl::recv(): Writer of named pipe \"%1%\" left inside a message header (%2% of 4 bytes).",
               _name.c_str(), static_cast<unsigned int>(_header_len));
     }
     if (io != Io::DONE) {
@@ -321,7 +323,8 @@ IpcPortLocalImpl::Io IpcPortLocalImpl::read_message(std::int64_t deadline_ms) {
       _msg_size = IpcUnix::decode_header(_header);
       if (_msg_size > IpcUnix::MAX_MSG_SIZE) {
         KIV_LOG(Debugger::Level_ERROR,
-                "recv(): Message of %1% bytes on named pipe \"%2%\" is over the limit of %3% bytes, dropping the writer.",
+                "IpcPortLocalImpl::recv(): Message of %1% bytes on named pipe \"%2%\" is over the limit of %3% bytes, "
+                "dropping the writer.",
                 static_cast<unsigned int>(_msg_size), _name.c_str(), static_cast<unsigned int>(IpcUnix::MAX_MSG_SIZE));
         return Io::BROKEN;
       }
@@ -343,8 +346,8 @@ IpcPortLocalImpl::Io IpcPortLocalImpl::read_message(std::int64_t deadline_ms) {
     const Io io = read_some(_msg_ptr.get() + _msg_len, _msg_cap - _msg_len, got, deadline_ms);
     if (io == Io::BROKEN && !_closed_flag) {
       KIV_LOG(Debugger::Level_ERROR,
-              "recv(): Writer of named pipe \"%1%\" left inside a message (%2% of %3% bytes).", _name.c_str(),
-              static_cast<unsigned int>(_msg_len), static_cast<unsigned int>(_msg_size));
+              "IpcPortLocalImpl::recv(): Writer of named pipe \"%1%\" left inside a message (%2% of %3% bytes).",
+              _name.c_str(), static_cast<unsigned int>(_msg_len), static_cast<unsigned int>(_msg_size));
     }
     if (io != Io::DONE) {
       return io;

@@ -23,7 +23,9 @@ using kiv::odbg::Debugger;
 constexpr double RETRY_INTERVAL = 0.01;
 
 [[noreturn]] void fail_ctor(int err, const std::string &name) {
-  KIV_LOG(Debugger::Level_ERROR, "ctor(): Cannot open named pipe \"%1%\". Returned Windows error code 0x%2rm8w0X%.",
+  KIV_LOG(Debugger::Level_ERROR,
+          "IpcPortRemoteImpl::IpcPortRemoteImpl(): Cannot open named pipe \"%1%\". Returned Windows error code "
+          "0x%2rm8w0X%.",
           name.c_str(), err);
   throw std::runtime_error("kiv::task::IpcPortRemoteImpl::ctor(): error creating the remote port");
 }
@@ -48,8 +50,9 @@ IpcPortRemoteImpl::IpcPortRemoteImpl(const std::string &name) : _name(name) {
       uid_t uid = 0;
       if (!IpcUnix::get_peer_uid(fd, uid) || uid != geteuid()) {
         ::close(fd);
-        KIV_LOG(Debugger::Level_ERROR, "ctor(): Named pipe \"%1%\" belongs to user %2%, not to this one.", name.c_str(),
-                static_cast<long>(uid));
+        KIV_LOG(Debugger::Level_ERROR,
+                "IpcPortRemoteImpl::IpcPortRemoteImpl(): Named pipe \"%1%\" belongs to user %2%, not to this one.",
+                name.c_str(), static_cast<long>(uid));
         fail_ctor(EACCES, name);
       }
       _pipe_handle = fd;

@@ -26,7 +26,7 @@ void Observer::receive_event(Event &event) { _delegate_arr[Phase_EVENT].param_re
 
 void Observer::send(Event &event) {
   if (!event.is_cell_event()) {
-    KIV_LOG_ERR("send(): The event is not a pooled event.");
+    KIV_LOG_ERR("Observer::send(): The event is not a pooled event.");
     throw std::runtime_error("kiv::task::Observer::send(): The event is not a pooled event.");
   }
   RunLoopBase *const run_loop_ptr = _run_loop_ptr;

@@ -16,7 +16,7 @@ Port::~Port() {
 
 void Port::send(Event &event) {
   if (!event.is_cell_event()) {
-    KIV_LOG_ERR("send(): The event is not a pooled event.");
+    KIV_LOG_ERR("Port::send(): The event is not a pooled event.");
     throw std::runtime_error("kiv::task::Port::send(): The event is not a pooled event.");
   }
   _queue.enqueue(*event.get_cell());

@@ -8,8 +8,12 @@ bool RunLoop::do_run() {
   _run_flag = true;
   while (_run_flag) {
     dispatch_pass();
-    if (_run_flag) {
+    // A wake-up left from a burst that the pass drained brings one more
+    // pass at once; only a loop without one says it waits.
+    if (_run_flag && _wait_sync.wait(0.0)) {
+      _waiting_flag = true;
       _wait_sync.wait(-1.0);
+      _waiting_flag = false;
     }
   }
   return false;

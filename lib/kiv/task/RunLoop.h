@@ -15,6 +15,11 @@ public:
   RunLoop() = default;
   ~RunLoop() override = default;
 
+  // Any thread: the loop sleeps, or is about to, with no wake-up pending:
+  // it dispatches nothing more until the next event arrives. Tests wait for
+  // it instead of guessing the loop's pace.
+  bool is_waiting() const { return _waiting_flag; }
+
 protected:
   double do_get_time() const override { return _time_s; }
   bool do_run() override;
@@ -25,6 +30,7 @@ protected:
 private:
   kiv::sys::ThreadSync _wait_sync;
   std::atomic<bool> _run_flag{false};
+  std::atomic<bool> _waiting_flag{false};
   double _time_s = 0; // TimerReliable seconds at the start of the last pass
 };
 

@@ -42,7 +42,9 @@ void RunLoopGuiImpl::run() {
   bool continue_flag = true;
   do {
     pollfd poll_fd{_event_fd, POLLIN, 0};
+    _waiting_flag = true;
     const int nbr_ready = ::poll(&poll_fd, 1, POLL_MS);
+    _waiting_flag = false;
     // Take one request, if any.
     int count = _custom_msg_count;
     while (count > 0) {

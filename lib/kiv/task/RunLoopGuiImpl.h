@@ -60,6 +60,8 @@ public:
   // Tests: the next signal() counts its request but does not wake the poll,
   // as if the wake-up were lost.
   void swallow_next_wake_up() { ++_nbr_wake_ups_to_swallow; }
+  // Tests: run() is in its poll, or about to enter it.
+  bool is_waiting() const { return _waiting_flag; }
 
 private:
   static bool is_key_msg(std::uint32_t code);
@@ -75,6 +77,7 @@ private:
   CrumbProc _crumb_proc = nullptr;
   void *_crumb_user_data_ptr = nullptr;
   std::atomic<int> _nbr_wake_ups_to_swallow{0};
+  std::atomic<bool> _waiting_flag{false};
 };
 
 } // namespace kiv::task

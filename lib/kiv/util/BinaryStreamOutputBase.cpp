@@ -27,7 +27,7 @@ std::uint64_t pointer_bits(const void *p) {
 
 std::uint8_t *BinaryStreamOutputBase::resize_max_of(std::uint32_t pos, std::uint64_t n) {
   if (std::uint64_t{pos} + n > std::numeric_limits<std::uint32_t>::max()) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "overwrite(): Position out of range.");
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "BinaryStreamOutputBase::overwrite(): Position out of range.");
     throw std::runtime_error("kiv::util::BinaryStreamOutputBase::overwrite(): Position out of range.");
   }
   return do_resize_max_of(pos, static_cast<std::uint32_t>(n));

@@ -83,7 +83,7 @@ Date::Date(const char *text) {
 int Date::set(const char *text) {
   // Every field is read by position: a shorter text would be read past its end.
   if (text == nullptr || ::strnlen(text, PRINT_LEN_MAX) < static_cast<std::size_t>(PRINT_LEN_MAX)) {
-    KIV_LOG(Debugger::Level_ERROR, "set(): Text shorter than %1% characters.", PRINT_LEN_MAX);
+    KIV_LOG(Debugger::Level_ERROR, "Date::set(): Text shorter than %1% characters.", PRINT_LEN_MAX);
     return Err_INVALID_DATE_STRING;
   }
 

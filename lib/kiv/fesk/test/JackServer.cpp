@@ -1,5 +1,7 @@
 #include "JackServer.h"
 
+#include "test_support/Wait.h"
+
 #include <gtest/gtest.h>
 #include <portaudio.h>
 
@@ -49,8 +51,12 @@ public:
     char arg11[] = "2";
     char arg12[] = "-P";
     char arg13[] = "2";
-    char *argv[] = {arg0, arg1, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11, arg12, arg13,
-                    nullptr};
+    // Clients that a loaded machine slows down are not dropped after the
+    // default half second.
+    char arg_t[] = "-t";
+    char arg_t_ms[] = "20000";
+    char *argv[] = {arg0, arg1, arg_t, arg_t_ms, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11,
+                    arg12, arg13, nullptr};
     const pid_t parent = ::getpid();
     _pid = ::fork();
     ASSERT_GE(_pid, 0) << "cannot start jackd";
@@ -70,7 +76,8 @@ public:
       ::_exit(127);
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // Generous: a loaded machine starts the server slowly.
+    const auto deadline = std::chrono::steady_clock::now() + kiv::test::WAIT_DEADLINE;
     bool ready_flag = false;
     while (!ready_flag && std::chrono::steady_clock::now() < deadline) {
       ready_flag = try_client();
@@ -78,7 +85,7 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     }
-    ASSERT_TRUE(ready_flag) << "the JACK server did not answer within 5 s";
+    ASSERT_TRUE(ready_flag) << "the JACK server did not answer in time";
   }
 
   void TearDown() override {

@@ -142,7 +142,7 @@ TEST(LockFreeRingFifo, InvalidSizeIsLoggedAndRaised) {
     } catch (const std::runtime_error &err) {
       EXPECT_STREQ("kiv::mem::LockFreeRingFifo::LockFreeRingFifo(): Invalid size.", err.what());
     }
-    EXPECT_TRUE(cap.contains("LockFreeRingFifo(): Invalid size (" + std::to_string(size) + ")."));
+    EXPECT_TRUE(cap.contains("LockFreeRingFifo::LockFreeRingFifo(): Invalid size (" + std::to_string(size) + ")."));
   }
 }
 

@@ -5,6 +5,7 @@
 #include "test_support/HttpTestServer.h"
 #include "test_support/LogCapture.h"
 #include "test_support/TempDir.h"
+#include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -217,9 +218,7 @@ TEST(CurlEasy, stopping_the_server_ends_a_stalled_transfer) {
   transfer.set_total_timeout(60);  // a bound in case the stop failed
   CURLcode result = CURLE_FAILED_INIT;
   std::thread runner([&] { result = transfer.perform(); });
-  for (int i = 0; i < 500 && server.requests().empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(kiv::test::wait_until([&] { return !server.requests().empty(); }));
   EXPECT_EQ(server.requests().size(), 1u);
   server.stop();
   runner.join();

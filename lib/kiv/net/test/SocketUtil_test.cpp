@@ -2,6 +2,7 @@
 #include "kiv/net/Terminal.h"
 
 #include "test_support/LogCapture.h"
+#include "test_support/Wait.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -81,6 +83,19 @@ bool readable(int fd, int timeout_ms) {
 }
 
 bool is_open(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+// True once fd holds size bytes to read, and also the peer's close when
+// closed_flag, before the deadline: a reader then sees it all in one look.
+bool has_landed(int fd, std::size_t size, bool closed_flag) {
+  return kiv::test::wait_until([&] {
+    int nbr_bytes = 0;
+    if (::ioctl(fd, FIONREAD, &nbr_bytes) != 0 || static_cast<std::size_t>(nbr_bytes) < size) {
+      return false;
+    }
+    pollfd pfd{fd, POLLRDHUP, 0};
+    return !closed_flag || (::poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLRDHUP) != 0);
+  });
+}
 
 class MockTerminal : public kiv::net::Terminal {
 public:
@@ -361,9 +376,7 @@ TEST(SocketUtil, CheckIncomingDeliversWaitingDataInPiecesAndKeepsConnection) {
   ASSERT_TRUE(util().set_socket_as_non_blocking(sock));
   const std::string msg = "0123456789abcdefghij";
   ASSERT_EQ(::send(pair.server, msg.data(), msg.size(), 0), static_cast<ssize_t>(msg.size()));
-  ASSERT_TRUE(readable(pair.client, 5000));
-  // Let the whole message land before we look.
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(has_landed(pair.client, msg.size(), false));
   GatherTerminal term;
   bool flag = true;
   char buf[7];
@@ -381,8 +394,7 @@ TEST(SocketUtil, CheckIncomingAfterPeerClosedDeliversThenSetsFlag) {
   const std::string msg(3000, 'q');
   ASSERT_EQ(::send(pair.server, msg.data(), msg.size(), 0), static_cast<ssize_t>(msg.size()));
   pair.close_server();
-  ASSERT_TRUE(readable(pair.client, 5000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(has_landed(pair.client, msg.size(), true));
   GatherTerminal term;
   bool flag = false;
   char buf[1024];

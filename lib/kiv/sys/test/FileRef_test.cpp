@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +27,7 @@ using kiv::sys::File;
 using kiv::sys::FileRef;
 using kiv::sys::FileRefFactory;
 using kiv::test::LogCapture;
+using kiv::test::ScopedEnv;
 using kiv::test::TempDir;
 
 void make_file(const std::string &path, const std::string &content = "") {
@@ -220,16 +222,39 @@ TEST(FileRef, InformationRecordHoldsNameDatesAndFlags) {
   EXPECT_TRUE(shown->get_info().get_creation_date().is_valid());
 }
 
-TEST(FileRef, FileThisUserCannotWriteIsReadOnly) {
-  if (::geteuid() == 0) {
-    GTEST_SKIP() << "every file is writable by root";
+// Runs check as an unprivileged user: in a forked child that drops to
+// "nobody" when this process is root (whom permissions do not restrict),
+// else here. True when the check held.
+bool holds_for_a_plain_user(const std::function<bool()> &check) {
+  if (::geteuid() != 0) {
+    return check();
   }
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    return false;
+  }
+  if (pid == 0) {
+    const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && ::geteuid() != 0 && check();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(FileRef, FileThisUserCannotWriteIsReadOnly) {
+  // In a folder that any user can reach, since the check may run as another.
+  const ScopedEnv tmp_env("TMPDIR", "/tmp");
   TempDir tmp;
+  ASSERT_EQ(0, ::chmod(tmp.path().c_str(), 0755));
   make_file(tmp / "ro", "x");
   ASSERT_EQ(0, ::chmod((tmp / "ro").c_str(), 0444));
-  const auto ref = FileRefFactory::from_utf8_path(tmp / "ro");
-  ASSERT_NE(nullptr, ref.get());
-  EXPECT_TRUE(ref->is_read_only());
+  make_file(tmp / "rw", "x");
+  ASSERT_EQ(0, ::chmod((tmp / "rw").c_str(), 0666));
+  EXPECT_TRUE(holds_for_a_plain_user([&] {
+    const auto ro = FileRefFactory::from_utf8_path(tmp / "ro");
+    const auto rw = FileRefFactory::from_utf8_path(tmp / "rw");
+    return ro.get() != nullptr && ro->is_read_only() && rw.get() != nullptr && !rw->is_read_only();
+  }));
 }
 
 TEST(FileRef, SavedReferenceLoadsBackEqual) {

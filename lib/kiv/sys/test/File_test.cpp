@@ -395,7 +395,7 @@ TEST(File, CreationDateCannotBeChangedHere) {
   date.set(130'000'000'000'000'000LL);
   LogCapture cap;
   EXPECT_EQ(-2987, f.set_creation_date(date));
-  EXPECT_TRUE(cap.contains("set_creation_date(): Cannot set date."));
+  EXPECT_TRUE(cap.contains("File::set_creation_date(): Cannot set date. Returned Windows error code 0x"));
   EXPECT_EQ(err::Err_DATE_CONVERSION_ERROR, f.set_creation_date(UtcTime()));
   EXPECT_TRUE(cap.contains("set_creation_date(): Cannot convert date."));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <set>
 #include <string>
@@ -97,15 +98,51 @@ TEST(Guid, ShortOrOddTextFillsOnlyWholePairsAndKeepsTheOtherBytes) {
 }
 
 TEST(Guid, TextOfAnyShapeNeverReadsPastItsEnd) {
-  // Every prefix of a hyphenated form, on exactly sized heap strings (ASan checks the reads).
+  // Bytes that show which ones a text left alone.
+  Guid::GuidArray base_bytes{};
+  base_bytes.fill(0xEE);
+  const Guid base(base_bytes);
+  const std::string kept(32, 'e');
+
+  // Every prefix of a hyphenated form, on exactly sized strings (ASan checks
+  // the reads): each whole pair of digits fills the next byte, at most 16.
+  const std::string full_digits = counting_guid().to_string(false, false);
   const std::string full = counting_guid().to_string(false, true) + "zz-";
   for (std::size_t n = 0; n <= full.size(); ++n) {
-    Guid g;
-    g.from_string(full.substr(0, n));
+    const std::string text = full.substr(0, n);
+    const std::size_t nbr_digits = std::min<std::size_t>(
+        32, static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return c != '-'; })));
+    const std::size_t nbr_filled = nbr_digits / 2;
+    Guid g = base;
+    g.from_string(text);
+    EXPECT_EQ(g.to_string(false, false), full_digits.substr(0, 2 * nbr_filled) + kept.substr(2 * nbr_filled))
+        << '"' << text << '"';
   }
-  Guid g;
-  g.from_string("ghij--xy");
-  SUCCEED();
+
+  // Malformed texts: a character that is no digit reads as 0, a hyphen
+  // inside a pair too; a lone last character fills nothing.
+  struct Case {
+    std::string text;
+    std::string expected; // the bytes after reading, as 32 digits
+  };
+  const Case case_arr[] = {
+      {"ghij--xy", "000000" + kept.substr(6)},
+      {"-", kept},
+      {"a-b", "a0" + kept.substr(2)},
+      {"12 34", "1203" + kept.substr(4)},
+      {"{0a}", "00a0" + kept.substr(4)},
+      {"0x1F", "001f" + kept.substr(4)},
+      {"G", kept},
+      {"\xff\x80", "00" + kept.substr(2)},
+      {std::string("1\0" "2", 3), "10" + kept.substr(2)},
+      {std::string(40, 'f'), std::string(32, 'f')},
+      {std::string(33, '1'), std::string(32, '1')},
+  };
+  for (const Case &c : case_arr) {
+    Guid g = base;
+    g.from_string(c.text);
+    EXPECT_EQ(g.to_string(false, false), c.expected) << '"' << c.text << '"';
+  }
 }
 
 TEST(Guid, OrdersByTheFirstDifferingByteAsUnsigned) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -67,9 +68,10 @@ TEST(UtcTime, UnixTimeIsRefusedBefore1970AndFromTwoToThe32Seconds) {
 TEST(UtcTime, UnixTimeBeyondAnyTickCountGivesAnInvalidTimeAndIsLogged) {
   kiv::test::LogCapture cap;
   UtcTime t(std::int64_t(5));
-  t.conv_from_c_time(std::numeric_limits<std::int64_t>::max() / 1000);
+  const std::int64_t seconds = std::numeric_limits<std::int64_t>::max() / 1000;
+  t.conv_from_c_time(seconds);
   EXPECT_FALSE(t.is_valid());
-  EXPECT_TRUE(cap.contains("conv_from_c_time(): Time out of range"));
+  EXPECT_TRUE(cap.contains("UtcTime::conv_from_c_time(): Time out of range (" + std::to_string(seconds) + " s)."));
 }
 
 TEST(UtcTime, DifferencesAreSignedInTicksAndSeconds) {

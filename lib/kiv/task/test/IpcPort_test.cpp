@@ -452,7 +452,8 @@ TEST(IpcPort, a_writer_of_another_user_is_refused_and_logged) {
   ASSERT_EQ(WEXITSTATUS(status), 0);
   IpcData data;
   EXPECT_FALSE(local.recv(data, 0.3));
-  EXPECT_TRUE(cap.contains("connect_sync(): Refused a writer of user 65534 on named pipe \"" + NAME + "\"."));
+  EXPECT_TRUE(
+      cap.contains("IpcPortLocalImpl::connect_sync(): Refused a writer of user 65534 on named pipe \"" + NAME + "\"."));
   IpcPortRemote good(NAME);
   ASSERT_TRUE(send_text(good, "mine"));
   ASSERT_TRUE(local.recv(data, 10.0));

@@ -100,7 +100,7 @@ TEST(Port, a_stand_alone_event_is_refused) {
   Event event;
   kiv::test::LogCapture cap;
   EXPECT_THROW(port.send(event), std::runtime_error);
-  EXPECT_TRUE(cap.contains("send(): The event is not a pooled event."));
+  EXPECT_TRUE(cap.contains("Port::send(): The event is not a pooled event."));
 }
 
 TEST(Port, several_receivers_each_take_a_different_event) {

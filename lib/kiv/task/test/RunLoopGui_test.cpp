@@ -79,12 +79,12 @@ TEST(RunLoopGui, a_lost_wake_up_is_served_by_the_poll) {
   Recorder rec("rec", log);
   GuiThread thread(rec);
   RunLoopGui &gui = RunLoopGui::use_instance();
-  // Twice, so that at least one of them meets the loop asleep in its poll.
+  // Each time with the loop asleep in its poll, where only the bound wakes it.
   for (int val = 1; val <= 2; ++val) {
+    ASSERT_TRUE(kt::wait_until([&] { return gui.use_impl().is_waiting(); }));
     gui.use_impl().swallow_next_wake_up();
     rec.send(val);
     ASSERT_TRUE(kt::wait_until([&] { return rec._nbr_events == val; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(RunLoopGuiImpl::POLL_MS * 2));
   }
   gui.quit();
   EXPECT_TRUE(kt::wait_until([&] { return thread.is_finished(); }));

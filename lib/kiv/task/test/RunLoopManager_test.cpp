@@ -60,36 +60,39 @@ TEST(RunLoopManagerStress, posts_go_on_while_other_loops_are_pushed_and_popped) 
   {
     kt::LoopThread<> loop_thread([&](RunLoop &loop) { loop.add(observer); },
                                  [&](RunLoop &loop) { loop.remove(observer); });
-    std::atomic<bool> stop_flag{false};
+    std::atomic<bool> churning_flag{false};
+    std::atomic<int> nbr_senders_done{0};
 
     // A loop pushed and popped over and over on its own thread; between the
-    // two it takes no pass, so what reached it is dropped at release.
+    // two it takes no pass, so what reached it is dropped at release. It
+    // goes on until every sender is done, and the senders start once it
+    // churns, so that the two overlap whatever the threads' pace.
     std::thread churner([&] {
-      for (int idx = 0; idx < NBR_REGISTRATIONS; ++idx) {
+      for (int idx = 0; idx < NBR_REGISTRATIONS || nbr_senders_done < NBR_SENDERS; ++idx) {
         RunLoop loop;
         RunLoopManager::use_instance().push_current(loop);
         loop.add(passing_observer);
+        churning_flag = true;
         std::this_thread::yield();
         loop.remove(passing_observer);
         RunLoopManager::use_instance().pop_current(loop);
         loop.release();
       }
-      stop_flag = true;
     });
     std::vector<std::thread> senders;
     for (int sender = 0; sender < NBR_SENDERS; ++sender) {
       senders.emplace_back([&] {
+        kt::wait_until([&] { return churning_flag.load(); });
         for (int idx = 0; idx < NBR_PER_SENDER; ++idx) {
           Event &event = Event::get("test::RunLoopManager::send");
           event.push(idx);
           observer.send(event);
-          if (!stop_flag) {
-            Event &passing = Event::get("test::RunLoopManager::passing");
-            passing.push(idx);
-            passing_observer.send(passing);
-            ++nbr_passing_sent;
-          }
+          Event &passing = Event::get("test::RunLoopManager::passing");
+          passing.push(idx);
+          passing_observer.send(passing);
+          ++nbr_passing_sent;
         }
+        ++nbr_senders_done;
       });
     }
     for (std::thread &thread : senders) {

@@ -74,10 +74,16 @@ private:
 TEST(RunLoop, two_events_posted_to_a_sleeping_loop_wake_it_once_and_go_in_one_pass) {
   std::vector<std::string> log;
   Recorder rec("rec", log);
-  kt::LoopThread<GatedLoop> thread([&](GatedLoop &loop) { loop.add(rec.use_observer()); },
-                                   [&](GatedLoop &loop) { loop.remove(rec.use_observer()); });
+  // Held from before the first pass, so that no wake-up reaches the loop
+  // and it cannot leave its sleep until released.
+  kt::LoopThread<GatedLoop> thread(
+      [&](GatedLoop &loop) {
+        loop.add(rec.use_observer());
+        loop.hold();
+      },
+      [&](GatedLoop &loop) { loop.remove(rec.use_observer()); });
   GatedLoop &loop = thread.use_loop();
-  loop.hold();
+  ASSERT_TRUE(kt::wait_until([&] { return loop.is_waiting(); }));
   const int nbr_signals_before = loop.get_nbr_signals();
   rec.send(1);
   rec.send(2);

@@ -138,7 +138,7 @@ TEST(Codec8, SequenceLengthFromLeadByte) {
     EXPECT_EQ(Codec8::get_char_seq_len_utf(len, static_cast<unsigned char>(c.lead)), c.ret);
     EXPECT_EQ(len, c.len);
   }
-  EXPECT_TRUE(cap.contains("get_char_seq_len_utf(): Invalid lead byte (0xC0)"));
+  EXPECT_TRUE(cap.contains("Codec8::get_char_seq_len_utf(): Invalid lead byte (0xC0)."));
 }
 
 struct DecodeErrorCase {

@@ -94,7 +94,10 @@ TEST(ConvNumInt64ToStr, TooSmallBufferIsReportedAndLeftUntouched) {
     EXPECT_EQ(ConvNum::conv_int64_to_str(buf, c.val, c.len, c.base), kiv::txt::Err_BUFFER_TOO_SMALL);
     EXPECT_EQ(kiv::txt::Err_BUFFER_TOO_SMALL, -3499);
     EXPECT_EQ(std::string(buf, sizeof(buf)), std::string(sizeof(buf), 'x'));
-    EXPECT_TRUE(cap.contains("conv_int64_to_str(): Buffer too small")) << c.val;
+    // Every case is one character short.
+    EXPECT_TRUE(cap.contains("ConvNum::conv_int64_to_str(): Buffer too small (" + std::to_string(c.len + 1) +
+                             " characters needed, " + std::to_string(c.len) + " available)."))
+        << c.val;
   }
 }
 

@@ -32,7 +32,7 @@ int Codec8::get_char_seq_len_utf(int &len, unsigned char lead) {
     len = 4;
   } else {
     len = 1;
-    KIV_LOG_ERR("get_char_seq_len_utf(): Invalid lead byte (0x%1X%)", static_cast<int>(lead));
+    KIV_LOG_ERR("Codec8::get_char_seq_len_utf(): Invalid lead byte (0x%1X%).", static_cast<int>(lead));
     return Err_UTF8_BAD_LEAD_BYTE;
   }
   return 0;
@@ -136,7 +136,8 @@ int detail::decode_char_n(long &cp, const char *text, std::size_t avail, int &le
   cp = 0;
   if (avail == 0) {
     len = 0;
-    KIV_LOG_ERR("decode_char(): Byte index %1% of the %2%-byte UTF-8 sequence is beyond the end of the text.", 0, 1);
+    KIV_LOG_ERR("Codec8::decode_char(): Byte index %1% of the %2%-byte UTF-8 sequence is beyond the end of the text.",
+                0, 1);
     return Err_UTF8_BAD_FOLLOW_BYTE;
   }
   const auto *in = reinterpret_cast<const unsigned char *>(text);
@@ -151,7 +152,8 @@ int detail::decode_char_n(long &cp, const char *text, std::size_t avail, int &le
   long val = in[0] & (0x7F >> len);
   for (int i = 1; i < len; ++i) {
     if (static_cast<std::size_t>(i) >= avail) {
-      KIV_LOG_ERR("decode_char(): Byte index %1% of the %2%-byte UTF-8 sequence is beyond the end of the text.", i, len);
+      KIV_LOG_ERR("Codec8::decode_char(): Byte index %1% of the %2%-byte UTF-8 sequence is beyond the end of the text.",
+                  i, len);
       return Err_UTF8_BAD_FOLLOW_BYTE;
     }
     const unsigned char b = in[i];

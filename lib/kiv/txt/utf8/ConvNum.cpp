@@ -74,7 +74,7 @@ int ConvNum::conv_int64_to_str(char *buf, int64_t val, long len, int base) {
   } while (rest != 0);
   const long needed = nbr + ((val < 0) ? 1 : 0);
   if (buf == nullptr || needed > len) {
-    KIV_LOG_ERR("conv_int64_to_str(): Buffer too small (%1% characters needed, %2% available).", needed, len);
+    KIV_LOG_ERR("ConvNum::conv_int64_to_str(): Buffer too small (%1% characters needed, %2% available).", needed, len);
     return Err_BUFFER_TOO_SMALL;
   }
   char *pos = buf;

@@ -249,7 +249,7 @@ TEST(DateUtcTime, TicksBeforeTheCalendarsFirstDayRaise) {
     EXPECT_EQ(t.conv_from_date(Date(1601, 0, 0, 0, 30, 0), TimeZoneType_LOCAL),
               kiv::sys::Err_CANNOT_CONVERT_LOCAL_DATE_TO_UTC);
     EXPECT_EQ(t.get(), 7);
-    EXPECT_TRUE(cap.contains("conv_from_date(): Cannot convert local date to UTC"));
+    EXPECT_TRUE(cap.contains("UtcTime::conv_from_date(): Cannot convert local date to UTC, Windows error code 0x"));
   }
 }
 

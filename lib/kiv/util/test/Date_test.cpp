@@ -142,7 +142,7 @@ TEST(Date, ShortTextIsRefusedWithoutReadingPastItsEnd) {
     kiv::test::LogCapture cap;
     Date d(1, 1, 1, 1, 1, 1);
     EXPECT_EQ(d.set(text.get()), kiv::util::Err_INVALID_DATE_STRING) << n;
-    EXPECT_TRUE(cap.contains("set(): Text shorter than 24 characters.")) << n;
+    EXPECT_TRUE(cap.contains("Date::set(): Text shorter than 24 characters.")) << n;
     expect_fields(d, 1, 1, 1, 1, 1, 1.0);
   }
   Date d;

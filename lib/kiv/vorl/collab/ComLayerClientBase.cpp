@@ -20,7 +20,7 @@ ComLayerClientBase::ComLayerClientBase() { _observer.bind_process<ComLayerClient
 
 ComLayerClientBase::~ComLayerClientBase() {
   if (_started_flag) {
-    KIV_LOG_ERR("~ComLayerClientBase(): The layer was not stopped by its owner.");
+    KIV_LOG_ERR("ComLayerClientBase::~ComLayerClientBase(): The layer was not stopped by its owner.");
     _derived_gone_flag = true;
     stop();
   }
@@ -28,11 +28,11 @@ ComLayerClientBase::~ComLayerClientBase() {
 
 int ComLayerClientBase::run() {
   if (_started_flag.exchange(true)) {
-    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "run(): Already running.");
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "ComLayerClientBase::run(): Already running.");
     return 0;
   }
   if (kiv::sys::ThreadBase::run() != 0 || _start_sync.wait(THREAD_TIMEOUT)) {
-    KIV_LOG_ERR("run(): The layer's thread did not start.");
+    KIV_LOG_ERR("ComLayerClientBase::run(): The layer's thread did not start.");
     return Err_COM_DISCONNECTED;
   }
   return 0;
@@ -44,7 +44,7 @@ void ComLayerClientBase::stop() {
   }
   _run_loop.stop();
   if (!wait_for_death(THREAD_TIMEOUT)) {
-    KIV_LOG_ERR("stop(): The layer's thread did not end.");
+    KIV_LOG_ERR("ComLayerClientBase::stop(): The layer's thread did not end.");
   }
 }
 
@@ -75,7 +75,7 @@ void ComLayerClientBase::do_unbind() {
   event.push(sync_sptr);
   post(event);
   if (sync_sptr->wait(THREAD_TIMEOUT)) {
-    KIV_LOG_ERR("unbind(): The layer's thread did not take the request.");
+    KIV_LOG_ERR("ComLayerClientBase::unbind(): The layer's thread did not take the request.");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
+#include "kiv/vorl/object/SeedGenerator.h"
 #include "kiv/vorl/collab/Scribable.h"
 #include "kiv/vorl/collab/Scribe.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
@@ -82,7 +83,7 @@ int DocumentClient::start_session() {
   }
   if (_tx_id_generator_aptr == nullptr) {
     // Nothing can be recorded as latent before the own user id is known.
-    KIV_LOG_ERR("DocumentClient::start_session(): the user id of %1% is not known yet",
+    KIV_LOG_ERR("DocumentClient::start_session(): The user id of %1% is not known yet.",
                 use_user_manager().get_self_user_name().c_str());
     return Err_VM_INTERNAL_SYSTEM_ERROR;
   }
@@ -167,7 +168,7 @@ void DocumentClient::end_transaction() {
   if (_transactions_manager_aptr != nullptr) {
     _transactions_manager_aptr->push(_tx_desc, data);
   } else {
-    KIV_LOG_ERR("DocumentClient::end_transaction(): a change made before the user id of %1% was known is not kept",
+    KIV_LOG_ERR("DocumentClient::end_transaction(): A change made before the user id of %1% was known is not kept.",
                 use_user_manager().get_self_user_name().c_str());
   }
   send(data, _tx_desc, MsgRouting::siblings());
@@ -238,7 +239,7 @@ void DocumentClient::receive_history(const DataMaster &data) {
   std::int64_t ref = 0;
   std::uint32_t len = 0;
   if (in.read(ref) != 0 || in.read(len) != 0 || len > in.size()) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history message of %1% bytes is truncated; dropped", data.size());
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History message of %1% bytes is truncated; dropped.", data.size());
     return;
   }
   Scribable *scribable_ptr = get_object<Scribable>(ref);
@@ -250,22 +251,22 @@ void DocumentClient::receive_history(const DataMaster &data) {
   kiv::mem::SharedPtr<Annotations> annotations(new Annotations());
   std::uint32_t cnt = 0;
   if (in.read(cnt) != 0) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% has no annotation count; dropped", ref);
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History of %1m16rw0X% has no annotation count; dropped.", ref);
     return;
   }
   for (std::uint32_t i = 0; i < cnt; ++i) {
     std::string key;
     std::string value;
     if (in.read(key) != 0 || in.read(value) != 0) {
-      KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% declares %2% annotations, %3% readable; "
-                  "dropped",
+      KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History of %1m16rw0X% declares %2% annotations, %3% readable; "
+                  "dropped.",
                   ref, cnt, i);
       return;
     }
     (*annotations)[key] = value;
   }
   if (!in.empty()) {
-    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): history of %1m16rw0X% has %2% bytes past its annotations; dropped",
+    KIV_LOG_ERR("DocumentClient::local_ctl_msg(): History of %1m16rw0X% has %2% bytes past its annotations; dropped.",
                 ref, in.size());
     return;
   }
@@ -306,7 +307,7 @@ void DocumentClient::receive_signal(const DataMaster &data, bool from_server_fla
   std::uint32_t type = 0;
   std::uint32_t len = 0;
   if (in.read(ref) != 0 || in.read(type) != 0 || in.read(len) != 0 || len > in.size()) {
-    KIV_LOG_ERR("DocumentClient::receive_signal(): signal message of %1% bytes is truncated; dropped", data.size());
+    KIV_LOG_ERR("DocumentClient::receive_signal(): Signal message of %1% bytes is truncated; dropped.", data.size());
     return;
   }
   Object *object_ptr = nullptr;
@@ -331,6 +332,9 @@ void DocumentClient::incoming_transaction(const DataMaster &data, std::int64_t t
   if (!is_ready() || _transactions_manager_aptr == nullptr) {
     return;
   }
+  if (is_revision_backwards(tx_id, rev_id, "incoming_transaction")) {
+    return;
+  }
   Change change(*this, Controller_NETWORK_EXT);
   _transactions_manager_aptr->execute_external(tx_id, data, rev_id);
 }
@@ -339,8 +343,23 @@ void DocumentClient::transaction_approved(std::int64_t tx_id, std::int64_t rev_i
   if (_transactions_manager_aptr == nullptr) {
     return;
   }
+  if (is_revision_backwards(tx_id, rev_id, "transaction_approved")) {
+    return;
+  }
   Change change(*this, Controller_NETWORK_ACK);
   _transactions_manager_aptr->acknowledge(tx_id, rev_id);
+}
+
+bool DocumentClient::is_revision_backwards(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const {
+  // Revisions only grow on the server (one of its own changes is published
+  // at the revision it already has).
+  const std::int64_t last_rev_id = _transactions_manager_aptr->get_rev_id();
+  if (rev_id >= 0 && rev_id >= last_rev_id) {
+    return false;
+  }
+  KIV_LOG_ERR("DocumentClient::%1%(): Transaction %2m16rw0X% comes with revision %3%, below %4% already seen; dropped.",
+              op_0, tx_id, rev_id, last_rev_id);
+  return true;
 }
 
 void DocumentClient::transaction_refused(std::int64_t tx_id) {
@@ -371,15 +390,15 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
     std::string name;
     std::uint32_t user_id = 0;
     if (in.read(name) != 0 || in.read(user_id) != 0) {
-      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes is truncated; dropped",
+      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): User id message of %1% bytes is truncated; dropped.",
                   data.size());
       break;
     }
     // Bytes left over mean a name count that lied: the id was read from
     // inside the name.
     if (!in.empty()) {
-      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): user id message of %1% bytes has %2% bytes past its fields; "
-                  "dropped",
+      KIV_LOG_ERR("DocumentClient::incoming_ctl_msg(): User id message of %1% bytes has %2% bytes past its fields; "
+                  "dropped.",
                   data.size(), in.size());
       break;
     }
@@ -389,10 +408,12 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
   case StdCtlMsg_SET_DOC:
     if (read_document(data) == 0) {
       _document_state = DocumentState_READY;
+      resend_latent_transactions();
     }
     break;
   case StdCtlMsg_DOC_OK:
     _document_state = DocumentState_READY;
+    resend_latent_transactions();
     break;
   case StdCtlMsg_REQ_REM_LAT:
     resend_latent_transactions();
@@ -404,7 +425,7 @@ void DocumentClient::incoming_ctl_msg(std::uint32_t type, const DataMaster &data
   case StdCtlMsg_HISTORY:
     // Greetings and undo pages only travel between replicas of this user.
     KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
-            "DocumentClient::incoming_ctl_msg(): control message %1% from the server dropped", type);
+            "DocumentClient::incoming_ctl_msg(): Control message %1% from the server dropped.", type);
     break;
   default:
     break;
@@ -438,9 +459,49 @@ void DocumentClient::trash_latent_transactions() {
   _transactions_manager_aptr->reexecute();
 }
 
+void DocumentClient::notify_connected() {
+  _resend_tx_id_set.clear();
+  if (_transactions_manager_aptr == nullptr) {
+    return;
+  }
+  for (const TransactionsManager::TransactionBundle &bundle : _transactions_manager_aptr->get_transaction_list()) {
+    const TxDesc &desc = bundle.get_tx_desc();
+    // Pieces of an open session go out at its commit; a sibling replica
+    // sends its own.
+    if (desc.is_public() && SeedGenerator::to_thread_id(desc.get_tx_id()) == get_thread_id()) {
+      _resend_tx_id_set.insert(desc.get_tx_id());
+    }
+  }
+}
+
 void DocumentClient::resend_latent_transactions() {
-  if (_transactions_manager_aptr != nullptr) {
-    _transactions_manager_aptr->resend_latent_transactions();
+  if (_transactions_manager_aptr == nullptr || _resend_tx_id_set.empty()) {
+    return;
+  }
+  // The replica already holds the server's document with the latent work
+  // executed again on top: what still runs goes out again, in list order.
+  std::vector<TransactionsManager::TransactionBundle> resend;
+  for (const TransactionsManager::TransactionBundle &bundle : _transactions_manager_aptr->get_transaction_list()) {
+    if (_resend_tx_id_set.count(bundle.get_tx_desc().get_tx_id()) != 0) {
+      resend.push_back(bundle);
+    }
+  }
+  _resend_tx_id_set.clear();
+  for (const TransactionsManager::TransactionBundle &bundle : resend) {
+    TxDesc desc = bundle.get_tx_desc();
+    if (bundle.is_executed()) {
+      send(bundle.get_tx_data(), desc, MsgRouting::server());
+      continue;
+    }
+    // Already in the server's document (its acknowledgement was lost) or
+    // made impossible there: it has no effect here, and goes.
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
+            "DocumentClient::resend_latent_transactions(): Transaction %1m16rw0X% does not run on the server's "
+            "document; dropped.",
+            desc.get_tx_id());
+    Change change(*this, Controller_NETWORK_DENY);
+    _transactions_manager_aptr->revert(desc);
+    send(DataMaster(), desc, MsgRouting::siblings());
   }
 }
 
@@ -466,7 +527,7 @@ void DocumentClient::push_document_differential(const DataMaster &data) {
     _transactions_manager_aptr->push_session(desc, data);
     send(data, desc, MsgRouting::siblings_and_server());
   } else {
-    KIV_LOG_ERR("DocumentClient::push_document_differential(): the differential does not run (%1%); dropped",
+    KIV_LOG_ERR("DocumentClient::push_document_differential(): The differential does not run (%1%); dropped.",
                 error_str(rc));
     _tx_id_generator_aptr->give_back();
   }
@@ -476,7 +537,7 @@ void DocumentClient::push_document_differential(const DataMaster &data) {
 
 int DocumentClient::read_document(const DataMaster &data) {
   if (!has_object_manager() || _transactions_manager_aptr == nullptr) {
-    KIV_LOG_ERR("DocumentClient::read_document(): the user id of %1% is not known yet; document dropped",
+    KIV_LOG_ERR("DocumentClient::read_document(): The user id of %1% is not known yet; document dropped.",
                 use_user_manager().get_self_user_name().c_str());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
@@ -509,7 +570,7 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
     rc = reader.read();
   }
   if (rc != 0) {
-    KIV_LOG_ERR("DocumentClient::read_document(): the document cannot be read (%1%); dropped", error_str(rc));
+    KIV_LOG_ERR("DocumentClient::read_document(): The document cannot be read (%1%); dropped.", error_str(rc));
     return rc;
   }
   if (get_root() == nullptr) {
@@ -542,12 +603,12 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
       // Texts the differentiator cannot turn into one another (inline blob
       // data, for one) are read whole instead.
       KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
-              "DocumentClient::read_document(): no differential (%1%); the document is read whole", error_str(rc));
+              "DocumentClient::read_document(): No differential (%1%); the document is read whole.", error_str(rc));
       rc = replace_document(reader, current_sptr);
     }
   }
   if (rc != 0) {
-    KIV_LOG_ERR("DocumentClient::read_document(): the document cannot be applied (%1%); dropped", error_str(rc));
+    KIV_LOG_ERR("DocumentClient::read_document(): The document cannot be applied (%1%); dropped.", error_str(rc));
     return rc;
   }
   _transactions_manager_aptr->set_rev_id(reader.get_rev_id());
@@ -568,7 +629,7 @@ int DocumentClient::replace_document(DocumentReader &reader, const BytesSptr &pr
     DocumentReader previous;
     if (previous.load_no_copy(previous_sptr->data(), previous_sptr->size()) != 0 || previous.read() != 0 ||
         previous.exec(*this) != 0) {
-      KIV_LOG_ERR("DocumentClient::read_document(): the replica's own state does not read back");
+      KIV_LOG_ERR("DocumentClient::read_document(): The replica's own state does not read back.");
     }
   }
   reexecute_latent();
@@ -632,7 +693,7 @@ DocumentClient::BytesSptr DocumentClient::write_document(LatentWork latent, Form
     reexecute_latent();
   }
   if (rc != 0) {
-    KIV_LOG_ERR("DocumentClient::write_document(): the document cannot be written (%1%)", error_str(rc));
+    KIV_LOG_ERR("DocumentClient::write_document(): The document cannot be written (%1%).", error_str(rc));
     buf_sptr->clear();
   }
   return buf_sptr;

@@ -108,10 +108,16 @@ public:
   void incoming_ctl_msg(std::uint32_t type, const DataMaster &data);
   void local_ctl_msg(std::uint32_t type, const DataMaster &data);
   void notify_connecting() {}
-  void notify_connected() {}
+  // Notes the latent transactions made before this link: the server may
+  // never have had them, or its answer was lost.
+  void notify_connected();
   void notify_disconnected() { _document_state = DocumentState_VOID; }
   void restore();
   void trash_latent_transactions();
+  // Once the document is resynchronised after a reconnect: each latent
+  // transaction noted at the connection is sent again, in order (a new
+  // acknowledgement is awaited), or dropped with a warning when it no longer
+  // runs on the server's document.
   void resend_latent_transactions();
   // Keeps the differential (already compiled from another document) as a
   // latent transaction and sends it to the siblings and the server.
@@ -161,9 +167,16 @@ protected:
   std::int64_t do_get_rev_id() const override;
   void do_trace() const override;
   void do_check_user_inputs() override {}
+  bool do_send_object_signal(std::int64_t ref, std::uint32_t type, const SignalBytesSptr &data_sptr,
+                             bool server_flag) override {
+    return server_flag ? send_signal_server(ref, type, data_sptr) : send_signal(ref, type, data_sptr);
+  }
 
 private:
   void end_transaction();
+  // A revision below 0 or below the last one seen (logged): the message is
+  // dropped and nothing kept.
+  bool is_revision_backwards(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const;
   DataMaster end_transaction_session();
   void revert_transaction_session();
   TxDesc get_new_tx_desc();
@@ -206,6 +219,8 @@ private:
   bool _need_document_changed_notification_flag = false;
   DocumentObserverMaster *_document_observer_ptr = nullptr;
   std::unique_ptr<TransactionsManager> _transactions_manager_aptr;
+  // This replica's latent transactions made before the current link.
+  std::set<std::int64_t> _resend_tx_id_set;
 };
 
 } // namespace kiv::vorl

@@ -24,7 +24,7 @@ namespace {
 kiv::task::RunLoopBase &use_current_run_loop() {
   kiv::task::RunLoopBase *const run_loop_ptr = kiv::task::RunLoopBase::get_current();
   if (run_loop_ptr == nullptr) {
-    KIV_LOG_ERR("DocumentClientMaster(): The calling thread has no run loop.");
+    KIV_LOG_ERR("DocumentClientMaster::DocumentClientMaster(): The calling thread has no run loop.");
     throw std::runtime_error("kiv::vorl::DocumentClientMaster::DocumentClientMaster(): The calling thread has no "
                              "run loop.");
   }
@@ -106,7 +106,7 @@ void DocumentClientMaster::restore() {
 
 int DocumentClientMaster::connect() {
   if (_state == State_CONNECTED) {
-    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "connect(): Already connected.");
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "DocumentClientMaster::connect(): Already connected.");
     return 0;
   }
   for (SlotPtrState &entry : _slot_list) {
@@ -121,7 +121,7 @@ int DocumentClientMaster::connect() {
     _post_man.disconnect();
   }
   if (reply != Reply_CONNECTED) {
-    KIV_LOG_ERR("connect(): The link to the server did not come up.");
+    KIV_LOG_ERR("DocumentClientMaster::connect(): The link to the server did not come up.");
     _state = State_INITED;
     return Err_COM_DISCONNECTED;
   }
@@ -246,14 +246,16 @@ void DocumentClientMaster::post_reply(Reply reply) {
 void DocumentClientMaster::drain_replies() {
   kiv::task::Event event;
   while (_reply_port.recv(event, 0.0)) {
-    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "drain_replies(): A late answer of the layer was dropped.");
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
+            "DocumentClientMaster::drain_replies(): A late answer of the layer was dropped.");
   }
 }
 
 bool DocumentClientMaster::wait_reply(Reply &reply, const char *op_0) {
   kiv::task::Event event;
   if (!_reply_port.recv(event, REPLY_TIMEOUT)) {
-    KIV_LOG_ERR("%1%(): The communication layer did not answer within %2% s.", op_0, REPLY_TIMEOUT);
+    KIV_LOG_ERR("DocumentClientMaster::%1%(): The communication layer did not answer within %2% s.", op_0,
+                REPLY_TIMEOUT);
     return false;
   }
   reply = event.pop<Reply>();
@@ -300,10 +302,12 @@ void DocumentClientMaster::process_read_doc(kiv::task::Event &event) {
     rc = reader.read();
   }
   if (rc != 0) {
-    KIV_LOG_ERR("process_read_doc(): The document (%1% bytes) cannot be read (%2%); dropped.", data.size(), rc);
+    KIV_LOG_ERR("DocumentClientMaster::process_read_doc(): The document (%1% bytes) cannot be read (%2%); dropped.",
+                data.size(), rc);
     return;
   }
   _rev_id = reader.get_rev_id();
+  _min_rev_id = _rev_id;
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->read_document(data);
   }
@@ -313,7 +317,11 @@ void DocumentClientMaster::process_tx(kiv::task::Event &event) {
   const std::int64_t tx_id = event.pop<std::int64_t>();
   const std::int64_t rev_id = event.pop<std::int64_t>();
   const DataMaster tx = event.pop<DataMaster>();
+  if (is_bad_revision(tx_id, rev_id, "incoming_transaction")) {
+    return;
+  }
   _rev_id = rev_id;
+  _min_rev_id = rev_id;
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->incoming_transaction(tx, tx_id, rev_id);
   }
@@ -322,10 +330,25 @@ void DocumentClientMaster::process_tx(kiv::task::Event &event) {
 void DocumentClientMaster::process_tx_ack(kiv::task::Event &event) {
   const std::int64_t tx_id = event.pop<std::int64_t>();
   const std::int64_t rev_id = event.pop<std::int64_t>();
+  if (is_bad_revision(tx_id, rev_id, "transaction_approved")) {
+    return;
+  }
   _rev_id = rev_id;
+  _min_rev_id = rev_id;
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->transaction_approved(tx_id, rev_id);
   }
+}
+
+bool DocumentClientMaster::is_bad_revision(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const {
+  // Revisions only grow on the server (one of its own changes is published
+  // at the revision it already has); a document file cannot hold one below 1.
+  if (rev_id >= 0 && rev_id >= _min_rev_id) {
+    return false;
+  }
+  KIV_LOG_ERR("DocumentClientMaster::%1%(): Transaction %2m16rw0X% comes with revision %3%, below %4%; dropped.", op_0,
+              tx_id, rev_id, _min_rev_id);
+  return true;
 }
 
 void DocumentClientMaster::process_tx_deny(kiv::task::Event &event) {
@@ -338,6 +361,9 @@ void DocumentClientMaster::process_tx_deny(kiv::task::Event &event) {
 void DocumentClientMaster::process_ctl_msg(kiv::task::Event &event) {
   const std::uint32_t type = event.pop<std::uint32_t>();
   const DataMaster data = event.pop<DataMaster>();
+  if (type == StdCtlMsg_SET_DOC) {
+    _min_rev_id = 0;
+  }
   for (SlotPtrState &entry : _slot_list) {
     entry._slot_ptr->incoming_ctl_msg(type, data);
   }

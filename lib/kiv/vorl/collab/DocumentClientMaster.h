@@ -132,6 +132,9 @@ private:
   void process_read_doc(kiv::task::Event &event);
   void process_tx(kiv::task::Event &event);
   void process_tx_ack(kiv::task::Event &event);
+  // A revision below 0 or below the last one seen (logged); the message is
+  // then dropped before any slot or the greeting's revision sees it.
+  bool is_bad_revision(std::int64_t tx_id, std::int64_t rev_id, const char *op_0) const;
   void process_tx_deny(kiv::task::Event &event);
   void process_ctl_msg(kiv::task::Event &event);
   void process_send_tx(kiv::task::Event &event);
@@ -151,6 +154,10 @@ private:
   State _state = State_CTORED;
   std::vector<SlotPtrState> _slot_list; // delivery order
   std::int64_t _rev_id = 0;
+  // The lowest revision a transaction or acknowledgement may carry: the last
+  // one seen since the server's last whole document (whose revision only the
+  // replicas read).
+  std::int64_t _min_rev_id = 0;
 };
 
 } // namespace kiv::vorl

@@ -58,7 +58,7 @@ DocumentClientMasterSlot::DocumentClientMasterSlot(Mode mode, DocumentClientMast
   }
   _run_loop_ptr = kiv::task::RunLoopBase::get_current();
   if (_run_loop_ptr == nullptr) {
-    KIV_LOG_ERR("DocumentClientMasterSlot(): No run loop on the calling thread.");
+    KIV_LOG_ERR("DocumentClientMasterSlot::DocumentClientMasterSlot(): No run loop on the calling thread.");
     throw std::runtime_error(
         "kiv::vorl::DocumentClientMasterSlot::DocumentClientMasterSlot(): No run loop on the calling thread.");
   }

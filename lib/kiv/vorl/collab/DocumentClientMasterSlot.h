@@ -144,6 +144,9 @@ public:
   int get_thread_id() const { return _thread_id; }
   // Receives the document notifications a guest sends to its host.
   kiv::task::Port &use_base_port() { return _base_port; }
+  // HOST: how often a lifecycle call has begun waiting for the guest's reply
+  // (its message is on the pipe by then); any thread, for tests to wait on.
+  int get_reply_wait_count() const { return _reply_wait_cnt.load(); }
 
   // Stops the slot's reading thread.
   void halt();
@@ -221,6 +224,7 @@ private:
   // HOST: false once the guest missed a reply; until the next init the
   // lifecycle calls no longer wait for it.
   bool _guest_alive_flag = true;
+  std::atomic<int> _reply_wait_cnt{0};
   bool _observer_added_flag = false;
 };
 

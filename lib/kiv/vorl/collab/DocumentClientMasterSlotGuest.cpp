@@ -93,7 +93,7 @@ kiv::task::Event *DocumentClientMasterSlot::guest_receive(const kiv::task::IpcDa
     }
   });
   if (!ok_flag) {
-    KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): host message of type %1% and %2% bytes is truncated; dropped",
+    KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): Host message of type %1% and %2% bytes is truncated; dropped.",
                 int{type}, msg.size());
     return nullptr;
   }

@@ -65,13 +65,14 @@ void DocumentClientMasterSlot::host_notify_disconnected() {
   if (!host_send_event(EventType_DISCONNECTED) || !_guest_alive_flag) {
     return;
   }
+  ++_reply_wait_cnt;
   const auto start = std::chrono::steady_clock::now();
   kiv::task::IpcPortBiDir &port = *_bi_dir_port_ptr;
   for (;;) {
     const double left_s = REPLY_TIMEOUT - seconds_since(start);
     if (left_s <= 0) {
-      KIV_LOG_ERR("DocumentClientMasterSlot::notify_disconnected(): the guest did not reply within %1% s; taken for "
-                  "gone",
+      KIV_LOG_ERR("DocumentClientMasterSlot::notify_disconnected(): The guest did not reply within %1% s; taken for "
+                  "gone.",
                   REPLY_TIMEOUT);
       _guest_alive_flag = false;
       return;
@@ -107,6 +108,7 @@ bool DocumentClientMasterSlot::host_wait_reply(const char *op_0, std::uint8_t &r
   if (!_guest_alive_flag) {
     return false;
   }
+  ++_reply_wait_cnt;
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const double left_s = REPLY_TIMEOUT - seconds_since(start);
@@ -123,7 +125,7 @@ bool DocumentClientMasterSlot::host_wait_reply(const char *op_0, std::uint8_t &r
       return true;
     }
   }
-  KIV_LOG_ERR("DocumentClientMasterSlot::%1%(): the guest did not reply within %2% s; taken for gone", op_0,
+  KIV_LOG_ERR("DocumentClientMasterSlot::%1%(): The guest did not reply within %2% s; taken for gone.", op_0,
               REPLY_TIMEOUT);
   _guest_alive_flag = false;
   return false;
@@ -196,7 +198,7 @@ void DocumentClientMasterSlot::host_receive(const kiv::task::IpcData &ipc_data) 
     // Unknown types, and state replies that came too late, are ignored.
     return;
   }
-  KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): guest message of type %1% and %2% bytes is truncated; dropped",
+  KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): Guest message of type %1% and %2% bytes is truncated; dropped.",
               int{type}, msg.size());
 }
 

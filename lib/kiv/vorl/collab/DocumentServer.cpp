@@ -10,10 +10,12 @@
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/object/SeedGenerator.h"
+#include "kiv/vorl/object/UserName.h"
 #include "kiv/vorl/tx/ValidationReportWriter.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -23,11 +25,15 @@ namespace {
 
 constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
 
-bool is_white_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
 } // namespace
+
+// An error caused by what one link sent: bounded per link.
+#define KIV_LOG_PEER_ERR(client, ...)                                                                                  \
+  do {                                                                                                                 \
+    if (_log_limiter.admit(client)) {                                                                                  \
+      KIV_LOG_ERR(__VA_ARGS__);                                                                                        \
+    }                                                                                                                  \
+  } while (false)
 
 DocumentServer::DocumentServer(ComLayerServer &com_layer) : _com_layer(com_layer) {
   _com_layer.bind(*this);
@@ -64,7 +70,7 @@ void DocumentServer::bind(DocumentTweakerMaster &tweaker) { _document_tweaker_pt
 int DocumentServer::do_receive(const std::string &client, kiv::util::BinaryStreamInput &message) {
   std::uint8_t type = 0;
   if (message.read(type) != 0) {
-    KIV_LOG_ERR("DocumentServer::receive(): Empty message from \"%1%\" dropped.", client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Empty message from \"%1%\" dropped.", client.c_str());
     return -1;
   }
   switch (type) {
@@ -73,13 +79,15 @@ int DocumentServer::do_receive(const std::string &client, kiv::util::BinaryStrea
   case ComLayerMsgType_CS_CTL:
     return incoming_ctl_msg(client, message);
   default:
-    KIV_LOG_ERR("DocumentServer::receive(): Message type %1% from \"%2%\" is not one a client sends; dropped.",
-                static_cast<int>(type), client.c_str());
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Message type %1% from \"%2%\" is not one a client sends; dropped.",
+                     static_cast<int>(type), client.c_str());
     return -1;
   }
 }
 
 void DocumentServer::do_notify_disconnected(const std::string &client) {
+  _log_limiter.forget(client);
   for (auto it = _int_ext_map.begin(); it != _int_ext_map.end(); ++it) {
     if (it->second == client) {
       _int_ext_map.erase(it);
@@ -92,7 +100,8 @@ void DocumentServer::do_notify_disconnected(const std::string &client) {
 const DocumentServer::ClientInfo *DocumentServer::find_greeted(const std::string &client, const char *what_0) const {
   const auto it = _client_map.find(client);
   if (it == _client_map.end()) {
-    KIV_LOG_ERR("DocumentServer::receive(): %1% from \"%2%\" before its hello; dropped.", what_0, client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): %1% from \"%2%\" before its hello; dropped.", what_0,
+                     client.c_str());
     return nullptr;
   }
   return &it->second;
@@ -102,9 +111,10 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   com_layer_msg::CsTx msg;
   std::uint32_t tx_size = 0;
   if (!com_layer_msg::decode(message, msg, &tx_size)) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed transaction from \"%1%\" (%2% bytes declared, %3% left); "
-                "dropped.",
-                client.c_str(), tx_size, message.size());
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Malformed transaction from \"%1%\" (%2% bytes declared, %3% left); "
+                     "dropped.",
+                     client.c_str(), tx_size, message.size());
     return -1;
   }
   const ClientInfo *const info_ptr = find_greeted(client, "Transaction");
@@ -120,8 +130,15 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
   // without a direction to run in) is a forgery, refused unread.
   if (tx_id == 0 || tx_id == std::numeric_limits<std::int64_t>::min() ||
       SeedGenerator::to_user_id(tx_id) != user_id) {
-    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) names user %4%; refused.", tx_id,
-                client.c_str(), user_id, (tx_id == 0) ? 0 : SeedGenerator::to_user_id(tx_id));
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) names user %4%; refused.",
+                     tx_id, client.c_str(), user_id, (tx_id == 0) ? 0 : SeedGenerator::to_user_id(tx_id));
+    send_deny(client, tx_id, report_arr);
+    return -1;
+  }
+
+  MachineCode::RefContainerElemMap elem_map;
+  if (!creates_own_refs_only(client, user_id, tx_id, tx_ptr, tx_size, elem_map)) {
     send_deny(client, tx_id, report_arr);
     return -1;
   }
@@ -161,6 +178,9 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     report.flush();
 
     if (rc == 0) {
+      for (const auto &[elem_ref, elem] : elem_map) {
+        note_ref(elem_ref);
+      }
       increment_rev_id();
       send(client, com_layer_msg::encode(com_layer_msg::ScTxAck{tx_id, _rev_id}));
       if (user_id != SeedGenerator::SPECTATOR_USER_ID) {
@@ -176,20 +196,72 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     return -2;
   }
   if (report.is_suspicious()) {
-    KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% from \"%2%\" is malformed or inconsistent; refused.", tx_id,
-                client.c_str());
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Transaction %1% from \"%2%\" is malformed or inconsistent; refused.",
+                     tx_id, client.c_str());
     return -1;
   }
   return 0;
+}
+
+bool DocumentServer::creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id,
+                                           const std::uint8_t *tx_ptr, std::uint32_t tx_size,
+                                           MachineCode::RefContainerElemMap &elem_map) const {
+  MachineCode scan(tx_ptr, tx_size);
+  scan.set_mode_no_fault();
+  // A transaction that does not compile or scan is refused when it runs.
+  if (scan.compile() != 0 || scan.get_container_elem(elem_map) != 0) {
+    elem_map.clear();
+    return true;
+  }
+  for (const auto &[elem_ref, elem] : elem_map) {
+    if (elem_ref > 0 && SeedGenerator::to_user_id(elem_ref) == user_id) {
+      continue;
+    }
+    const auto max_it = _max_ref_map.find(elem_ref >> 48);
+    if (elem_ref > 0 && max_it != _max_ref_map.end() && elem_ref <= max_it->second) {
+      continue;
+    }
+    // The server's own changes count up from its planned reference.
+    const std::int64_t planned_ref = use_object_manager().get_planned_ref();
+    if (elem_ref > 0 && (elem_ref >> 48) == (planned_ref >> 48) && elem_ref < planned_ref) {
+      continue;
+    }
+    KIV_LOG_PEER_ERR(client,
+                     "DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) creates %4m16rw0X%, past what "
+                     "user %5% has made; refused.",
+                     tx_id, client.c_str(), user_id, elem_ref,
+                     (elem_ref > 0) ? SeedGenerator::to_user_id(elem_ref) : 0);
+    return false;
+  }
+  return true;
+}
+
+void DocumentServer::note_ref(std::int64_t ref) {
+  if (ref <= 0) {
+    return;
+  }
+  std::int64_t &max_ref = _max_ref_map[ref >> 48];
+  max_ref = std::max(max_ref, ref);
+}
+
+void DocumentServer::note_all_refs() {
+  _max_ref_map.clear();
+  const ObjectManager &om = use_object_manager();
+  for (auto it = om.begin(); it != om.end(); ++it) {
+    note_ref(it.get_ref());
+  }
 }
 
 int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::BinaryStreamInput &message) {
   com_layer_msg::CsCtl msg;
   std::uint32_t size = 0;
   if (!com_layer_msg::decode(message, msg, &size)) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed control message from \"%1%\" (%2% bytes declared, %3% left); "
-                "dropped.",
-                client.c_str(), size, message.size());
+    KIV_LOG_PEER_ERR(
+        client,
+        "DocumentServer::receive(): Malformed control message from \"%1%\" (%2% bytes declared, %3% left); "
+        "dropped.",
+        client.c_str(), size, message.size());
     return -1;
   }
   const std::uint32_t type = msg._ctl_type;
@@ -200,35 +272,29 @@ int DocumentServer::incoming_ctl_msg(const std::string &client, kiv::util::Binar
   case StdCtlMsg_SIGNAL:
     return incoming_signal(client, payload);
   default:
-    KIV_LOG_ERR("DocumentServer::receive(): Control message %1% from \"%2%\" is not one the server handles; dropped.",
-                type, client.c_str());
+    KIV_LOG_PEER_ERR(
+        client, "DocumentServer::receive(): Control message %1% from \"%2%\" is not one the server handles; dropped.",
+        type, client.c_str());
     return -1;
   }
 }
 
 int DocumentServer::check_user_name(const std::string &client, const std::string &user_name) const {
-  bool white_space_flag = false;
-  for (const char c : user_name) {
-    white_space_flag = white_space_flag || is_white_space(c);
-  }
-  // The name is announced in a fixed buffer and written as one token of the
-  // file trailer.
-  if (user_name.empty() || user_name.size() > MAX_USER_NAME_SIZE || white_space_flag) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" with the user name \"%2%\" (%3% bytes): a name is 1 "
-                "to 60 bytes without white space; refused.",
-                client.c_str(), user_name.c_str(), static_cast<unsigned>(user_name.size()));
+  // The one rule of every document's trailer, and the announcement's buffer.
+  if (!is_valid_user_name(user_name) || user_name.size() > MAX_USER_NAME_SIZE) {
+    // The name may hold any byte: it is logged up to its first zero.
+    KIV_LOG_PEER_ERR(
+        client,
+        "DocumentServer::receive(): Hello from \"%1%\" with the user name \"%2%\" (%3% bytes): a name is 1 "
+        "to 60 bytes of UTF-8 without white space or zero byte; refused.",
+        client.c_str(), user_name.c_str(), static_cast<unsigned>(user_name.size()));
     return -1;
   }
   const auto held_it = _int_ext_map.find(user_name);
   if (held_it != _int_ext_map.end() && held_it->second != client) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" for \"%2%\", whom \"%3%\" is connected as; refused.",
-                client.c_str(), user_name.c_str(), held_it->second.c_str());
-    return -1;
-  }
-  const auto client_it = _client_map.find(client);
-  if (client_it != _client_map.end() && client_it->second._user_name != user_name) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\" for \"%2%\", connected as \"%3%\"; refused.",
-                client.c_str(), user_name.c_str(), client_it->second._user_name.c_str());
+    KIV_LOG_PEER_ERR(
+        client, "DocumentServer::receive(): Hello from \"%1%\" for \"%2%\", whom \"%3%\" is connected as; refused.",
+        client.c_str(), user_name.c_str(), held_it->second.c_str());
     return -1;
   }
   return 0;
@@ -238,7 +304,14 @@ int DocumentServer::incoming_hello(const std::string &client, kiv::util::BinaryS
   std::string user_name;
   std::int64_t client_rev_id = 0;
   if (message.read(user_name) != 0 || message.read(client_rev_id) != 0 || !message.empty()) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed hello from \"%1%\"; dropped.", client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Malformed hello from \"%1%\"; dropped.", client.c_str());
+    return -1;
+  }
+  // Each answer holds the whole document: a link greets once.
+  const auto greeted_it = _client_map.find(client);
+  if (greeted_it != _client_map.end()) {
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Second hello from \"%1%\", greeted as \"%2%\"; refused.",
+                     client.c_str(), greeted_it->second._user_name.c_str());
     return -1;
   }
   if (check_user_name(client, user_name) != 0) {
@@ -248,8 +321,8 @@ int DocumentServer::incoming_hello(const std::string &client, kiv::util::BinaryS
   const int user_id =
       user_manager.has_user(user_name) ? user_manager.get_user_id(user_name) : user_manager.create_user_id(user_name);
   if (user_id < SeedGenerator::EDITOR_USER_ID_START_NBR || user_id > SeedGenerator::SPECTATOR_USER_ID) {
-    KIV_LOG_ERR("DocumentServer::receive(): Hello from \"%1%\": no user id for \"%2%\" (%3%); refused.",
-                client.c_str(), user_name.c_str(), user_id);
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Hello from \"%1%\": no user id for \"%2%\" (%3%); refused.",
+                     client.c_str(), user_name.c_str(), user_id);
     return -1;
   }
   _int_ext_map[user_name] = client;
@@ -285,7 +358,7 @@ int DocumentServer::incoming_signal(const std::string &client, kiv::util::Binary
   const bool ok_flag = message.read(ref) == 0 && message.read(type) == 0 && message.read(size) == 0 &&
                        size == message.size() && (size == 0 || message.read(data_ptr, size) == 0);
   if (!ok_flag) {
-    KIV_LOG_ERR("DocumentServer::receive(): Malformed signal from \"%1%\"; dropped.", client.c_str());
+    KIV_LOG_PEER_ERR(client, "DocumentServer::receive(): Malformed signal from \"%1%\"; dropped.", client.c_str());
     return -1;
   }
   if (find_greeted(client, "Signal") == nullptr) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "kiv/vorl/collab/ComLayerServerListener.h"
+#include "kiv/vorl/collab/private/PeerLogLimiter.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/tx/TxIdGenerator.h"
 
 #include <cstddef>
@@ -77,7 +80,12 @@ public:
   // one; 0 or a negative code.
   using ConverterProc = int (*)(DataStreamOutput &out, DataStreamInput &in, bool flag);
 
-  // Longest user name accepted in a greeting, in bytes.
+  // Largest document the server loads: what every client takes (the one
+  // limit of the "zlib" envelope).
+  static constexpr std::uint32_t MAX_DOCUMENT_SIZE = MAX_ZLIB_DOCUMENT_SIZE;
+
+  // Longest user name accepted in a greeting, in bytes: what the user id
+  // announcement's buffer holds, within the document's rule (UserName.h).
   static constexpr std::size_t MAX_USER_NAME_SIZE = 60;
 
   // Binds itself as the transport's listener and creates the schema's root.
@@ -117,6 +125,11 @@ public:
 
 protected:
   std::int64_t do_get_rev_id() const override { return _rev_id; }
+  bool do_send_object_signal_client(const std::string &client, std::int64_t ref, std::uint32_t type,
+                                    const std::uint8_t *data_ptr, std::uint32_t size) override {
+    send_signal_client(client, ref, type, data_ptr, size);
+    return true;
+  }
   int do_receive(const std::string &client, kiv::util::BinaryStreamInput &message) override;
   void do_notify_disconnected(const std::string &client) override;
 
@@ -139,6 +152,16 @@ private:
   // Null when the connection has not greeted (logged, with what it sent).
   const ClientInfo *find_greeted(const std::string &client, const char *what_0) const;
   int check_user_name(const std::string &client, const std::string &user_name) const;
+  // Whether every element the transaction creates is the sender's own or
+  // one another user made before (an undone erase); a forged reference past
+  // what its user has made would be taken from under that user's next
+  // insert. Logged when not. elem_map: the elements it creates.
+  bool creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id, const std::uint8_t *tx_ptr,
+                             std::uint32_t tx_size, MachineCode::RefContainerElemMap &elem_map) const;
+  // Raises the highest reference noted for the user and thread of ref.
+  void note_ref(std::int64_t ref);
+  // Notes every reference of the document (after a load).
+  void note_all_refs();
   // Undoes a transaction the validator refused; 0 or Err_VM_INTERNAL_SYSTEM_ERROR.
   int undo(const std::uint8_t *tx_ptr, std::uint32_t tx_size, std::int64_t tx_id);
   void post_document_change_task();
@@ -165,6 +188,11 @@ private:
   DocumentTweakerMaster *_document_tweaker_ptr = nullptr;
   std::vector<std::uint8_t> _cached_doc_data;
   ClientMap _client_map;
+  // User and thread (a reference's bits 48 to 62) → the highest reference
+  // of theirs the document has held.
+  std::map<std::int64_t, std::int64_t> _max_ref_map;
+  // Errors a client's messages cause are logged through it.
+  mutable PeerLogLimiter _log_limiter{"DocumentServer::receive()"};
 };
 
 class DocumentServer::Change {

@@ -163,6 +163,12 @@ int DocumentServer::read_mem(const std::uint8_t *data, std::uint32_t size) {
 }
 
 int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) {
+  // No client would take it.
+  if (size > MAX_DOCUMENT_SIZE) {
+    KIV_LOG_ERR("DocumentServer::read_mem(): The document of %1% bytes is over the limit of %2%.", size,
+                MAX_DOCUMENT_SIZE);
+    return Err_FILE_TOO_LONG;
+  }
   DocumentReader reader;
   int rc = reader.load_no_copy(data, size);
   if (rc == 0) {
@@ -202,6 +208,7 @@ int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) 
   }
   _rev_id = reader.get_rev_id();
   reader.get_users(use_user_manager());
+  note_all_refs();
   return 0;
 }
 

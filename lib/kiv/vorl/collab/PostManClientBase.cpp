@@ -80,8 +80,8 @@ void PostManClientBase::do_receive(const DataMaster &message) {
     break;
   }
   if (!ok_flag) {
-    KIV_LOG_ERR("receive(): Malformed message of type %1% (%2% bytes) dropped.", static_cast<int>(msg_type),
-                message.size());
+    KIV_LOG_ERR("PostManClientBase::receive(): Malformed message of type %1% (%2% bytes) dropped.",
+                static_cast<int>(msg_type), message.size());
   }
 }
 

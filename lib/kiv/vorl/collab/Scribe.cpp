@@ -66,7 +66,7 @@ void Scribe::get_redo_annotation(AnnotationsSptr &annotations) const {
 int Scribe::move_page(HistoryBook &from_book, HistoryBook &to_book, AnnotationsSptr &annotations) {
   auto *client_ptr = dynamic_cast<DocumentClient *>(&_document);
   if (client_ptr == nullptr) {
-    KIV_LOG_ERR("Scribe::undo_history(): the document of %1m16rw0X% is no document client", _object.get_ref());
+    KIV_LOG_ERR("Scribe::undo_history(): The document of %1m16rw0X% is no document client.", _object.get_ref());
     return Err_VM_INTERNAL_SYSTEM_ERROR;
   }
   if (client_ptr->is_in_transaction_session()) {
@@ -76,7 +76,7 @@ int Scribe::move_page(HistoryBook &from_book, HistoryBook &to_book, AnnotationsS
     return Err_UNDO_EMPTY_STACK;
   }
   if (client_ptr->get_transactions_manager() == nullptr) {
-    KIV_LOG_ERR("Scribe::undo_history(): the document has no virtual machine before its user id is known");
+    KIV_LOG_ERR("Scribe::undo_history(): The document has no virtual machine before its user id is known.");
     return Err_VM_INTERNAL_SYSTEM_ERROR;
   }
 

@@ -43,14 +43,14 @@ void DataStreamOutput::set_mem_output(std::string &str) {
 int DataStreamOutput::set_file_output(const char *path_0) {
   drop_file();
   if (path_0 == nullptr || *path_0 == '\0') {
-    KIV_LOG_ERR("set_file_output(): No file name.");
+    KIV_LOG_ERR("DataStreamOutput::set_file_output(): No file name.");
     return Err_DS_STREAM_OPEN_ERROR;
   }
   // Beside the destination, so that the final rename stays on one file system.
   std::string tmp = std::string(path_0) + ".XXXXXX";
   const int fd = ::mkstemp(tmp.data());
   if (fd < 0) {
-    KIV_LOG_ERR("set_file_output(): Cannot create a file beside \"%1%\" (errno %2%).", path_0, errno);
+    KIV_LOG_ERR("DataStreamOutput::set_file_output(): Cannot create a file beside \"%1%\" (errno %2%).", path_0, errno);
     return Err_DS_STREAM_OPEN_ERROR;
   }
   // mkstemp makes the file private; a document file gets the usual mode.
@@ -61,7 +61,7 @@ int DataStreamOutput::set_file_output(const char *path_0) {
   if (_ofs_ptr == nullptr) {
     ::close(fd);
     ::unlink(tmp.c_str());
-    KIV_LOG_ERR("set_file_output(): Cannot open \"%1%\".", tmp.c_str());
+    KIV_LOG_ERR("DataStreamOutput::set_file_output(): Cannot open \"%1%\".", tmp.c_str());
     return Err_DS_STREAM_OPEN_ERROR;
   }
   _file_path = path_0;
@@ -114,7 +114,7 @@ int DataStreamOutput::close() {
   _closed_flag = true;
   if (_deflater_ptr != nullptr) {
     if (_err == 0 && _deflater_ptr->finish() != 0) {
-      KIV_LOG_ERR("DataStreamOutput: deflate failed.");
+      KIV_LOG_ERR("DataStreamOutput::close(): Deflate failed.");
       fail(Err_CODEC_DEFLATE);
     }
     _deflater_ptr.reset();
@@ -124,7 +124,7 @@ int DataStreamOutput::close() {
   }
   if (_ofs_ptr != nullptr) {
     if (std::fflush(_ofs_ptr) != 0 || ::fsync(::fileno(_ofs_ptr)) != 0) {
-      KIV_LOG_ERR("close(): Cannot flush \"%1%\" (errno %2%).", _tmp_path.c_str(), errno);
+      KIV_LOG_ERR("DataStreamOutput::close(): Cannot flush \"%1%\" (errno %2%).", _tmp_path.c_str(), errno);
       fail(Err_DOC_INTERNAL_SYSTEM_ERROR);
     }
     if (std::fclose(_ofs_ptr) != 0) {
@@ -132,7 +132,7 @@ int DataStreamOutput::close() {
     }
     _ofs_ptr = nullptr;
     if (_err == 0 && ::rename(_tmp_path.c_str(), _file_path.c_str()) != 0) {
-      KIV_LOG_ERR("close(): Cannot rename \"%1%\" (errno %2%).", _tmp_path.c_str(), errno);
+      KIV_LOG_ERR("DataStreamOutput::close(): Cannot rename \"%1%\" (errno %2%).", _tmp_path.c_str(), errno);
       fail(Err_DOC_INTERNAL_SYSTEM_ERROR);
     }
     if (_err != 0) {
@@ -185,7 +185,7 @@ void DataStreamOutput::send(const std::uint8_t *data_ptr, std::size_t len) {
   }
   // Offsets in the format are 32-bit: a longer text cannot be addressed.
   if (_length > std::numeric_limits<std::uint32_t>::max()) {
-    KIV_LOG_ERR("DataStreamOutput: The text reaches 4 GiB.");
+    KIV_LOG_ERR("DataStreamOutput::send(): The text reaches 4 GiB.");
     fail(Err_FILE_TOO_LONG);
     return;
   }
@@ -194,7 +194,7 @@ void DataStreamOutput::send(const std::uint8_t *data_ptr, std::size_t len) {
     return;
   }
   if (_deflater_ptr != nullptr && _deflater_ptr->write(data_ptr, len) != 0) {
-    KIV_LOG_ERR("DataStreamOutput: deflate failed.");
+    KIV_LOG_ERR("DataStreamOutput::send(): Deflate failed.");
     fail(Err_CODEC_DEFLATE);
   }
 }
@@ -205,7 +205,7 @@ void DataStreamOutput::send_dest(const std::uint8_t *data_ptr, std::size_t len) 
   }
   if (_ofs_ptr != nullptr) {
     if (std::fwrite(data_ptr, 1, len, _ofs_ptr) != len) {
-      KIV_LOG_ERR("DataStreamOutput: Cannot write \"%1%\" (errno %2%).", _tmp_path.c_str(), errno);
+      KIV_LOG_ERR("DataStreamOutput::send_dest(): Cannot write \"%1%\" (errno %2%).", _tmp_path.c_str(), errno);
       fail(Err_DOC_INTERNAL_SYSTEM_ERROR);
     }
   } else if (_data_ptr != nullptr) {

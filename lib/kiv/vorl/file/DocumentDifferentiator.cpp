@@ -10,6 +10,7 @@
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/object/Float64.h"
 #include "kiv/vorl/object/Object.h"
+#include "kiv/vorl/tx/InstructionLayout.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
 
 #include <algorithm>
@@ -35,11 +36,6 @@ const ClassDescriptionMaster::VarInfo *find_member(const ClassDescriptionMaster 
   }
   return nullptr;
 }
-
-constexpr std::uint8_t op_array_insert =
-    static_cast<std::uint8_t>(MachineCode::Target_ARRAY) | static_cast<std::uint8_t>(MachineCode::Command_INSERT);
-constexpr std::uint8_t op_collection_insert =
-    static_cast<std::uint8_t>(MachineCode::Target_COLLECTION) | static_cast<std::uint8_t>(MachineCode::Command_INSERT);
 
 // References come from the text: member offsets are added without overflow.
 std::int64_t add_ref(std::int64_t ref, std::int64_t off) {
@@ -74,18 +70,19 @@ bool peek_u32(const MachineCode::Buffer &buf, std::uint64_t pos, std::uint32_t &
 // The element and class of the insert instruction at pos; false for any
 // other instruction.
 bool read_insert(const MachineCode::Buffer &buf, std::uint32_t pos, std::int64_t &elem_ref, std::uint32_t &class_id) {
+  namespace ins = instruction;
   const std::uint8_t op = buf[pos];
-  std::uint64_t p = static_cast<std::uint64_t>(pos) + 1 + 8; // past the container's reference
-  if (op == op_array_insert) {
+  std::uint64_t p = static_cast<std::uint64_t>(pos) + ins::at_after_ref; // past the container's reference
+  if (op == ins::op_array_insert) {
     std::uint32_t key_len = 0;
     if (!peek_u32(buf, p, key_len)) {
       return false;
     }
-    p += 4 + static_cast<std::uint64_t>(key_len);
-  } else if (op != op_collection_insert) {
+    p += ins::count_size + static_cast<std::uint64_t>(key_len);
+  } else if (op != ins::op_collection_insert) {
     return false;
   }
-  return peek_s64(buf, p, elem_ref) && peek_u32(buf, p + 8, class_id);
+  return peek_s64(buf, p, elem_ref) && peek_u32(buf, p + ins::ref_size, class_id);
 }
 
 // A set of a value element when the values differ; floats compare as
@@ -1030,7 +1027,7 @@ int DocumentDifferentiator::exec(DocumentBase &document) {
     return 0;
   }
   VirtualMachine &vm = document.use_virtual_machine();
-  vm.run();
+  VirtualMachine::Run run(vm);
   vm.set_mode_no_fault();
   vm.set_mode_direction(1);
   MachineCode code(_tx_data_sptr->data(), static_cast<std::uint32_t>(_tx_data_sptr->size()));
@@ -1038,7 +1035,6 @@ int DocumentDifferentiator::exec(DocumentBase &document) {
   if (rc == 0) {
     rc = vm.execute(code);
   }
-  vm.stop();
   return rc;
 }
 

@@ -5,6 +5,7 @@
 #include "kiv/vorl/file/DataStreamInput.h"
 #include "kiv/vorl/object/EnumDescriptionMaster.h"
 #include "kiv/vorl/object/Err.h"
+#include "kiv/vorl/object/UserName.h"
 
 #include <algorithm>
 #include <cstring>
@@ -271,6 +272,10 @@ int DocumentParser::read_frame() {
     std::string name;
     if ((rc = read_word(ds, name)) != 0) {
       return rc;
+    }
+    // A name the writer would refuse makes a replica that no longer writes.
+    if (!is_valid_user_name(name)) {
+      return Err_DOC_BAD_USER_ID;
     }
     if ((rc = require(ds, "/Id")) != 0) {
       return rc;

@@ -118,7 +118,7 @@ int DocumentReader::exec(DocumentBase &document) {
     return 0;
   }
   VirtualMachine &vm = document.use_virtual_machine();
-  vm.run();
+  VirtualMachine::Run run(vm);
   vm.set_mode_no_fault();
   vm.set_mode_direction(1);
   MachineCode code(_tx_data.data(), static_cast<std::uint32_t>(_tx_data.size()));
@@ -126,7 +126,6 @@ int DocumentReader::exec(DocumentBase &document) {
   if (rc == 0) {
     rc = vm.execute(code);
   }
-  vm.stop();
   return rc;
 }
 

@@ -21,6 +21,7 @@
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/object/ObjectRefMaster.h"
+#include "kiv/vorl/object/UserName.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,11 +54,8 @@ int DocumentWriter::write(DataStreamOutput &out) {
 
 int DocumentWriter::check_users() const {
   for (const auto &[name, id] : _document.use_user_manager().get_user_name_id_map()) {
-    // The reader takes a user name as one token.
-    const bool bad_flag = name.empty() || name.size() > MAX_USER_NAME_SIZE ||
-                          name.find_first_of(" \t\r\n") != std::string::npos;
-    if (bad_flag) {
-      KIV_LOG_ERR("write(): User name \"%1%\" (id %2%) cannot be written.", name.c_str(), id);
+    if (!is_valid_user_name(name)) {
+      KIV_LOG_ERR("DocumentWriter::write(): User name \"%1%\" (id %2%) cannot be written.", name.c_str(), id);
       return Err_DOC_BAD_USER_ID;
     }
   }
@@ -87,7 +85,7 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
   }
   const Object *root_ptr = _object_manager.get_root();
   if (root_ptr == nullptr) {
-    KIV_LOG_ERR("write(): The document has no root.");
+    KIV_LOG_ERR("DocumentWriter::write(): The document has no root.");
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
 
@@ -224,7 +222,7 @@ bool DocumentWriter::is_record_object(const Object &object) {
 int DocumentWriter::write_object(DataStreamOutput &out, const Object &object, ObjectManager::iterator it) {
   const ClassDescriptionMaster *cdm = object.get_cdm();
   if (cdm == nullptr) {
-    KIV_LOG_ERR("write(): Object %1% has no class.", object.get_ref());
+    KIV_LOG_ERR("DocumentWriter::write(): Object %1% has no class.", object.get_ref());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   ClassText &text = get_class_text(*cdm);
@@ -303,7 +301,8 @@ int DocumentWriter::write_member_value(DataStreamOutput &out, const Object &memb
     const char *val_name_0 = nullptr;
     const char *enum_name_0 = m.get_enum_type_name();
     if (enum_name_0 == nullptr || m.get_name_for_val(val_name_0, m.get()) != 0 || val_name_0 == nullptr) {
-      KIV_LOG_ERR("write(): Enumeration member %1% holds no named value (%2%).", member.get_ref(), m.get());
+      KIV_LOG_ERR("DocumentWriter::write(): Enumeration member %1% holds no named value (%2%).", member.get_ref(),
+                  m.get());
       return Err_DOC_INTERNAL_SYSTEM_ERROR;
     }
     Fmt::write_member_enum(out, enum_name_0, val_name_0);
@@ -317,7 +316,7 @@ int DocumentWriter::write_member_value(DataStreamOutput &out, const Object &memb
       Codec::Bytes encoded;
       const int ret = Codec::encode(encoded, m.get().data(), m.size(), m.get_encoder_arr());
       if (ret != 0) {
-        KIV_LOG_ERR("write(): Blob %1% cannot be encoded (%2%).", member.get_ref(), ret);
+        KIV_LOG_ERR("DocumentWriter::write(): Blob %1% cannot be encoded (%2%).", member.get_ref(), ret);
         return Err_DOC_INTERNAL_SYSTEM_ERROR;
       }
       Fmt::write_member_blob_inline(out, encoded, m.get_encoder_arr());
@@ -349,7 +348,7 @@ int DocumentWriter::write_blob_record(DataStreamOutput &out, const Object &objec
   Codec::Bytes encoded;
   const int ret = Codec::encode(encoded, blob.get().data(), blob.size(), blob.get_encoder_arr());
   if (ret != 0) {
-    KIV_LOG_ERR("write(): Blob %1% cannot be encoded (%2%).", object.get_ref(), ret);
+    KIV_LOG_ERR("DocumentWriter::write(): Blob %1% cannot be encoded (%2%).", object.get_ref(), ret);
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
   Fmt::write_begin_blob(out, object.get_ref(), encoded, blob.get_encoder_arr());
@@ -379,7 +378,7 @@ int DocumentWriter::write_container_begin(DataStreamOutput &out, int class_id, b
   case Id::BasicTypeId_ARRAY:
   case Id::BasicTypeId_COLLECTION:
   case Id::BasicTypeId_CUE:
-    KIV_LOG_ERR("write(): Containers of class id %1% have no written form.", class_id);
+    KIV_LOG_ERR("DocumentWriter::write(): Containers of class id %1% have no written form.", class_id);
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   default:
     array_flag ? Fmt::write_member_array_object_begin(out) : Fmt::write_member_collection_object_begin(out);

@@ -2,6 +2,8 @@
 
 #include "kiv/vorl/object/ObjectManager.h"
 
+#include "kiv/vorl/object/UserName.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,14 +31,14 @@ public:
   DocumentWriter(const DocumentWriter &) = delete;
   DocumentWriter &operator=(const DocumentWriter &) = delete;
 
-  // 0; Err_DOC_BAD_USER_ID (-12463) when a user name cannot be written as one
-  // token (empty, over 64 bytes, or holding white space); Err_DOC_INTERNAL_
+  // 0; Err_DOC_BAD_USER_ID (-12463) when a user name breaks the one rule of
+  // is_valid_user_name (UserName.h); Err_DOC_INTERNAL_
   // SYSTEM_ERROR (-12467) when an object lacks a member or a blob cannot be
   // encoded; the output's own error when it failed. Logs the time taken.
   int write(DataStreamOutput &out);
 
   // Longest user name the trailer accepts, in bytes.
-  static constexpr std::size_t MAX_USER_NAME_SIZE = 64;
+  static constexpr std::size_t MAX_USER_NAME_SIZE = kiv::vorl::MAX_USER_NAME_SIZE;
 
 private:
   // What an object is written as; objects of one class description are all

@@ -78,7 +78,7 @@ Args &Args::push_cue(const void *data_ptr, std::uint32_t size) {
 
 const Args::Elem *Args::next(const char *op_name) {
   if (_read_pos >= _elem_arr.size()) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "Args::pop(%1%): No argument left after %2%.", op_name,
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "Args::pop(): No argument left for %1% after %2%.", op_name,
             static_cast<std::uint64_t>(_elem_arr.size()));
     return nullptr;
   }

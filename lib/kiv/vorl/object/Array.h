@@ -395,7 +395,7 @@ protected:
   int do_get_element_class_id() const override { return ClassDescription<T>::use().get_class_id(); }
 
 private:
-  bool in_post() const { return use_document().is_in_post(); }
+  InPost in_post() const { return use_document().is_in_post() ? InPost::yes : InPost::no; }
 
   template <class I, class M> I make_begin(M &map, FindMask mask) const {
     I it(map.begin(), map.end(), mask, in_post());
@@ -441,7 +441,7 @@ private:
   }
 
   iterator make_cur(typename KeyPtrMap::iterator it) {
-    iterator r(it, _key_ptr_map.end(), FindMask_CUR, false);
+    iterator r(it, _key_ptr_map.end(), FindMask_CUR, InPost::no);
     return r;
   }
 

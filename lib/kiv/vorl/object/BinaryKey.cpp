@@ -50,7 +50,7 @@ bool BinaryKey::generate_random_between(const BinaryKey &l_op, const BinaryKey &
   const std::uint64_t max_size = std::max(l_op._size, r_op._size);
   const std::uint64_t nbr_bits = std::max(max_size + 16, static_cast<std::uint64_t>(nbr_common) + 32);
   if (nbr_bits > std::numeric_limits<std::uint32_t>::max()) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "generate_random_between(): Bounds of %1% bits are too long.",
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "BinaryKey::generate_random_between(): Bounds of %1% bits are too long.",
             static_cast<std::uint64_t>(max_size));
     return false;
   }
@@ -83,7 +83,8 @@ bool BinaryKey::generate_random_between(const BinaryKey &l_op, const BinaryKey &
     }
   }
   KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
-          "generate_random_between(): No key could be drawn between the bounds in %1% draws.", MAX_NBR_DRAWS);
+          "BinaryKey::generate_random_between(): No key could be drawn between the bounds in %1% draws.",
+          MAX_NBR_DRAWS);
   return false;
 }
 

@@ -21,8 +21,8 @@ namespace kiv::vorl {
 void ClassDescManager::declare(ClassDescriptionMaster &cdm) {
   ClassDescManager &mgr = use_instance();
   if (cdm.get_class_id() != 0) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "declare(): Class \"%1%\" is already declared as %2%.", cdm.get_name(),
-            cdm.get_class_id());
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "ClassDescManager::declare(): Class \"%1%\" is already declared as %2%.",
+            cdm.get_name(), cdm.get_class_id());
     return;
   }
   mgr._class_id_class_desc_arr.push_back(&cdm);

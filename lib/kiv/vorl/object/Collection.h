@@ -430,7 +430,7 @@ private:
     _touched_refs.push_back(ref);
   }
 
-  bool in_post() const { return use_document().is_in_post(); }
+  InPost in_post() const { return use_document().is_in_post() ? InPost::yes : InPost::no; }
 
   template <class I, class It> I make_begin(It b, It e, FindMask mask) const {
     I it(b, e, mask, in_post());
@@ -455,7 +455,7 @@ private:
     return it;
   }
 
-  iterator make_cur(typename List::iterator it) { return iterator(it, _list.end(), FindMask_CUR, false); }
+  iterator make_cur(typename List::iterator it) { return iterator(it, _list.end(), FindMask_CUR, InPost::no); }
 
   // The entry that currently holds the element with that reference.
   typename List::iterator find_cur(std::int64_t ref) {

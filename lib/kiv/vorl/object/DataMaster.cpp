@@ -39,8 +39,8 @@ DataMaster DataMaster::subdata(std::uint32_t offset, std::uint32_t size) const {
   DataMaster sub(*this);
   // Computed in 64 bits, so that a huge offset or size cannot wrap past the check.
   if (static_cast<std::uint64_t>(offset) + size > _size) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "subdata(): Range %1% + %2% lies outside the %3% visible bytes.", offset,
-            size, _size);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "DataMaster::subdata(): Range %1% + %2% lies outside the %3% visible bytes.", offset, size, _size);
     sub._offset = 0;
     sub._size = 0;
     return sub;

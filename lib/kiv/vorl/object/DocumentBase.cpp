@@ -17,7 +17,7 @@ namespace kiv::vorl {
 DocumentBase::DocumentBase()
     : _thread_id(0), _server_flag(true), _sys_thread_id(static_cast<std::uint32_t>(gettid())) {
   _object_manager_aptr = std::make_unique<ObjectManager>(*this, _user_manager.get_self_user_id(), 0);
-  _virtual_machine_aptr = std::make_unique<VirtualMachine>(*this, *_object_manager_aptr, true);
+  _virtual_machine_aptr = std::make_unique<VirtualMachine>(*this, *_object_manager_aptr, VirtualMachine::Master::yes);
 }
 
 DocumentBase::DocumentBase(const std::string &user_name, int thread_id)
@@ -44,7 +44,7 @@ void DocumentBase::set_user_id(const std::string &user_name, int user_id) {
     _virtual_machine_aptr.reset();
     _object_manager_aptr.reset();
     _object_manager_aptr = std::make_unique<ObjectManager>(*this, _user_manager.get_self_user_id(), _thread_id);
-    _virtual_machine_aptr = std::make_unique<VirtualMachine>(*this, *_object_manager_aptr, false);
+    _virtual_machine_aptr = std::make_unique<VirtualMachine>(*this, *_object_manager_aptr, VirtualMachine::Master::no);
   }
 }
 
@@ -156,6 +156,17 @@ void DocumentBase::do_trace() const {
   if (_object_manager_aptr != nullptr) {
     _object_manager_aptr->trace();
   }
+}
+
+bool DocumentBase::do_send_object_signal(std::int64_t, std::uint32_t, const SignalBytesSptr &, bool) {
+  KIV_LOG(::kiv::odbg::Debugger::Level_ERROR, "document_ptr is null!");
+  return false;
+}
+
+bool DocumentBase::do_send_object_signal_client(const std::string &, std::int64_t, std::uint32_t,
+                                                const std::uint8_t *, std::uint32_t) {
+  KIV_LOG(::kiv::odbg::Debugger::Level_ERROR, "Object::send_signal_client failed");
+  return false;
 }
 
 } // namespace kiv::vorl

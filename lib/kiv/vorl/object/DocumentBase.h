@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv/mem/SharedPtr.h"
 #include "kiv/vorl/object/UserManager.h"
 
 #include <cstdint>
@@ -46,6 +47,7 @@ public:
   };
 
   using Bytes = std::vector<std::uint8_t>;
+  using SignalBytesSptr = kiv::mem::SharedPtr<Bytes>;
 
   // The server's document: thread 0, object manager made at once.
   DocumentBase();
@@ -99,6 +101,17 @@ public:
   // The object manager's trace.
   void trace() const { do_trace(); }
 
+  // Object signals (Object::send_signal and its twins). A client sends to
+  // the replicas (server_flag false) or to the server; a server sends to
+  // one client. A document that carries no such signal logs and says false.
+  bool send_object_signal(std::int64_t ref, std::uint32_t type, const SignalBytesSptr &data_sptr, bool server_flag) {
+    return do_send_object_signal(ref, type, data_sptr, server_flag);
+  }
+  bool send_object_signal_client(const std::string &client, std::int64_t ref, std::uint32_t type,
+                                 const std::uint8_t *data_ptr, std::uint32_t size) {
+    return do_send_object_signal_client(client, ref, type, data_ptr, size);
+  }
+
 protected:
   void set_controller(Controller controller) { _controller = controller; }
   void enable_post(bool flag) { _in_post_task_flag = flag; }
@@ -112,6 +125,11 @@ protected:
   void check_caller_thread() const {}
   std::uint32_t get_sys_thread_id() const { return _sys_thread_id; }
 
+  // Defaults for a document that carries no object signal: logged, false.
+  virtual bool do_send_object_signal(std::int64_t ref, std::uint32_t type, const SignalBytesSptr &data_sptr,
+                                     bool server_flag);
+  virtual bool do_send_object_signal_client(const std::string &client, std::int64_t ref, std::uint32_t type,
+                                            const std::uint8_t *data_ptr, std::uint32_t size);
   virtual std::int64_t do_get_rev_id() const = 0;
   virtual void do_trace() const;
   virtual void do_check_user_inputs() {}

@@ -81,8 +81,8 @@ void Object::change_order(std::uint32_t order) {
 void Object::change_parent(Object *new_parent_ptr) {
   Object *const cur_parent_ptr = _parent_order._parent_ptr;
   if (cur_parent_ptr == nullptr || new_parent_ptr == nullptr) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "change_parent(): Object %1m16rw0X% needs a current and a new parent.",
-            _ref);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "Object::change_parent(): Object %1m16rw0X% needs a current and a new parent.", _ref);
     return;
   }
   if (_total_invalid_cnt != 0) {
@@ -235,6 +235,20 @@ void Object::do_trace() const {
     KIV_LOG(INFO, "  NO CDM");
   }
   KIV_LOG(INFO, " INIT %1% -> %2%", _old_inited_flag ? "true " : "false", _inited_flag ? "true " : "false");
+}
+
+bool Object::send_signal(std::uint32_t type, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const {
+  return _document.send_object_signal(_ref, type, data_sptr, false);
+}
+
+bool Object::send_signal_server(std::uint32_t type,
+                                const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const {
+  return _document.send_object_signal(_ref, type, data_sptr, true);
+}
+
+void Object::send_signal_client(const std::string &client, std::uint32_t type, const std::uint8_t *data_ptr,
+                                std::uint32_t size) const {
+  _document.send_object_signal_client(client, _ref, type, data_ptr, size);
 }
 
 } // namespace kiv::vorl

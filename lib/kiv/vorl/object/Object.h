@@ -1,10 +1,12 @@
 #pragma once
 
+#include "kiv/mem/SharedPtr.h"
 #include "kiv/vorl/object/IdPtrMapSmall.h"
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace kiv::vorl {
 
@@ -59,6 +61,17 @@ public:
   void pre_sync() { do_pre_sync(); }
   // Called at the end of synchronize.
   void post_sync() { do_post_sync(); }
+
+  // Signals addressed to this object: to every replica of the client master
+  // (the sender's included), or to the server only; data may be null for no
+  // payload. False, with the log "document_ptr is null!", on a document
+  // that is no client.
+  bool send_signal(std::uint32_t type, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
+  bool send_signal_server(std::uint32_t type, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
+  // From the server's document to one client; logs "Object::send_signal_client
+  // failed" on any other document.
+  void send_signal_client(const std::string &client, std::uint32_t type, const std::uint8_t *data_ptr,
+                          std::uint32_t size) const;
 
   // Identity and place.
   std::int64_t get_ref() const { return _ref; }

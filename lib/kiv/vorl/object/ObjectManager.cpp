@@ -116,7 +116,7 @@ Object *ObjectManager::construct(const ClassDescriptionMaster &cdm, Args *args_p
   const std::size_t align = std::max<std::size_t>(cdm.get_align_of(), alignof(Object));
   if (cdm.get_size_of() <= 0) {
     clear_ref_info_pool();
-    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" has no size.", cdm.get_name());
+    KIV_LOG(LOG_ERROR, "ObjectManager::create(): Class \"%1%\" has no size.", cdm.get_name());
     return nullptr;
   }
   void *const mem = ::operator new(static_cast<std::size_t>(cdm.get_size_of()), std::align_val_t(align));
@@ -132,19 +132,19 @@ Object *ObjectManager::construct(const ClassDescriptionMaster &cdm, Args *args_p
   }
   _in_create_flag = false;
   if (_ref_info_next != _ref_info_pool.size()) {
-    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" constructed fewer objects than its member table plans.",
+    KIV_LOG(LOG_ERROR, "ObjectManager::create(): Class \"%1%\" constructed fewer objects than its member table plans.",
             cdm.get_name());
     clear_ref_info_pool();
   }
   if (obj_ptr == nullptr) {
     ::operator delete(mem, std::align_val_t(align));
-    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" cannot be instantiated.", cdm.get_name());
+    KIV_LOG(LOG_ERROR, "ObjectManager::create(): Class \"%1%\" cannot be instantiated.", cdm.get_name());
     return nullptr;
   }
   // The object took the first planned reference: its entry keeps the allocation.
   ObjectInfo *info_ptr = _ref_object_info_map.find(obj_ptr->get_ref());
   if (info_ptr == nullptr || info_ptr->_object_ptr != obj_ptr) {
-    KIV_LOG(LOG_ERROR, "create(): Class \"%1%\" did not take its planned reference.", cdm.get_name());
+    KIV_LOG(LOG_ERROR, "ObjectManager::create(): Class \"%1%\" did not take its planned reference.", cdm.get_name());
     cdm.release(*obj_ptr);
     ::operator delete(mem, std::align_val_t(align));
     return nullptr;
@@ -181,7 +181,7 @@ Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_
   if (const ObjectInfo *info_ptr = _ref_object_info_map.find(ref)) {
     Object *const object_ptr = info_ptr->_object_ptr;
     if (info_ptr->_state == ObjectState_RESIDENT || object_ptr->get_cdm() != &cdm) {
-      KIV_LOG(LOG_ERROR, "create(): Reference %1m16rw0X% is taken.", ref);
+      KIV_LOG(LOG_ERROR, "ObjectManager::create(): Reference %1m16rw0X% is taken.", ref);
       return nullptr;
     }
     make_ref_info_pool(cdm, ref, parent_ptr);
@@ -258,7 +258,7 @@ std::int64_t ObjectManager::assign_ref(Object *&parent_ptr, const ClassDescripti
   parent_ptr = nullptr;
   cdm_ptr = nullptr;
   if (_ref_info_next == _ref_info_pool.size()) {
-    KIV_LOG(LOG_ERROR, "assign_ref(): An object is constructed outside of the object manager.");
+    KIV_LOG(LOG_ERROR, "ObjectManager::assign_ref(): An object is constructed outside of the object manager.");
     return 0;
   }
   const RefInfo ref_info = _ref_info_pool[_ref_info_next++];
@@ -311,7 +311,8 @@ void ObjectManager::destroy(Object *object_ptr) {
   const ObjectInfo *info_ptr = _ref_object_info_map.find(object_ptr->get_ref());
   if (info_ptr == nullptr || info_ptr->_object_ptr != object_ptr || info_ptr->_mem == nullptr) {
     // A member lives inside its owner's memory and goes with it.
-    KIV_LOG(LOG_ERROR, "empty_recycle_bin(): Object %1m16rw0X% was not created by the manager.", object_ptr->get_ref());
+    KIV_LOG(LOG_ERROR, "ObjectManager::empty_recycle_bin(): Object %1m16rw0X% was not created by the manager.",
+            object_ptr->get_ref());
     return;
   }
   void *const mem = info_ptr->_mem;

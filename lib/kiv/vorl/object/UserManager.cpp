@@ -2,6 +2,7 @@
 
 #include "kiv/odbg/Log.h"
 #include "kiv/vorl/object/SeedGenerator.h"
+#include "kiv/vorl/object/UserName.h"
 
 namespace kiv::vorl {
 
@@ -17,6 +18,12 @@ int UserManager::get_user_id(const std::string &name) const {
 }
 
 int UserManager::create_user_id(const std::string &name) {
+  // A name the writer refuses would leave the document unwritable.
+  if (!is_valid_user_name(name)) {
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "create_user_id(): \"%1%\" (%2% bytes) is no valid user name.",
+            name.c_str(), static_cast<unsigned>(name.size()));
+    return -1;
+  }
   int max_id = 0;
   for (const auto &[user_name, user_id] : _user_name_id_map) {
     if (user_id > max_id) {
@@ -25,8 +32,8 @@ int UserManager::create_user_id(const std::string &name) {
   }
   const int user_id = max_id + 1;
   if (user_id > SeedGenerator::EDITOR_USER_ID_MAX) {
-    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "create_user_id(): No editor id left for \"%1%\" (next would be %2%).",
-            name.c_str(), user_id);
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR,
+            "UserManager::create_user_id(): No editor id left for \"%1%\" (next would be %2%).", name.c_str(), user_id);
     return -1;
   }
   _user_name_id_map[name] = user_id;

@@ -25,7 +25,8 @@ public:
 
   // One more than the largest id held (1 for a map without ids above 0).
   // Ids past the editors' range would take the spectator id and then the
-  // sign bit: such a request is refused and logged, and -1 is returned.
+  // sign bit: such a request is refused and logged, and -1 is returned; so
+  // is a name that breaks is_valid_user_name (UserName.h).
   int create_user_id(const std::string &name);
   // Records the pair; the own id follows when the name is the own name.
   void set_user_id(const std::string &name, int user_id);

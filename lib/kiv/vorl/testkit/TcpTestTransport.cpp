@@ -282,19 +282,24 @@ void TcpTestServer::do_send(const std::string &client, const std::uint8_t *data,
     KIV_LOG_ERR("TcpTestServer::send(): No client \"%1%\".", client.c_str());
     return;
   }
+  if (_send_filter && !_send_filter(client, data, size)) {
+    return;
+  }
   // A client that is gone shows at its next read.
   write_frame(it->second._fd, data, size);
 }
 
 void TcpTestServer::do_broadcast(const std::uint8_t *data, std::uint32_t size) {
   for (auto &[name, client] : _client_map) {
-    write_frame(client._fd, data, size);
+    if (!_send_filter || _send_filter(name, data, size)) {
+      write_frame(client._fd, data, size);
+    }
   }
 }
 
 void TcpTestServer::do_broadcast(const std::string &except_client, const std::uint8_t *data, std::uint32_t size) {
   for (auto &[name, client] : _client_map) {
-    if (name != except_client) {
+    if (name != except_client && (!_send_filter || _send_filter(name, data, size))) {
       write_frame(client._fd, data, size);
     }
   }
@@ -313,7 +318,7 @@ int TcpTestClientLayer::do_connect() {
   close_link();
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
-    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): socket failed (%1%).", errno);
+    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): Socket failed (%1%).", errno);
     return -1;
   }
   sockaddr_in addr{};
@@ -321,7 +326,7 @@ int TcpTestClientLayer::do_connect() {
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = htons(_port);
   if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof(addr)) != 0) {
-    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): connect to port %1% failed (%2%).", static_cast<int>(_port), errno);
+    KIV_LOG_ERR("TcpTestClientLayer::do_connect(): Connect to port %1% failed (%2%).", static_cast<int>(_port), errno);
     ::close(fd);
     return -1;
   }

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace kiv::vorl {
@@ -69,6 +70,10 @@ public:
   const std::vector<int> &use_receive_results() const { return _receive_results; }
   std::vector<std::string> get_clients();
   std::uint64_t get_nbr_skipped_frames() const { return _nbr_skipped_frames; }
+  // Asked on the server thread before each message goes to a client; false
+  // drops it, as a lost message. Set it through call; empty keeps all.
+  using SendFilter = std::function<bool(const std::string &client, const std::uint8_t *data, std::uint32_t size)>;
+  void set_send_filter(SendFilter filter) { _send_filter = std::move(filter); }
 
 protected:
   void do_bind(ComLayerServerListener &listener) override { _listener_ptr = &listener; }
@@ -101,6 +106,7 @@ private:
   std::vector<std::string> _names; // connected clients, for other threads
   int _nbr_accepted = 0;
   std::vector<int> _receive_results;
+  SendFilter _send_filter; // server thread only
   std::atomic<std::uint64_t> _nbr_skipped_frames{0};
   std::mutex _call_mutex;
   std::deque<std::function<void()>> _calls;

@@ -6,36 +6,34 @@
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/ValidationReportWriter.h"
 
+#include <array>
+#include <utility>
+
 namespace kiv::vorl {
 
 namespace {
 
 using kiv::util::BinaryStreamOutput;
+namespace ins = instruction;
 
-std::uint8_t opcode(MachineCode::Target target, MachineCode::Command command) {
-  return static_cast<std::uint8_t>(static_cast<unsigned>(target) | static_cast<unsigned>(command));
-}
-
-void write_set_head(BinaryStreamOutput &out, MachineCode::Target target, std::int64_t ref) {
-  out.write(opcode(target, MachineCode::Command_SET));
+void write_head(BinaryStreamOutput &out, std::uint8_t op, std::int64_t ref) {
+  out.write(op);
   out.write(ref);
 }
 
-void build_array_change(MachineCode::Buffer &buf, MachineCode::Command command, std::int64_t array_ref,
-                        const BinaryKey &key, std::int64_t elem_ref, std::uint32_t class_id) {
+void build_array_change(MachineCode::Buffer &buf, std::uint8_t op, std::int64_t array_ref, const BinaryKey &key,
+                        std::int64_t elem_ref, std::uint32_t class_id) {
   BinaryStreamOutput out(buf);
-  out.write(opcode(MachineCode::Target_ARRAY, command));
-  out.write(array_ref);
+  write_head(out, op, array_ref);
   key.write(out);
   out.write(elem_ref);
   out.write(class_id);
 }
 
-void build_collection_change(MachineCode::Buffer &buf, MachineCode::Command command, std::int64_t coll_ref,
-                             std::int64_t elem_ref, std::uint32_t class_id) {
+void build_collection_change(MachineCode::Buffer &buf, std::uint8_t op, std::int64_t coll_ref, std::int64_t elem_ref,
+                             std::uint32_t class_id) {
   BinaryStreamOutput out(buf);
-  out.write(opcode(MachineCode::Target_COLLECTION, command));
-  out.write(coll_ref);
+  write_head(out, op, coll_ref);
   out.write(elem_ref);
   out.write(class_id);
 }
@@ -56,35 +54,35 @@ const char *command_mnemonic(unsigned command) {
 
 void MachineCode::build_bool_set(Buffer &buf, std::int64_t ref, bool old_val, bool new_val) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_BOOL, ref);
+  write_head(out, ins::op_bool_set, ref);
   out.write(new_val);
   out.write(old_val);
 }
 
 void MachineCode::build_int64_set(Buffer &buf, std::int64_t ref, std::int64_t old_val, std::int64_t new_val) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_INT64, ref);
+  write_head(out, ins::op_int64_set, ref);
   out.write(new_val);
   out.write(old_val);
 }
 
 void MachineCode::build_enum_set(Buffer &buf, std::int64_t ref, std::int64_t old_val, std::int64_t new_val) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_ENUM, ref);
+  write_head(out, ins::op_enum_set, ref);
   out.write(new_val);
   out.write(old_val);
 }
 
 void MachineCode::build_float64_set(Buffer &buf, std::int64_t ref, double old_val, double new_val) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_FLOAT64, ref);
+  write_head(out, ins::op_float64_set, ref);
   out.write(new_val);
   out.write(old_val);
 }
 
 void MachineCode::build_object_ref_set(Buffer &buf, std::int64_t ref, std::int64_t old_ref, std::int64_t new_ref) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_OBJECT_REF, ref);
+  write_head(out, ins::op_object_ref_set, ref);
   out.write(new_ref);
   out.write(old_ref);
 }
@@ -92,7 +90,7 @@ void MachineCode::build_object_ref_set(Buffer &buf, std::int64_t ref, std::int64
 void MachineCode::build_blob_set(Buffer &buf, std::int64_t ref, const std::uint8_t *old_ptr, std::uint32_t old_len,
                                  const std::uint8_t *new_ptr, std::uint32_t new_len) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_BLOB, ref);
+  write_head(out, ins::op_blob_set, ref);
   out.write(new_len);
   out.write(new_ptr, new_len);
   out.write(old_len);
@@ -102,8 +100,7 @@ void MachineCode::build_blob_set(Buffer &buf, std::int64_t ref, const std::uint8
 void MachineCode::build_blob_subset(Buffer &buf, std::int64_t ref, std::uint32_t pos, std::uint32_t len,
                                     const std::uint8_t *old_ptr, const std::uint8_t *new_ptr) {
   BinaryStreamOutput out(buf);
-  out.write(opcode(Target_BLOB, Command_SUBSET));
-  out.write(ref);
+  write_head(out, ins::op_blob_subset, ref);
   out.write(pos);
   out.write(len);
   out.write(new_ptr, len);
@@ -112,19 +109,18 @@ void MachineCode::build_blob_subset(Buffer &buf, std::int64_t ref, std::uint32_t
 
 void MachineCode::build_array_insert(Buffer &buf, std::int64_t array_ref, const BinaryKey &key,
                                      std::int64_t elem_ref, std::uint32_t class_id) {
-  build_array_change(buf, Command_INSERT, array_ref, key, elem_ref, class_id);
+  build_array_change(buf, ins::op_array_insert, array_ref, key, elem_ref, class_id);
 }
 
 void MachineCode::build_array_erase(Buffer &buf, std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
                                     std::uint32_t class_id) {
-  build_array_change(buf, Command_ERASE, array_ref, key, elem_ref, class_id);
+  build_array_change(buf, ins::op_array_erase, array_ref, key, elem_ref, class_id);
 }
 
 void MachineCode::build_array_move(Buffer &buf, std::int64_t src_ref, const BinaryKey &src_key, std::int64_t dst_ref,
                                    const BinaryKey &dst_key) {
   BinaryStreamOutput out(buf);
-  out.write(opcode(Target_ARRAY, Command_MOVE));
-  out.write(dst_ref);
+  write_head(out, ins::op_array_move, dst_ref);
   dst_key.write(out);
   out.write(src_ref);
   src_key.write(out);
@@ -132,26 +128,25 @@ void MachineCode::build_array_move(Buffer &buf, std::int64_t src_ref, const Bina
 
 void MachineCode::build_collection_insert(Buffer &buf, std::int64_t coll_ref, std::int64_t elem_ref,
                                           std::uint32_t class_id) {
-  build_collection_change(buf, Command_INSERT, coll_ref, elem_ref, class_id);
+  build_collection_change(buf, ins::op_collection_insert, coll_ref, elem_ref, class_id);
 }
 
 void MachineCode::build_collection_erase(Buffer &buf, std::int64_t coll_ref, std::int64_t elem_ref,
                                          std::uint32_t class_id) {
-  build_collection_change(buf, Command_ERASE, coll_ref, elem_ref, class_id);
+  build_collection_change(buf, ins::op_collection_erase, coll_ref, elem_ref, class_id);
 }
 
 void MachineCode::build_collection_move(Buffer &buf, std::int64_t src_ref, std::int64_t elem_ref,
                                         std::int64_t dst_ref) {
   BinaryStreamOutput out(buf);
-  out.write(opcode(Target_COLLECTION, Command_MOVE));
-  out.write(dst_ref);
+  write_head(out, ins::op_collection_move, dst_ref);
   out.write(src_ref);
   out.write(elem_ref);
 }
 
 void MachineCode::build_cue(Buffer &buf, std::int64_t ref, const std::uint8_t *data_ptr, std::uint32_t len) {
   BinaryStreamOutput out(buf);
-  write_set_head(out, Target_CUE, ref);
+  write_head(out, ins::op_cue, ref);
   out.write(len);
   out.write(data_ptr, len);
 }
@@ -257,144 +252,75 @@ int MachineCode::compile_fail(int safe_code) {
   return is_safe() ? safe_code : Err_VM_INTERNAL_SYSTEM_ERROR;
 }
 
-int MachineCode::compile_one(std::uint32_t pos, std::uint64_t &next) {
-  // Positions are 64-bit: lengths from the stream may be as large as the
+inline int MachineCode::compile_count(const ins::Count &count, std::uint64_t start, std::uint64_t &runs) {
+  // Positions are 64-bit: counts from the stream may be as large as the
   // 32-bit range and must not wrap a position back inside the bytes.
-  const std::uint64_t size = _data_size;
-  const unsigned type = _data_ptr[pos] >> 4;
-  const unsigned command = _data_ptr[pos] & 0x0F;
-  std::uint64_t p = std::uint64_t{pos} + 1;
-  const int overrun = compile_fail(Err_VM_BOOTLEG);
-  const int bad_command = compile_fail(Err_VM_ILLEGAL_OPERAND_COMMAND);
-  const int empty_key = compile_fail(Err_VM_ARRAY_WRONG_KEY_SIZE);
-  // A field that starts at q exists (at least one byte of it).
-  auto inside = [&](std::uint64_t q) { return q < size; };
-  auto read_len = [&](std::uint64_t q, std::uint32_t &len) {
-    auto q32 = static_cast<std::uint32_t>(q);
-    return read_u32(q32, len);
-  };
+  const std::uint64_t at = start + count.at + runs;
+  if (!fits(at, count.need)) {
+    return compile_fail(Err_VM_BOOTLEG);
+  }
+  if (!fits(at, ins::count_size)) {
+    // A count cut by the end fails in the reader's own words.
+    auto at32 = static_cast<std::uint32_t>(at);
+    std::uint32_t n = 0;
+    return read_u32(at32, n);
+  }
+  const std::uint64_t n = peek(static_cast<std::uint32_t>(at), ins::count_size);
+  if (count.key && n == 0) {
+    return compile_fail(Err_VM_ARRAY_WRONG_KEY_SIZE);
+  }
+  runs += count.runs * n;
+  return 0;
+}
 
-  switch (type << 4) {
-  case Target_BOOL:
-    if (command != Command_SET) {
-      return bad_command;
-    }
-    p += 10;
-    break;
-  case Target_INT64:
-  case Target_ENUM:
-  case Target_FLOAT64:
-  case Target_OBJECT_REF:
-    if (command != Command_SET) {
-      return bad_command;
-    }
-    p += 24;
-    break;
-  case Target_BLOB:
-    if (command == Command_SET) {
-      if (!inside(p + 12)) {
-        return overrun;
-      }
-      std::uint32_t new_len = 0;
-      if (int rc = read_len(p + 8, new_len); rc != 0) {
-        return rc;
-      }
-      p += 12 + std::uint64_t{new_len};
-      if (p + 4 > size) {
-        return overrun;
-      }
-      std::uint32_t old_len = 0;
-      if (int rc = read_len(p, old_len); rc != 0) {
-        return rc;
-      }
-      p += 4 + std::uint64_t{old_len};
-    } else if (command == Command_SUBSET) {
-      if (!inside(p + 8) || !inside(p + 16)) {
-        return overrun;
-      }
-      std::uint32_t len = 0;
-      if (int rc = read_len(p + 12, len); rc != 0) {
-        return rc;
-      }
-      if (!inside(p + 16 + len)) {
-        return overrun;
-      }
-      p += 16 + 2 * std::uint64_t{len};
-    } else {
-      return bad_command;
-    }
-    break;
-  case Target_ARRAY:
-    if (command == Command_INSERT || command == Command_ERASE) {
-      if (!inside(p + 8)) {
-        return overrun;
-      }
-      std::uint32_t key_len = 0;
-      if (int rc = read_len(p + 8, key_len); rc != 0) {
-        return rc;
-      }
-      if (key_len == 0) {
-        return empty_key;
-      }
-      p += 12 + std::uint64_t{key_len} + 12;
-    } else if (command == Command_MOVE) {
-      if (!inside(p + 8)) {
-        return overrun;
-      }
-      std::uint32_t dst_key_len = 0;
-      if (int rc = read_len(p + 8, dst_key_len); rc != 0) {
-        return rc;
-      }
-      if (dst_key_len == 0) {
-        return empty_key;
-      }
-      p += 12 + std::uint64_t{dst_key_len} + 8;
-      if (!inside(p)) {
-        return overrun;
-      }
-      std::uint32_t src_key_len = 0;
-      if (int rc = read_len(p, src_key_len); rc != 0) {
-        return rc;
-      }
-      if (src_key_len == 0) {
-        return empty_key;
-      }
-      p += 4 + std::uint64_t{src_key_len};
-    } else {
-      return bad_command;
-    }
-    break;
-  case Target_COLLECTION:
-    if (command == Command_INSERT || command == Command_ERASE) {
-      p += 20;
-    } else if (command == Command_MOVE) {
-      p += 24;
-    } else {
-      return bad_command;
-    }
-    break;
-  case Target_CUE: {
-    if (command != Command_SET) {
-      return bad_command;
-    }
-    if (p + 12 > size) {
-      return overrun;
-    }
-    std::uint32_t len = 0;
-    if (int rc = read_len(p + 8, len); rc != 0) {
+template <std::size_t Row> int MachineCode::compile_row(MachineCode &code, std::uint32_t pos, std::uint64_t &next) {
+  constexpr ins::Layout layout = ins::layouts[Row];
+  const std::uint64_t start = pos;
+  std::uint64_t runs = 0;
+  if constexpr (layout.count[0].runs != 0) {
+    if (int rc = code.compile_count(layout.count[0], start, runs); rc != 0) {
       return rc;
     }
-    p += 12 + std::uint64_t{len};
-    break;
   }
-  default:
-    return compile_fail(Err_VM_ILLEGAL_OPERAND_TARGET);
+  if constexpr (layout.count[1].runs != 0) {
+    if (int rc = code.compile_count(layout.count[1], start, runs); rc != 0) {
+      return rc;
+    }
   }
-  if (p > size) {
-    return overrun;
+  const std::uint64_t size = layout.size + runs;
+  if (!code.fits(start, size)) {
+    return code.compile_fail(Err_VM_BOOTLEG);
   }
-  next = p;
+  next = start + size;
   return 0;
+}
+
+namespace {
+
+using CompileRow = int (*)(MachineCode &, std::uint32_t, std::uint64_t &);
+
+} // namespace
+
+// Opcode → the walk of its row, null outside the table.
+struct MachineCode::CompileRows {
+  template <std::size_t... Row> static constexpr std::array<CompileRow, 256> make(std::index_sequence<Row...>) {
+    std::array<CompileRow, 256> rows{};
+    ((rows[ins::layouts[Row].op] = &MachineCode::compile_row<Row>), ...);
+    return rows;
+  }
+  static const std::array<CompileRow, 256> by_op;
+};
+
+constinit const std::array<CompileRow, 256> MachineCode::CompileRows::by_op =
+    make(std::make_index_sequence<std::size(ins::layouts)>());
+
+int MachineCode::compile_one(std::uint32_t pos, std::uint64_t &next) {
+  const std::uint8_t op = _data_ptr[pos];
+  if (const CompileRow walk = CompileRows::by_op[op]; walk != nullptr) {
+    return walk(*this, pos, next);
+  }
+  return compile_fail(ins::target_layout_of(op) == nullptr ? Err_VM_ILLEGAL_OPERAND_TARGET
+                                                           : Err_VM_ILLEGAL_OPERAND_COMMAND);
 }
 
 int MachineCode::compile() {
@@ -431,12 +357,12 @@ int MachineCode::get_container_elem(RefContainerElemMap &elem_map) {
   set_mode_no_fault();
   for (std::uint32_t start : _pos_arr) {
     const std::uint8_t op = _data_ptr[start];
-    std::uint32_t pos = start + 1;
+    std::uint32_t pos = start + ins::at_ref;
     std::int64_t parent_ref = 0;
     std::int64_t elem_ref = 0;
     BinaryKey key;
     int rc = 0;
-    if (op == opcode(Target_ARRAY, Command_INSERT)) {
+    if (op == ins::op_array_insert) {
       std::uint32_t key_len = 0;
       const std::uint8_t *key_ptr = nullptr;
       if ((rc = read_s64(pos, parent_ref)) != 0 || (rc = read_u32(pos, key_len)) != 0 ||
@@ -444,7 +370,7 @@ int MachineCode::get_container_elem(RefContainerElemMap &elem_map) {
           (rc = read_s64(pos, elem_ref)) != 0) {
         return rc;
       }
-    } else if (op == opcode(Target_COLLECTION, Command_INSERT)) {
+    } else if (op == ins::op_collection_insert) {
       if ((rc = read_s64(pos, parent_ref)) != 0 || (rc = read_s64(pos, elem_ref)) != 0) {
         return rc;
       }
@@ -460,10 +386,10 @@ int MachineCode::get_container_elem(RefContainerElemMap &elem_map) {
 int MachineCode::get_value_elem(RefContainerElemMap &elem_map) {
   for (std::uint32_t start : _pos_arr) {
     const std::uint8_t op = _data_ptr[start];
-    if (op != opcode(Target_INT64, Command_SET) && op != opcode(Target_FLOAT64, Command_SET)) {
+    if (op != ins::op_int64_set && op != ins::op_float64_set) {
       continue;
     }
-    std::uint32_t pos = start + 1;
+    std::uint32_t pos = start + ins::at_ref;
     std::int64_t ref = 0;
     if (int rc = read_s64(pos, ref); rc != 0) {
       return rc;
@@ -518,70 +444,29 @@ void MachineCode::trace_hex_ascii() const {
 }
 
 std::uint64_t MachineCode::instruction_size(std::uint32_t pos) const {
-  const std::uint64_t p = std::uint64_t{pos};
-  const unsigned type = _data_ptr[pos] >> 4;
-  const unsigned command = _data_ptr[pos] & 0x0F;
-  // Length field at offset off of the instruction; false when it is not
-  // there.
-  auto len_at = [&](std::uint64_t off, std::uint64_t &len) {
-    if (!fits(p + off, 4)) {
-      return false;
-    }
-    len = peek(static_cast<std::uint32_t>(p + off), 4);
-    return true;
-  };
-  std::uint64_t size = 0;
-  std::uint64_t n1 = 0;
-  std::uint64_t n2 = 0;
-  switch (type << 4) {
-  case Target_BOOL:
-    size = 11;
-    break;
-  case Target_INT64:
-  case Target_ENUM:
-  case Target_FLOAT64:
-  case Target_OBJECT_REF:
-    size = 25;
-    break;
-  case Target_BLOB:
-    if (command == Command_SUBSET) {
-      if (!len_at(13, n1)) {
-        return 0;
-      }
-      size = 17 + 2 * n1;
-    } else {
-      if (!len_at(9, n1) || !len_at(13 + n1, n2)) {
-        return 0;
-      }
-      size = 17 + n1 + n2;
-    }
-    break;
-  case Target_ARRAY:
-    if (command == Command_MOVE) {
-      if (!len_at(9, n1) || !len_at(21 + n1, n2)) {
-        return 0;
-      }
-      size = 25 + n1 + n2;
-    } else {
-      if (!len_at(9, n1)) {
-        return 0;
-      }
-      size = 25 + n1;
-    }
-    break;
-  case Target_COLLECTION:
-    size = command == Command_MOVE ? 25 : 21;
-    break;
-  case Target_CUE:
-    if (!len_at(9, n1)) {
-      return 0;
-    }
-    size = 13 + n1;
-    break;
-  default:
+  // The dump sizes by target: an operation that the target lacks is walked
+  // as the target's first row.
+  const ins::Layout *layout = ins::layout_of(_data_ptr[pos]);
+  if (layout == nullptr) {
+    layout = ins::target_layout_of(_data_ptr[pos]);
+  }
+  if (layout == nullptr) {
     return 0;
   }
-  return fits(p, size) ? size : 0;
+  const std::uint64_t start = pos;
+  std::uint64_t runs = 0;
+  for (const ins::Count &count : layout->count) {
+    if (count.runs == 0) {
+      break;
+    }
+    const std::uint64_t at = start + count.at + runs;
+    if (!fits(at, ins::count_size)) {
+      return 0;
+    }
+    runs += count.runs * peek(static_cast<std::uint32_t>(at), ins::count_size);
+  }
+  const std::uint64_t size = layout->size + runs;
+  return fits(start, size) ? size : 0;
 }
 
 void MachineCode::trace_opcodes() const {
@@ -589,7 +474,7 @@ void MachineCode::trace_opcodes() const {
   std::uint32_t pos = 0;
   while (pos < _data_size) {
     const unsigned type = _data_ptr[pos] >> 4;
-    const unsigned command = _data_ptr[pos] & 0x0F;
+    const unsigned command = _data_ptr[pos] & ins::command_mask;
     char name[9] = {};
     kiv::txt::out::PrintNa p(name, 8);
     p.print("%1%%2%").arg(target_mnemonic(type)).arg(command_mnemonic(command));

@@ -2,6 +2,7 @@
 
 #include "kiv/mem/SharedPtr.h"
 #include "kiv/vorl/object/BinaryKey.h"
+#include "kiv/vorl/tx/InstructionLayout.h"
 
 #include <bit>
 #include <cstdint>
@@ -14,8 +15,8 @@ class ValidationReportWriter;
 class VirtualMachine;
 
 // One transaction: the plain concatenation of instructions, each changing one
-// member or container of one document object. No header, no count, no
-// checksum; the length is that of the byte string. All integers big-endian.
+// member or container of one document object; InstructionLayout.h holds the
+// byte table.
 //
 // The static build_... operations are the only writers of instructions; an
 // object of the class is the compiled view of one byte string (which it does
@@ -27,27 +28,11 @@ class MachineCode {
 public:
   using Buffer = std::vector<std::uint8_t>;
 
-  // High nibble of the opcode, already shifted.
-  enum Target : std::uint8_t {
-    Target_BOOL = 0x00,
-    Target_INT64 = 0x10,
-    Target_ENUM = 0x20, // value travels as a 64-bit integer
-    Target_FLOAT64 = 0x30,
-    Target_BLOB = 0x40,
-    Target_ARRAY = 0x50,
-    Target_COLLECTION = 0x60,
-    Target_OBJECT_REF = 0x70,
-    Target_CUE = 0x80,
-  };
-
-  // Low nibble of the opcode.
-  enum Command : std::uint8_t {
-    Command_SET = 1,
-    Command_INSERT = 2,
-    Command_ERASE = 3,
-    Command_MOVE = 4,
-    Command_SUBSET = 5,
-  };
+  // Opcode nibbles, as InstructionLayout.h lays them out.
+  using Target = instruction::Target;
+  using Command = instruction::Command;
+  using enum instruction::Target;
+  using enum instruction::Command;
 
   enum Mode : int {
     Mode_NONE = 0, // after construction
@@ -186,6 +171,13 @@ private:
   int compile_fail(int safe_code);
   // Next instruction start after the one at pos, or a failure code.
   int compile_one(std::uint32_t pos, std::uint64_t &next);
+  // The walk of compile_one for row Row of the layout table, made at
+  // compile time for each row so that no row is looked up at run time.
+  struct CompileRows;
+  template <std::size_t Row> static int compile_row(MachineCode &code, std::uint32_t pos, std::uint64_t &next);
+  // Reads the count at start + count.at + runs and adds the bytes it sizes
+  // to runs; 0 or the failure code.
+  int compile_count(const instruction::Count &count, std::uint64_t start, std::uint64_t &runs);
   // Reads and runs the instruction at pos. On Err_VM_CORRECT_OLD_VAL in
   // auto-correct mode, fix receives the replacement instruction.
   int exec_opcode(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix);

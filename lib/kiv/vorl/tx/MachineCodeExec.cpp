@@ -2,6 +2,7 @@
 
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Err.h"
+#include "kiv/vorl/tx/InstructionLayout.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/tx/ValidationReportWriter.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
@@ -10,9 +11,7 @@ namespace kiv::vorl {
 
 namespace {
 
-constexpr std::uint8_t op(MachineCode::Target target, MachineCode::Command command) {
-  return static_cast<std::uint8_t>(static_cast<unsigned>(target) | static_cast<unsigned>(command));
-}
+namespace ins = instruction;
 
 // Restores the machine's own report when an instruction is done.
 class BindGuard {
@@ -98,7 +97,7 @@ int MachineCode::exec(VirtualMachine &vm, std::int32_t idx, bool forward_flag) {
 }
 
 int MachineCode::exec_opcode(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix) {
-  switch (_data_ptr[pos] & 0xF0) {
+  switch (_data_ptr[pos] & ins::target_mask) {
   case Target_BOOL:
   case Target_INT64:
   case Target_ENUM:
@@ -144,16 +143,16 @@ int MachineCode::exec_opcode_set(VirtualMachine &vm, std::uint32_t pos, bool for
   const std::uint8_t code = _data_ptr[pos];
   // Compilation let only the set operation through; bytes handed to exec
   // without it are checked here again.
-  if ((code & 0x0F) != Command_SET) {
+  if ((code & ins::command_mask) != Command_SET) {
     return exec_fail(Err_VM_INTERNAL_SYSTEM_ERROR, "MachineCode::exec_opcode");
   }
-  std::uint32_t p = pos + 1;
+  std::uint32_t p = pos + ins::at_ref;
   std::int64_t ref = 0;
   int rc = read_s64(p, ref);
   if (rc != 0) {
     return rc;
   }
-  switch (code & 0xF0) {
+  switch (code & ins::target_mask) {
   case Target_BOOL:
     return exec_set_value(vm, ref, p, forward_flag, fix, &MachineCode::read_u8, &VirtualMachine::set_bool,
                           &build_bool_set);
@@ -173,8 +172,8 @@ int MachineCode::exec_opcode_set(VirtualMachine &vm, std::uint32_t pos, bool for
 }
 
 int MachineCode::exec_opcode_blob(VirtualMachine &vm, std::uint32_t pos, bool forward_flag, Buffer &fix) {
-  const unsigned command = _data_ptr[pos] & 0x0F;
-  std::uint32_t p = pos + 1;
+  const unsigned command = _data_ptr[pos] & ins::command_mask;
+  std::uint32_t p = pos + ins::at_ref;
   std::int64_t ref = 0;
   int rc = read_s64(p, ref);
   if (rc != 0) {
@@ -256,8 +255,8 @@ int MachineCode::exec_opcode_blob(VirtualMachine &vm, std::uint32_t pos, bool fo
 }
 
 int MachineCode::exec_opcode_array(VirtualMachine &vm, std::uint32_t pos, bool forward_flag) {
-  const unsigned command = _data_ptr[pos] & 0x0F;
-  std::uint32_t p = pos + 1;
+  const unsigned command = _data_ptr[pos] & ins::command_mask;
+  std::uint32_t p = pos + ins::at_ref;
   int rc = 0;
   // Reads a ref and a key (byte count, bytes).
   auto read_ref_key = [&](std::int64_t &ref, BinaryKey &key) {
@@ -297,8 +296,8 @@ int MachineCode::exec_opcode_array(VirtualMachine &vm, std::uint32_t pos, bool f
 }
 
 int MachineCode::exec_opcode_collection(VirtualMachine &vm, std::uint32_t pos, bool forward_flag) {
-  const unsigned command = _data_ptr[pos] & 0x0F;
-  std::uint32_t p = pos + 1;
+  const unsigned command = _data_ptr[pos] & ins::command_mask;
+  std::uint32_t p = pos + ins::at_ref;
   int rc = 0;
   if (command == Command_INSERT || command == Command_ERASE) {
     std::int64_t coll_ref = 0;
@@ -325,10 +324,10 @@ int MachineCode::exec_opcode_collection(VirtualMachine &vm, std::uint32_t pos, b
 }
 
 int MachineCode::exec_opcode_cue(VirtualMachine &vm, std::uint32_t pos, bool forward_flag) {
-  if ((_data_ptr[pos] & 0x0F) != Command_SET) {
+  if ((_data_ptr[pos] & ins::command_mask) != Command_SET) {
     return exec_fail(Err_VM_INTERNAL_SYSTEM_ERROR, "MachineCode::exec_opcode");
   }
-  std::uint32_t p = pos + 1;
+  std::uint32_t p = pos + ins::at_ref;
   std::int64_t ref = 0;
   std::uint32_t len = 0;
   const std::uint8_t *data_ptr = nullptr;
@@ -351,14 +350,14 @@ void MachineCode::inverse_one(std::uint32_t idx, Buffer &out) const {
   const std::uint32_t pos = _pos_arr[idx];
   const std::uint32_t end = get_opcode_end(idx);
   const std::uint8_t code = _data_ptr[pos];
-  std::uint32_t p = pos + 1;
+  std::uint32_t p = pos + ins::at_ref;
   std::int64_t ref = 0;
   // A field that cannot be read skips the instruction; reads stay inside.
   auto s64 = [&](std::int64_t &v) { return read_s64(p, v) == 0; };
   auto u32 = [&](std::uint32_t &v) { return read_u32(p, v) == 0; };
   auto bytes = [&](std::uint32_t len, const std::uint8_t *&ptr) { return read_bytes(p, len, ptr) == 0; };
   switch (code) {
-  case op(Target_BOOL, Command_SET): {
+  case ins::op_bool_set: {
     std::uint8_t new_val = 0;
     std::uint8_t old_val = 0;
     if (s64(ref) && read_u8(p, new_val) == 0 && read_u8(p, old_val) == 0) {
@@ -366,10 +365,10 @@ void MachineCode::inverse_one(std::uint32_t idx, Buffer &out) const {
     }
     break;
   }
-  case op(Target_INT64, Command_SET):
-  case op(Target_ENUM, Command_SET):
-  case op(Target_OBJECT_REF, Command_SET):
-  case op(Target_FLOAT64, Command_SET): {
+  case ins::op_int64_set:
+  case ins::op_enum_set:
+  case ins::op_object_ref_set:
+  case ins::op_float64_set: {
     // Same layout for all four: the values' 8 bytes are exchanged as they are.
     std::int64_t new_val = 0;
     std::int64_t old_val = 0;
@@ -382,7 +381,7 @@ void MachineCode::inverse_one(std::uint32_t idx, Buffer &out) const {
     }
     break;
   }
-  case op(Target_BLOB, Command_SET): {
+  case ins::op_blob_set: {
     std::uint32_t new_len = 0;
     std::uint32_t old_len = 0;
     const std::uint8_t *new_ptr = nullptr;
@@ -392,7 +391,7 @@ void MachineCode::inverse_one(std::uint32_t idx, Buffer &out) const {
     }
     break;
   }
-  case op(Target_BLOB, Command_SUBSET): {
+  case ins::op_blob_subset: {
     std::uint32_t at = 0;
     std::uint32_t len = 0;
     const std::uint8_t *new_ptr = nullptr;
@@ -402,21 +401,20 @@ void MachineCode::inverse_one(std::uint32_t idx, Buffer &out) const {
     }
     break;
   }
-  case op(Target_ARRAY, Command_INSERT):
-  case op(Target_ARRAY, Command_ERASE):
-  case op(Target_COLLECTION, Command_INSERT):
-  case op(Target_COLLECTION, Command_ERASE): {
+  case ins::op_array_insert:
+  case ins::op_array_erase:
+  case ins::op_collection_insert:
+  case ins::op_collection_erase: {
     // Same fields, the other operation.
-    const unsigned other = (code & 0x0F) == Command_INSERT ? Command_ERASE : Command_INSERT;
     const std::uint8_t *rest = nullptr;
     const std::uint32_t rest_len = end > p ? end - p : 0;
     if (rest_len != 0 && bytes(rest_len, rest)) {
-      out.push_back(static_cast<std::uint8_t>((code & 0xF0) | other));
+      out.push_back(ins::layout_of(code)->inverse_op);
       append(out, rest, rest_len);
     }
     break;
   }
-  case op(Target_ARRAY, Command_MOVE): {
+  case ins::op_array_move: {
     // Destination (ref, key) and source (ref, key) exchanged, bytes as they are.
     std::int64_t dst_ref = 0;
     std::int64_t src_ref = 0;
@@ -437,7 +435,7 @@ void MachineCode::inverse_one(std::uint32_t idx, Buffer &out) const {
     }
     break;
   }
-  case op(Target_COLLECTION, Command_MOVE): {
+  case ins::op_collection_move: {
     std::int64_t dst_ref = 0;
     std::int64_t src_ref = 0;
     std::int64_t elem_ref = 0;

@@ -5,19 +5,22 @@
 #include "kiv/vorl/tx/VirtualMachine.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kiv::vorl {
 
 namespace {
 
+using Executed = TransactionsManager::TransactionBundle::Executed;
+
 constexpr int Level_TRACE = kiv::odbg::Debugger::Level_INFO;
 
 } // namespace
 
 TransactionsManager::TransactionBundle::TransactionBundle(const TxDesc &tx_desc, const DataMaster &tx_data,
-                                                          bool executed_flag)
-    : _tx_desc(tx_desc), _tx_data(tx_data), _executed_flag(executed_flag) {}
+                                                          Executed executed)
+    : _tx_desc(tx_desc), _tx_data(tx_data), _executed_flag(executed == Executed::yes) {}
 
 void TransactionsManager::TransactionBundle::compile() {
   if (_machine_code_sptr.get() != nullptr) {
@@ -67,31 +70,32 @@ void TransactionsManager::reexecute() {
 }
 
 void TransactionsManager::push(const TxDesc &tx_desc, const DataMaster &tx_data) {
-  _transaction_list.emplace_back(tx_desc, tx_data, true);
+  _transaction_list.emplace_back(tx_desc, tx_data, Executed::yes);
 }
 
 void TransactionsManager::push_session(TxDesc &tx_desc, const DataMaster &tx_data) {
   tx_desc.promote_public();
-  _transaction_list.emplace_back(tx_desc, tx_data, true);
+  _transaction_list.emplace_back(tx_desc, tx_data, Executed::yes);
 }
 
 void TransactionsManager::push_execute_local(const TxDesc &tx_desc, const DataMaster &tx_data) {
-  TransactionBundle bundle(tx_desc, tx_data, false);
+  TransactionBundle bundle(tx_desc, tx_data, Executed::no);
   bundle.compile();
-  _virtual_machine.run();
-  _virtual_machine.set_mode_safe();
-  bundle._executed_flag = execute(bundle, tx_desc.get_tx_id()) == 0;
-  _virtual_machine.stop();
+  {
+    VirtualMachine::Run run(_virtual_machine);
+    _virtual_machine.set_mode_safe();
+    bundle._executed_flag = execute(bundle, tx_desc.get_tx_id()) == 0;
+  }
   _transaction_list.push_back(bundle);
 }
 
 void TransactionsManager::replace_execute_local(const TxDesc &tx_desc, const DataMaster &tx_data) {
   const std::int64_t tx_id = tx_desc.get_tx_id();
-  _virtual_machine.run();
+  VirtualMachine::Run run(_virtual_machine);
   rollback();
   auto pos = find(tx_id);
   if (!tx_data.empty()) {
-    auto added = _transaction_list.emplace(pos, tx_desc, tx_data, false);
+    auto added = _transaction_list.emplace(pos, tx_desc, tx_data, Executed::no);
     added->compile();
   }
   while (pos != _transaction_list.end()) {
@@ -102,7 +106,6 @@ void TransactionsManager::replace_execute_local(const TxDesc &tx_desc, const Dat
     }
   }
   reexecute();
-  _virtual_machine.stop();
 }
 
 DataMaster TransactionsManager::concat(TxDesc &tx_desc) {
@@ -130,13 +133,14 @@ DataMaster TransactionsManager::concat(TxDesc &tx_desc) {
       break;
     }
   }
+  std::optional<VirtualMachine::Run> run;
   if (interleaved_flag) {
-    _virtual_machine.run();
+    run.emplace(_virtual_machine);
     rollback();
   }
 
   auto data_aptr = std::make_unique<DataMaster::Bytes>();
-  auto merged = _transaction_list.emplace(first, tx_desc, DataMaster(), true);
+  auto merged = _transaction_list.emplace(first, tx_desc, DataMaster(), Executed::yes);
   for (auto it = first; it != _transaction_list.end();) {
     if (it->_tx_desc.get_tx_id() != tx_id) {
       ++it;
@@ -159,7 +163,7 @@ DataMaster TransactionsManager::concat(TxDesc &tx_desc) {
 
   if (interleaved_flag) {
     reexecute();
-    _virtual_machine.stop();
+    run.reset();
   }
   result.lock();
   return result;
@@ -168,24 +172,22 @@ DataMaster TransactionsManager::concat(TxDesc &tx_desc) {
 void TransactionsManager::revert(TxDesc &tx_desc) {
   const std::int64_t tx_id = tx_desc.get_tx_id();
   tx_desc.promote_public();
-  _virtual_machine.run();
+  VirtualMachine::Run run(_virtual_machine);
   rollback();
   _transaction_list.remove_if([tx_id](const TransactionBundle &b) { return b._tx_desc.get_tx_id() == tx_id; });
   reexecute();
-  _virtual_machine.stop();
 }
 
 void TransactionsManager::execute_external(std::int64_t tx_id, const DataMaster &tx_data, std::int64_t rev_id) {
   _rev_id = rev_id;
-  TransactionBundle incoming(TxDesc(), tx_data, false);
+  TransactionBundle incoming(TxDesc(), tx_data, Executed::no);
   incoming.compile();
-  _virtual_machine.run();
+  VirtualMachine::Run run(_virtual_machine);
   rollback();
   // A transaction that fails leaves the replica as it was and is dropped.
   _virtual_machine.set_mode_no_fault();
   execute(incoming, tx_id);
   reexecute();
-  _virtual_machine.stop();
 }
 
 void TransactionsManager::acknowledge(std::int64_t tx_id, std::int64_t rev_id) {
@@ -200,7 +202,7 @@ void TransactionsManager::acknowledge(std::int64_t tx_id, std::int64_t rev_id) {
   }
   // Out of order: the accepted transaction goes before the older latent ones,
   // as on the server.
-  _virtual_machine.run();
+  VirtualMachine::Run run(_virtual_machine);
   rollback();
   _virtual_machine.set_mode_no_fault();
   auto it = find(tx_id);
@@ -209,14 +211,13 @@ void TransactionsManager::acknowledge(std::int64_t tx_id, std::int64_t rev_id) {
     _transaction_list.erase(it);
   }
   reexecute();
-  _virtual_machine.stop();
 }
 
 void TransactionsManager::deny(std::int64_t tx_id) {
   if (_transaction_list.empty()) {
     return;
   }
-  _virtual_machine.run();
+  VirtualMachine::Run run(_virtual_machine);
   rollback();
   auto it = find(tx_id);
   if (it != _transaction_list.end()) {
@@ -227,7 +228,6 @@ void TransactionsManager::deny(std::int64_t tx_id) {
     _transaction_list.erase(it);
   }
   reexecute();
-  _virtual_machine.stop();
 }
 
 void TransactionsManager::clear() { _transaction_list.clear(); }

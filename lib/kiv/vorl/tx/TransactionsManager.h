@@ -35,7 +35,9 @@ public:
   class TransactionBundle {
   public:
     TransactionBundle() = default;
-    TransactionBundle(const TxDesc &tx_desc, const DataMaster &tx_data, bool executed_flag);
+    // Whether the replica already holds the transaction's effect.
+    enum class Executed { no, yes };
+    TransactionBundle(const TxDesc &tx_desc, const DataMaster &tx_data, Executed executed);
     TransactionBundle(const TransactionBundle &) = default;
     TransactionBundle &operator=(const TransactionBundle &) = default;
     virtual ~TransactionBundle() = default;
@@ -113,7 +115,8 @@ public:
   int get_thread_id() const { return _thread_id; }
   DocumentBase &use_document() const { return _document; }
 
-  // Latent transactions are never resent: the server answers each one once.
+  // Resending after a reconnect is the document client's work
+  // (DocumentClient::resend_latent_transactions); nothing here.
   void resend_latent_transactions() {}
 
   // Logs the list at the info level, then each bundle's code (compiling the

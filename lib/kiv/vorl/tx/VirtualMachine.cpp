@@ -136,8 +136,8 @@ const char *const blob_text = "set_blob: %1%";
 
 } // namespace
 
-VirtualMachine::VirtualMachine(DocumentBase &document, ObjectManager &object_manager, bool master_flag)
-    : _document(document), _object_manager(object_manager), _master_flag(master_flag) {}
+VirtualMachine::VirtualMachine(DocumentBase &document, ObjectManager &object_manager, Master master)
+    : _document(document), _object_manager(object_manager), _master_flag(master == Master::yes) {}
 
 void VirtualMachine::set_mode_direction(std::int64_t tx_id) {
   if (tx_id > 0) {
@@ -548,7 +548,7 @@ bool holds_start_values(ObjectManager &object_manager, std::int64_t elem_ref) {
 
 
 template <class MasterT, class Texts, class Apply>
-int VirtualMachine::change_container(bool insert_flag, std::int64_t container_ref, const Texts &t,
+int VirtualMachine::change_container(Change change, std::int64_t container_ref, const Texts &t,
                                      std::int64_t elem_ref, std::uint32_t class_id, int bad_elem_code,
                                      Apply apply) {
   Object *object = _object_manager.get_object(container_ref);
@@ -578,7 +578,15 @@ int VirtualMachine::change_container(bool insert_flag, std::int64_t container_re
     }
     return bad_elem_code;
   }
-  if (!insert_flag && !holds_start_values(_object_manager, elem_ref)) {
+  // A class declared abstract is never made, so a peer's insert cannot leave
+  // a half object.
+  if (change == Change::insert && registry.get(static_cast<int>(class_id)).is_instantiation_forbidden()) {
+    if (auto *r = report(Err_VM_BAD_TYPE, "insert: %1% %2% cannot be instantiated")) {
+      r->arg(object->who()).arg(class_name(static_cast<int>(class_id)));
+    }
+    return Err_VM_BAD_TYPE;
+  }
+  if (change == Change::erase && !holds_start_values(_object_manager, elem_ref)) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, t.container)) {
       r->arg(object->who());
     }
@@ -591,7 +599,7 @@ int VirtualMachine::change_container(bool insert_flag, std::int64_t container_re
     }
     return missing_code(rc);
   }
-  if (insert_flag && _object_manager.get_object(elem_ref) == nullptr) {
+  if (change == Change::insert && _object_manager.get_object(elem_ref) == nullptr) {
     if (t.pointed != nullptr) {
       if (auto *r = report(Err_VM_INTERNAL_SYSTEM_ERROR, t.pointed)) {
         r->arg(object->who());
@@ -602,10 +610,11 @@ int VirtualMachine::change_container(bool insert_flag, std::int64_t container_re
   return 0;
 }
 
-int VirtualMachine::change_array(bool insert_flag, std::int64_t array_ref, const BinaryKey &key,
+int VirtualMachine::change_array(Change change, std::int64_t array_ref, const BinaryKey &key,
                                  std::int64_t elem_ref, std::uint32_t class_id) {
+  const bool insert_flag = change == Change::insert;
   return change_container<ArrayMaster>(
-      insert_flag, array_ref, insert_flag ? insert_array_texts : erase_array_texts, elem_ref, class_id,
+      change, array_ref, insert_flag ? insert_array_texts : erase_array_texts, elem_ref, class_id,
       Err_VM_ARRAY_BAD_ELEMENT_TYPE, [&](ArrayMaster &array) {
         return insert_flag ? array.insert_no_notification(key, elem_ref, static_cast<int>(class_id), is_tolerant())
                            : array.erase_no_notification(key, elem_ref, is_tolerant());
@@ -614,12 +623,12 @@ int VirtualMachine::change_array(bool insert_flag, std::int64_t array_ref, const
 
 int VirtualMachine::insert_array(std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
                                  std::uint32_t class_id) {
-  return change_array(true, array_ref, key, elem_ref, class_id);
+  return change_array(Change::insert, array_ref, key, elem_ref, class_id);
 }
 
 int VirtualMachine::erase_array(std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
                                 std::uint32_t class_id) {
-  return change_array(false, array_ref, key, elem_ref, class_id);
+  return change_array(Change::erase, array_ref, key, elem_ref, class_id);
 }
 
 int VirtualMachine::move_array(std::int64_t dst_ref, const BinaryKey &dst_key, std::int64_t src_ref,
@@ -661,10 +670,11 @@ int VirtualMachine::move_array(std::int64_t dst_ref, const BinaryKey &dst_key, s
 
 // --- Collections --------------------------------------------------------------
 
-int VirtualMachine::change_collection(bool insert_flag, std::int64_t coll_ref, std::int64_t elem_ref,
+int VirtualMachine::change_collection(Change change, std::int64_t coll_ref, std::int64_t elem_ref,
                                       std::uint32_t class_id) {
+  const bool insert_flag = change == Change::insert;
   return change_container<CollectionMaster>(
-      insert_flag, coll_ref, insert_flag ? insert_collection_texts : erase_collection_texts, elem_ref, class_id,
+      change, coll_ref, insert_flag ? insert_collection_texts : erase_collection_texts, elem_ref, class_id,
       Err_VM_COLLECTION_BAD_ELEMENT_TYPE, [&](CollectionMaster &coll) {
         return insert_flag ? coll.insert_no_notification(elem_ref, static_cast<int>(class_id), is_tolerant())
                            : coll.erase_no_notification(elem_ref, is_tolerant());
@@ -672,11 +682,11 @@ int VirtualMachine::change_collection(bool insert_flag, std::int64_t coll_ref, s
 }
 
 int VirtualMachine::insert_collection(std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id) {
-  return change_collection(true, coll_ref, elem_ref, class_id);
+  return change_collection(Change::insert, coll_ref, elem_ref, class_id);
 }
 
 int VirtualMachine::erase_collection(std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id) {
-  return change_collection(false, coll_ref, elem_ref, class_id);
+  return change_collection(Change::erase, coll_ref, elem_ref, class_id);
 }
 
 int VirtualMachine::move_collection(std::int64_t dst_ref, std::int64_t src_ref, std::int64_t elem_ref) {

@@ -34,8 +34,9 @@ public:
 
   using Buffer = MachineCode::Buffer;
 
-  // master_flag: true for the server's document; nothing reads it.
-  VirtualMachine(DocumentBase &document, ObjectManager &object_manager, bool master_flag);
+  // Whether the machine is the server's (Master::yes); nothing reads it.
+  enum class Master { no, yes };
+  VirtualMachine(DocumentBase &document, ObjectManager &object_manager, Master master);
   virtual ~VirtualMachine() = default;
   VirtualMachine(const VirtualMachine &) = delete;
   VirtualMachine &operator=(const VirtualMachine &) = delete;
@@ -145,14 +146,16 @@ private:
   // its missing or wrong-class report.
   template <class MasterT>
   int use_container(std::int64_t ref, const char *missing_text, const char *class_text, MasterT *&container_ptr);
+  // A container change and its opposite.
+  enum class Change { insert, erase };
   // The shared check order of container inserts and erases; apply changes
   // the container once its class and the element's class passed.
   template <class MasterT, class Texts, class Apply>
-  int change_container(bool insert_flag, std::int64_t container_ref, const Texts &t, std::int64_t elem_ref,
+  int change_container(Change change, std::int64_t container_ref, const Texts &t, std::int64_t elem_ref,
                        std::uint32_t class_id, int bad_elem_code, Apply apply);
-  int change_array(bool insert_flag, std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
+  int change_array(Change change, std::int64_t array_ref, const BinaryKey &key, std::int64_t elem_ref,
                    std::uint32_t class_id);
-  int change_collection(bool insert_flag, std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id);
+  int change_collection(Change change, std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id);
 
   DocumentBase &_document;
   ObjectManager &_object_manager;

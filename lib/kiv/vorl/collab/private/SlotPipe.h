@@ -62,7 +62,7 @@ inline bool has_bytes_left(const BinaryStreamInput &in, const char *side_0, int 
   if (in.empty()) {
     return false;
   }
-  KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): %1% message of type %2% has %3% bytes past its fields; dropped",
+  KIV_LOG_ERR("DocumentClientMasterSlot::do_run(): %1% message of type %2% has %3% bytes past its fields; dropped.",
               side_0, type, in.size());
   return true;
 }

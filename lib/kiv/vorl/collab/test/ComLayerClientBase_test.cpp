@@ -354,7 +354,7 @@ TEST(TcpTestClientLayer, ConnectingToAClosedPortFails) {
   layer.connect();
   ASSERT_TRUE(listener.wait_call("disconnected"));
   EXPECT_EQ(listener.calls(), (std::vector<std::string>{"connecting", "disconnected"}));
-  EXPECT_TRUE(cap.contains("connect to port"));
+  EXPECT_TRUE(cap.contains("TcpTestClientLayer::do_connect(): Connect to port"));
 }
 
 } // namespace

@@ -403,7 +403,7 @@ TEST(HostSlot, AGuestThatDoesNotReplyIsTakenForGoneAfterABoundedWait) {
   host->get_port()->wait_hand_shake();
   LogCapture cap;
   host->init();
-  EXPECT_TRUE(cap.contains("init(): the guest did not reply"));
+  EXPECT_TRUE(cap.contains("DocumentClientMasterSlot::init(): The guest did not reply"));
   // Taken for gone: the next calls no longer wait.
   host->notify_connected();
   host->notify_disconnected();
@@ -554,14 +554,16 @@ TEST(HostSlot, AGuestKilledDuringALifecycleCallIsTakenForGoneAndARestartedOneIsS
   // host waits for its answer.
   const auto kill_during = [&](const char *op_0, const std::function<void()> &call) {
     guest->stop();
+    const int waits_before = host->get_reply_wait_count();
     std::thread killer([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      // Killed only once the host's message is on the pipe and it waits.
+      EXPECT_TRUE(wait_until([&] { return host->get_reply_wait_count() > waits_before; }));
       guest->kill();
     });
     LogCapture cap;
     call();
     killer.join();
-    EXPECT_TRUE(cap.contains(std::string(op_0) + "(): the guest did not reply")) << op_0;
+    EXPECT_TRUE(cap.contains("DocumentClientMasterSlot::" + std::string(op_0) + "(): The guest did not reply")) << op_0;
   };
 
   start_guest();

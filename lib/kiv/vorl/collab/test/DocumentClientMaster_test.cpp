@@ -364,7 +364,7 @@ TEST(DocumentClientMaster, ARefusedLinkLeavesTheMasterAndItsSlotsDisconnected) {
       EXPECT_EQ(slot->get_state(), DocumentClientMasterSlot::State_INITED);
     }
   });
-  EXPECT_TRUE(cap.contains("connect(): The link to the server did not come up."));
+  EXPECT_TRUE(cap.contains("DocumentClientMaster::connect(): The link to the server did not come up."));
   hub._layer._accept_flag = true;
   EXPECT_EQ(hub.connect(), 0);
   hub.settle();
@@ -415,7 +415,7 @@ TEST(DocumentClientMaster, ServerInputReachesEverySlotAndADocumentSetsTheRevisio
   hub._master->read_document(data_of(bad));
   hub.settle();
   EXPECT_EQ(hub.rev_id(), 9);
-  EXPECT_TRUE(cap.contains("process_read_doc(): The document"));
+  EXPECT_TRUE(cap.contains("DocumentClientMaster::process_read_doc(): The document"));
 }
 
 // Keeps the documents the master hands over.

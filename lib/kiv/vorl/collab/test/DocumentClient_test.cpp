@@ -68,7 +68,7 @@ TEST(DocumentClient, NoSessionOpensBeforeTheOwnUserIdIsKnown) {
   TxSessionGuard guard(client);
   kiv::test::LogCapture cap;
   EXPECT_EQ(client.start_session(), Err_VM_INTERNAL_SYSTEM_ERROR);
-  EXPECT_TRUE(cap.contains("DocumentClient::start_session(): the user id of me is not known yet"));
+  EXPECT_TRUE(cap.contains("DocumentClient::start_session(): The user id of me is not known yet."));
   EXPECT_FALSE(client.is_in_transaction_session());
   EXPECT_FALSE(guard.start());
   EXPECT_FALSE(guard.is_started());
@@ -778,7 +778,7 @@ TEST(DocumentClient, ADifferentialRunsHereStaysLatentAndGoesToTheSiblingsAndTheS
   client.push_document_differential(data_of(int64_set(client.use_root()._count.get_ref(), 3, 4)));
   EXPECT_EQ(client.use_root()._count, 11);
   EXPECT_TRUE(slot._txs.empty());
-  EXPECT_TRUE(cap.contains("the differential does not run"));
+  EXPECT_TRUE(cap.contains("DocumentClient::push_document_differential(): The differential does not run"));
 }
 
 TEST(DocumentClient, AnExternalTransactionDuringASessionRunsUnderTheLatentWork) {

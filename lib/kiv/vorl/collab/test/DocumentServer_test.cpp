@@ -515,9 +515,13 @@ TEST_F(ServerTest, EveryTruncationAndLyingLengthIsRefusedWithALogAndChangesNothi
   for (const std::uint32_t type : {1u, 2u, 3u, 4u, 6u, 7u, 0xFFFFFFFFu}) {
     bad.push_back(ctl_msg(type, {}));
   }
-  for (const Bytes &msg : bad) {
+  // Each on a greeted link of its own: a link's error lines are bounded.
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    const Bytes &msg = bad[i];
+    const std::string link = "b" + std::to_string(i);
+    greet(link, "u" + std::to_string(i));
     kiv::test::LogCapture cap;
-    EXPECT_EQ(receive("c1", msg), -1) << msg.size();
+    EXPECT_EQ(receive(link, msg), -1) << msg.size();
     EXPECT_FALSE(cap.lines().empty()) << msg.size();
     EXPECT_TRUE(_com._sent.empty()) << msg.size();
   }

@@ -40,15 +40,17 @@ std::string write_text(DocumentBase &doc) {
 // Runs instructions on the replica as a transaction from elsewhere.
 int run_tx(TestDocument &doc, const Bytes &tx) {
   VirtualMachine &vm = doc.use_virtual_machine();
-  vm.run();
-  vm.set_mode_no_fault();
-  vm.set_mode_direction(1);
-  MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
-  int rc = vm.compile(code);
-  if (rc == 0) {
-    rc = vm.execute(code);
+  int rc = 0;
+  {
+    VirtualMachine::Run run(vm);
+    vm.set_mode_no_fault();
+    vm.set_mode_direction(1);
+    MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
+    rc = vm.compile(code);
+    if (rc == 0) {
+      rc = vm.execute(code);
+    }
   }
-  vm.stop();
   doc.commit();
   return rc;
 }

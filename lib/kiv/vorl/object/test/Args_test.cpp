@@ -132,7 +132,7 @@ TEST(Args, PopPastTheEndKeepsTheValueAndLogs) {
   EXPECT_EQ(data_ptr, &marker);
   EXPECT_EQ(size, 17u);
   EXPECT_EQ(args.get_read_pos(), 1u);
-  EXPECT_TRUE(cap.contains("No argument left"));
+  EXPECT_TRUE(cap.contains("Args::pop(): No argument left for "));
 
   // The shared empty list has nothing to give either.
   EXPECT_TRUE(Args::_none.empty());
@@ -213,7 +213,7 @@ TEST(Args, PopPastTheEndLeavesMembersAlone) {
   EXPECT_FALSE(static_cast<bool>(root._flag));
   EXPECT_FALSE(root._cue.was_fired());
   EXPECT_TRUE(doc.commit().empty());
-  EXPECT_TRUE(cap.contains("No argument left"));
+  EXPECT_TRUE(cap.contains("Args::pop(): No argument left for "));
 }
 
 TEST(Args, CreationPopsInDeclarationOrderAndRewinds) {

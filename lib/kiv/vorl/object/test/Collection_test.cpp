@@ -434,13 +434,12 @@ void run_backwards(TestDocument &doc) {
     return;
   }
   VirtualMachine &vm = doc.use_virtual_machine();
-  vm.run();
+  VirtualMachine::Run run(vm);
   vm.set_mode_no_fault();
   vm.set_mode_direction(-1);
   MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
   ASSERT_EQ(vm.compile(code), 0);
   ASSERT_EQ(vm.execute(code), 0);
-  vm.stop();
 }
 
 // Current entries are numbered 0, 1, ... in list order (in sort order for

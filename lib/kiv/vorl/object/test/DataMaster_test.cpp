@@ -53,7 +53,7 @@ TEST(DataMaster, SubdataOutsideTheVisibleBytesIsEmptyAndLogged) {
     const DataMaster sub = at4.subdata(c.offset, c.size);
     EXPECT_TRUE(sub.empty()) << c.offset << " " << c.size;
     EXPECT_EQ(sub.data(), nullptr);
-    EXPECT_TRUE(cap.contains("subdata()"));
+    EXPECT_TRUE(cap.contains("DataMaster::subdata(): Range"));
     ASSERT_EQ(cap.lines().size(), 1u);
     EXPECT_EQ(cap.lines()[0].level, 2);
   }

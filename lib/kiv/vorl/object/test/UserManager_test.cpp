@@ -41,8 +41,8 @@ TEST(UserManager, NoIdIsHandedOutPastTheEditorRange) {
   UserManager mgr;
   mgr.set_user_id("last", 4094);
   kiv::test::LogCapture cap;
-  EXPECT_EQ(mgr.create_user_id("one too many"), -1);
-  EXPECT_FALSE(mgr.has_user("one too many"));
+  EXPECT_EQ(mgr.create_user_id("one_too_many"), -1);
+  EXPECT_FALSE(mgr.has_user("one_too_many"));
   EXPECT_TRUE(cap.contains("No editor id left"));
 }
 

@@ -191,7 +191,7 @@ TEST(MachineCodeBadInput, EveryMutationGivesACodeAndAFailureChangesNothing) {
     std::memcpy(exact.get(), bytes.data(), bytes.size());
     for (Mode mode : all_modes) {
       for (bool forward : {true, false}) {
-        VirtualMachine vm(*doc, doc->use_object_manager(), false);
+        VirtualMachine vm(*doc, doc->use_object_manager(), VirtualMachine::Master::no);
         set_mode(vm, mode);
         vm.set_mode_direction(forward ? 1 : -1);
         MachineCode code(exact.get(), static_cast<std::uint32_t>(bytes.size()));

@@ -132,6 +132,67 @@ TEST(MachineCodeBuild, SixtyFourBitSetsAreTwentyFiveBytes) {
   EXPECT_EQ(buf.size(), 100u);
 }
 
+// --- Layout table -------------------------------------------------------------
+
+// A builder per row of the layout table, with the byte counts it was given.
+struct RowCase {
+  std::uint8_t op;
+  std::uint32_t n; // the first count's bytes
+  std::uint32_t m; // the second count's bytes
+  std::function<void(MachineCode::Buffer &)> build;
+};
+
+std::vector<RowCase> row_cases() {
+  static const Bytes data = {1, 2, 3, 4, 5};
+  namespace ins = instruction;
+  return {
+      {ins::op_bool_set, 0, 0, [](auto &b) { MachineCode::build_bool_set(b, 1, false, true); }},
+      {ins::op_int64_set, 0, 0, [](auto &b) { MachineCode::build_int64_set(b, 1, 2, 3); }},
+      {ins::op_enum_set, 0, 0, [](auto &b) { MachineCode::build_enum_set(b, 1, 2, 3); }},
+      {ins::op_float64_set, 0, 0, [](auto &b) { MachineCode::build_float64_set(b, 1, 2.0, 3.0); }},
+      {ins::op_object_ref_set, 0, 0, [](auto &b) { MachineCode::build_object_ref_set(b, 1, 2, 3); }},
+      {ins::op_blob_set, 2, 3, [](auto &b) { MachineCode::build_blob_set(b, 1, data.data(), 3, data.data(), 2); }},
+      {ins::op_blob_subset, 4, 0,
+       [](auto &b) { MachineCode::build_blob_subset(b, 1, 7, 4, data.data(), data.data()); }},
+      {ins::op_array_insert, 2, 0,
+       [](auto &b) { MachineCode::build_array_insert(b, 1, make_key({0x12, 0x34}), 2, 6); }},
+      {ins::op_array_erase, 1, 0, [](auto &b) { MachineCode::build_array_erase(b, 1, make_key({0x40}), 2, 6); }},
+      {ins::op_array_move, 2, 1,
+       [](auto &b) { MachineCode::build_array_move(b, 1, make_key({0x40}), 2, make_key({0x50, 0x01})); }},
+      {ins::op_collection_insert, 0, 0, [](auto &b) { MachineCode::build_collection_insert(b, 1, 2, 6); }},
+      {ins::op_collection_erase, 0, 0, [](auto &b) { MachineCode::build_collection_erase(b, 1, 2, 6); }},
+      {ins::op_collection_move, 0, 0, [](auto &b) { MachineCode::build_collection_move(b, 1, 2, 3); }},
+      {ins::op_cue, 5, 0, [](auto &b) { MachineCode::build_cue(b, 1, data.data(), 5); }},
+  };
+}
+
+TEST(MachineCodeLayout, EveryRowBuildsItsSizeCompilesBackAndRefusesEveryCut) {
+  const std::vector<RowCase> cases = row_cases();
+  ASSERT_EQ(cases.size(), std::size(instruction::layouts));
+  for (const instruction::Layout &row : instruction::layouts) {
+    SCOPED_TRACE("opcode " + std::to_string(row.op));
+    auto it = std::find_if(cases.begin(), cases.end(), [&](const RowCase &c) { return c.op == row.op; });
+    ASSERT_NE(it, cases.end());
+    MachineCode::Buffer buf;
+    it->build(buf);
+    ASSERT_FALSE(buf.empty());
+    EXPECT_EQ(buf[0], row.op);
+    EXPECT_EQ(buf.size(), row.size + row.count[0].runs * it->n + row.count[1].runs * it->m);
+    MachineCode whole(buf.data(), static_cast<std::uint32_t>(buf.size()));
+    whole.set_mode_safe();
+    EXPECT_EQ(whole.compile(), 0);
+    EXPECT_EQ(whole.get_nbr_opcodes(), 1u);
+    for (std::uint32_t len = 0; len < buf.size(); ++len) {
+      // An exact copy, so that a read past the cut is caught.
+      const std::unique_ptr<std::uint8_t[]> cut(new std::uint8_t[len]);
+      std::copy(buf.begin(), buf.begin() + len, cut.get());
+      MachineCode code(cut.get(), len);
+      code.set_mode_safe();
+      EXPECT_NE(code.compile(), 0) << "cut at " << len;
+    }
+  }
+}
+
 // --- Compilation ------------------------------------------------------------
 
 TEST(MachineCodeCompile, ConcatenatedInstructionsGiveTheirOffsets) {

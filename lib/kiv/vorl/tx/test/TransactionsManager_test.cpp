@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace kiv::vorl {
@@ -40,7 +41,8 @@ Bytes bytes_of(const DataMaster &data) {
 // "server state": every member at its default.
 class TransactionsManagerTest : public ::testing::Test {
 protected:
-  TransactionsManagerTest() : _vm(_doc, _doc.use_object_manager(), false), _mgr(_doc, _vm, 3, 1), _gen(3, 1) {}
+  TransactionsManagerTest()
+      : _vm(_doc, _doc.use_object_manager(), VirtualMachine::Master::no), _mgr(_doc, _vm, 3, 1), _gen(3, 1) {}
 
   TestRoot &root() { return _doc.use_root(); }
 
@@ -162,7 +164,7 @@ TEST_F(TransactionsManagerTest, IncomingTransactionGoesBeforeTheLatentOnesThatSt
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TestDocument doc;
-    VirtualMachine vm(doc, doc.use_object_manager(), false);
+    VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
     TransactionsManager mgr(doc, vm, 3, 1);
     TestRoot &r = doc.use_root();
     TxDesc a;
@@ -415,7 +417,7 @@ TEST_F(TransactionsManagerTest, PiecesOfASiblingReplicaAreExecutedWhenPushed) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     TestDocument doc;
-    VirtualMachine vm(doc, doc.use_object_manager(), false);
+    VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
     TransactionsManager mgr(doc, vm, 3, 1);
     Bytes buf;
     MachineCode::build_int64_set(buf, doc.use_root()._count.get_ref(), c.old_val, 5);
@@ -492,17 +494,58 @@ TEST_F(TransactionsManagerTest, EmptyCommittedFormRemovesTheSiblingsPiecesAndThe
 TEST_F(TransactionsManagerTest, RollbackUndoesNewestFirstAndReexecutionRestores) {
   push_local([](TestRoot &r) { r._count = 1; });
   push_local([](TestRoot &r) { r._count = 2; });
-  _vm.run();
-  _mgr.rollback();
-  EXPECT_EQ(_mgr.get_state(), TransactionsManager::State_ROLLBACKED);
-  EXPECT_EQ(root()._count, 0);
-  // Flags are left alone by the rollback.
-  EXPECT_EQ(applied_flags(), (std::vector<bool>{true, true}));
-  _mgr.reexecute();
-  _vm.stop();
+  {
+    VirtualMachine::Run run(_vm);
+    _mgr.rollback();
+    EXPECT_EQ(_mgr.get_state(), TransactionsManager::State_ROLLBACKED);
+    EXPECT_EQ(root()._count, 0);
+    // Flags are left alone by the rollback.
+    EXPECT_EQ(applied_flags(), (std::vector<bool>{true, true}));
+    _mgr.reexecute();
+  }
   EXPECT_EQ(_mgr.get_state(), TransactionsManager::State_HEAD);
   EXPECT_EQ(root()._count, 2);
   EXPECT_EQ(applied_flags(), (std::vector<bool>{true, true}));
+}
+
+TEST_F(TransactionsManagerTest, EveryOperationLeavesTheMachineStopped) {
+  const std::function<void()> steps[] = {
+      [&] { push_local([](TestRoot &r) { r._count = 1; }); },
+      [&] {
+        TxDesc desc;
+        desc.begin_public(SeedGenerator::get(3, 2));
+        desc.increment_local();
+        _mgr.push_execute_local(desc, count_set(1, 2));
+      },
+      [&] { _mgr.execute_external(_other_id, gain_set(0.0, 0.5), 1); },
+      [&] {
+        TxDesc session;
+        session.begin_public(_gen.get());
+        push_piece(session, [](TestRoot &r) { r._count = 3; });
+        push_local([](TestRoot &r) { r._gain = 0.75; });
+        push_piece(session, [](TestRoot &r) { r._count = 4; });
+        // Interleaved pieces: the others are rolled back and replayed.
+        _mgr.concat(session);
+      },
+      // Out of order: the others are rolled back and replayed.
+      [&] { _mgr.acknowledge(_mgr.get_transaction_list().back().get_tx_desc().get_tx_id(), 2); },
+      [&] { _mgr.deny(_mgr.get_transaction_list().back().get_tx_desc().get_tx_id()); },
+      [&] {
+        push_local([](TestRoot &r) { r._count = 6; });
+        _mgr.replace_execute_local(_mgr.get_transaction_list().back().get_tx_desc(), DataMaster());
+      },
+      [&] {
+        TxDesc desc = _mgr.get_transaction_list().front().get_tx_desc();
+        _mgr.revert(desc);
+      },
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    // The answers from step 4 on are for listed transactions.
+    ASSERT_TRUE(i < 4 || _mgr.get_transaction_list().size() >= 2);
+    steps[i]();
+    EXPECT_FALSE(_vm.is_running());
+  }
 }
 
 TEST_F(TransactionsManagerTest, ClearForgetsTheListWithoutTouchingTheReplica) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ struct Outcome {
 };
 
 Outcome run(TestDocument &doc, const Bytes &tx, Mode mode, bool forward = true) {
-  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
   set_mode(vm, mode);
   vm.set_mode_direction(forward ? 1 : -1);
   Bytes report_bytes;
@@ -104,6 +105,23 @@ TEST(VirtualMachine, IntegerSetRunsForwardAndInReverse) {
     EXPECT_EQ(count, c.after);
     EXPECT_EQ(r.report, "");
   }
+}
+
+TEST(VirtualMachine, TheRunScopeStopsTheMachineOnEveryWayOut) {
+  TestDocument doc;
+  VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
+  EXPECT_FALSE(vm.is_running());
+  {
+    VirtualMachine::Run run(vm);
+    EXPECT_TRUE(vm.is_running());
+  }
+  EXPECT_FALSE(vm.is_running());
+  auto leave_early = [&vm] {
+    VirtualMachine::Run run(vm);
+    throw std::runtime_error("leave");
+  };
+  EXPECT_THROW(leave_early(), std::runtime_error);
+  EXPECT_FALSE(vm.is_running());
 }
 
 TEST(VirtualMachine, EmptyMachineCodeFailsInEveryMode) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kiv/tessor/model/PatternClass.h"
+#include "kiv/vorl/object/Int64.h"
+
+namespace kiv::vorl {
+class Args;
+class DocumentBase;
+} // namespace kiv::vorl
+
+namespace kiv::tessor::model {
+
+// An audio pattern class; the lane count is for the audio pattern editor.
+class PatternClassTape : public PatternClass {
+public:
+  explicit PatternClassTape(kiv::vorl::DocumentBase &document);
+  PatternClassTape(const PatternClassTape &) = delete;
+  PatternClassTape &operator=(const PatternClassTape &) = delete;
+  // The creation hook: no arguments; one lane.
+  void ctor(kiv::vorl::Args &args);
+  // Declares the class (and its enumeration) with the registries; only
+  // the schema driver calls it.
+  static void declare();
+
+  kiv::vorl::Int64 _track_count;
+};
+
+} // namespace kiv::tessor::model

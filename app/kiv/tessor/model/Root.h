@@ -1,0 +1,284 @@
+#pragma once
+
+#include "kiv/lurn/SeqInfoLinearTime.h"
+#include "kiv/tessor/model/ClientAudioMidiData.h"
+#include "kiv/tessor/model/ClientData.h"
+#include "kiv/tessor/model/ConnectionRack.h"
+#include "kiv/tessor/model/Rack.h"
+#include "kiv/tessor/model/RootRecords.h"
+#include "kiv/tessor/model/SampleObject.h"
+#include "kiv/tessor/model/Signature.h"
+#include "kiv/tessor/model/Tempo.h"
+#include "kiv/vorl/collab/Scribable.h"
+#include "kiv/vorl/collab/Scribe.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
+#include "kiv/vorl/object/Array.h"
+#include "kiv/vorl/object/Collection.h"
+#include "kiv/vorl/object/DataMaster.h"
+#include "kiv/vorl/object/Object.h"
+
+#include <cstdint>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kiv::lurn {
+class TempoList;
+class TimeSigList;
+} // namespace kiv::lurn
+
+namespace kiv::vorl {
+class Args;
+class DocumentBase;
+} // namespace kiv::vorl
+
+namespace kiv::tessor::model {
+
+class PatternClass;
+
+// The root of the project document: every user's client data and audio and
+// MIDI record, the tempo and signature lists, the racks and their
+// connections, the samples. It also keeps the local user's undo history
+// (pages reach the thread-0 replica's root) and runs the root's own
+// transactions. Used on the thread of its replica.
+class Root : public kiv::vorl::Object, public kiv::vorl::Scribable {
+public:
+  // The document format, reported for every document of this schema.
+  static constexpr const char *FORMAT_VERSION = "KivTessor.Beta.Rev71280";
+  // Tempo where the timeline holds none, in beats per minute.
+  static constexpr double DEFAULT_TEMPO = 120.0;
+
+  using ClientDataIterator = kiv::vorl::Collection<ClientData>::iterator;
+  using ClientAudioMidiDataIterator = kiv::vorl::Collection<ClientAudioMidiData>::iterator;
+  using TempoIterator = kiv::vorl::Collection<Tempo>::iterator;
+  using SignatureIterator = kiv::vorl::Collection<Signature>::iterator;
+  using PatternClassPtrList = std::list<PatternClass *>;
+  // The records of the root's signals (RootRecords.h).
+  using SnapshotData = root::SnapshotData;
+  using SnapshotDataList = root::SnapshotDataList;
+  using SignData = root::SignData;
+  using SigMeterKey = root::SigMeterKey;
+  using SigMeterVal = root::SigMeterVal;
+  using MidiEvent = root::MidiEvent;
+  using AudioEngineRTInfo = root::AudioEngineRTInfo;
+
+  // Signal numbers: local signals (to every replica of this program) up to
+  // 30, server signals above SERVER_MIN_VAL.
+  enum Signal : std::uint32_t {
+    Signal_INIT_GUI = 0,
+    Signal_INIT_AUDIO_MIDI = 1,
+    Signal_OPEN_PREFERENCES_DIALOG = 2,
+    Signal_SAVE_AUDIO_CONFIG = 3,
+    Signal_RESCAN_VST = 4,
+    Signal_NEW_AVAILABLE_PLUGINS = 5, // first byte: a SignalSub
+    Signal_NEW_RECORDING = 6,
+    Signal_BOUNCE = 7,
+    Signal_BOUNCE_DONE = 8,
+    Signal_OPEN_INSPECTOR = 9,
+    Signal_CREATE_PLUGIN = 10,
+    Signal_CREATE_PLUGIN_DONE = 11,
+    Signal_DISPLAY_CONFIG_CHANGED = 12,
+    Signal_EDIT_CONFIG_CHANGED = 13,
+    Signal_ADD_SAMPLES = 14,
+    Signal_ADD_SNAPSHOT = 15,
+    Signal_UPDATE_SNAPSHOT_LIST = 16,
+    Signal_CRASH_AUDIO_ENGINE = 17,
+    Signal_TOGGLE_SOUNDCLOUD_CONTROL = 18,
+    Signal_SOUNDCLOUD_AUTH = 19,
+    Signal_AUDIO_ENGINE_RT_INFO = 20,
+    Signal_AUDIO_ENGINE_DESC_LIST = 21,
+    Signal_SHOW_GUEST = 22,
+    Signal_RECORD_CONFIG = 23,
+    Signal_STRETCH_SAMPLES = 24,
+    Signal_PLUGIN_LOADING = 25,
+    Signal_PLUGIN_LOADED = 26,
+    Signal_ALL_PLUGINS_LOADED = 27,
+    Signal_BLOB_DL_INC = 28, // +1 a download added, -1 one done
+    Signal_BLOB_UL_INC = 29, // the count added, -1 one done
+    Signal_GUEST_UI_EVENT = 30,
+    Signal_SERVER_MIN_VAL = 999, // no signal: the border
+    Signal_SERVER_SIGN_PUT = 1000,
+    Signal_SERVER_SIGN_GET = 1001,
+    Signal_SERVER_MAKE_SNAPSHOT = 1002,
+    Signal_SERVER_LIST_SNAPSHOT = 1003,
+    Signal_SERVER_PREVIEW_SNAPSHOT = 1004,
+    Signal_SERVER_RESTORE_SNAPSHOT = 1005,
+  };
+  enum PrefDialogTab : std::uint8_t {
+    PrefDialogTab_AUDIO = 0,
+    PrefDialogTab_MIDI = 1,
+    PrefDialogTab_RECORD = 2,
+    PrefDialogTab_VST = 3,
+    PrefDialogTab_DISPLAY = 4,
+  };
+  // Sub-type of the catalogue signal, its first byte.
+  enum SignalSub : std::uint8_t {
+    SignalSub_ADD_NEW = 0,
+    SignalSub_ALIAS = 1,
+  };
+
+  explicit Root(kiv::vorl::DocumentBase &document);
+  ~Root() override;
+  Root(const Root &) = delete;
+  Root &operator=(const Root &) = delete;
+  // Declares the class with the registries as the document root; only the
+  // schema driver calls it.
+  static void declare();
+
+  kiv::vorl::Scribe &use_scribe() { return _scribe; }
+  kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
+
+  // Client data -------------------------------------------------------------
+
+  // The local user's client data, or null while there is none.
+  ClientData *use_self_client_data();
+  // The local user's audio and MIDI record, or null; with several, the last.
+  ClientAudioMidiData *get_self_client_audio_midi_data_ptr();
+  // Inside an open transaction: the local user's client data, made when
+  // missing (user name, level 0, normal scales 30 and 24, detailed 90 and
+  // 96); a new one shows the tempo track when there are two tempos or more.
+  ClientDataIterator ext_add_client_data();
+  ClientAudioMidiDataIterator ext_add_client_audio_midi_data();
+
+  // Undo --------------------------------------------------------------------
+
+  // The undo label ("main") and the local user's selections ("selection")
+  // of the transaction being recorded.
+  void set_scribe_metadata(const std::string &label);
+  // Takes back the local user's last recorded transaction: 0, or the
+  // scribe's code (Err_UNDO_EMPTY_STACK) with both outputs left as they
+  // were. The label and selection texts of the step come back.
+  int undo(std::string &annotation, std::string &selection);
+  int redo(std::string &annotation, std::string &selection);
+  // The label of the step the next undo (redo) would take; unchanged when
+  // there is none.
+  void get_undo_annotation(std::string &annotation) const;
+  void get_redo_annotation(std::string &annotation) const;
+
+  // Pattern class names -----------------------------------------------------
+
+  void ext_set_name(const PatternClassPtrList &pattern_class_list, const std::string &name);
+  // One undoable step, "Change Pattern Name" for one class, else "Change
+  // Patterns Name".
+  void tx_set_name(const PatternClassPtrList &pattern_class_list, const std::string &name);
+
+  // Tempo and signature -----------------------------------------------------
+
+  kiv::vorl::Collection<Tempo> &use_tempo_coll() { return _tempo_coll; }
+  kiv::vorl::Collection<Signature> &use_signature_coll() { return _signature_coll; }
+  TempoIterator ext_add_tempo(double position, double tempo);
+  TempoIterator ext_add_tempo(const Tempo &tempo);
+  SignatureIterator ext_add_signature(double position, std::int64_t numerator, std::int64_t denominator);
+  SignatureIterator ext_add_signature(const Signature &signature);
+  void ext_erase(TempoIterator it);
+  void ext_erase(SignatureIterator it);
+  // Undoable "Add Tempo" / "Add Signature"; the end of the collection when
+  // no session can start.
+  TempoIterator tx_add_tempo(double position, double tempo);
+  SignatureIterator tx_add_signature(double position, std::int64_t numerator, std::int64_t denominator);
+
+  // The event in force at a position (the last at or before it), or null.
+  Tempo *use_tempo_at_position(double position);
+  // Beats per minute in force; a negative position counts as 0; 120 when
+  // none applies.
+  double get_tempo_at_position(double position);
+  Signature *use_signature_at_position(double position);
+  // 0 and 4/4 when none applies.
+  void get_signature_at_position(double &sig_position, std::int64_t &numerator, std::int64_t &denominator,
+                                 double position);
+  // The largest denominator, at least 4.
+  int get_max_signature_denominator();
+  // The engine's tempo list: every tempo not removed by the transaction just
+  // run, in position order.
+  void build_tempo_list(kiv::lurn::TempoList &tempo_list);
+  // The engine's time-signature list, counted in bars: one entry per entry
+  // of the signature map, shadow bars included.
+  void build_time_sig_list(kiv::lurn::TimeSigList &sig_list);
+  // The linear time map at the local sample rate (44100 Hz until the local
+  // audio configuration carries one), or at sample_freq (0: 44100 Hz).
+  void build_silt(kiv::lurn::SeqInfoLinearTime &silt);
+  void build_silt(kiv::lurn::SeqInfoLinearTime &silt, double sample_freq);
+  void invalidate_silt() { _silt_need_update_flag = true; }
+  // The cached map, rebuilt first when stale.
+  const kiv::lurn::SeqInfoLinearTime &get_silt();
+
+  // Sample rate where nothing else gives one, in Hz.
+  static constexpr double DEFAULT_SAMPLE_FREQ = 44100.0;
+
+  // Signals -------------------------------------------------------------------
+  // Local ones reach this program's replicas (the sender's included), server
+  // ones the collaboration server only. A root whose document is no client
+  // sends nothing (logged).
+
+  void signal_init_gui();
+  void signal_init_audio_midi();
+  void signal_open_preferences_dialog(PrefDialogTab tab);
+  void signal_save_audio_config();
+  void signal_rescan_vst();
+  // A plug-in known under a second identifier.
+  void signal_plugin_alias(const std::string &id, const std::string &alias);
+  void signal_open_inspector();
+  void signal_create_done(std::int32_t tx_id);
+  void signal_display_config_changed();
+  void signal_edit_config_changed();
+  void signal_add_snapshot();
+  void signal_update_snapshot_list();
+  void signal_crash_audio_engine();
+  void signal_toggle_soundcloud_control();
+  void signal_soundcloud_auth();
+  void signal_show_guest(bool flag);
+  void signal_plugin_loading(const std::string &id, std::uint32_t number, std::uint32_t count);
+  void signal_plugin_loaded(const std::string &id, std::uint32_t number, std::uint32_t count);
+  void signal_all_plugins_loaded();
+  void signal_blob_dl_add_task();
+  void signal_blob_dl_remove_task();
+  void signal_blob_ul_add_task(std::uint32_t count);
+  void signal_blob_ul_remove_task();
+  void signal_guest_ui_event(const std::vector<std::uint8_t> &events);
+  // Keys in ascending byte order.
+  void signal_server_sign_put(const std::set<std::string> &keys);
+  void signal_server_sign_get(const std::set<std::string> &keys);
+  void signal_server_make_snapshot(const std::string &description, const std::vector<std::uint8_t> &screenshot,
+                                   const std::vector<std::uint8_t> &preview);
+  void signal_server_list_snapshot();
+  void signal_server_preview_snapshot(const std::string &timestamp);
+  void signal_server_restore_snapshot(const std::string &timestamp);
+  // The engine's real-time report; true when the document client took it.
+  bool signal_audio_engine_rt_info(const AudioEngineRTInfo &info);
+
+  // Decoders of received payloads: they append what they read; a short or
+  // lying payload yields what was whole before it.
+  static void get_signal_server_sign_data(std::list<SignData> &list, const kiv::vorl::DataMaster &data);
+  static void get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data);
+
+  kiv::vorl::Collection<ClientData> _client_data_coll;
+  kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;
+  kiv::vorl::Collection<Tempo> _tempo_coll;
+  kiv::vorl::Collection<Signature> _signature_coll;
+  kiv::vorl::Array<Rack> _rack_arr;
+  kiv::vorl::Collection<ConnectionRack> _connection_coll;
+  kiv::vorl::Collection<SampleObject> _sample_coll;
+
+protected:
+  void do_push_history(const kiv::vorl::DataMaster &tx_data,
+                       const kiv::mem::SharedPtr<Annotations> &annotations) override;
+
+private:
+  bool send_local(Signal signal, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
+  bool send_server(Signal signal, const kiv::mem::SharedPtr<std::vector<std::uint8_t>> &data_sptr) const;
+  // Opens a recorded session on the root's guard; false when none can start.
+  bool start_recorded();
+  int move_history(bool undo_flag, std::string &annotation, std::string &selection);
+
+  // Caches by reference: an object erased here or elsewhere, or by an undo,
+  // no longer resolves, so a cache never dangles.
+  std::int64_t _self_client_data_ref = 0;
+  std::int64_t _self_client_audio_midi_data_ref = 0;
+  kiv::vorl::TxSessionGuard _tx_session_guard;
+  kiv::vorl::Scribe _scribe;
+  bool _silt_need_update_flag = true;
+  kiv::lurn::SeqInfoLinearTime _silt;
+};
+
+} // namespace kiv::tessor::model

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "kiv/tessor/model/ObjectRef.h"
+#include "kiv/vorl/object/Collection.h"
+#include "kiv/vorl/object/Object.h"
+
+namespace kiv::vorl {
+class Args;
+class DocumentBase;
+} // namespace kiv::vorl
+
+namespace kiv::tessor::model {
+
+// A set of references to objects of the document; each user holds three
+// in the client data.
+class Selection : public kiv::vorl::Object {
+public:
+  explicit Selection(kiv::vorl::DocumentBase &document);
+  Selection(const Selection &) = delete;
+  Selection &operator=(const Selection &) = delete;
+  // Declares the class (and its enumeration) with the registries; only
+  // the schema driver calls it.
+  static void declare();
+
+  kiv::vorl::Collection<ObjectRef> _coll;
+};
+
+} // namespace kiv::tessor::model

@@ -1,0 +1,18 @@
+#include "kiv/tessor/model/Tape.h"
+
+#include "kiv/vorl/object/ClassDescManager.h"
+#include "kiv/vorl/object/ClassDescription.h"
+
+namespace kiv::tessor::model {
+
+Tape::Tape(kiv::vorl::DocumentBase &document) : Plugin(document), _client_tape_data_coll(document) {}
+
+void Tape::declare() {
+  kiv::vorl::ClassDescription<Tape> &cdm = kiv::vorl::ClassDescription<Tape>::use();
+  cdm.set_name("kiv.tessor.Tape");
+  cdm.inherit<Plugin>();
+  cdm.push_var_desc(&Tape::_client_tape_data_coll, "_client_tape_data_coll");
+  kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+} // namespace kiv::tessor::model

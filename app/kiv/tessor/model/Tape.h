@@ -1,0 +1,27 @@
+#pragma once
+
+#include "kiv/tessor/model/ClientTapeData.h"
+#include "kiv/tessor/model/Plugin.h"
+#include "kiv/vorl/object/Collection.h"
+
+namespace kiv::vorl {
+class Args;
+class DocumentBase;
+} // namespace kiv::vorl
+
+namespace kiv::tessor::model {
+
+// The audio-track plug-in: its audio patterns and each user's input.
+class Tape : public Plugin {
+public:
+  explicit Tape(kiv::vorl::DocumentBase &document);
+  Tape(const Tape &) = delete;
+  Tape &operator=(const Tape &) = delete;
+  // Declares the class (and its enumeration) with the registries; only
+  // the schema driver calls it.
+  static void declare();
+
+  kiv::vorl::Collection<ClientTapeData> _client_tape_data_coll;
+};
+
+} // namespace kiv::tessor::model

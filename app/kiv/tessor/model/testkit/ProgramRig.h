@@ -1,0 +1,63 @@
+#pragma once
+
+// One user's program against our document server on the TCP test transport
+// (127.0.0.1, a port the kernel chose): a client master on its own run-loop
+// thread with NORMAL slots of thread ids 0 (the main program's replica) and
+// up (the engine's replicas), as the programs hold them.
+
+#include "TcpTestTransport.h"
+
+#include "kiv/task/test/LoopThread.h"
+#include "kiv/tessor/model/Root.h"
+#include "kiv/vorl/collab/DocumentClient.h"
+#include "kiv/vorl/collab/DocumentClientMaster.h"
+#include "kiv/vorl/collab/DocumentClientMasterSlot.h"
+#include "kiv/vorl/collab/DocumentServer.h"
+#include "kiv/vorl/collab/SessionManagerMemory.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kiv::tessor::model::test {
+
+// The document server on the transport's thread, with the project schema.
+class ServerRig {
+public:
+  ServerRig();
+  // The transport's thread ends first: it may still be telling the server
+  // about links that closed.
+  ~ServerRig();
+
+  // Runs fn on the transport's thread, where the server lives.
+  void call(const std::function<void(kiv::vorl::DocumentServer &)> &fn);
+  std::uint16_t get_port() const { return _transport.get_port(); }
+
+private:
+  kiv::vorl::test::TcpTestServer _transport;
+  std::unique_ptr<kiv::vorl::DocumentServer> _server;
+};
+
+class ProgramRig {
+public:
+  ProgramRig(std::uint16_t port, const std::string &user_name, int nbr_replicas = 1);
+  ~ProgramRig();
+
+  // Connects and waits, bounded, until every replica holds the document.
+  bool join();
+  // Runs fn with replica index's document on the program's thread.
+  void call(int index, const std::function<void(kiv::vorl::DocumentClient &)> &fn);
+  // The same with that replica's root, inside one committed session.
+  void session(int index, const std::function<void(Root &)> &edit);
+
+private:
+  kiv::task::test::LoopThread<> _loop;
+  kiv::vorl::test::TcpTestClientLayer _layer;
+  std::string _user_name;
+  kiv::vorl::SessionManagerMemory _session_manager;
+  std::unique_ptr<kiv::vorl::DocumentClientMaster> _master;
+  std::vector<std::unique_ptr<kiv::vorl::DocumentClientMasterSlot>> _slots;
+};
+
+} // namespace kiv::tessor::model::test
