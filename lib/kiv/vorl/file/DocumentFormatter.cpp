@@ -13,6 +13,10 @@ namespace kiv::vorl {
 namespace {
 
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
+constexpr char BEGIN_OBJ[] = " obj <<\n\t/ClassName ";
+constexpr char MEMBER[] = "\t\t/AttributeName ";
+constexpr char TYPE_INT64[] = "/Type /Int64 /Value ";
+constexpr char TYPE_FLOAT64[] = "/Type /Float64 /Value ";
 
 // The pieces that make up most of a document are printed straight into the
 // output's buffer; "%1%" of an integer is its plain decimal form, which
@@ -120,16 +124,37 @@ void DocumentFormatter::write_header(DataStreamOutput &out) { out.print("%%KTF-1
 
 void DocumentFormatter::write_begin_obj(DataStreamOutput &out, std::int64_t ref, const char *class_name_0) {
   put_int(out, ref);
-  put(out, " obj <<\n\t/ClassName ");
+  put(out, BEGIN_OBJ);
   put(out, class_name_0);
   put(out, "\n");
 }
 
 void DocumentFormatter::write_member(DataStreamOutput &out, const char *name_0) {
-  put(out, "\t\t/AttributeName ");
+  put(out, MEMBER);
   put(out, name_0);
   put(out, " ");
 }
+
+std::string DocumentFormatter::begin_obj_tail(const char *class_name_0) {
+  return std::string(BEGIN_OBJ) + (class_name_0 != nullptr ? class_name_0 : "") + "\n";
+}
+
+std::string DocumentFormatter::member_head(const char *name_0) {
+  return std::string(MEMBER) + (name_0 != nullptr ? name_0 : "") + " ";
+}
+
+std::string DocumentFormatter::member_int64_head(const char *name_0) { return member_head(name_0) + TYPE_INT64; }
+
+std::string DocumentFormatter::member_float64x_head(const char *name_0) { return member_head(name_0) + TYPE_FLOAT64; }
+
+void DocumentFormatter::write_begin_obj(DataStreamOutput &out, std::int64_t ref, const std::string &tail) {
+  put_int(out, ref);
+  out.print_raw(tail.data(), tail.size());
+}
+
+void DocumentFormatter::write_int64_line(DataStreamOutput &out, std::int64_t val) { put_int(out, val, '\n'); }
+
+void DocumentFormatter::write_float64x_line(DataStreamOutput &out, double val) { put_float64x(out, val, '\n'); }
 
 void DocumentFormatter::write_member_bool(DataStreamOutput &out, bool val) {
   if (val) {
@@ -140,7 +165,7 @@ void DocumentFormatter::write_member_bool(DataStreamOutput &out, bool val) {
 }
 
 void DocumentFormatter::write_member_int64(DataStreamOutput &out, std::int64_t val) {
-  put(out, "/Type /Int64 /Value ");
+  put(out, TYPE_INT64);
   put_int(out, val, '\n');
 }
 
@@ -151,7 +176,7 @@ void DocumentFormatter::write_member_float64(DataStreamOutput &out, double val) 
 }
 
 void DocumentFormatter::write_member_float64x(DataStreamOutput &out, double val) {
-  put(out, "/Type /Float64 /Value ");
+  put(out, TYPE_FLOAT64);
   put_float64x(out, val, '\n');
 }
 

@@ -27,6 +27,20 @@ public:
   static void write_header(DataStreamOutput &out);
   static void write_begin_obj(DataStreamOutput &out, std::int64_t ref, const char *class_name_0);
   static void write_member(DataStreamOutput &out, const char *name_0);
+  // The same pieces as texts made once per class, so that a writer prints
+  // each record and member line in fewer pieces: what write_begin_obj
+  // prints after the reference, what write_member prints, and that followed
+  // by what write_member_int64 / write_member_float64x print before the value.
+  static std::string begin_obj_tail(const char *class_name_0);
+  static std::string member_head(const char *name_0);
+  static std::string member_int64_head(const char *name_0);
+  static std::string member_float64x_head(const char *name_0);
+  // The reference, then a tail from begin_obj_tail.
+  static void write_begin_obj(DataStreamOutput &out, std::int64_t ref, const std::string &tail);
+  // The value and the line end, after a head from member_int64_head /
+  // member_float64x_head.
+  static void write_int64_line(DataStreamOutput &out, std::int64_t val);
+  static void write_float64x_line(DataStreamOutput &out, double val);
 
   static void write_member_bool(DataStreamOutput &out, bool val);
   static void write_member_int64(DataStreamOutput &out, std::int64_t val);

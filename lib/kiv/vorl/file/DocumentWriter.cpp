@@ -90,6 +90,7 @@ int DocumentWriter::write_document(DataStreamOutput &out) {
   }
 
   _kind_arr.clear();
+  _class_text_arr.clear();
   Fmt::write_header(out);
   std::vector<std::uint32_t> offset_arr;
   for (auto it = _object_manager.begin(); it != _object_manager.end(); ++it) {
@@ -182,6 +183,29 @@ DocumentWriter::Kind DocumentWriter::get_kind(const Object &object) {
   return kind;
 }
 
+DocumentWriter::ClassText &DocumentWriter::get_class_text(const ClassDescriptionMaster &cdm) {
+  // Records of one class mostly come in runs: the last one is looked at first.
+  if (!_class_text_arr.empty() && _class_text_arr.back()._cdm == &cdm) {
+    return _class_text_arr.back();
+  }
+  for (auto it = _class_text_arr.begin(); it != _class_text_arr.end(); ++it) {
+    if (it->_cdm == &cdm) {
+      std::iter_swap(it, _class_text_arr.end() - 1);
+      return _class_text_arr.back();
+    }
+  }
+  ClassText text;
+  text._cdm = &cdm;
+  text._begin_tail = Fmt::begin_obj_tail(cdm.get_name());
+  for (const ClassDescriptionMaster::VarInfo &var : cdm.get_var_info_arr()) {
+    MemberText member_text;
+    member_text._head = Fmt::member_head(var._name_0 != nullptr ? var._name_0 : "");
+    text._member_arr.push_back(std::move(member_text));
+  }
+  _class_text_arr.push_back(std::move(text));
+  return _class_text_arr.back();
+}
+
 bool DocumentWriter::is_record_object(const Object &object) {
   switch (get_kind(object)) {
   case Kind_BLOB: {
@@ -201,10 +225,13 @@ int DocumentWriter::write_object(DataStreamOutput &out, const Object &object, Ob
     KIV_LOG_ERR("DocumentWriter::write(): Object %1% has no class.", object.get_ref());
     return Err_DOC_INTERNAL_SYSTEM_ERROR;
   }
-  Fmt::write_begin_obj(out, object.get_ref(), cdm->get_name());
+  ClassText &text = get_class_text(*cdm);
+  Fmt::write_begin_obj(out, object.get_ref(), text._begin_tail);
   const ObjectManager::iterator end = _object_manager.end();
-  for (const ClassDescriptionMaster::VarInfo &var : cdm->get_var_info_arr()) {
-    Fmt::write_member(out, var._name_0 != nullptr ? var._name_0 : "");
+  const std::vector<ClassDescriptionMaster::VarInfo> &var_arr = cdm->get_var_info_arr();
+  for (std::size_t i = 0; i < var_arr.size(); ++i) {
+    const ClassDescriptionMaster::VarInfo &var = var_arr[i];
+    MemberText &member_text = text._member_arr[i];
     // Members follow their owner in reference order: the entries after the
     // owner's are walked instead of searching the whole manager each time.
     const std::int64_t member_ref = object.get_ref() + var._var_offset;
@@ -218,10 +245,30 @@ int DocumentWriter::write_object(DataStreamOutput &out, const Object &object, Ob
       member = _object_manager.get_object(member_ref);
     }
     if (member == nullptr) {
+      out.print_raw(member_text._head.data(), member_text._head.size());
       // Going on would leave a line no reader accepts.
       KIV_LOG(kiv::odbg::Debugger::Level_PANIC, "Document write corrupted : object exists but member not");
       return Err_DOC_INTERNAL_SYSTEM_ERROR;
     }
+    // Numbers, most of a document, go out as one head and the value.
+    const Kind kind = get_kind(*member);
+    if (kind == Kind_INT64 || (kind == Kind_FLOAT64 && _float64x_flag)) {
+      if (member_text._typed_kind != kind) {
+        const char *name_0 = var._name_0 != nullptr ? var._name_0 : "";
+        member_text._typed_head =
+            kind == Kind_INT64 ? Fmt::member_int64_head(name_0) : Fmt::member_float64x_head(name_0);
+        member_text._typed_kind = kind;
+      }
+      out.print_raw(member_text._typed_head.data(), member_text._typed_head.size());
+      if (kind == Kind_INT64) {
+        // The kind came from a dynamic_cast on an object of this very class.
+        Fmt::write_int64_line(out, static_cast<std::int64_t>(static_cast<const Int64 &>(*member)));
+      } else {
+        Fmt::write_float64x_line(out, static_cast<double>(static_cast<const Float64 &>(*member)));
+      }
+      continue;
+    }
+    out.print_raw(member_text._head.data(), member_text._head.size());
     const int ret = write_member_value(out, *member);
     if (ret != 0) {
       return ret;

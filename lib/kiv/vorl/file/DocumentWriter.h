@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,18 @@ private:
   int write_container_begin(DataStreamOutput &out, int class_id, bool array_flag);
   int write_element_value(DataStreamOutput &out, int class_id, std::int64_t element_ref);
   bool is_record_object(const Object &object);
+  // A class's record texts, made the first time the class is written.
+  struct MemberText {
+    std::string _head;       // the member line up to the type
+    std::string _typed_head; // and the type's words, for _typed_kind
+    Kind _typed_kind = Kind_OBJECT; // none yet
+  };
+  struct ClassText {
+    const ClassDescriptionMaster *_cdm = nullptr;
+    std::string _begin_tail;
+    std::vector<MemberText> _member_arr;
+  };
+  ClassText &get_class_text(const ClassDescriptionMaster &cdm);
   Kind get_kind(const Object &object);
   static Kind find_kind(const Object &object);
   int check_users() const;
@@ -76,6 +89,7 @@ private:
   bool _float64x_flag;
   // Kinds of the class descriptions met during one write.
   std::vector<std::pair<const ClassDescriptionMaster *, Kind>> _kind_arr;
+  std::vector<ClassText> _class_text_arr;
 };
 
 } // namespace kiv::vorl

@@ -4,6 +4,8 @@
 #include "kiv/util/BinaryStreamInput.h"
 
 #include <cstring>
+#include <libdeflate.h>
+#include <memory>
 #include <zlib.h>
 
 namespace kiv::vorl {
@@ -35,6 +37,22 @@ const char *reason_of(ZlibFault fault) {
   return "";
 }
 
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor *ptr) const { libdeflate_free_decompressor(ptr); }
+};
+
+// Inflates in one pass with libdeflate, several times faster than zlib;
+// true only when the stream fills out exactly. Any other outcome is left to
+// zlib, whose verdict and code stay the envelope's.
+bool inflate_fast(const std::uint8_t *in_ptr, std::size_t in_len, std::uint8_t *out_ptr, std::size_t out_len) {
+  const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(libdeflate_alloc_decompressor());
+  std::size_t actual = 0;
+  return decompressor != nullptr &&
+         libdeflate_zlib_decompress(decompressor.get(), in_ptr, in_len, out_ptr, out_len, &actual) ==
+             LIBDEFLATE_SUCCESS &&
+         actual == out_len;
+}
+
 } // namespace
 
 ZlibFault unwrap_zlib_document(std::span<const std::uint8_t> bytes, std::uint32_t limit, const char *who_0,
@@ -63,7 +81,9 @@ ZlibFault unwrap_zlib_document(std::span<const std::uint8_t> bytes, std::uint32_
   } else {
     inflated.resize(declared);
     inflated_size = declared;
-    z_rc = ::uncompress(inflated.data(), &inflated_size, bytes.data() + HEADER_SIZE, compressed);
+    z_rc = inflate_fast(bytes.data() + HEADER_SIZE, compressed, inflated.data(), declared)
+               ? Z_OK
+               : ::uncompress(inflated.data(), &inflated_size, bytes.data() + HEADER_SIZE, compressed);
     if (z_rc == Z_BUF_ERROR) {
       fault = ZlibFault::more_than_declared;
     } else if (z_rc != Z_OK) {

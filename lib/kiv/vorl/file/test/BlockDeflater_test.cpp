@@ -83,6 +83,21 @@ TEST(BlockDeflater, AStreamShorterThanABlockIsThePlainDefaultDeflate) {
   }
 }
 
+TEST(BlockDeflater, OnOneThreadTheWholeTextIsOneZlibStreamThatZlibInflates) {
+  BlockDeflater::set_thread_limit(1);
+  const std::size_t block = BlockDeflater::BLOCK_LEN;
+  for (const std::size_t len : {std::size_t{0}, std::size_t{1}, std::size_t{5000}, 3 * block + 12345}) {
+    SCOPED_TRACE(len);
+    const Bytes in = make_input(len, static_cast<std::uint32_t>(len) + 1);
+    const Bytes z = deflate_blocks(in, 13);
+    ASSERT_GE(z.size(), 6u);
+    EXPECT_EQ(z[0], 0x78);
+    EXPECT_EQ(z[1], 0x9C);
+    EXPECT_EQ(inflate_all(z, len), in);
+  }
+  BlockDeflater::set_thread_limit(0);
+}
+
 TEST(BlockDeflater, NothingAfterFinish) {
   Bytes out;
   BlockDeflater deflater([&out](const std::uint8_t *p, std::size_t n) { out.insert(out.end(), p, p + n); });

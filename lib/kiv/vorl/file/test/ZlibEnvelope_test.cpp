@@ -4,6 +4,8 @@
 
 #include "kiv/vorl/file/ZlibEnvelope.h"
 
+#include "kiv/vorl/file/BlockDeflater.h"
+
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,35 @@ TEST(ZlibEnvelope, APlainTextPassesThroughUntouched) {
 
 TEST(ZlibEnvelope, ASoundEnvelopeInflatesToItsText) {
   const Bytes bytes = envelope(TEXT, static_cast<std::uint32_t>(TEXT.size()));
+  Bytes inflated;
+  std::span<const std::uint8_t> text;
+  EXPECT_EQ(unwrap_zlib_document(bytes, MAX_ZLIB_DOCUMENT_SIZE, "Test::op()", inflated, text), ZlibFault::none);
+  EXPECT_EQ(std::string(text.begin(), text.end()), TEXT);
+}
+
+TEST(ZlibEnvelope, TheOnePassDeflatersEnvelopeInflatesToItsText) {
+  std::string long_text = TEXT;
+  for (int i = 0; long_text.size() < 3 * BlockDeflater::BLOCK_LEN; ++i) {
+    long_text += std::to_string(i * 7919) + " /Type /Int64 /Value " + std::to_string(i) + "\n";
+  }
+  Bytes bytes{'z', 'l', 'i', 'b'};
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    bytes.push_back(static_cast<std::uint8_t>(long_text.size() >> shift));
+  }
+  BlockDeflater::set_thread_limit(1);
+  BlockDeflater deflater([&bytes](const std::uint8_t *p, std::size_t n) { bytes.insert(bytes.end(), p, p + n); });
+  EXPECT_EQ(deflater.write(reinterpret_cast<const std::uint8_t *>(long_text.data()), long_text.size()), 0);
+  EXPECT_EQ(deflater.finish(), 0);
+  BlockDeflater::set_thread_limit(0);
+  Bytes inflated;
+  std::span<const std::uint8_t> text;
+  EXPECT_EQ(unwrap_zlib_document(bytes, MAX_ZLIB_DOCUMENT_SIZE, "Test::op()", inflated, text), ZlibFault::none);
+  EXPECT_EQ(std::string(text.begin(), text.end()), long_text);
+}
+
+TEST(ZlibEnvelope, BytesAfterTheStreamAreLeftAsZlibLeavesThem) {
+  Bytes bytes = envelope(TEXT, static_cast<std::uint32_t>(TEXT.size()));
+  bytes.insert(bytes.end(), {1, 2, 3});
   Bytes inflated;
   std::span<const std::uint8_t> text;
   EXPECT_EQ(unwrap_zlib_document(bytes, MAX_ZLIB_DOCUMENT_SIZE, "Test::op()", inflated, text), ZlibFault::none);
