@@ -5,6 +5,9 @@
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/collab/ComLayerServer.h"
+#include "kiv/vorl/file/DataStreamOutput.h"
+#include "kiv/vorl/file/DocumentWriter.h"
+#include "kiv/vorl/object/ClassDescriptionMaster.h"
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/Object.h"
@@ -35,7 +38,8 @@ constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
     }                                                                                                                  \
   } while (false)
 
-DocumentServer::DocumentServer(ComLayerServer &com_layer) : _com_layer(com_layer) {
+DocumentServer::DocumentServer(ComLayerServer &com_layer, std::uint32_t max_document_size)
+    : _com_layer(com_layer), _max_document_size(max_document_size) {
   _com_layer.bind(*this);
   {
     Change change(*this, Controller_SERVER);
@@ -177,6 +181,23 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     }
     report.flush();
 
+    // No client would take the document past the limit.
+    if (rc == 0 && !fits_size_limit(tx_size, elem_map)) {
+      KIV_LOG_PEER_ERR(client,
+                       "DocumentServer::receive(): Transaction %1% from \"%2%\" (user %3%) would take the document "
+                       "past %4% bytes; refused.",
+                       tx_id, client.c_str(), user_id, _max_document_size);
+      rc = Err_FILE_TOO_LONG;
+      report_arr.clear();
+      vm.set_mode_no_fault();
+      vm.set_mode_direction(-tx_id);
+      VirtualMachine::Run run(vm);
+      if (vm.execute(code) != 0) {
+        KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% past the size limit could not be undone.", tx_id);
+        rc = Err_VM_INTERNAL_SYSTEM_ERROR;
+      }
+    }
+
     if (rc == 0) {
       for (const auto &[elem_ref, elem] : elem_map) {
         note_ref(elem_ref);
@@ -234,6 +255,38 @@ bool DocumentServer::creates_own_refs_only(const std::string &client, int user_i
                      (elem_ref > 0) ? SeedGenerator::to_user_id(elem_ref) : 0);
     return false;
   }
+  return true;
+}
+
+bool DocumentServer::fits_size_limit(std::uint32_t tx_size, const MachineCode::RefContainerElemMap &elem_map) {
+  // Written bytes a transaction can add at most: each of its bytes as
+  // escaped text, each reference it creates as a member line.
+  constexpr std::uint64_t GROWTH_PER_TX_BYTE = 8;
+  constexpr std::uint64_t GROWTH_PER_REF = 256;
+  std::uint64_t growth = GROWTH_PER_TX_BYTE * tx_size;
+  for (const auto &[elem_ref, elem] : elem_map) {
+    if (const Object *elem_ptr = get_object(elem_ref); elem_ptr != nullptr && elem_ptr->get_cdm() != nullptr) {
+      growth += GROWTH_PER_REF * static_cast<std::uint64_t>(elem_ptr->get_cdm()->get_nbr_ref());
+    }
+  }
+  _growth_bound += growth;
+  if (_size_measured_flag && _measured_size + _growth_bound <= _max_document_size) {
+    return true;
+  }
+  // Near the limit: the exact size, written to no destination.
+  DataStreamOutput out;
+  DocumentWriter writer(*this, true);
+  const int rc = writer.write(out);
+  const std::uint64_t size = out.tell();
+  const int close_rc = out.close();
+  if (rc != 0 || close_rc != 0 || size > _max_document_size) {
+    // The transaction is undone: measure again next time.
+    _size_measured_flag = false;
+    return false;
+  }
+  _size_measured_flag = true;
+  _measured_size = size;
+  _growth_bound = 0;
   return true;
 }
 
@@ -451,6 +504,8 @@ bool DocumentServer::publish_self_transaction(bool increment_first_flag) {
   if (increment_first_flag) {
     increment_rev_id();
   }
+  // The server's own changes are not bounded: the next transaction measures.
+  _size_measured_flag = false;
   const std::int64_t tx_id = _tx_id_generator.get();
   const Bytes ext = com_layer_msg::encode(com_layer_msg::ScTxExt{tx_id, _rev_id, *data_aptr});
   broadcast(std::string(), ext.data(), static_cast<std::uint32_t>(ext.size()));

@@ -89,7 +89,9 @@ public:
   static constexpr std::size_t MAX_USER_NAME_SIZE = 60;
 
   // Binds itself as the transport's listener and creates the schema's root.
-  explicit DocumentServer(ComLayerServer &com_layer);
+  // max_document_size: the largest written document the server keeps, at
+  // load and after each client's transaction (smaller only in tests).
+  explicit DocumentServer(ComLayerServer &com_layer, std::uint32_t max_document_size = MAX_DOCUMENT_SIZE);
   ~DocumentServer() override;
 
   // Plug-ins, not owned; each replaces the one bound before.
@@ -97,6 +99,8 @@ public:
   void bind(DocumentSignal &signal);
   void bind(ConverterProc converter_proc);
   void bind(DocumentTweakerMaster &tweaker);
+
+  std::uint32_t get_max_document_size() const { return _max_document_size; }
 
   // Loads a stored document ("zlib" envelope or plain "%KTF" text). 0, or
   // Err_DOC_BOOTLEG, Err_CODEC_DEFLATE, Err_DOC_BAD_HEADER, Err_EXCEPTION,
@@ -158,6 +162,11 @@ private:
   // insert. Logged when not. elem_map: the elements it creates.
   bool creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id, const std::uint8_t *tx_ptr,
                              std::uint32_t tx_size, MachineCode::RefContainerElemMap &elem_map) const;
+  // Whether the document, with a transaction of tx_size bytes creating the
+  // elements of elem_map just run, still writes within the limit. Measured
+  // by a whole write only when a bound of the growth since the last
+  // measure could cross it.
+  bool fits_size_limit(std::uint32_t tx_size, const MachineCode::RefContainerElemMap &elem_map);
   // Raises the highest reference noted for the user and thread of ref.
   void note_ref(std::int64_t ref);
   // Notes every reference of the document (after a load).
@@ -191,6 +200,12 @@ private:
   // User and thread (a reference's bits 48 to 62) → the highest reference
   // of theirs the document has held.
   std::map<std::int64_t, std::int64_t> _max_ref_map;
+  const std::uint32_t _max_document_size;
+  // The written size at the last measure, and a bound of the growth since
+  // (the measure is missing after a load or a refused transaction).
+  bool _size_measured_flag = false;
+  std::uint64_t _measured_size = 0;
+  std::uint64_t _growth_bound = 0;
   // Errors a client's messages cause are logged through it.
   mutable PeerLogLimiter _log_limiter{"DocumentServer::receive()"};
 };

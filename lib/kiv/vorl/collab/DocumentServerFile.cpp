@@ -164,9 +164,9 @@ int DocumentServer::read_mem(const std::uint8_t *data, std::uint32_t size) {
 
 int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) {
   // No client would take it.
-  if (size > MAX_DOCUMENT_SIZE) {
+  if (size > _max_document_size) {
     KIV_LOG_ERR("DocumentServer::read_mem(): The document of %1% bytes is over the limit of %2%.", size,
-                MAX_DOCUMENT_SIZE);
+                _max_document_size);
     return Err_FILE_TOO_LONG;
   }
   DocumentReader reader;
@@ -209,6 +209,7 @@ int DocumentServer::read_document(const std::uint8_t *data, std::uint32_t size) 
   _rev_id = reader.get_rev_id();
   reader.get_users(use_user_manager());
   note_all_refs();
+  _size_measured_flag = false;
   return 0;
 }
 

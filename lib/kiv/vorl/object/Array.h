@@ -116,12 +116,15 @@ public:
   // Editing (recorded in the running transaction) ---------------------------
 
   // New element of the class cdm describes (T or derived) just before
-  // position; returns its reference.
+  // position; returns its reference, 0 (logged, nothing recorded) when this
+  // user has no free reference left.
   std::int64_t insert(iterator position, const ClassDescriptionMaster &cdm) {
-    return insert_impl(position, cdm, nullptr)->second._object_ptr->get_ref();
+    auto it = insert_impl(position, cdm, nullptr);
+    return it != _key_ptr_map.end() ? it->second._object_ptr->get_ref() : 0;
   }
 
-  // New element of class U with construction arguments just before position.
+  // New element of class U with construction arguments just before
+  // position; the end when no reference is free.
   template <class U = T> iterator insert(iterator position, Args &args) {
     static_assert(std::is_base_of_v<T, U>, "element class must derive from the array's");
     auto it = insert_impl(position, ClassDescription<U>::use(), &args);
@@ -133,6 +136,9 @@ public:
   // element cannot be found.
   iterator paste(iterator position, ObjectMold &mold, TranslationList &translations) {
     auto it = insert_impl(position, mold.get_cdm(), nullptr);
+    if (it == _key_ptr_map.end()) {
+      return end(FindMask_CUR);
+    }
     const std::int64_t ref = it->second._object_ptr->get_ref();
     mold.execute(use_document(), ref, translations);
     for (auto jt = _key_ptr_map.begin(); jt != _key_ptr_map.end(); ++jt) {
@@ -254,7 +260,7 @@ protected:
 
   std::int64_t do_push_back(const ClassDescriptionMaster &cdm) override {
     auto it = insert_impl(end(FindMask_NATURAL), cdm, nullptr);
-    return it->second._object_ptr->get_ref();
+    return it != _key_ptr_map.end() ? it->second._object_ptr->get_ref() : 0;
   }
 
   int do_insert_no_notification(const BinaryKey &key, std::int64_t ref, int class_id, bool tolerant) override {
@@ -471,13 +477,18 @@ private:
     throw std::runtime_error("kiv::vorl::Array::compute_key(): No free key between the neighbours.");
   }
 
+  // The map's end, nothing changed, when no reference is free.
   typename KeyPtrMap::iterator insert_impl(iterator position, const ClassDescriptionMaster &cdm, Args *args) {
     BinaryKey key = compute_key(position);
     ObjectManager &om = use_document().use_object_manager();
-    const std::int64_t ref = om.get_planned_ref();
+    const std::int64_t ref = om.plan_free_ref(cdm);
+    if (ref == 0) [[unlikely]] {
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "Array::insert(): No free reference; nothing inserted.");
+      return _key_ptr_map.end();
+    }
     MachineCode::build_array_insert(use_document().use_transaction(), get_ref(), key, ref,
                                     static_cast<std::uint32_t>(cdm.get_class_id()));
-    Object *element = args != nullptr ? om.create(cdm, this, ref, *args) : om.create(cdm, this, ref);
+    Object *element = om.create_planned(cdm, this, ref, args);
     if (element == nullptr) {
       throw std::runtime_error("kiv::vorl::Array::insert(): Cannot create the element.");
     }

@@ -128,7 +128,8 @@ public:
   // Editing (recorded in the running transaction) ---------------------------
 
   using CollectionMaster::insert;
-  // New element of class U with construction arguments.
+  // New element of class U with construction arguments; the end (logged,
+  // nothing recorded) when this user has no free reference left.
   template <class U = T> iterator insert(Args &args) {
     static_assert(std::is_base_of_v<T, U>, "element class must derive from the collection's");
     return make_cur(insert_impl(ClassDescription<U>::use(), &args));
@@ -138,6 +139,9 @@ public:
   // end when the new element cannot be found.
   iterator paste(ObjectMold &mold) {
     auto it = insert_impl(mold.get_cdm(), nullptr);
+    if (it == _list.end()) {
+      return end(FindMask_CUR);
+    }
     const std::int64_t ref = it->_obj_ptr->get_ref();
     mold.execute(use_document(), ref);
     auto found = find_cur(ref);
@@ -253,7 +257,8 @@ protected:
   }
 
   std::int64_t do_insert(const ClassDescriptionMaster &cdm) override {
-    return insert_impl(cdm, nullptr)->_obj_ptr->get_ref();
+    auto it = insert_impl(cdm, nullptr);
+    return it != _list.end() ? it->_obj_ptr->get_ref() : 0;
   }
 
   int do_insert_no_notification(std::int64_t ref, int class_id, bool tolerant) override {
@@ -492,12 +497,17 @@ private:
     --_unsettled_count;
   }
 
+  // The list's end, nothing changed, when no reference is free.
   typename List::iterator insert_impl(const ClassDescriptionMaster &cdm, Args *args) {
     ObjectManager &om = use_document().use_object_manager();
-    const std::int64_t ref = om.get_planned_ref();
+    const std::int64_t ref = om.plan_free_ref(cdm);
+    if (ref == 0) [[unlikely]] {
+      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "Collection::insert(): No free reference; nothing inserted.");
+      return _list.end();
+    }
     MachineCode::build_collection_insert(use_document().use_transaction(), get_ref(), ref,
                                          static_cast<std::uint32_t>(cdm.get_class_id()));
-    Object *element = args != nullptr ? om.create(cdm, this, ref, *args) : om.create(cdm, this, ref);
+    Object *element = om.create_planned(cdm, this, ref, args);
     if (element == nullptr) {
       throw std::runtime_error("kiv::vorl::Collection::insert(): Cannot create the element.");
     }

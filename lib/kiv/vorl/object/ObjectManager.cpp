@@ -24,6 +24,8 @@ namespace kiv::vorl {
 namespace {
 
 constexpr auto LOG_ERROR = kiv::odbg::Debugger::Level_ERROR;
+// References per user and thread (the counter's 48 bits).
+constexpr std::int64_t P48 = std::int64_t{1} << 48;
 
 bool is_basic(const ClassDescriptionMaster &cdm) {
   return cdm.get_class_id() < ClassDescManager::NBR_BasicTypeId_TOTAL;
@@ -33,7 +35,11 @@ bool is_basic(const ClassDescriptionMaster &cdm) {
 
 ObjectManager::ObjectManager(DocumentBase &document, int user_id, int thread_id)
     : _document(document), _user_id(user_id), _thread_id(thread_id),
-      _cur_object_ref(SeedGenerator::get(user_id, thread_id)) {}
+      _cur_object_ref(SeedGenerator::get(user_id, thread_id)),
+      // The last range (user 4095, thread 7) ends at the top of int64.
+      _range_end(SeedGenerator::get(user_id, thread_id) - 1 == std::numeric_limits<std::int64_t>::max() - (P48 - 1)
+                     ? std::numeric_limits<std::int64_t>::max()
+                     : SeedGenerator::get(user_id, thread_id) - 1 + P48) {}
 
 ObjectManager::~ObjectManager() {
   try {
@@ -109,6 +115,11 @@ void ObjectManager::make_ref_info_pool(const ClassDescriptionMaster &cdm, std::i
   if (SeedGenerator::to_user_id(next_ref) == _user_id && SeedGenerator::to_thread_id(next_ref) == _thread_id &&
       next_ref > _cur_object_ref) {
     _cur_object_ref = next_ref;
+  } else if (SeedGenerator::to_user_id(ref) == _user_id && SeedGenerator::to_thread_id(ref) == _thread_id &&
+             next_ref >= _range_end) {
+    // A run leaving the range from inside it (only a forged or stored
+    // element does): nothing after it is free.
+    _cur_object_ref = _range_end;
   }
 }
 
@@ -189,6 +200,36 @@ Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_
   }
   make_ref_info_pool(cdm, ref, parent_ptr);
   return construct(cdm, nullptr);
+}
+
+std::int64_t ObjectManager::skip_taken_refs(const ClassDescriptionMaster &cdm) {
+  const std::int64_t nbr_ref = cdm.get_nbr_ref();
+  std::int64_t ref = _cur_object_ref;
+  while (nbr_ref >= 1 && ref < _range_end && nbr_ref <= _range_end - ref) {
+    // Any entry, recycled too, is someone else's: the next try starts past it.
+    std::int64_t taken = 0;
+    for (std::int64_t r = ref; r < ref + nbr_ref && taken == 0; ++r) {
+      if (_ref_object_info_map.find(r) != nullptr) {
+        taken = r;
+      }
+    }
+    if (taken == 0) {
+      KIV_LOG(LOG_ERROR, "ObjectManager::plan_free_ref(): References %1m16rw0X% to %2m16rw0X% are taken; skipped.",
+              _cur_object_ref, ref - 1);
+      _cur_object_ref = ref;
+      return ref;
+    }
+    ref = taken + 1;
+  }
+  KIV_LOG(LOG_ERROR, "ObjectManager::plan_free_ref(): No free reference left for user %1% thread %2%.", _user_id,
+          _thread_id);
+  return 0;
+}
+
+Object *ObjectManager::create_planned(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref,
+                                      Args *args_ptr) {
+  make_ref_info_pool(cdm, ref, parent_ptr);
+  return construct(cdm, args_ptr);
 }
 
 Object *ObjectManager::create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref, Args &args) {

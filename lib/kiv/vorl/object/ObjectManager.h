@@ -71,6 +71,17 @@ public:
 
   // The reference the next object created for the local user receives.
   std::int64_t get_planned_ref() const { return _cur_object_ref; }
+  // The planned reference when an object of cdm fits there: free and its
+  // run inside this user's and thread's range. Otherwise the counter moves
+  // past the references taken (a forged element, a stored document) to the
+  // next run that fits; 0 (logged) when the range has none left.
+  std::int64_t plan_free_ref(const ClassDescriptionMaster &cdm) {
+    const std::int64_t ref = _cur_object_ref;
+    if (cdm.get_nbr_ref() <= _range_end - ref && _ref_object_info_map.find(ref) == nullptr) [[likely]] {
+      return ref;
+    }
+    return skip_taken_refs(cdm);
+  }
   Object *get_root() const { return _root_ptr; }
   bool is_recycle_bin_empty() const { return _recycle_bin.empty(); }
   iterator begin() const { return iterator(_ref_object_info_map.begin()); }
@@ -97,6 +108,9 @@ public:
   Object *create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref);
   // The same, passing args to the class's construction-argument chain.
   Object *create(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref, Args &args);
+  // Creates under a reference plan_free_ref just gave, which is known free
+  // (no second look-up); args_ptr may be null.
+  Object *create_planned(const ClassDescriptionMaster &cdm, Object *parent_ptr, std::int64_t ref, Args *args_ptr);
 
   // Creates the root under reference 1 and inits it with all its members.
   Object *create_root(const ClassDescriptionMaster &cdm);
@@ -147,12 +161,15 @@ private:
   std::int64_t plan(const ClassDescriptionMaster &cdm, std::int64_t ref, std::int64_t parent_ref);
   Object *construct(const ClassDescriptionMaster &cdm, Args *args_ptr);
   Object *take_back(Object *object_ptr, Object *parent_ptr);
+  std::int64_t skip_taken_refs(const ClassDescriptionMaster &cdm);
   void destroy(Object *object_ptr);
 
   DocumentBase &_document;
   const int _user_id;
   const int _thread_id;
   std::int64_t _cur_object_ref;
+  // One past the last reference of this user's and thread's range.
+  const std::int64_t _range_end;
   bool _in_create_flag = false;
   // Planned references, handed out from _ref_info_next on.
   std::vector<RefInfo> _ref_info_pool;

@@ -20,7 +20,9 @@
 #include "kiv/vorl/file/DocumentReader.h"
 #include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/Err.h"
+#include "kiv/vorl/object/SeedGenerator.h"
 #include "kiv/vorl/object/UserManager.h"
 #include "kiv/vorl/object/UserName.h"
 #include "kiv/vorl/tx/MachineCode.h"
@@ -60,9 +62,9 @@ using Bytes = std::vector<std::uint8_t>;
 // The document server on the transport's thread.
 class ServerRig {
 public:
-  ServerRig() {
+  explicit ServerRig(std::uint32_t max_document_size = DocumentServer::MAX_DOCUMENT_SIZE) {
     kiv::vorl::test::declare_test_schema();
-    _transport.call([&] { _server = std::make_unique<DocumentServer>(_transport); });
+    _transport.call([&] { _server = std::make_unique<DocumentServer>(_transport, max_document_size); });
   }
   ~ServerRig() {
     _transport.stop();
@@ -669,6 +671,62 @@ TEST(HostilePeer, AStoredDocumentPastWhatAClientTakesIsNotLoaded) {
   EXPECT_EQ(rc, Err_FILE_TOO_LONG);
   EXPECT_TRUE(cap.contains("DocumentServer::read_mem(): The document of"));
   EXPECT_EQ(server.text(), before);
+}
+
+TEST(HostilePeer, ATransactionTakingTheDocumentPastTheSizeLimitIsDeniedAndTheReplicasStayEqual) {
+  std::size_t empty_size = 0;
+  {
+    ServerRig probe;
+    empty_size = probe.text().size();
+  }
+  // A few KiB of room: one element fits, two hundred do not.
+  const auto limit = static_cast<std::uint32_t>(empty_size + 2048);
+  ServerRig server(limit);
+  ClientRig ann(server.port(), "ann");
+  ann.join();
+  RawPeer eve(server.port());
+  eve.send(hello_msg("eve", 0));
+  ASSERT_TRUE(eve.wait_frames(3)); // eve's id, ann's id, the document
+  const std::uint32_t class_id = static_cast<std::uint32_t>(ClassDescription<TestElem>::use().get_class_id());
+  const std::int64_t nbr_ref = ClassDescription<TestElem>::use().get_nbr_ref();
+  std::int64_t coll_ref = 0;
+  ann._loop.call([&] { coll_ref = ann.root()._elem_coll.get_ref(); });
+  std::int64_t next_ref = SeedGenerator::get(2, 0);
+  const auto inserts = [&](int n) {
+    MachineCode::Buffer tx;
+    for (int i = 0; i < n; ++i) {
+      MachineCode::build_collection_insert(tx, coll_ref, next_ref, class_id);
+      next_ref += nbr_ref;
+    }
+    return tx;
+  };
+
+  // Under the limit: approved.
+  eve.send(com_layer_msg::encode(com_layer_msg::CsTx{TxIdGenerator(2, 0).get(), inserts(1)}));
+  ASSERT_TRUE(eve.wait_frames(4));
+  EXPECT_EQ(eve.frames()[3][0], ComLayerMsgType_SC_TX_ACK);
+  const std::int64_t rev_id = server.rev_id();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(rev_id); }));
+  const std::string before = server.text();
+  EXPECT_LE(before.size(), limit);
+
+  // Past it: denied, logged, undone.
+  kiv::test::LogCapture cap;
+  const std::int64_t big_tx_id = TxIdGenerator(2, 0).get() + 1;
+  eve.send(com_layer_msg::encode(com_layer_msg::CsTx{big_tx_id, inserts(200)}));
+  ASSERT_TRUE(eve.wait_frames(5));
+  const Bytes denial = eve.frames()[4];
+  EXPECT_EQ(denial.size(), 13u);
+  EXPECT_EQ(denial[0], ComLayerMsgType_SC_TX_DENY);
+  EXPECT_TRUE(cap.contains("DocumentServer::receive(): Transaction " + std::to_string(big_tx_id) +
+                           " from \"client-2\" (user 2) would take the document past " + std::to_string(limit) +
+                           " bytes; refused."));
+  EXPECT_EQ(server.rev_id(), rev_id);
+  EXPECT_EQ(server.text(), before);
+  // The listener heard nothing of it and equals the server; its own edits go on.
+  ann.session([](TestRoot &root) { root._count = 9; });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return ann.is_settled(rev_id + 1); }));
+  EXPECT_EQ(ann.text(), server.text());
 }
 
 } // namespace

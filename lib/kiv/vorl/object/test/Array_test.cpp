@@ -5,6 +5,9 @@
 #include "kiv/vorl/object/Err.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/ObjectManager.h"
+#include "kiv/vorl/object/SeedGenerator.h"
+#include "kiv/vorl/tx/VirtualMachine.h"
+#include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -512,6 +515,51 @@ TEST(Array, ElementRefsListTheNaturalViewInOrderInOnePass) {
   std::vector<std::int64_t> none;
   static_cast<const ArrayMaster &>(doc.use_root()._box_arr).get_element_refs(none);
   EXPECT_TRUE(none.empty());
+}
+
+// --- References taken from under the local user ------------------------------
+
+TEST(Array, TheLastFreeReferencesOfTheRangeAreUsedThenAnInsertFailsCleanly) {
+  TestDocument doc; // user 3, thread 1
+  Array<TestElem> &arr = doc.use_root()._elem_arr;
+  doc.commit();
+  // A forged element leaves room for exactly one more element at the top of
+  // this user's and thread's range.
+  const std::int64_t range_end = SeedGenerator::get(3, 2) - 1;
+  const std::int64_t nbr_ref = elem_cdm().get_nbr_ref();
+  MachineCode::Buffer forged;
+  BinaryKey key;
+  ASSERT_TRUE(key.generate_random_between(BinaryKey(), BinaryKey::create_value_one()));
+  MachineCode::build_array_insert(forged, arr.get_ref(), key, range_end - 2 * nbr_ref, elem_id());
+  doc.set_controller(DocumentBase::Controller_NETWORK_EXT);
+  {
+    VirtualMachine &vm = doc.use_virtual_machine();
+    VirtualMachine::Run run(vm);
+    vm.set_mode_safe();
+    vm.set_mode_direction(1);
+    MachineCode code(forged.data(), static_cast<std::uint32_t>(forged.size()));
+    ASSERT_EQ(vm.compile(code), 0);
+    ASSERT_EQ(vm.execute(code), 0);
+  }
+  doc.commit();
+  ASSERT_EQ(arr.size(), 1u);
+  EXPECT_EQ(doc.use_object_manager().get_planned_ref(), range_end - nbr_ref);
+
+  Args args = elem_args(1.0, 7);
+  auto it = arr.insert(arr.end(), args);
+  ASSERT_TRUE(it != arr.end(FindMask_CUR));
+  EXPECT_EQ(it->get_ref(), range_end - nbr_ref);
+  EXPECT_FALSE(doc.commit().empty());
+  EXPECT_EQ(doc.use_object_manager().get_planned_ref(), range_end);
+
+  kiv::test::LogCapture cap;
+  Args more = elem_args(2.0, 8);
+  EXPECT_TRUE(arr.insert(arr.end(), more) == arr.end(FindMask_CUR)); // no exception
+  EXPECT_EQ(arr.insert(arr.end(), elem_cdm()), 0);
+  EXPECT_EQ(static_cast<ArrayMaster &>(arr).push_back(elem_cdm()), 0);
+  EXPECT_TRUE(cap.contains("Array::insert(): No free reference; nothing inserted."));
+  EXPECT_TRUE(doc.commit().empty());
+  EXPECT_EQ(arr.size(), 2u);
 }
 
 } // namespace

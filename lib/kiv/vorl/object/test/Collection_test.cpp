@@ -9,6 +9,8 @@
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
+#include "kiv/vorl/object/SeedGenerator.h"
+#include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -735,6 +737,49 @@ TEST(Collection, RandomEditsLeaveNoMarkAndNumberEveryElement) {
       EXPECT_EQ(coll->size(FindMask_ALL), coll->size(FindMask_RESIDENT));
     }
   }
+}
+
+// --- References taken from under the local user ------------------------------
+
+// Runs tx as another user's transaction, then the post phase.
+void run_external(TestDocument &doc, const MachineCode::Buffer &tx) {
+  doc.set_controller(DocumentBase::Controller_NETWORK_EXT);
+  {
+    VirtualMachine &vm = doc.use_virtual_machine();
+    VirtualMachine::Run run(vm);
+    vm.set_mode_safe();
+    vm.set_mode_direction(1);
+    MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
+    ASSERT_EQ(vm.compile(code), 0);
+    ASSERT_EQ(vm.execute(code), 0);
+  }
+  doc.commit();
+}
+
+TEST(Collection, AnInsertWithNoFreeReferenceLeftFailsCleanlyAndChangesNothing) {
+  TestDocument doc; // user 3, thread 1
+  Collection<TestElem> &coll = doc.use_root()._elem_coll;
+  doc.commit();
+  // A forged element (or one of a stored document) on the last references of
+  // this user's and thread's range, running past its end.
+  const std::int64_t range_end = SeedGenerator::get(3, 2) - 1;
+  MachineCode::Buffer forged;
+  MachineCode::build_collection_insert(forged, coll.get_ref(), range_end - 1, static_cast<std::uint32_t>(elem_id()));
+  run_external(doc, forged);
+  ASSERT_EQ(coll.size(), 1u);
+  EXPECT_EQ(doc.use_object_manager().get_planned_ref(), range_end);
+  const std::string before = snapshot(doc);
+  kiv::test::LogCapture cap;
+  Args args;
+  args.push(1.0).push(std::int64_t{5});
+  EXPECT_TRUE(coll.insert(args) == coll.end(FindMask_CUR)); // no exception
+  EXPECT_EQ(static_cast<CollectionMaster &>(coll).insert(elem_cdm()), 0);
+  EXPECT_TRUE(doc.use_transaction().empty());
+  EXPECT_TRUE(cap.contains("ObjectManager::plan_free_ref(): No free reference left for user 3 thread 1."));
+  EXPECT_TRUE(cap.contains("Collection::insert(): No free reference; nothing inserted."));
+  EXPECT_TRUE(doc.commit().empty());
+  EXPECT_EQ(coll.size(), 1u);
+  EXPECT_EQ(snapshot(doc), before);
 }
 
 } // namespace
