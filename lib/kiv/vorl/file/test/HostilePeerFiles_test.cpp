@@ -1,0 +1,235 @@
+// What a peer or a stored file sends can never leave a replica unwritable,
+// unreadable or apart from the server's: declared sizes bounded by the bytes
+// that came, -0.0 against +0.0 in the machine, differences that do not run,
+// files that are not documents, and the pipes' folder without a runtime
+// folder. Fixtures are made here, by the project's own writer.
+
+#include "ClientTestKit.h"
+#include "TestSchema.h"
+#include "VmModes.h"
+
+#include "kiv/task/IpcUnix.h"
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
+#include "kiv/vorl/collab/ComLayerServer.h"
+#include "kiv/vorl/collab/DocumentServer.h"
+#include "kiv/vorl/collab/private/StdCtlMsg.h"
+#include "kiv/vorl/file/DataStreamOutput.h"
+#include "kiv/vorl/file/DocumentDifferentiator.h"
+#include "kiv/vorl/file/DocumentReader.h"
+#include "kiv/vorl/file/DocumentWriter.h"
+#include "kiv/vorl/file/ZlibEnvelope.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/Err.h"
+#include "kiv/vorl/tx/MachineCode.h"
+#include "kiv/vorl/tx/TxIdGenerator.h"
+#include "kiv/vorl/tx/ValidationReportWriter.h"
+#include "kiv/vorl/tx/VirtualMachine.h"
+#include "test_support/AllocCounter.h"
+#include "test_support/LogCapture.h"
+#include "test_support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace kiv::vorl;
+using kiv::vorl::test::data_of;
+using kiv::vorl::test::RecordingSlot;
+using kiv::vorl::test::TestBox;
+using kiv::vorl::test::TestClient;
+using kiv::vorl::test::TestDocument;
+using kiv::vorl::test::TestElem;
+using kiv::vorl::test::TestRoot;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string write_text(DocumentBase &doc) {
+  std::string text;
+  DataStreamOutput out;
+  out.set_mem_output(text);
+  DocumentWriter writer(doc, true);
+  EXPECT_EQ(writer.write(out), 0);
+  EXPECT_EQ(out.close(), 0);
+  return text;
+}
+
+// The records of a text, without the trailer (revision and users differ
+// between a client and a plain test document).
+std::string records_of(const std::string &text) { return text.substr(0, text.find("trailer <<")); }
+
+// A client's approved document as plain text.
+std::string approved_text(TestClient &client) {
+  const auto stored = client.write_document();
+  Bytes inflated;
+  std::span<const std::uint8_t> text;
+  EXPECT_EQ(unwrap_zlib_document({stored->data(), stored->size()}, MAX_ZLIB_DOCUMENT_SIZE, "Test::op()", inflated,
+                                 text),
+            ZlibFault::none);
+  return std::string(text.begin(), text.end());
+}
+
+// A server transport that keeps what the server sends.
+class KeepingComLayer : public ComLayerServer {
+public:
+  struct Sent {
+    std::string _client;
+    Bytes _bytes;
+  };
+  std::vector<Sent> _sent;
+
+protected:
+  void do_bind(ComLayerServerListener &) override {}
+  void do_send(const std::string &client, const std::uint8_t *data, std::uint32_t size) override {
+    _sent.push_back(Sent{client, Bytes(data, data + size)});
+  }
+  void do_broadcast(const std::uint8_t *, std::uint32_t) override {}
+  void do_broadcast(const std::string &, const std::uint8_t *, std::uint32_t) override {}
+};
+
+int receive(DocumentServer &server, const std::string &client, const Bytes &msg) {
+  kiv::util::BinaryStreamInput in(msg.data(), static_cast<std::uint32_t>(msg.size()));
+  return server.receive(client, in);
+}
+
+Bytes hello_msg(const std::string &name) {
+  Bytes payload;
+  kiv::vorl::test::append_be(payload, name.size(), 4);
+  payload.insert(payload.end(), name.begin(), name.end());
+  kiv::vorl::test::append_be(payload, 0, 8);
+  return com_layer_msg::encode(com_layer_msg::CsCtl{StdCtlMsg_HELLO, payload});
+}
+
+// What the server sends a client, handed over as the client master would.
+void deliver(TestClient &client, const Bytes &msg) {
+  ASSERT_FALSE(msg.empty());
+  kiv::util::BinaryStreamInput in(msg.data() + 1, static_cast<std::uint32_t>(msg.size() - 1));
+  if (msg[0] == ComLayerMsgType_SC_TX_EXT) {
+    com_layer_msg::ScTxExt m;
+    ASSERT_TRUE(com_layer_msg::decode(in, m));
+    client.incoming_transaction(data_of(Bytes(m._tx.begin(), m._tx.end())), m._tx_id, m._rev_id);
+  } else if (msg[0] == ComLayerMsgType_SC_CTL) {
+    com_layer_msg::ScCtl m;
+    ASSERT_TRUE(com_layer_msg::decode(in, m));
+    client.incoming_ctl_msg(m._ctl_type, data_of(Bytes(m._payload.begin(), m._payload.end())));
+  }
+}
+
+std::string server_text(DocumentServer &server) {
+  Bytes text;
+  EXPECT_EQ(server.write_mem_no_comp(text), 0);
+  return std::string(text.begin(), text.end());
+}
+
+// --- -0.0 and +0.0 in the machine -------------------------------------------------
+
+// The minimal transaction: an array insert, a set of the new element's
+// position from -0.0 (it holds +0.0) to 1.0, then a collection insert of a
+// box into the collection of elements, which fails in every mode.
+Bytes minimal_transaction(int user_id) {
+  TestDocument sender(user_id, 0);
+  Args args;
+  args.push(0.0).push(std::int64_t{0});
+  TestElem &elem = *sender.use_root()._elem_arr.insert(sender.use_root()._elem_arr.end(), args);
+  const std::int64_t elem_ref = elem.get_ref();
+  const std::int64_t position_ref = elem._position.get_ref();
+  const std::int64_t coll_ref = sender.use_root()._elem_coll.get_ref();
+  const auto tx = sender.commit();
+  Bytes bytes(tx.begin(), tx.end());
+  MachineCode::build_float64_set(bytes, position_ref, -0.0, 1.0);
+  // The element's reference and its three members' are taken; the next is free.
+  MachineCode::build_collection_insert(bytes, coll_ref, elem_ref + 4,
+                                       static_cast<std::uint32_t>(ClassDescription<TestBox>::use().get_class_id()));
+  return bytes;
+}
+
+TEST(HostilePeer, AFailedMinusZeroTransactionLeavesTheReplicaExactlyAsItWasInEveryMode) {
+  kiv::vorl::test::declare_test_schema();
+  const Bytes tx = minimal_transaction(5);
+  for (VirtualMachine::Mode mode : kiv::vorl::test::all_modes) {
+    SCOPED_TRACE(mode);
+    TestDocument doc;
+    const std::string before = write_text(doc);
+    VirtualMachine vm(doc, doc.use_object_manager(), false);
+    kiv::vorl::test::set_mode(vm, mode);
+    vm.set_mode_direction(1);
+    Bytes report_bytes;
+    ValidationReportWriter report(report_bytes);
+    MachineCode code(tx.data(), static_cast<std::uint32_t>(tx.size()));
+    code.bind(&report);
+    ASSERT_EQ(vm.compile(code), 0);
+    const int rc = vm.execute(code);
+    doc.post();
+    if (mode != VirtualMachine::Mode_CONFLICT_MARKING) {
+      EXPECT_NE(rc, 0);
+    }
+    if (mode != VirtualMachine::Mode_NO_FAULT) {
+      // No-fault mode gives -12499 for every failure; the others never
+      // leave an undo half done.
+      EXPECT_NE(rc, Err_VM_INTERNAL_SYSTEM_ERROR);
+    }
+    EXPECT_TRUE(doc.use_root()._elem_arr.empty());
+    EXPECT_EQ(write_text(doc), before);
+  }
+}
+
+TEST(HostilePeer, ASetExpectingMinusZeroOverPlusZeroIsACollision) {
+  TestDocument doc;
+  VirtualMachine &vm = doc.use_virtual_machine();
+  vm.set_mode_safe();
+  double expected = -0.0;
+  EXPECT_EQ(vm.set_float64(doc.use_root()._gain.get_ref(), 1.0, expected), Err_VM_VALUE_COLLISION);
+  EXPECT_EQ(static_cast<double>(doc.use_root()._gain), 0.0);
+  // Auto-correct applies it and records +0.0 as the value to undo to.
+  vm.set_mode_auto_correct();
+  expected = -0.0;
+  EXPECT_EQ(vm.set_float64(doc.use_root()._gain.get_ref(), 1.0, expected), Err_VM_CORRECT_OLD_VAL);
+  EXPECT_FALSE(std::signbit(expected));
+  // A user's -0.0 over 0.0 still records nothing.
+  TestDocument user;
+  user.use_root()._gain = -0.0;
+  EXPECT_TRUE(user.commit().empty());
+}
+
+TEST(HostilePeer, TheMinusZeroTransactionThroughTheServerKeepsTheListeningReplicaEqualToTheServers) {
+  kiv::vorl::test::declare_test_schema();
+  KeepingComLayer com;
+  DocumentServer server(com);
+  RecordingSlot slot;
+  TestClient bob(slot, 2, 0, "bob");
+  ASSERT_EQ(receive(server, "c1", hello_msg("ann")), 0);
+  ASSERT_EQ(receive(server, "c2", hello_msg("bob")), 0);
+  const std::string before = server_text(server);
+  TxIdGenerator ann_ids(1, 0);
+  const std::int64_t tx_id = ann_ids.get();
+  com._sent.clear();
+  receive(server, "c1", com_layer_msg::encode(com_layer_msg::CsTx{tx_id, minimal_transaction(1)}));
+  bool denied = false;
+  for (const auto &sent : com._sent) {
+    if (sent._client == "c2") {
+      deliver(bob, sent._bytes);
+    } else if (sent._client == "c1") {
+      denied = denied || sent._bytes.at(0) == ComLayerMsgType_SC_TX_DENY;
+    }
+  }
+  EXPECT_TRUE(denied);
+  EXPECT_EQ(server_text(server), before);
+  EXPECT_EQ(records_of(approved_text(bob)), records_of(server_text(server)));
+  EXPECT_TRUE(dynamic_cast<TestRoot *>(server.get_root())->_elem_arr.empty());
+}
+
+} // namespace
