@@ -135,6 +135,50 @@ std::string server_text(DocumentServer &server) {
   return std::string(text.begin(), text.end());
 }
 
+// --- Declared sizes --------------------------------------------------------------
+
+// "zlib", a declared length of 256 MiB, and four bytes of "stream".
+Bytes lying_envelope() { return Bytes{'z', 'l', 'i', 'b', 0x10, 0x00, 0x00, 0x00, 0x78, 0x9c, 0x03, 0x00}; }
+
+TEST(HostilePeer, ASetDocOfTwelveBytesDeclaring256MiBAllocatesNothingBigAndChangesNothing) {
+  RecordingSlot slot;
+  TestClient client(slot);
+  client.session([](TestRoot &root) { root._count = 5; });
+  const std::string before = approved_text(client);
+  kiv::test::LogCapture log;
+  const DataMaster payload = data_of(lying_envelope());
+  std::size_t largest = 0;
+  {
+    kiv::test::AllocCounter counter;
+    client.incoming_ctl_msg(StdCtlMsg_SET_DOC, payload);
+    largest = counter.largest();
+  }
+  EXPECT_LT(largest, std::size_t{1} << 20);
+  EXPECT_TRUE(log.contains("DocumentClient::read_document(): The document in its \"zlib\" envelope (12 bytes, "
+                           "declaring 268435456"));
+  EXPECT_EQ(approved_text(client), before);
+  EXPECT_EQ(client.use_root()._count, 5);
+}
+
+TEST(HostilePeer, AReadDocFromTheEnginePipeDeclaring256MiBAllocatesNothingBig) {
+  // The guest's READ_DOC is delivered to the replica's read_document.
+  RecordingSlot slot;
+  TestClient client(slot);
+  const std::string before = approved_text(client);
+  kiv::test::LogCapture log;
+  const DataMaster payload = data_of(lying_envelope());
+  int rc = 0;
+  std::size_t largest = 0;
+  {
+    kiv::test::AllocCounter counter;
+    rc = client.read_document(payload);
+    largest = counter.largest();
+  }
+  EXPECT_EQ(rc, Err_CODEC_DEFLATE);
+  EXPECT_LT(largest, std::size_t{1} << 20);
+  EXPECT_EQ(approved_text(client), before);
+}
+
 // --- -0.0 and +0.0 in the machine -------------------------------------------------
 
 // The minimal transaction: an array insert, a set of the new element's
