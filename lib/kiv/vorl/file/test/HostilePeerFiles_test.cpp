@@ -276,4 +276,49 @@ TEST(HostilePeer, TheMinusZeroTransactionThroughTheServerKeepsTheListeningReplic
   EXPECT_TRUE(dynamic_cast<TestRoot *>(server.get_root())->_elem_arr.empty());
 }
 
+// --- Differences that do not run ----------------------------------------------------
+
+TestElem &add(Collection<TestElem> &coll, double position, std::int64_t value) {
+  Args args;
+  args.push(position).push(value);
+  return *coll.insert(args);
+}
+
+TEST(HostilePeer, AnElementLeavingItsDroppedOwnerEndsWithTheClientEqualToTheDestination) {
+  // Source: an element D in the root's array, two boxes in the root's
+  // collection, the first holding C. Destination: D dropped, the two boxes
+  // replaced by C, now in the root's collection of elements. Read as
+  // differences, or whole should the machine refuse them, never dropped.
+  TestDocument writer;
+  TestRoot &root = writer.use_root();
+  Args d_args;
+  d_args.push(0.5).push(std::int64_t{4});
+  root._elem_arr.insert(root._elem_arr.end(), d_args);
+  Args box_args;
+  box_args.push(std::int64_t{1});
+  TestBox &first = *root._box_coll.insert(box_args);
+  root._box_coll.insert(box_args);
+  add(first._elem_coll, 1.5, 9);
+  writer.commit();
+  const std::string src = write_text(writer);
+  root._elem_arr.erase(root._elem_arr.begin());
+  root._elem_coll.move(first._elem_coll, first._elem_coll.begin());
+  root._box_coll.erase(root._box_coll.begin(), root._box_coll.end());
+  writer.commit();
+  const std::string dst = write_text(writer);
+
+  RecordingSlot slot;
+  TestClient client(slot);
+  ASSERT_EQ(client.read_document(data_of(Bytes(src.begin(), src.end()))), 0);
+  ASSERT_EQ(records_of(approved_text(client)), records_of(src));
+  kiv::test::LogCapture log;
+  EXPECT_EQ(client.read_document(data_of(Bytes(dst.begin(), dst.end()))), 0);
+  EXPECT_EQ(records_of(approved_text(client)), records_of(dst));
+  ASSERT_EQ(client.use_root()._elem_coll.size(), 1u);
+  EXPECT_EQ(client.use_root()._elem_coll.begin()->_value, 9);
+  EXPECT_TRUE(client.use_root()._box_coll.empty());
+  EXPECT_TRUE(client.use_root()._elem_arr.empty());
+  EXPECT_FALSE(log.contains("DocumentClient::read_document(): the document cannot be applied"));
+}
+
 } // namespace
