@@ -321,4 +321,140 @@ TEST(HostilePeer, AnElementLeavingItsDroppedOwnerEndsWithTheClientEqualToTheDest
   EXPECT_FALSE(log.contains("DocumentClient::read_document(): the document cannot be applied"));
 }
 
+// --- Files that are not documents -------------------------------------------------
+
+// The text of a document in the parser's record layout, with a correct
+// cross-reference table and the given trailer lines.
+std::string make_text(const std::vector<std::string> &records, const std::string &trailer_lines) {
+  std::string text = "%KTF-1.0\n\n";
+  std::vector<std::size_t> offsets;
+  for (const std::string &r : records) {
+    offsets.push_back(text.size());
+    text += r;
+  }
+  const std::size_t xref = text.size();
+  text += "xref\n" + std::to_string(records.size()) + "\n";
+  for (std::size_t off : offsets) {
+    const std::string digits = std::to_string(off);
+    text += std::string(10 - digits.size(), '0') + digits + "\n";
+  }
+  text += "trailer <<\n" + trailer_lines + ">>\nstartxref\n" + std::to_string(xref) + "\n%%EOF";
+  return text;
+}
+
+TEST(HostilePeer, AFifoGivenAsTheDocumentIsRefusedWithoutWaitingForAWriter) {
+  kiv::test::TempDir dir;
+  const std::string fifo = dir / "doc.ktf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  kiv::vorl::test::declare_test_schema();
+  auto refused = std::async(std::launch::async, [&] {
+    KeepingComLayer com;
+    DocumentServer server(com);
+    DocumentReader reader;
+    DocumentDifferentiator dif;
+    return std::vector<int>{reader.load(fifo), server.read_disk(fifo.c_str()), dif.load_src(fifo)};
+  });
+  if (refused.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the blocked open go (a writer that closes at once), then fail.
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    for (int i = 0; i < 3 && fd >= 0; ++i) {
+      refused.wait_for(std::chrono::seconds(5));
+    }
+    if (fd >= 0) {
+      ::close(fd);
+    }
+    FAIL() << "reading a FIFO waited for a writer";
+  }
+  EXPECT_EQ(refused.get(), (std::vector<int>{Err_DS_STREAM_OPEN_ERROR, Err_DS_STREAM_OPEN_ERROR,
+                                             Err_DS_STREAM_OPEN_ERROR}));
+}
+
+TEST(HostilePeer, AFolderGivenAsTheDocumentIsRefused) {
+  kiv::test::TempDir dir;
+  DocumentReader reader;
+  EXPECT_EQ(reader.load(dir.path()), Err_DS_STREAM_OPEN_ERROR);
+}
+
+TEST(HostilePeer, ASaveCutByTheFileSizeLimitFailsWithItsCodeAndLeavesNoTemporaryFile) {
+  TestDocument doc;
+  std::string blob(64 * 1024, '\0');
+  std::uint32_t x = 12345;
+  for (char &c : blob) {
+    x = x * 1664525u + 1013904223u;
+    c = static_cast<char>(x >> 24);
+  }
+  doc.use_root()._name.set(blob);
+  doc.commit();
+  kiv::test::TempDir dir;
+  const std::string path = dir / "doc.ktf";
+
+  struct sigaction former {};
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &former), 0);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  kiv::test::LogCapture log;
+  int write_rc = 0;
+  int close_rc = 0;
+  {
+    DataStreamOutput out;
+    ASSERT_EQ(out.set_file_output(path.c_str()), 0);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    DocumentWriter writer(doc, true);
+    write_rc = writer.write(out);
+    close_rc = out.close();
+    setrlimit(RLIMIT_FSIZE, &saved);
+  }
+  sigaction(SIGXFSZ, &former, nullptr);
+  EXPECT_EQ(close_rc, Err_DOC_INTERNAL_SYSTEM_ERROR);
+  EXPECT_TRUE(write_rc != 0 || close_rc != 0);
+  EXPECT_TRUE(log.contains("(errno 27)")) << "EFBIG";
+  std::vector<std::string> left;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(HostilePeer, ARootRecordOfAnotherClassIsRefusedNotReadIntoTheRootByOffset) {
+  kiv::vorl::test::declare_test_schema();
+  const std::string text = make_text(
+      {"1 obj <<\n\t/ClassName kiv.test.TestBox\n\t/AttributeName _level /Type /Int64 /Value 5\n>>\nendobj\n\n"},
+      "\t/Root 1\n");
+  TestDocument doc;
+  const std::string before = write_text(doc);
+  DocumentReader reader;
+  ASSERT_EQ(reader.load_no_copy(text), 0);
+  ASSERT_EQ(reader.read(), 0);
+  kiv::test::LogCapture log;
+  EXPECT_EQ(reader.exec(doc), Err_DOC_TYPE_MISMATCH);
+  EXPECT_TRUE(log.contains("DocumentReader::exec(): The root record's class is not the document's root class; "
+                           "refused."));
+  doc.post();
+  EXPECT_EQ(write_text(doc), before);
+
+  // The server keeps its document.
+  KeepingComLayer com;
+  DocumentServer server(com);
+  const std::string server_before = server_text(server);
+  EXPECT_EQ(server.read_mem(reinterpret_cast<const std::uint8_t *>(text.data()), static_cast<std::uint32_t>(text.size())),
+            Err_DOC_TYPE_MISMATCH);
+  EXPECT_EQ(server_text(server), server_before);
+}
+
+TEST(HostilePeer, TwoTrailerNamesWithOneIdAreRefused) {
+  const std::string root = "1 obj <<\n\t/ClassName kiv.test.TestRoot\n>>\nendobj\n\n";
+  DocumentReader reader;
+  EXPECT_EQ(reader.load_no_copy(make_text({root}, "\t/Root 1\n\t/User ann /Id 4\n\t/User bob /Id 4\n")),
+            Err_DOC_BAD_USER_ID);
+  DocumentReader same_name;
+  EXPECT_EQ(same_name.load_no_copy(make_text({root}, "\t/Root 1\n\t/User ann /Id 4\n\t/User ann /Id 4\n")), 0);
+  DocumentReader two_ids;
+  EXPECT_EQ(two_ids.load_no_copy(make_text({root}, "\t/Root 1\n\t/User ann /Id 4\n\t/User bob /Id 5\n")), 0);
+}
+
 } // namespace
