@@ -457,4 +457,29 @@ TEST(HostilePeer, TwoTrailerNamesWithOneIdAreRefused) {
   EXPECT_EQ(two_ids.load_no_copy(make_text({root}, "\t/Root 1\n\t/User ann /Id 4\n\t/User bob /Id 5\n")), 0);
 }
 
+// --- The pipes' folder without a runtime folder -------------------------------------
+
+TEST(HostilePeer, WithoutARuntimeFolderThePipesGoToAPrivateFolderHandedToChildProcesses) {
+  kiv::test::ScopedEnv no_runtime("XDG_RUNTIME_DIR", "");
+  kiv::test::ScopedEnv no_handed(kiv::task::IpcUnix::FOLDER_ENV_NAME, "");
+  const std::string folder = kiv::task::IpcUnix::get_folder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_NE(folder, "/tmp/kiv-pipes-" + std::to_string(static_cast<unsigned long>(geteuid())));
+  struct stat st {};
+  ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, geteuid());
+  EXPECT_EQ(kiv::task::IpcUnix::prepare_folder(), 0);
+  EXPECT_EQ(kiv::task::IpcUnix::get_folder(), folder);
+  // A process started from here finds the same folder.
+  FILE *child = ::popen("printf %s \"$KIV_PIPE_DIR\"", "r");
+  ASSERT_NE(child, nullptr);
+  char buf[512] = {};
+  const std::size_t n = std::fread(buf, 1, sizeof(buf) - 1, child);
+  ::pclose(child);
+  EXPECT_EQ(std::string(buf, n), folder);
+  std::filesystem::remove_all(folder);
+}
+
 } // namespace
