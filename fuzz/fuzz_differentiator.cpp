@@ -27,14 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   const int rc = dif.exec(doc);
   doc.post();
   const std::string after = write_text(doc);
+  test::TestDocument whole;
+  const int whole_rc = read_into(whole, data, size, false);
   if (rc != 0) {
     if (after != src) {
       fail("differences that do not run changed the replica", src, after);
     }
+    if (whole_rc == 0) {
+      // A client falls back to reading it whole; still worth knowing.
+      fail("the differences of a document that reads whole do not run", src, std::string(data, data + size));
+    }
     return 0;
   }
-  test::TestDocument whole;
-  if (read_into(whole, data, size, false) != 0) {
+  if (whole_rc != 0) {
     return 0;
   }
   whole.post();
