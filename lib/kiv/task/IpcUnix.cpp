@@ -14,16 +14,43 @@
 
 namespace kiv::task {
 
+namespace {
+
+// This process's private folder, made once; "" when mkdtemp fails.
+std::string make_private_folder() {
+  const char *tmp_0 = std::getenv("TMPDIR");
+  std::string pattern = (tmp_0 != nullptr && tmp_0[0] == '/') ? tmp_0 : "/tmp";
+  pattern += "/kiv-pipes-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    return {};
+  }
+  // Handed to the processes started from here (the engine), which must
+  // find the same ports.
+  setenv(IpcUnix::FOLDER_ENV_NAME, pattern.c_str(), 1);
+  return pattern;
+}
+
+} // namespace
+
 std::string IpcUnix::get_folder() {
   const char *runtime_0 = std::getenv("XDG_RUNTIME_DIR");
   if (runtime_0 != nullptr && runtime_0[0] != '\0') {
     return std::string(runtime_0) + "/kiv-pipes";
   }
-  return "/tmp/kiv-pipes-" + std::to_string(static_cast<unsigned long>(geteuid()));
+  const char *handed_0 = std::getenv(FOLDER_ENV_NAME);
+  if (handed_0 != nullptr && handed_0[0] != '\0') {
+    return handed_0;
+  }
+  // Never a fixed name under /tmp: another user could make it first.
+  static const std::string private_folder = make_private_folder();
+  return private_folder;
 }
 
 int IpcUnix::prepare_folder() {
   const std::string folder = get_folder();
+  if (folder.empty()) {
+    return ENOENT;
+  }
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     return errno;
   }

@@ -17,7 +17,15 @@ public:
   // A declared length above this breaks the connection.
   static constexpr std::uint32_t MAX_MSG_SIZE = std::uint32_t(1) << 30;
 
-  // "$XDG_RUNTIME_DIR/kiv-pipes", else "/tmp/kiv-pipes-<uid>".
+  // The environment variable that hands a parent's private folder to the
+  // processes it starts.
+  static constexpr const char *FOLDER_ENV_NAME = "KIV_PIPE_DIR";
+
+  // "$XDG_RUNTIME_DIR/kiv-pipes"; else the folder named by KIV_PIPE_DIR (a
+  // parent's); else a private folder this process makes once with mkdtemp
+  // (mode 0700, "$TMPDIR/kiv-pipes-XXXXXX") and names in KIV_PIPE_DIR for
+  // the processes it starts (call it once at start-up, before other threads
+  // read the environment). "" when that folder cannot be made.
   static std::string get_folder();
   // Creates the folder when missing (0700) and checks that it is a real
   // folder of this user, tightening its mode when it is open to others.

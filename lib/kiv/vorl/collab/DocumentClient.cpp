@@ -591,19 +591,24 @@ int DocumentClient::read_document_text(const std::uint8_t *text_ptr, std::uint32
     if (rc == 0) {
       rc = dif.load_dst_no_copy(text_ptr, text_size);
     }
+    const char *fallback_0 = nullptr;
     if (rc == 0) {
       rc = dif.differentiate();
+      fallback_0 = rc != 0 ? "no differential" : nullptr;
     }
     if (rc == 0) {
       Change change(*this, Controller_DOC_READ);
       roll_back_latent();
       rc = dif.exec(*this);
       reexecute_latent();
-    } else if (!current_sptr->empty()) {
+      fallback_0 = rc != 0 ? "the differential does not run" : nullptr;
+    }
+    if (fallback_0 != nullptr && !current_sptr->empty()) {
       // Texts the differentiator cannot turn into one another (inline blob
-      // data, for one) are read whole instead.
+      // data, for one), or differences the machine refuses, are read whole
+      // instead: dropping them would leave a document the server no longer has.
       KIV_LOG(kiv::odbg::Debugger::Level_WARNING,
-              "DocumentClient::read_document(): No differential (%1%); the document is read whole.", error_str(rc));
+              "DocumentClient::read_document(): %1% (%2%); the document is read whole.", fallback_0, error_str(rc));
       rc = replace_document(reader, current_sptr);
     }
   }

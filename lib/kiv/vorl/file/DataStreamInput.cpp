@@ -1,15 +1,20 @@
 #include "kiv/vorl/file/DataStreamInput.h"
 
+#include "kiv/odbg/Log.h"
 #include "kiv/vorl/object/BinaryKey.h"
 #include "kiv/vorl/object/Err.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kiv::vorl {
 
@@ -67,27 +72,42 @@ void DataStreamInput::release() {
 
 int DataStreamInput::open(const std::string &path) {
   release();
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  // Not blocking: opening a FIFO for reading would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
     return Err_DS_STREAM_OPEN_ERROR;
   }
-  file.seekg(0, std::ios::end);
-  const std::streamoff end = file.tellg();
-  file.seekg(0, std::ios::beg);
-  if (end < 0 || !file) {
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     return Err_DS_STREAM_SEEK_ERROR;
   }
-  if (static_cast<std::uint64_t>(end) > MAX_TEXT_SIZE) {
+  // Only a regular file is a document: folders, devices and FIFOs are not.
+  if (!S_ISREG(st.st_mode)) {
+    KIV_LOG_ERR("DataStreamInput::open(): \"%1%\" is not a regular file; refused.", path.c_str());
+    return Err_DS_STREAM_OPEN_ERROR;
+  }
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > MAX_TEXT_SIZE) {
     return Err_FILE_TOO_LONG;
   }
-  const auto size = static_cast<std::uint32_t>(end);
+  const auto size = static_cast<std::uint32_t>(st.st_size);
   if (size == 0) {
     return 0;
   }
   auto *buf = new std::uint8_t[size];
-  if (!file.read(reinterpret_cast<char *>(buf), static_cast<std::streamsize>(size))) {
-    delete[] buf;
-    return Err_DS_STREAM_READ_ERROR;
+  for (std::uint32_t done = 0; done < size;) {
+    const ssize_t n = ::read(fd, buf + done, size - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      delete[] buf;
+      return Err_DS_STREAM_READ_ERROR;
+    }
+    done += static_cast<std::uint32_t>(n);
   }
   _data_ptr = buf;
   _data_size = size;

@@ -288,6 +288,13 @@ int DocumentParser::read_frame() {
     if (id < 1 || id > 4094) {
       return Err_DOC_BAD_USER_ID;
     }
+    // One id names one user: two names for it would give both users' work
+    // to whichever the user manager keeps.
+    for (const auto &[other_name, other_id] : _user_name_id_map) {
+      if (other_id == id && other_name != name) {
+        return Err_DOC_BAD_USER_ID;
+      }
+    }
     _user_name_id_map[name] = static_cast<int>(id);
     if ((rc = read_word(ds, word)) != 0) {
       return rc;

@@ -9,6 +9,7 @@
 #include "kiv/vorl/object/EnumDescManager.h"
 #include "kiv/vorl/object/EnumDescriptionMaster.h"
 #include "kiv/vorl/object/Err.h"
+#include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/tx/MachineCode.h"
 #include "kiv/vorl/object/UserManager.h"
 #include "kiv/vorl/tx/VirtualMachine.h"
@@ -92,6 +93,7 @@ int DocumentReader::read() {
   _tx_data.clear();
   clear_visits();
   _class_arr.clear();
+  _root_cdm_ptr = nullptr;
   int rc = _state_rc;
   if (rc == 0) {
     // Instructions come to about a third of the text: most of it at once.
@@ -113,6 +115,13 @@ int DocumentReader::read() {
 int DocumentReader::exec(DocumentBase &document) {
   if (_state_rc != 0) {
     return _state_rc;
+  }
+  // Members are found by their offset from the root: a root record of
+  // another class would write into members the document's root has not.
+  const Object *root_ptr = document.get_root();
+  if (root_ptr != nullptr && _root_cdm_ptr != nullptr && root_ptr->get_cdm() != _root_cdm_ptr) {
+    KIV_LOG_ERR("DocumentReader::exec(): The root record's class is not the document's root class; refused.");
+    return Err_DOC_TYPE_MISMATCH;
   }
   if (_tx_data.empty()) {
     return 0;
@@ -229,6 +238,9 @@ int DocumentReader::read_object(std::int64_t ref, const ClassDescriptionMaster *
   }
   if (expected_cdm_ptr != nullptr && info_ptr->_cdm_ptr != expected_cdm_ptr) {
     return Err_DOC_TYPE_MISMATCH;
+  }
+  if (depth == 0) {
+    _root_cdm_ptr = info_ptr->_cdm_ptr;
   }
   return read_body(obj, ref, *info_ptr, depth);
 }

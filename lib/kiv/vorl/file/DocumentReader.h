@@ -34,7 +34,8 @@ public:
 
   int read();
   // Runs the read transaction; after a failed load or read it runs nothing
-  // and returns that failure.
+  // and returns that failure. A root record of another class than the
+  // document's root is Err_DOC_TYPE_MISMATCH, nothing run.
   int exec(DocumentBase &document);
 
   std::int64_t get_rev_id() const { return _dp.get_rev_id(); }
@@ -81,6 +82,7 @@ private:
   std::size_t _visited_cnt = 0;
   bool _visited_zero_flag = false;
   std::deque<ClassInfo> _class_arr; // classes met so far; entries stay in place
+  const ClassDescriptionMaster *_root_cdm_ptr = nullptr; // the root record's class, once read
   std::string _name;                // enum names, reused
   int _state_rc = 0; // first failure of load or read, kept for exec
   bool _read_flag = false;

@@ -275,7 +275,8 @@ int VirtualMachine::set_scalar(std::int64_t ref, V value, V &expected) {
   }
   int pending = 0;
   const V current = Traits::get(*member);
-  if (current != expected) {
+  // By the bits held: a set expecting -0.0 over 0.0 would be undone to -0.0.
+  if (!is_same_value(current, expected)) {
     if (auto *r = report(Err_VM_VALUE_COLLISION, t.collision)) {
       r->arg(object->who());
       value_arg(*r, current);
