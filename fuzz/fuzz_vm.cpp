@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fail("the small replica's text does not read");
   }
   doc.post();
-  VirtualMachine vm(doc, doc.use_object_manager(), false);
+  VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
   test::set_mode(vm, mode);
   vm.set_mode_direction(1);
   Bytes report_bytes;

@@ -208,7 +208,7 @@ TEST(HostilePeer, AFailedMinusZeroTransactionLeavesTheReplicaExactlyAsItWasInEve
     SCOPED_TRACE(mode);
     TestDocument doc;
     const std::string before = write_text(doc);
-    VirtualMachine vm(doc, doc.use_object_manager(), false);
+    VirtualMachine vm(doc, doc.use_object_manager(), VirtualMachine::Master::no);
     kiv::vorl::test::set_mode(vm, mode);
     vm.set_mode_direction(1);
     Bytes report_bytes;
