@@ -8,6 +8,7 @@
 #include "FuzzKit.h"
 
 #include "ClientTestKit.h"
+#include "SessionRig.h"
 #include "kiv/vorl/collab/ComLayerServer.h"
 #include "kiv/vorl/collab/DocumentServer.h"
 
@@ -16,22 +17,7 @@
 
 namespace kiv::vorl::fuzz {
 
-class KeepingComLayer : public ComLayerServer {
-public:
-  struct Sent {
-    std::string _client;
-    Bytes _bytes;
-  };
-  std::vector<Sent> _sent;
-
-protected:
-  void do_bind(ComLayerServerListener &) override {}
-  void do_send(const std::string &client, const std::uint8_t *data, std::uint32_t size) override {
-    _sent.push_back(Sent{client, Bytes(data, data + size)});
-  }
-  void do_broadcast(const std::uint8_t *, std::uint32_t) override {}
-  void do_broadcast(const std::string &, const std::uint8_t *, std::uint32_t) override {}
-};
+using test::KeepingComLayer;
 
 // A client message (CS_…) to the server; its code.
 int receive(DocumentServer &server, const std::string &client, const Bytes &msg);

@@ -6,31 +6,26 @@
 // old revision match too.
 
 #include "ClientTestKit.h"
+#include "SessionRig.h"
 #include "TcpTestTransport.h"
 #include "TestSchema.h"
 
-#include "kiv/task/test/LoopThread.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/collab/DocumentClient.h"
 #include "kiv/vorl/collab/DocumentClientMaster.h"
 #include "kiv/vorl/collab/DocumentClientMasterSlot.h"
 #include "kiv/vorl/collab/DocumentServer.h"
-#include "kiv/vorl/collab/SessionManagerMemory.h"
-#include "kiv/vorl/tx/TransactionsManager.h"
-#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "test_support/LogCapture.h"
 #include "test_support/TempDir.h"
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,8 +37,8 @@
 namespace {
 
 using namespace kiv::vorl;
-using kiv::vorl::test::TcpTestClientLayer;
-using kiv::vorl::test::TcpTestServer;
+using kiv::vorl::test::ClientRig;
+using kiv::vorl::test::ServerRig;
 using kiv::vorl::test::TestBox;
 using kiv::vorl::test::TestElem;
 using kiv::vorl::test::TestRoot;
@@ -51,19 +46,6 @@ using kiv::vorl::test::TestShade;
 using kiv::vorl::test::TestSubElem;
 using Bytes = DataMaster::Bytes;
 using Rng = std::mt19937;
-
-// The document text of a written document, out of its "zlib" wrapper.
-std::string text_of(const Bytes &bytes) {
-  if (bytes.size() < 8 || std::memcmp(bytes.data(), "zlib", 4) != 0) {
-    return std::string(bytes.begin(), bytes.end());
-  }
-  const uLongf declared = (uLongf{bytes[4]} << 24) | (uLongf{bytes[5]} << 16) | (uLongf{bytes[6]} << 8) | bytes[7];
-  std::string text(declared, '\0');
-  uLongf size = declared;
-  EXPECT_EQ(uncompress(reinterpret_cast<Bytef *>(text.data()), &size, bytes.data() + 8, bytes.size() - 8), Z_OK);
-  text.resize(size);
-  return text;
-}
 
 // The object records: everything before the cross-reference section.
 std::string records_of(const std::string &text) { return text.substr(0, text.find("xref")); }
@@ -76,126 +58,6 @@ std::string revision_of(const std::string &text) {
   const std::size_t end = text.find_first_of("/>\n", pos + 10);
   return text.substr(pos, end - pos);
 }
-
-// The document server on the transport's thread.
-class ServerRig {
-public:
-  ServerRig() {
-    kiv::vorl::test::declare_test_schema();
-    _transport.call([&] { _server = std::make_unique<DocumentServer>(_transport); });
-  }
-  // The transport's thread ends first: it may still be telling the server
-  // about links that closed.
-  ~ServerRig() {
-    _transport.stop();
-    _server.reset();
-  }
-  std::int64_t rev_id() {
-    std::int64_t rev_id = 0;
-    _transport.call([&] { rev_id = _server->get_rev_id(); });
-    return rev_id;
-  }
-  std::string text() {
-    Bytes bytes;
-    _transport.call([&] { EXPECT_EQ(_server->write_mem_no_comp(bytes), 0); });
-    return text_of(bytes);
-  }
-
-  TcpTestServer _transport;
-  std::unique_ptr<DocumentServer> _server;
-};
-
-// One user's program: a client master and its NORMAL slot on one run-loop
-// thread, over the TCP test layer.
-class ClientRig {
-public:
-  ClientRig(std::uint16_t port, const std::string &user_name) : _layer(port), _user_name(user_name) {
-    EXPECT_EQ(_layer.run(), 0);
-    _loop.call([&] {
-      _master = std::make_unique<DocumentClientMaster>(_session_manager, _layer, _user_name);
-      _slot = DocumentClientMasterSlot::create(*_master, 0);
-      _master->add(*_slot);
-      _master->notify_slots_added();
-      _master->init();
-    });
-  }
-  ~ClientRig() {
-    _loop.call([&] {
-      _master->disconnect();
-      _master->restore();
-      _master->remove(*_slot);
-      _slot.reset();
-      _master.reset();
-    });
-    _layer.stop();
-  }
-
-  // Connects and waits until the server's document is in.
-  void join() {
-    int rc = -1;
-    _loop.call([&] { rc = _master->connect(); });
-    ASSERT_EQ(rc, 0) << _user_name;
-    ASSERT_TRUE(kiv::test::wait_until([&] { return is_ready(); })) << _user_name << " never got the document";
-  }
-  void leave() {
-    _loop.call([&] { _master->disconnect(); });
-  }
-  bool is_ready() {
-    bool ready_flag = false;
-    _loop.call([&] { ready_flag = doc().is_ready(); });
-    return ready_flag;
-  }
-  // No latent transaction and the server's revision.
-  bool is_settled(std::int64_t rev_id) {
-    bool settled_flag = false;
-    _loop.call([&] {
-      const TransactionsManager *const tm_ptr = doc().get_transactions_manager();
-      settled_flag = doc().is_ready() && tm_ptr != nullptr && !tm_ptr->has_latent_transactions() &&
-                     doc().get_rev_id() == rev_id;
-    });
-    return settled_flag;
-  }
-  std::string text() {
-    Bytes bytes;
-    _loop.call([&] {
-      const auto bytes_sptr = doc().write_document();
-      if (bytes_sptr.get() != nullptr) {
-        bytes = *bytes_sptr;
-      }
-    });
-    return text_of(bytes);
-  }
-  std::int64_t master_rev_id() {
-    std::int64_t rev_id = 0;
-    _loop.call([&] { rev_id = _master->get_rev_id(); });
-    return rev_id;
-  }
-  // Runs edit inside one committed session (reverted when revert_flag).
-  void session(const std::function<void(TestRoot &)> &edit, bool revert_flag = false) {
-    _loop.call([&] { run_session(edit, revert_flag); });
-  }
-  void run_session(const std::function<void(TestRoot &)> &edit, bool revert_flag) {
-    TxSessionGuard guard(doc());
-    ASSERT_TRUE(guard.start()) << _user_name;
-    edit(root());
-    doc().notify_post_user_inputs_tasks();
-    if (revert_flag) {
-      guard.revert();
-    } else {
-      guard.commit();
-    }
-    doc().notify_post_user_inputs_tasks();
-  }
-  DocumentClient &doc() { return *_slot->get_document_ptr(); }
-  TestRoot &root() { return *dynamic_cast<TestRoot *>(doc().get_root()); }
-
-  kiv::task::test::LoopThread<> _loop;
-  TcpTestClientLayer _layer;
-  std::string _user_name;
-  SessionManagerMemory _session_manager;
-  std::unique_ptr<DocumentClientMaster> _master;
-  std::unique_ptr<DocumentClientMasterSlot> _slot;
-};
 
 // Random edits over every member kind and container move of the test
 // schema. Elements listed in pinned are never erased or moved: object

@@ -3,10 +3,10 @@
 // peer sends is refused with a log line, and never leaves a replica that
 // cannot be written, read back, or that differs from the server's.
 
+#include "SessionRig.h"
 #include "TcpTestTransport.h"
 #include "TestSchema.h"
 
-#include "kiv/task/test/LoopThread.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/collab/ComLayerMsg.h"
@@ -14,8 +14,6 @@
 #include "kiv/vorl/collab/DocumentClientMaster.h"
 #include "kiv/vorl/collab/DocumentClientMasterSlot.h"
 #include "kiv/vorl/collab/DocumentServer.h"
-#include "kiv/vorl/collab/SessionManagerMemory.h"
-#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/collab/private/StdCtlMsg.h"
 #include "kiv/vorl/file/DocumentReader.h"
 #include "kiv/vorl/file/ZlibEnvelope.h"
@@ -26,7 +24,6 @@
 #include "kiv/vorl/object/UserManager.h"
 #include "kiv/vorl/object/UserName.h"
 #include "kiv/vorl/tx/MachineCode.h"
-#include "kiv/vorl/tx/TransactionsManager.h"
 #include "kiv/vorl/tx/TxIdGenerator.h"
 #include "test_support/LogCapture.h"
 #include "test_support/Wait.h"
@@ -45,7 +42,6 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,51 +49,11 @@
 namespace {
 
 using namespace kiv::vorl;
-using kiv::vorl::test::TcpTestClientLayer;
-using kiv::vorl::test::TcpTestServer;
+using kiv::vorl::test::ClientRig;
+using kiv::vorl::test::ServerRig;
 using kiv::vorl::test::TestElem;
 using kiv::vorl::test::TestRoot;
 using Bytes = std::vector<std::uint8_t>;
-
-// The document server on the transport's thread.
-class ServerRig {
-public:
-  explicit ServerRig(std::uint32_t max_document_size = DocumentServer::MAX_DOCUMENT_SIZE) {
-    kiv::vorl::test::declare_test_schema();
-    _transport.call([&] { _server = std::make_unique<DocumentServer>(_transport, max_document_size); });
-  }
-  ~ServerRig() {
-    _transport.stop();
-    _server.reset();
-  }
-  std::uint16_t port() const { return _transport.get_port(); }
-  // Runs fn on the server's thread.
-  void call(const std::function<void(DocumentServer &)> &fn) {
-    _transport.call([&] { fn(*_server); });
-  }
-  std::int64_t rev_id() {
-    std::int64_t rev_id = 0;
-    call([&](DocumentServer &server) { rev_id = server.get_rev_id(); });
-    return rev_id;
-  }
-  std::string text() {
-    Bytes bytes;
-    call([&](DocumentServer &server) { EXPECT_EQ(server.write_mem_no_comp(bytes), 0); });
-    return std::string(bytes.begin(), bytes.end());
-  }
-  std::vector<int> receive_results() {
-    std::vector<int> results;
-    _transport.call([&] { results = _transport.use_receive_results(); });
-    return results;
-  }
-  // Waits until the server has handled n messages in all.
-  bool wait_received(std::size_t n) {
-    return kiv::test::wait_until([&] { return receive_results().size() >= n; });
-  }
-
-  TcpTestServer _transport;
-  std::unique_ptr<DocumentServer> _server;
-};
 
 // A peer that speaks raw frames to the server and keeps every frame it gets.
 class RawPeer {
@@ -174,95 +130,6 @@ int ctl_type_of(const Bytes &frame) {
   com_layer_msg::ScCtl ctl;
   return com_layer_msg::decode(in, ctl) ? static_cast<int>(ctl._ctl_type) : -1;
 }
-
-// One user's program: a client master and its NORMAL slot on one run-loop
-// thread, over the TCP test layer.
-class ClientRig {
-public:
-  ClientRig(std::uint16_t port, const std::string &user_name) : _layer(port), _user_name(user_name) {
-    EXPECT_EQ(_layer.run(), 0);
-    _loop.call([&] {
-      _master = std::make_unique<DocumentClientMaster>(_session_manager, _layer, _user_name);
-      _slot = DocumentClientMasterSlot::create(*_master, 0);
-      _master->add(*_slot);
-      _master->notify_slots_added();
-      _master->init();
-    });
-  }
-  ~ClientRig() {
-    _loop.call([&] {
-      _master->disconnect();
-      _master->restore();
-      _master->remove(*_slot);
-      _slot.reset();
-      _master.reset();
-    });
-    _layer.stop();
-  }
-  // Connects and waits until the server's document is in.
-  void join() {
-    int rc = -1;
-    _loop.call([&] { rc = _master->connect(); });
-    ASSERT_EQ(rc, 0) << _user_name;
-    ASSERT_TRUE(kiv::test::wait_until([&] { return is_ready(); })) << _user_name << " never got the document";
-  }
-  bool is_ready() {
-    bool ready_flag = false;
-    _loop.call([&] { ready_flag = doc().is_ready(); });
-    return ready_flag;
-  }
-  // No latent transaction and the server's revision.
-  bool is_settled(std::int64_t rev_id) {
-    bool settled_flag = false;
-    _loop.call([&] {
-      const TransactionsManager *const tm_ptr = doc().get_transactions_manager();
-      settled_flag = doc().is_ready() && tm_ptr != nullptr && !tm_ptr->has_latent_transactions() &&
-                     doc().get_rev_id() == rev_id;
-    });
-    return settled_flag;
-  }
-  // The approved state as plain text, as the server writes it.
-  std::string text() {
-    Bytes bytes;
-    _loop.call([&] {
-      const auto bytes_sptr = doc().write_document();
-      ASSERT_NE(bytes_sptr.get(), nullptr);
-      Bytes inflated;
-      std::span<const std::uint8_t> text;
-      ASSERT_EQ(unwrap_zlib_document(*bytes_sptr, MAX_ZLIB_DOCUMENT_SIZE, "test", inflated, text), ZlibFault::none);
-      bytes.assign(text.begin(), text.end());
-    });
-    return std::string(bytes.begin(), bytes.end());
-  }
-  // Runs edit inside one committed session.
-  void session(const std::function<void(TestRoot &)> &edit) {
-    _loop.call([&] {
-      TxSessionGuard guard(doc());
-      ASSERT_TRUE(guard.start()) << _user_name;
-      edit(root());
-      doc().notify_post_user_inputs_tasks();
-      guard.commit();
-      doc().notify_post_user_inputs_tasks();
-    });
-  }
-  void leave() {
-    _loop.call([&] { _master->disconnect(); });
-  }
-  std::size_t nbr_latent() {
-    std::size_t n = 0;
-    _loop.call([&] { n = doc().get_transactions_manager()->get_transaction_list().size(); });
-    return n;
-  }
-  DocumentClient &doc() { return *_slot->get_document_ptr(); }
-  TestRoot &root() { return *dynamic_cast<TestRoot *>(doc().get_root()); }
-
-  kiv::task::test::LoopThread<> _loop;
-  TcpTestClientLayer _layer;
-  std::string _user_name;
-  SessionManagerMemory _session_manager;
-  std::unique_ptr<DocumentClientMaster> _master;
-  std::unique_ptr<DocumentClientMasterSlot> _slot;
-};
 
 std::string replace_all(std::string text, const std::string &from, const std::string &to) {
   for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {

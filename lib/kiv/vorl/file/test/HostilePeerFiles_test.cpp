@@ -5,6 +5,7 @@
 // folder. Fixtures are made here, by the project's own writer.
 
 #include "ClientTestKit.h"
+#include "SessionRig.h"
 #include "TestSchema.h"
 #include "VmModes.h"
 
@@ -50,6 +51,7 @@ namespace {
 
 using namespace kiv::vorl;
 using kiv::vorl::test::data_of;
+using kiv::vorl::test::KeepingComLayer;
 using kiv::vorl::test::RecordingSlot;
 using kiv::vorl::test::TestBox;
 using kiv::vorl::test::TestClient;
@@ -82,24 +84,6 @@ std::string approved_text(TestClient &client) {
             ZlibFault::none);
   return std::string(text.begin(), text.end());
 }
-
-// A server transport that keeps what the server sends.
-class KeepingComLayer : public ComLayerServer {
-public:
-  struct Sent {
-    std::string _client;
-    Bytes _bytes;
-  };
-  std::vector<Sent> _sent;
-
-protected:
-  void do_bind(ComLayerServerListener &) override {}
-  void do_send(const std::string &client, const std::uint8_t *data, std::uint32_t size) override {
-    _sent.push_back(Sent{client, Bytes(data, data + size)});
-  }
-  void do_broadcast(const std::uint8_t *, std::uint32_t) override {}
-  void do_broadcast(const std::string &, const std::uint8_t *, std::uint32_t) override {}
-};
 
 int receive(DocumentServer &server, const std::string &client, const Bytes &msg) {
   kiv::util::BinaryStreamInput in(msg.data(), static_cast<std::uint32_t>(msg.size()));
