@@ -79,7 +79,7 @@ private:
 
   std::vector<Rule> _rule_arr;
   MsgRingBuffer _msg_ring_buffer;
-  void *_dbghelp_hnd = nullptr; // no debug-help library on this platform
+  [[maybe_unused]] void *_dbghelp_hnd = nullptr; // no debug-help library on this platform
 };
 
 } // namespace kiv::mon

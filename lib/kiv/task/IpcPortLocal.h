@@ -41,7 +41,7 @@ public:
 
 private:
   std::unique_ptr<IpcPortLocalImpl> _impl_aptr;
-  const bool _exclusive_flag;
+  [[maybe_unused]] const bool _exclusive_flag;
   kiv::conc::AtomicInt<int> _recv_cnt{0}; // recv calls in progress
 };
 

@@ -157,7 +157,7 @@ private:
                    std::uint32_t class_id);
   int change_collection(Change change, std::int64_t coll_ref, std::int64_t elem_ref, std::uint32_t class_id);
 
-  DocumentBase &_document;
+  [[maybe_unused]] DocumentBase &_document;
   ObjectManager &_object_manager;
   const bool _master_flag;
   bool _run_flag = false;
