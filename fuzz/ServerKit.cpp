@@ -8,17 +8,10 @@
 namespace kiv::vorl::fuzz {
 
 int receive(DocumentServer &server, const std::string &client, const Bytes &msg) {
-  kiv::util::BinaryStreamInput in(msg.data(), static_cast<std::uint32_t>(msg.size()));
-  return server.receive(client, in);
+  return test::server_receive(server, client, msg);
 }
 
-Bytes hello_msg(const std::string &name) {
-  Bytes payload;
-  put_be(payload, name.size(), 4);
-  payload.insert(payload.end(), name.begin(), name.end());
-  put_be(payload, 0, 8);
-  return com_layer_msg::encode(com_layer_msg::CsCtl{StdCtlMsg_HELLO, payload});
-}
+Bytes hello_msg(const std::string &name) { return test::hello_msg(name); }
 
 void deliver(test::TestClient &client, const Bytes &msg) {
   if (msg.empty()) {

@@ -1,6 +1,10 @@
 #include "SessionRig.h"
 
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/collab/ComLayerMsg.h"
 #include "kiv/vorl/collab/TxSessionGuard.h"
+#include "kiv/vorl/collab/private/StdCtlMsg.h"
 #include "kiv/vorl/file/ZlibEnvelope.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
 #include "test_support/Wait.h"
@@ -10,6 +14,19 @@
 #include <span>
 
 namespace kiv::vorl::test {
+
+std::vector<std::uint8_t> hello_msg(const std::string &name, std::int64_t rev_id) {
+  std::vector<std::uint8_t> payload;
+  kiv::util::BinaryStreamOutput out(payload);
+  out.write(name);
+  out.write(rev_id);
+  return com_layer_msg::encode(com_layer_msg::CsCtl{StdCtlMsg_HELLO, payload});
+}
+
+int server_receive(DocumentServer &server, const std::string &client, const std::vector<std::uint8_t> &msg) {
+  kiv::util::BinaryStreamInput in(msg.data(), static_cast<std::uint32_t>(msg.size()));
+  return server.receive(client, in);
+}
 
 using Bytes = std::vector<std::uint8_t>;
 

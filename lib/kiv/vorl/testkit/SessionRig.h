@@ -25,6 +25,11 @@
 
 namespace kiv::vorl::test {
 
+// A client's HELLO frame (CS_CTL) as the client master greets the server.
+std::vector<std::uint8_t> hello_msg(const std::string &name, std::int64_t rev_id = 0);
+// Hands one client frame to the server as its transport would.
+int server_receive(DocumentServer &server, const std::string &client, const std::vector<std::uint8_t> &msg);
+
 // The document server on the transport's thread, with the test schema.
 class ServerRig {
 public:

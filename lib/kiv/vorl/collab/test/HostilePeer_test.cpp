@@ -50,6 +50,7 @@ namespace {
 
 using namespace kiv::vorl;
 using kiv::vorl::test::ClientRig;
+using kiv::vorl::test::hello_msg;
 using kiv::vorl::test::ServerRig;
 using kiv::vorl::test::TestElem;
 using kiv::vorl::test::TestRoot;
@@ -112,14 +113,6 @@ private:
   std::mutex _mutex;
   std::vector<Bytes> _frames;
 };
-
-Bytes hello_msg(const std::string &name, std::int64_t rev_id) {
-  Bytes payload;
-  kiv::util::BinaryStreamOutput out(payload);
-  out.write(name);
-  out.write(rev_id);
-  return com_layer_msg::encode(com_layer_msg::CsCtl{StdCtlMsg_HELLO, payload});
-}
 
 // The control type of an SC_CTL frame, or -1 for another frame.
 int ctl_type_of(const Bytes &frame) {

@@ -51,6 +51,7 @@ namespace {
 
 using namespace kiv::vorl;
 using kiv::vorl::test::data_of;
+using kiv::vorl::test::hello_msg;
 using kiv::vorl::test::KeepingComLayer;
 using kiv::vorl::test::RecordingSlot;
 using kiv::vorl::test::TestBox;
@@ -86,16 +87,7 @@ std::string approved_text(TestClient &client) {
 }
 
 int receive(DocumentServer &server, const std::string &client, const Bytes &msg) {
-  kiv::util::BinaryStreamInput in(msg.data(), static_cast<std::uint32_t>(msg.size()));
-  return server.receive(client, in);
-}
-
-Bytes hello_msg(const std::string &name) {
-  Bytes payload;
-  kiv::vorl::test::append_be(payload, name.size(), 4);
-  payload.insert(payload.end(), name.begin(), name.end());
-  kiv::vorl::test::append_be(payload, 0, 8);
-  return com_layer_msg::encode(com_layer_msg::CsCtl{StdCtlMsg_HELLO, payload});
+  return kiv::vorl::test::server_receive(server, client, msg);
 }
 
 // What the server sends a client, handed over as the client master would.
