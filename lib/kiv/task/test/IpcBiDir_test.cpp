@@ -198,12 +198,16 @@ TEST(IpcPortBiDir, AHostReconnectsToARestartedGuestProcessAndTrafficResumes) {
     guest.kill();
   }
   {
-    // The host's receiver may log the guest's disconnect at any moment:
-    // only the sending side's lines count here.
+    // The host's receiver may log the guest's going at any moment (its pipe
+    // closed, a writer gone): only the sending side's lines count here, the
+    // bidirectional port's and the writing port's.
     kiv::test::LogCapture cap;
-    const auto send_lines = [&] { return cap.lines().size() - count_lines(cap, "Closed named pipe"); };
+    const auto send_lines = [&] {
+      return count_lines(cap, "send (MSG) failed") + count_lines(cap, "IpcPortLocal " + NAME) +
+             count_lines(cap, "IpcPortRemoteImpl::");
+    };
     EXPECT_FALSE(send_text(host, "into the void"));
-    const std::size_t nbr_lines = send_lines();
+    const int nbr_lines = send_lines();
     EXPECT_EQ(count_lines(cap, "Bidir host " + NAME + " send (MSG) failed (logged once)"), 1);
     EXPECT_FALSE(send_text(host, "again"));
     EXPECT_EQ(send_lines(), nbr_lines);
