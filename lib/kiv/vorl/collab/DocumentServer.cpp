@@ -28,6 +28,17 @@ namespace {
 
 constexpr std::uint32_t SIGNAL_HEADER_SIZE = 16; // reference, type, size
 
+// The user and thread a positive reference belongs to: its counter cleared.
+std::int64_t range_of(std::int64_t ref) { return ref - SeedGenerator::to_per_user_per_thread_obj_id(ref); }
+
+// Runs an executed transaction backwards; false when that fails.
+bool run_backwards(VirtualMachine &vm, MachineCode &code, std::int64_t tx_id) {
+  vm.set_mode_no_fault();
+  vm.set_mode_direction(-tx_id);
+  VirtualMachine::Run run(vm);
+  return vm.execute(code) == 0;
+}
+
 } // namespace
 
 // An error caused by what one link sent: bounded per link.
@@ -141,22 +152,25 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
     return -1;
   }
 
+  ValidationReportWriter report(report_arr);
+  VirtualMachine &vm = use_virtual_machine();
+  MachineCode code(tx_ptr, tx_size);
+  code.set_mode_safe();
+  code.bind(&report);
+  vm.set_mode_safe();
+  int rc = vm.compile(code);
+  // A transaction that does not compile or scan is refused when it runs.
   MachineCode::RefContainerElemMap elem_map;
-  if (!creates_own_refs_only(client, user_id, tx_id, tx_ptr, tx_size, elem_map)) {
-    send_deny(client, tx_id, report_arr);
+  if (rc == 0 && code.get_container_elem(elem_map) != 0) {
+    elem_map.clear();
+  }
+  if (!creates_own_refs_only(client, user_id, tx_id, elem_map)) {
+    send_deny(client, tx_id, {});
     return -1;
   }
 
-  ValidationReportWriter report(report_arr);
-  int rc = 0;
   {
     Change change(*this, Controller_NETWORK_EXT);
-    VirtualMachine &vm = use_virtual_machine();
-    MachineCode code(tx_ptr, tx_size);
-    code.set_mode_safe();
-    code.bind(&report);
-    vm.set_mode_safe();
-    rc = vm.compile(code);
     if (rc == 0) {
       vm.set_mode_direction(tx_id);
       VirtualMachine::Run run(vm);
@@ -169,10 +183,7 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
       report.flush();
       if (!report.has_no_error()) {
         rc = Err_VM_VALIDATION_FAILED;
-        vm.set_mode_no_fault();
-        vm.set_mode_direction(-tx_id);
-        VirtualMachine::Run run(vm);
-        if (vm.execute(code) != 0) {
+        if (!run_backwards(vm, code, tx_id)) {
           KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% refused by the validator could not be undone.",
                       tx_id);
           rc = Err_VM_INTERNAL_SYSTEM_ERROR;
@@ -189,10 +200,7 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
                        tx_id, client.c_str(), user_id, _max_document_size);
       rc = Err_FILE_TOO_LONG;
       report_arr.clear();
-      vm.set_mode_no_fault();
-      vm.set_mode_direction(-tx_id);
-      VirtualMachine::Run run(vm);
-      if (vm.execute(code) != 0) {
+      if (!run_backwards(vm, code, tx_id)) {
         KIV_LOG_ERR("DocumentServer::receive(): Transaction %1% past the size limit could not be undone.", tx_id);
         rc = Err_VM_INTERNAL_SYSTEM_ERROR;
       }
@@ -226,26 +234,18 @@ int DocumentServer::incoming_transaction(const std::string &client, kiv::util::B
 }
 
 bool DocumentServer::creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id,
-                                           const std::uint8_t *tx_ptr, std::uint32_t tx_size,
-                                           MachineCode::RefContainerElemMap &elem_map) const {
-  MachineCode scan(tx_ptr, tx_size);
-  scan.set_mode_no_fault();
-  // A transaction that does not compile or scan is refused when it runs.
-  if (scan.compile() != 0 || scan.get_container_elem(elem_map) != 0) {
-    elem_map.clear();
-    return true;
-  }
+                                           const MachineCode::RefContainerElemMap &elem_map) const {
+  // The server's own changes count up from its planned reference.
+  const std::int64_t planned_ref = use_object_manager().get_planned_ref();
   for (const auto &[elem_ref, elem] : elem_map) {
     if (elem_ref > 0 && SeedGenerator::to_user_id(elem_ref) == user_id) {
       continue;
     }
-    const auto max_it = _max_ref_map.find(elem_ref >> 48);
+    const auto max_it = _max_ref_map.find(range_of(elem_ref));
     if (elem_ref > 0 && max_it != _max_ref_map.end() && elem_ref <= max_it->second) {
       continue;
     }
-    // The server's own changes count up from its planned reference.
-    const std::int64_t planned_ref = use_object_manager().get_planned_ref();
-    if (elem_ref > 0 && (elem_ref >> 48) == (planned_ref >> 48) && elem_ref < planned_ref) {
+    if (elem_ref > 0 && range_of(elem_ref) == range_of(planned_ref) && elem_ref < planned_ref) {
       continue;
     }
     KIV_LOG_PEER_ERR(client,
@@ -294,7 +294,7 @@ void DocumentServer::note_ref(std::int64_t ref) {
   if (ref <= 0) {
     return;
   }
-  std::int64_t &max_ref = _max_ref_map[ref >> 48];
+  std::int64_t &max_ref = _max_ref_map[range_of(ref)];
   max_ref = std::max(max_ref, ref);
 }
 

@@ -160,8 +160,8 @@ private:
   // one another user made before (an undone erase); a forged reference past
   // what its user has made would be taken from under that user's next
   // insert. Logged when not. elem_map: the elements it creates.
-  bool creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id, const std::uint8_t *tx_ptr,
-                             std::uint32_t tx_size, MachineCode::RefContainerElemMap &elem_map) const;
+  bool creates_own_refs_only(const std::string &client, int user_id, std::int64_t tx_id,
+                             const MachineCode::RefContainerElemMap &elem_map) const;
   // Whether the document, with a transaction of tx_size bytes creating the
   // elements of elem_map just run, still writes within the limit. Measured
   // by a whole write only when a bound of the growth since the last
@@ -197,7 +197,7 @@ private:
   DocumentTweakerMaster *_document_tweaker_ptr = nullptr;
   std::vector<std::uint8_t> _cached_doc_data;
   ClientMap _client_map;
-  // User and thread (a reference's bits 48 to 62) → the highest reference
+  // User and thread (a reference with its counter cleared) → the highest reference
   // of theirs the document has held.
   std::map<std::int64_t, std::int64_t> _max_ref_map;
   const std::uint32_t _max_document_size;
