@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kiv/tessor/model/Note.h"
-#include "kiv/tessor/model/SampleObject.h"
+#include "kiv/tessor/model/Sample.h"
 #include "kiv/vorl/object/Bool.h"
 #include "kiv/vorl/object/Float64.h"
 #include "kiv/vorl/object/Int64.h"
@@ -27,10 +27,10 @@ public:
   // the schema driver calls it.
   static void declare();
 
-  kiv::vorl::ObjectRef<SampleObject> _sample_ref;
+  kiv::vorl::ObjectRef<Sample> _sample_ref;
   kiv::vorl::Float64 _sample_pos;
   kiv::vorl::Int64 _track_index;
-  kiv::vorl::ObjectRef<SampleObject> _original_sample_ref;
+  kiv::vorl::ObjectRef<Sample> _original_sample_ref;
   kiv::vorl::Bool _stretch_flag;
 };
 

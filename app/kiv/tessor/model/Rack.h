@@ -3,7 +3,7 @@
 #include "kiv/tessor/model/ClientRackData.h"
 #include "kiv/tessor/model/ConnectionPlugin.h"
 #include "kiv/tessor/model/Plugin.h"
-#include "kiv/tessor/model/SampleObject.h"
+#include "kiv/tessor/model/Sample.h"
 #include "kiv/tessor/model/Send.h"
 #include "kiv/vorl/object/Array.h"
 #include "kiv/vorl/object/Blob.h"
@@ -41,7 +41,7 @@ public:
   kiv::vorl::Array<Plugin> _post_plugin_arr;
   kiv::vorl::Collection<ConnectionPlugin> _connection_coll;
   kiv::vorl::Array<Send> _send_arr;
-  kiv::vorl::ObjectRef<SampleObject> _sample_ref;
+  kiv::vorl::ObjectRef<Sample> _sample_ref;
   kiv::vorl::Int64 _position_x;
   kiv::vorl::Int64 _position_y;
   kiv::vorl::Collection<ClientRackData> _client_data_coll;

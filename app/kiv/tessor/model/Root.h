@@ -6,7 +6,7 @@
 #include "kiv/tessor/model/ConnectionRack.h"
 #include "kiv/tessor/model/Rack.h"
 #include "kiv/tessor/model/RootRecords.h"
-#include "kiv/tessor/model/SampleObject.h"
+#include "kiv/tessor/model/Sample.h"
 #include "kiv/tessor/model/Signature.h"
 #include "kiv/tessor/model/Tempo.h"
 #include "kiv/vorl/collab/Scribable.h"
@@ -258,7 +258,7 @@ public:
   kiv::vorl::Collection<Signature> _signature_coll;
   kiv::vorl::Array<Rack> _rack_arr;
   kiv::vorl::Collection<ConnectionRack> _connection_coll;
-  kiv::vorl::Collection<SampleObject> _sample_coll;
+  kiv::vorl::Collection<Sample> _sample_coll;
 
 protected:
   void do_push_history(const kiv::vorl::DataMaster &tx_data,

@@ -33,7 +33,7 @@
 #include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/SampleCompBlock.h"
 #include "kiv/tessor/model/SampleCompLayer.h"
-#include "kiv/tessor/model/SampleObject.h"
+#include "kiv/tessor/model/Sample.h"
 #include "kiv/tessor/model/Selection.h"
 #include "kiv/tessor/model/Send.h"
 #include "kiv/tessor/model/Signature.h"
@@ -78,7 +78,7 @@ void declare() {
     SampleCompLayer::declare();
     Plugin::declare();
     TemporalEvent::declare();
-    SampleObject::declare();
+    Sample::declare();
     Note::declare();
     NoteKbd::declare();
     NoteTape::declare();

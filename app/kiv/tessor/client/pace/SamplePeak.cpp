@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 namespace kiv::tessor::client::pace {
 
@@ -59,12 +60,26 @@ MinMaxComp merge(const MinMaxComp &a, const MinMaxComp &b) {
   return m;
 }
 
+// The sample's channels, or 0 when its length and channels are out of
+// range.
+int checked_nbr_channels(const kiv::tessor::model::Sample &sample) {
+  const std::int64_t nbr_chn = sample.get_chn_cnt();
+  const std::int64_t len = sample.get_nbr_sample();
+  const bool ok_flag = len >= 0 && nbr_chn >= 0 && nbr_chn <= std::numeric_limits<int>::max() &&
+                       (nbr_chn == 0 || SamplePeak::compute_nbr_blocks(len) <= SamplePeak::MAX_NBR_ENTRIES / nbr_chn);
+  if (!ok_flag) {
+    KIV_LOG_ERR("SamplePeak::SamplePeak(): Sample of %1% frames and %2% channels taken as empty.", len, nbr_chn);
+    return 0;
+  }
+  return static_cast<int>(nbr_chn);
+}
+
 } // namespace
 
-SamplePeak::SamplePeak(kiv::tessor::model::Sample &sample)
-    : _sample(sample), _nbr_channels(sample.get_chn_cnt()), _sample_len(sample.get_nbr_sample()),
-      _sample_freq(sample.get_sample_freq()),
-      _wav_path(SampleCachePaths::use_instance().get_sample_wav_path(sample.use_guid())) {
+SamplePeak::SamplePeak(const kiv::tessor::model::Sample &sample)
+    : _guid(sample.use_guid()), _nbr_channels(checked_nbr_channels(sample)),
+      _sample_len(sample.get_nbr_sample()),
+      _sample_freq(sample.get_sample_freq()), _wav_path(SampleCachePaths::use_instance().get_sample_wav_path(_guid)) {
   init();
   if (load() == 0) {
     mipmap(0, _nbr_blocks_arr[0]);
@@ -101,7 +116,7 @@ void SamplePeak::init() {
 }
 
 int SamplePeak::load() {
-  const std::string path = SampleCachePaths::use_instance().get_sample_peak_path(_sample.use_guid());
+  const std::string path = SampleCachePaths::use_instance().get_sample_peak_path(_guid);
   if (path.empty()) {
     KIV_LOG_ERR("load(): empty path.");
     return 0;

@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kiv::sys {
-class Guid;
-}
+#include "kiv/sys/Guid.h"
 
 namespace kiv::tessor::model {
 class Sample;
@@ -47,10 +45,16 @@ public:
   static constexpr int HEADER_LEN = 8;
   // Refused message or path (the generic failure code).
   static constexpr int Err_INVALID_PEAK_DATA = -2;
+  // Level-0 entries (blocks x channels) a sample may have: the sample's
+  // length and channels come from the document, so a peer could otherwise
+  // make every level huge.
+  static constexpr std::int64_t MAX_NBR_ENTRIES = std::int64_t(1) << 27;
 
-  // Reads the sample's peak file, if any. The sample must outlive this
-  // object.
-  explicit SamplePeak(kiv::tessor::model::Sample &sample);
+  // Takes the sample's channels, length, rate and guid, then reads its peak
+  // file, if any. A sample with a negative length, a channel count outside
+  // 0 to 2^31 - 1 or more than MAX_NBR_ENTRIES entries is taken as one of
+  // no channels (logged): it has no entries.
+  explicit SamplePeak(const kiv::tessor::model::Sample &sample);
   SamplePeak(const SamplePeak &) = delete;
   SamplePeak &operator=(const SamplePeak &) = delete;
   virtual ~SamplePeak() = default;
@@ -112,7 +116,7 @@ private:
   static std::int64_t check_peak_data(const char *op_name, const PeakData &data, std::int64_t sample_len,
                                       int nbr_chn);
 
-  kiv::tessor::model::Sample &_sample;
+  const kiv::sys::Guid _guid;
   const int _nbr_channels;
   const std::int64_t _sample_len;
   const double _sample_freq;

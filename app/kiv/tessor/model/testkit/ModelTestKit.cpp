@@ -1,6 +1,8 @@
 #include "ModelTestKit.h"
 
 #include "kiv/tessor/model/Schema.h"
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
@@ -53,6 +55,48 @@ void ModelClient::approve_all(std::int64_t rev_id) {
   for (const std::int64_t tx_id : tx_ids) {
     transaction_approved(tx_id, ++rev);
   }
+}
+
+Sample &ModelClient::add_sample(const kiv::sys::Guid &guid, std::int64_t nbr_chn, std::int64_t nbr_sample,
+                               double sample_freq, const std::string &name) {
+  Sample *sample_ptr = nullptr;
+  session([&](Root &root) {
+    const kiv::sys::Guid::GuidArray &bytes = guid.use_bytes();
+    kiv::vorl::Args args;
+    args.push(std::vector<std::uint8_t>(bytes.begin(), bytes.end()))
+        .push(std::vector<std::uint8_t>(name.begin(), name.end()))
+        .push(nbr_sample)
+        .push(nbr_chn)
+        .push(static_cast<std::int64_t>(Sample::Format_S16))
+        .push(sample_freq)
+        .push(0.0);
+    sample_ptr = &*root._sample_coll.insert(args);
+  });
+  return *sample_ptr;
+}
+
+std::vector<SentSignal> take_signals(RecordingSlot &slot) {
+  // Control message 5: reference, number, payload size, payload.
+  constexpr std::uint32_t SIGNAL_MSG = 5;
+  constexpr std::size_t HEADER_LEN = 16;
+  std::vector<SentSignal> signals;
+  for (const RecordingSlot::CtlMsg &msg : slot._ctl_msgs) {
+    if (msg._type != SIGNAL_MSG || msg._bytes.size() < HEADER_LEN) {
+      continue;
+    }
+    SentSignal sent;
+    kiv::util::BinaryStreamInput in(msg._bytes.data(), static_cast<std::uint32_t>(msg._bytes.size()));
+    std::uint32_t size = 0;
+    in.read(sent._ref);
+    in.read(sent._type);
+    in.read(size);
+    sent._payload.assign(msg._bytes.begin() + HEADER_LEN, msg._bytes.end());
+    sent._local_flag = msg._routing._self_slot_flag && msg._routing._other_slots_flag;
+    sent._network_flag = msg._routing._network_flag;
+    signals.push_back(std::move(sent));
+  }
+  slot.clear();
+  return signals;
 }
 
 } // namespace kiv::tessor::model::test

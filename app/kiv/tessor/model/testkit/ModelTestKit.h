@@ -6,13 +6,16 @@
 // declared here, since its classes would take the ids the project's use.
 
 #include "ClientTestKit.h"
+#include "kiv/sys/Guid.h"
 #include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/Sample.h"
 #include "kiv/vorl/collab/ComLayerServer.h"
 #include "kiv/vorl/collab/DocumentClient.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kiv::tessor::model::test {
 
@@ -40,9 +43,29 @@ public:
   void input(const std::function<void(Root &)> &edit);
   // Acknowledges every transaction still latent, the last with rev_id.
   void approve_all(std::int64_t rev_id);
+  // A sample in the root's "_sample_coll", made in one session from the
+  // creation arguments (guid, name, frames, channels, format S16, rate,
+  // tempo 0).
+  Sample &add_sample(const kiv::sys::Guid &guid, std::int64_t nbr_chn, std::int64_t nbr_sample, double sample_freq,
+                     const std::string &name = "sample");
 
   using kiv::vorl::DocumentClient::post_document_change_task;
 };
+
+// A signal a replica asked its slot to send.
+struct SentSignal {
+  std::int64_t _ref = 0;
+  std::uint32_t _type = 0;
+  std::vector<std::uint8_t> _payload;
+  // To every replica of the master (the sender's included), or to the
+  // server.
+  bool _local_flag = false;
+  bool _network_flag = false;
+};
+
+// The signals among the slot's control messages, oldest first; the slot is
+// cleared.
+std::vector<SentSignal> take_signals(RecordingSlot &slot);
 
 // A server transport with no connection: what a document server sends is
 // dropped. For a server that only reads and writes documents.

@@ -2,6 +2,7 @@
 // does it: read through the reader, written as the cache's WAV through the
 // sample-file manager, peaks computed on the way into a new peak file.
 
+#include "ModelTestKit.h"
 #include "SoundFixtures.h"
 #include "kiv/mesk/SplFileFmtDesc.h"
 #include "kiv/mesk/SplFileHnd.h"
@@ -89,8 +90,10 @@ TEST(SampleImport, AFlacFileBecomesACacheWavWithAPeakFileThatASamplePeakLoads) {
   ASSERT_EQ(out_hnd.close(), 0);
   ASSERT_EQ(SamplePeak::create(paths.get_sample_peak_path(guid), peaks), 0);
 
-  // The main program's view of the sample.
-  kiv::tessor::model::Sample sample(guid, NBR_CHN, NBR_FRAMES, rate);
+  // The main program's view of the sample, in its replica of the document.
+  kiv::tessor::model::test::RecordingSlot slot;
+  kiv::tessor::model::test::ModelClient client(slot);
+  const kiv::tessor::model::Sample &sample = client.add_sample(guid, NBR_CHN, NBR_FRAMES, rate, "Take 1");
   const SamplePeak peak(sample);
   EXPECT_EQ(peak.get_path(), wav_path);
   ASSERT_EQ(peak.get_nbr_peak(0), 274);

@@ -1,5 +1,6 @@
 #include "kiv/tessor/client/pace/SamplePeak.h"
 
+#include "ModelTestKit.h"
 #include "kiv/sys/Err.h"
 #include "kiv/sys/File.h"
 #include "kiv/tessor/client/pace/SampleCachePaths.h"
@@ -40,8 +41,11 @@ using kiv::tessor::client::pace::PeakData;
 using kiv::tessor::client::pace::SampleCachePaths;
 using kiv::tessor::client::pace::SamplePeak;
 using kiv::tessor::model::Sample;
+using kiv::tessor::model::test::ModelClient;
+using kiv::tessor::model::test::RecordingSlot;
 
-// A sample whose cache lives in a fresh temporary folder.
+// A sample whose cache lives in a fresh temporary folder; its samples are
+// made in a replica of the project document.
 class SamplePeakTest : public ::testing::Test {
 protected:
   SamplePeakTest() {
@@ -53,8 +57,14 @@ protected:
 
   std::string peak_path() const { return SampleCachePaths::use_instance().get_sample_peak_path(_guid); }
 
+  Sample &make_sample(std::int64_t nbr_chn, std::int64_t nbr_sample, double sample_freq) {
+    return _client.add_sample(_guid, nbr_chn, nbr_sample, sample_freq);
+  }
+
   kiv::test::TempDir _dir;
   kiv::sys::Guid _guid;
+  RecordingSlot _slot;
+  ModelClient _client{_slot};
 };
 
 std::string header_bytes() { return std::string("KTPK\0\0\0\1", 8); }
@@ -168,7 +178,7 @@ TEST(SamplePeakCompute, BlocksOf256FramesPerChannelAndAShortLastBlock) {
 }
 
 TEST_F(SamplePeakTest, LevelsHalveUpToLevel3AndAnEmptyFileHoldsZeroEntries) {
-  Sample sample(_guid, 2, 1000, 44100.0);
+  Sample &sample = make_sample(2, 1000, 44100.0);
   const SamplePeak peak(sample);
   EXPECT_EQ(peak.get_nbr_channels(), 2);
   EXPECT_EQ(peak.get_sample_len(), 1000);
@@ -186,7 +196,7 @@ TEST_F(SamplePeakTest, LevelsHalveUpToLevel3AndAnEmptyFileHoldsZeroEntries) {
   SamplePeak::create_empty_if_needed(peak_path(), 1000, 2);
   EXPECT_EQ(kiv::test::read_file(peak_path()), header_bytes() + std::string(32, '\0'));
 
-  Sample big(_guid, 1, 100000, 48000.0);
+  Sample &big = make_sample(1, 100000, 48000.0);
   const SamplePeak big_peak(big);
   EXPECT_EQ(big_peak.get_nbr_peak(0), 391);
   EXPECT_EQ(big_peak.get_nbr_peak(2), 98);
@@ -198,9 +208,38 @@ TEST_F(SamplePeakTest, LevelsHalveUpToLevel3AndAnEmptyFileHoldsZeroEntries) {
   EXPECT_EQ(kiv::test::read_file(peak_path()), "keep");
 }
 
+TEST_F(SamplePeakTest, ASampleTooLargeOrWithBadChannelsFromThePeerHasNoEntries) {
+  struct Case {
+    const char *label;
+    std::int64_t nbr_chn;
+    std::int64_t len;
+  };
+  const Case cases[] = {
+      {"huge length", 2, std::int64_t(1) << 62},
+      {"entries just past the bound", 2, (SamplePeak::MAX_NBR_ENTRIES / 2 + 1) * SamplePeak::BLOCK_LEN},
+      {"huge channel count", std::int64_t(1) << 40, 256},
+      {"negative channel count", -2, 256},
+      {"negative length", 2, -256},
+  };
+  for (const Case &c : cases) {
+    kiv::test::LogCapture cap;
+    Sample &sample = make_sample(c.nbr_chn, c.len, 44100.0);
+    SamplePeak peak(sample);
+    EXPECT_EQ(peak.get_nbr_channels(), 0) << c.label;
+    EXPECT_EQ(peak.get_peak_data_ptr(0), nullptr) << c.label;
+    EXPECT_TRUE(level_entries(peak, 0).empty()) << c.label;
+    peak.add_peak_data(make_data(0, 256, 2, 2, 2, 5));
+    EXPECT_EQ(peak.get_peak_data_ptr(0), nullptr) << c.label;
+    EXPECT_TRUE(cap.contains("SamplePeak::SamplePeak(): Sample of")) << c.label;
+  }
+  // A sample of an ordinary size keeps its channels.
+  Sample &sample = make_sample(1, 4 * SamplePeak::BLOCK_LEN, 44100.0);
+  EXPECT_EQ(SamplePeak(sample).get_nbr_channels(), 1);
+}
+
 TEST_F(SamplePeakTest, UpperLevelsMergePairsWithTheLowestRankAndCopyAnOddLastBlock) {
   write_file(peak_path(), header_bytes() + entry_bytes(-10, 20, 2) + entry_bytes(-30, 5, 1) + entry_bytes(-7, 9, 2));
-  Sample sample(_guid, 1, 3 * 256, 44100.0);
+  Sample &sample = make_sample(1, 3 * 256, 44100.0);
   const SamplePeak peak(sample);
   EXPECT_EQ(level_entries(peak, 0),
             (std::vector<MinMaxComp>{{-10, 20, 2, 0}, {-30, 5, 1, 0}, {-7, 9, 2, 0}}));
@@ -225,7 +264,7 @@ TEST_F(SamplePeakTest, BadPeakFilesLeaveTheWaveformFlat) {
   for (const Case &c : cases) {
     write_file(peak_path(), c.bytes);
     kiv::test::LogCapture cap;
-    Sample sample(_guid, 1, 2 * 256, 44100.0);
+    Sample &sample = make_sample(1, 2 * 256, 44100.0);
     const SamplePeak peak(sample);
     for (int level = 0; level < SamplePeak::NBR_LEVELS; ++level) {
       EXPECT_TRUE(all_zero(level_entries(peak, level))) << c.label << " level " << level;
@@ -237,7 +276,7 @@ TEST_F(SamplePeakTest, BadPeakFilesLeaveTheWaveformFlat) {
   // are not rebuilt.
   write_file(peak_path(), header_bytes() + entry_bytes(-10, 20, 2));
   kiv::test::LogCapture cap;
-  Sample sample(_guid, 1, 2 * 256, 44100.0);
+  Sample &sample = make_sample(1, 2 * 256, 44100.0);
   const SamplePeak peak(sample);
   EXPECT_EQ(level_entries(peak, 0), (std::vector<MinMaxComp>{{-10, 20, 2, 0}, {0, 0, 0, 0}}));
   EXPECT_TRUE(all_zero(level_entries(peak, 1)));
@@ -247,7 +286,7 @@ TEST_F(SamplePeakTest, BadPeakFilesLeaveTheWaveformFlat) {
 TEST_F(SamplePeakTest, AnEmptySampleFolderGivesNoFileAndIsLogged) {
   SampleCachePaths::use_instance().set_sample_path("");
   kiv::test::LogCapture cap;
-  Sample sample(_guid, 1, 256, 44100.0);
+  Sample &sample = make_sample(1, 256, 44100.0);
   const SamplePeak peak(sample);
   EXPECT_TRUE(cap.contains("load(): empty path."));
   EXPECT_TRUE(peak.get_path().empty());
@@ -285,14 +324,14 @@ TEST_F(SamplePeakTest, SavingReplacesEntriesOfTheSameOrALowerRankOnly) {
   EXPECT_EQ(kiv::test::read_file(path), expected);
 
   // A sample peak built afterwards sees the file.
-  Sample sample(_guid, 2, LEN, 44100.0);
+  Sample &sample = make_sample(2, LEN, 44100.0);
   const SamplePeak peak(sample);
   EXPECT_EQ(level_entries(peak, 0)[2], (MinMaxComp{-40, 40, 2, 0}));
   EXPECT_EQ(level_entries(peak, 1)[2], (MinMaxComp{-90, 90, 0, 0}));
 }
 
 TEST_F(SamplePeakTest, MessagesApplyByRankAndRebuildTheCoveringUpperBlocks) {
-  Sample sample(_guid, 1, 1000, 44100.0);
+  Sample &sample = make_sample(1, 1000, 44100.0);
   SamplePeak peak(sample);
   peak.add_peak_data(make_data(0, 768, 1, 1, 3, 10));
   EXPECT_EQ(level_entries(peak, 0),
@@ -341,7 +380,7 @@ TEST_F(SamplePeakTest, HostileMessagesAreIgnoredByTheWaveformAndTheFile) {
       {"rank above 255", make_data(0, 256, 2, 256, 2, 5)},
       {"negative rank", make_data(0, 256, 2, -1, 2, 5)},
   };
-  Sample sample(_guid, 2, LEN, 44100.0);
+  Sample &sample = make_sample(2, LEN, 44100.0);
   SamplePeak peak(sample);
   SamplePeak::create_empty_if_needed(peak_path(), LEN, 2);
   const std::string before = kiv::test::read_file(peak_path());
@@ -396,15 +435,9 @@ TEST_F(SamplePeakTest, SavingGivesUpWhileAnotherWriterHoldsTheFile) {
 }
 
 TEST_F(SamplePeakTest, MessagesCrossAsTheirBinaryFormThroughTheSampleSignal) {
-  Sample sample(_guid, 2, 600, 44100.0);
+  Sample &sample = make_sample(2, 600, 44100.0);
   SamplePeak peak(sample);
-  std::vector<std::uint8_t> wire;
-  sample.set_signal_hook([&wire](int signal, const Sample::PeakDataSPtr &data_sptr) {
-    EXPECT_EQ(signal, 1);
-    wire.clear();
-    kiv::util::BinaryStreamOutput out(wire);
-    data_sptr->write(out);
-  });
+  _slot.clear();
 
   std::vector<float> frames(600 * 2);
   for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -417,7 +450,16 @@ TEST_F(SamplePeakTest, MessagesCrossAsTheirBinaryFormThroughTheSampleSignal) {
   data_ptr->_spl_pos = 0;
   data_ptr->_spl_len = 600;
   data_ptr->_comp_level = 2;
-  sample.signal_peak(Sample::PeakDataSPtr(data_ptr));
+  EXPECT_TRUE(sample.signal_peak(Sample::PeakDataSPtr(data_ptr)));
+
+  // Signal 1 of the sample, to every replica of the program.
+  const std::vector<kiv::tessor::model::test::SentSignal> signals = kiv::tessor::model::test::take_signals(_slot);
+  ASSERT_EQ(signals.size(), 1u);
+  EXPECT_EQ(signals[0]._ref, sample.get_ref());
+  EXPECT_EQ(signals[0]._type, 1u);
+  EXPECT_TRUE(signals[0]._local_flag);
+  EXPECT_FALSE(signals[0]._network_flag);
+  const std::vector<std::uint8_t> &wire = signals[0]._payload;
 
   // 4 + 6 * 2 + 4 + 8 + 8 + 4 bytes, big-endian.
   ASSERT_EQ(wire.size(), 40u);
