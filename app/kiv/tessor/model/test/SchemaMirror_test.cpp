@@ -1,14 +1,17 @@
 // The main program's and the engine's replicas of one program on one client
-// master (thread ids 0 and 1): both declare the same schema, so an object
+// master (thread ids 0 and 1), in one process or with the engine's in a
+// guest program over the pipe: both declare the same schema, so an object
 // inserted on one side is the same class on the other, and local signals
 // reach both.
 
+#include "GuestSignals.h"
 #include "ProgramRig.h"
 
 #include "kiv/tessor/model/SchemaObserver.h"
 #include "kiv/tessor/model/Track.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "test_support/RuntimeDir.h"
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +24,7 @@ namespace {
 using namespace kiv::tessor::model;
 using kiv::tessor::model::test::ProgramRig;
 using kiv::tessor::model::test::ServerRig;
+namespace mt = kiv::tessor::model::test;
 
 class InitGuiObserver : public SchemaObserver {
 public:
@@ -83,6 +87,34 @@ TEST(SchemaMirror, InitGuiReachesBothReplicas) {
   static InitGuiObserver idle;
   program.call(0, [&](kiv::vorl::DocumentClient &doc) { doc.bind(idle); });
   program.call(1, [&](kiv::vorl::DocumentClient &doc) { doc.bind(idle); });
+}
+
+TEST(SchemaMirror, ATrackInsertedOnEitherSideOfThePipeIsATrackOnTheOther) {
+  kiv::test::RuntimeDir runtime_dir;
+  ServerRig server;
+  ProgramRig program(server.get_port(), "alice", 1, KIV_TEST_HELPER_MODEL_GUEST);
+  ASSERT_TRUE(program.started());
+  ASSERT_TRUE(program.join());
+  const std::string track_class = "kiv.tessor.Track:" + std::to_string(kiv::vorl::ClassDescription<Track>::use().get_class_id());
+
+  // From the main replica to the guest.
+  program.session(0, [](Root &root) { mt::insert_track(root, "Main"); });
+  std::string report;
+  EXPECT_TRUE(kiv::test::wait_until([&] {
+    report = program.guest_report();
+    return report == "Main:" + track_class + "\n";
+  })) << report;
+
+  // From the guest to the main replica.
+  program.signal_all(mt::GuestSignal_INSERT_TRACK);
+  std::string main_tracks;
+  EXPECT_TRUE(kiv::test::wait_until([&] {
+    program.call(0, [&](kiv::vorl::DocumentClient &doc) {
+      main_tracks = mt::list_tracks(*dynamic_cast<Root *>(doc.get_root()));
+    });
+    return main_tracks == "Main:" + track_class + "\nEngine:" + track_class + "\n";
+  })) << main_tracks;
+  EXPECT_TRUE(kiv::test::wait_until([&] { return program.guest_report() == main_tracks; }));
 }
 
 } // namespace

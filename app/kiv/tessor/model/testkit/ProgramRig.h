@@ -5,6 +5,7 @@
 // thread with NORMAL slots of thread ids 0 (the main program's replica) and
 // up (the engine's replicas), as the programs hold them.
 
+#include "SlotTestKit.h"
 #include "TcpTestTransport.h"
 
 #include "kiv/task/test/LoopThread.h"
@@ -42,7 +43,19 @@ private:
 class ProgramRig {
 public:
   ProgramRig(std::uint16_t port, const std::string &user_name, int nbr_replicas = 1);
+  // With the engine's replica in a guest program behind a HOST slot of
+  // thread id nbr_replicas (model_guest: the XDG_RUNTIME_DIR of the pipe
+  // must be set, as kiv::test::RuntimeDir does). started() tells whether
+  // the guest came.
+  ProgramRig(std::uint16_t port, const std::string &user_name, int nbr_replicas, const std::string &guest_path);
   ~ProgramRig();
+
+  bool started() const { return _started_flag; }
+  // A document signal from replica 0, which every replica and the guest
+  // hear.
+  void signal_all(std::uint32_t type);
+  // The guest's answer to GuestSignal_REPORT; empty when none came.
+  std::string guest_report();
 
   // Connects and waits, bounded, until every replica holds the document.
   bool join();
@@ -58,6 +71,9 @@ private:
   kiv::vorl::SessionManagerMemory _session_manager;
   std::unique_ptr<kiv::vorl::DocumentClientMaster> _master;
   std::vector<std::unique_ptr<kiv::vorl::DocumentClientMasterSlot>> _slots;
+  std::unique_ptr<kiv::vorl::DocumentClientMasterSlot> _host;
+  std::unique_ptr<kiv::vorl::test::ChildProcess> _guest;
+  bool _started_flag = true;
 };
 
 } // namespace kiv::tessor::model::test
