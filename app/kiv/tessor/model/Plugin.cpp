@@ -39,6 +39,24 @@ void Plugin::ctor(kiv::vorl::Args &args) {
   _dsp_identifier.ctor(args);
 }
 
+const PluginInfo *Plugin::get_plugin_info_ptr() const {
+  if (_plugin_info_ptr == nullptr) {
+    if (const Root *root = get_ancestor_ptr<Root>()) {
+      const PluginInfoRepository &repository = root->use_plugin_info_repository();
+      const PluginInfoRepository::const_iterator it = repository.find(get_dsp_identifier());
+      if (it != repository.end()) {
+        _plugin_info_ptr = &*it;
+      }
+    }
+  }
+  return _plugin_info_ptr;
+}
+
+bool Plugin::has_note_index_param() const {
+  const PluginInfo *info_ptr = get_plugin_info_ptr();
+  return info_ptr != nullptr && info_ptr->get_note_index_ptr() != nullptr;
+}
+
 void Plugin::declare() {
   kiv::vorl::ClassDescription<Plugin> &cdm = kiv::vorl::ClassDescription<Plugin>::use();
   cdm.set_name("kiv.tessor.Plugin");

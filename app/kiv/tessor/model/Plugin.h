@@ -7,6 +7,7 @@
 #include "kiv/tessor/model/ParamConvInfo.h"
 #include "kiv/tessor/model/ParamDesc.h"
 #include "kiv/tessor/model/PatternClass.h"
+#include "kiv/tessor/model/PluginInfo.h"
 #include "kiv/tessor/model/PluginPinConf.h"
 #include "kiv/tessor/model/PluginScope.h"
 #include "kiv/tessor/model/Track.h"
@@ -118,6 +119,15 @@ public:
 
   std::string get_dsp_identifier() const { return _dsp_identifier.to_string(); }
   std::string get_display_name() const { return _display_name.to_string(); }
+  // The processor's description in the root's plug-in catalogue, kept once
+  // found (the catalogue's entries never move); null, and looked for again
+  // next time, while it is not catalogued.
+  const PluginInfo *get_plugin_info_ptr() const;
+  bool has_plugin_info() const { return get_plugin_info_ptr() != nullptr; }
+  // Only after has_plugin_info answered true.
+  const PluginInfo &get_plugin_info() const { return *get_plugin_info_ptr(); }
+  // The processor has a parameter of predefined use note index.
+  bool has_note_index_param() const;
   bool display_name_changed() const { return _display_name.did_data_change(); }
   void ext_set_display_name(const std::string &name) { _display_name.set(name); }
   // Undoable "Change Plugin Name".
@@ -289,6 +299,8 @@ public:
   void signal_save_preset();
 
 private:
+  mutable const PluginInfo *_plugin_info_ptr = nullptr;
+
   static const DspIdPresetsMap &use_factory_presets();
   static void init_factory_presets_comp(PresetList &list);
   static void init_factory_presets_eq(PresetList &list);

@@ -4,6 +4,7 @@
 #include "kiv/tessor/model/ClientAudioMidiData.h"
 #include "kiv/tessor/model/ClientData.h"
 #include "kiv/tessor/model/ConnectionRack.h"
+#include "kiv/tessor/model/PluginInfoRepository.h"
 #include "kiv/tessor/model/Rack.h"
 #include "kiv/tessor/model/RootRecords.h"
 #include "kiv/tessor/model/Sample.h"
@@ -216,7 +217,9 @@ public:
   void signal_open_preferences_dialog(PrefDialogTab tab);
   void signal_save_audio_config();
   void signal_rescan_vst();
-  // A plug-in known under a second identifier.
+  // The plug-ins the engine's scan found (sub-type ADD_NEW).
+  void signal_new_available_plugins(const std::list<PluginInfo> &infos);
+  // A plug-in known under a second identifier (sub-type ALIAS).
   void signal_plugin_alias(const std::string &id, const std::string &alias);
   void signal_open_inspector();
   void signal_create_done(std::int32_t tx_id);
@@ -252,6 +255,15 @@ public:
   static void get_signal_server_sign_data(std::list<SignData> &list, const kiv::vorl::DataMaster &data);
   static void get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data);
 
+  // The replica's plug-in catalogue (not in the document): the engine fills
+  // its own, the main program applies the engine's signal 5 to its own.
+  const PluginInfoRepository &use_plugin_info_repository() const { return _plugin_info_repository; }
+  void process_new_available_plugins(const kiv::vorl::DataMaster &data) { _plugin_info_repository.process(data); }
+  void add_new_available_plugin(const PluginInfo &info) { _plugin_info_repository.add_new_available_plugin(info); }
+  void add_plugin_alias(const std::string &id, const std::string &alias) {
+    _plugin_info_repository.add_plugin_alias(id, alias);
+  }
+
   kiv::vorl::Collection<ClientData> _client_data_coll;
   kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;
   kiv::vorl::Collection<Tempo> _tempo_coll;
@@ -279,6 +291,7 @@ private:
   kiv::vorl::Scribe _scribe;
   bool _silt_need_update_flag = true;
   kiv::lurn::SeqInfoLinearTime _silt;
+  PluginInfoRepository _plugin_info_repository;
 };
 
 } // namespace kiv::tessor::model

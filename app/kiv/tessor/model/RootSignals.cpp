@@ -61,11 +61,15 @@ void Root::signal_open_preferences_dialog(PrefDialogTab tab) {
 void Root::signal_save_audio_config() { send_local(Signal_SAVE_AUDIO_CONFIG, BytesSptr()); }
 void Root::signal_rescan_vst() { send_local(Signal_RESCAN_VST, BytesSptr()); }
 
+void Root::signal_new_available_plugins(const std::list<PluginInfo> &infos) {
+  send_local(Signal_NEW_AVAILABLE_PLUGINS, make_payload([&](auto &out) {
+               PluginInfoRepository::prepare_signal_new_available_plugins(out, infos);
+             }));
+}
+
 void Root::signal_plugin_alias(const std::string &id, const std::string &alias) {
   send_local(Signal_NEW_AVAILABLE_PLUGINS, make_payload([&](auto &out) {
-               out.write(static_cast<std::uint8_t>(SignalSub_ALIAS));
-               out.write(id);
-               out.write(alias);
+               PluginInfoRepository::prepare_signal_plugin_alias(out, id, alias);
              }));
 }
 
