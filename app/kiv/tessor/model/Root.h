@@ -253,6 +253,12 @@ public:
   // Decoders of received payloads: they append what they read; a short or
   // lying payload yields what was whole before it.
   static void get_signal_server_sign_data(std::list<SignData> &list, const kiv::vorl::DataMaster &data);
+  // The answer to 1003, read into list.
+  static void get_signal_server_list_snapshot(SnapshotDataList &list, const kiv::vorl::DataMaster &data);
+  // The answer to 1004: a text, then a byte block that replaces screenshot
+  // (left empty when the block is cut short).
+  static void get_signal_server_preview_snapshot(std::string &timestamp, std::vector<std::uint8_t> &screenshot,
+                                                 const kiv::vorl::DataMaster &data);
   static void get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data);
 
   // The replica's plug-in catalogue (not in the document): the engine fills

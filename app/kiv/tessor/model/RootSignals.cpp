@@ -175,6 +175,25 @@ void Root::get_signal_server_sign_data(std::list<SignData> &list, const kiv::vor
   }
 }
 
+void Root::get_signal_server_list_snapshot(SnapshotDataList &list, const kiv::vorl::DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  list.read(in);
+}
+
+void Root::get_signal_server_preview_snapshot(std::string &timestamp, std::vector<std::uint8_t> &screenshot,
+                                              const kiv::vorl::DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  if (in.read(timestamp) != 0) {
+    return;
+  }
+  screenshot.clear();
+  std::uint32_t size = 0;
+  const std::uint8_t *bytes_ptr = nullptr;
+  if (in.read(size) == 0 && in.read(bytes_ptr, size) == 0) {
+    screenshot.assign(bytes_ptr, bytes_ptr + size);
+  }
+}
+
 void Root::get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data) {
   kiv::util::BinaryStreamInput in(data.data(), data.size());
   info.read(in);
