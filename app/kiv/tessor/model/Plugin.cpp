@@ -52,6 +52,20 @@ const PluginInfo *Plugin::get_plugin_info_ptr() const {
   return _plugin_info_ptr;
 }
 
+bool Plugin::operator<(const Plugin &other) const {
+  if (Root *root = get_ancestor_ptr<Root>()) {
+    if (const ClientData *client_data = root->use_self_client_data()) {
+      const Selection &selection = client_data->use_selection_plugin_rack();
+      const bool this_flag = selection.contains(*this);
+      const bool other_flag = selection.contains(other);
+      if (this_flag != other_flag) {
+        return other_flag;
+      }
+    }
+  }
+  return get_ref() < other.get_ref();
+}
+
 bool Plugin::has_note_index_param() const {
   const PluginInfo *info_ptr = get_plugin_info_ptr();
   return info_ptr != nullptr && info_ptr->get_note_index_ptr() != nullptr;

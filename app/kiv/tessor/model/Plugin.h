@@ -128,6 +128,9 @@ public:
   const PluginInfo &get_plugin_info() const { return *get_plugin_info_ptr(); }
   // The processor has a parameter of predefined use note index.
   bool has_note_index_param() const;
+  // Plug-ins outside the local user's plug-in rack selection before those
+  // in it; otherwise (also without client data) by reference.
+  bool operator<(const Plugin &other) const;
   bool display_name_changed() const { return _display_name.did_data_change(); }
   void ext_set_display_name(const std::string &name) { _display_name.set(name); }
   // Undoable "Change Plugin Name".

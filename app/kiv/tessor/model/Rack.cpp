@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/Rack.h"
 
+#include "kiv/tessor/model/Root.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/DocumentBase.h"
@@ -27,6 +28,20 @@ void Rack::declare() {
   cdm.push_var_desc(&Rack::_position_y, "_position_y");
   cdm.push_var_desc(&Rack::_client_data_coll, "_client_data_coll");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+bool Rack::operator<(const Rack &other) const {
+  if (Root *root = get_ancestor_ptr<Root>()) {
+    if (const ClientData *client_data = root->use_self_client_data()) {
+      const Selection &selection = client_data->use_selection_plugin_rack();
+      const bool this_flag = selection.contains(*this);
+      const bool other_flag = selection.contains(other);
+      if (this_flag != other_flag) {
+        return other_flag;
+      }
+    }
+  }
+  return get_ref() < other.get_ref();
 }
 
 ClientRackData *Rack::use_self_client_data() const {

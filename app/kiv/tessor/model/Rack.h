@@ -32,6 +32,9 @@ public:
 
   // The local user's record, or null; cached by reference.
   ClientRackData *use_self_client_data() const;
+  // Racks outside the local user's plug-in rack selection before those in
+  // it; otherwise (also without client data) by reference.
+  bool operator<(const Rack &other) const;
   // Shown shrunk for the local user, and the scale of its tracks then.
   bool is_shrink() const;
   double get_shrink_factor() const;

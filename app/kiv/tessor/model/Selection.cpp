@@ -7,6 +7,16 @@ namespace kiv::tessor::model {
 
 Selection::Selection(kiv::vorl::DocumentBase &document) : kiv::vorl::Object(document), _coll(document) {}
 
+bool Selection::contains(const kiv::vorl::Object &object, kiv::vorl::FindMask mask) const {
+  for (auto it = _coll.begin(mask); it != _coll.end(mask); ++it) {
+    const kiv::vorl::Object *selected_ptr = it->_object_ref;
+    if (selected_ptr == &object) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void Selection::declare() {
   kiv::vorl::ClassDescription<Selection> &cdm = kiv::vorl::ClassDescription<Selection>::use();
   cdm.set_name("kiv.tessor.Selection");

@@ -22,6 +22,10 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  // Some element the mask admits resolves to exactly object; elements that
+  // resolve to nothing are passed over.
+  bool contains(const kiv::vorl::Object &object, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) const;
+
   kiv::vorl::Collection<ObjectRef> _coll;
 };
 

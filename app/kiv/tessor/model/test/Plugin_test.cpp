@@ -391,3 +391,70 @@ TEST(PluginTracks, AnotherUsersPrivateTrackIsNotCountedNorShown) {
 }
 
 } // namespace
+
+namespace {
+
+// Two racks of one plug-in each, the first made first (smaller reference).
+struct TwoRacks {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  Rack *racks[2] = {nullptr, nullptr};
+  Plugin *plugins[2] = {nullptr, nullptr};
+
+  explicit TwoRacks(bool client_data_flag) {
+    client.session([&](Root &root) {
+      if (client_data_flag) {
+        root.ext_add_client_data();
+      }
+      for (int i = 0; i < 2; ++i) {
+        Args none;
+        racks[i] = &*root._rack_arr.insert(root._rack_arr.end(), none);
+        Args plugin_args;
+        plugin_args.push(std::string("p")).push(std::string("Dranvek#Genkiv.Squell.dsp"));
+        plugins[i] = &*racks[i]->_plugin_arr.insert(racks[i]->_plugin_arr.end(), plugin_args);
+      }
+    });
+  }
+  // Puts object in the local user's plug-in rack selection.
+  void select(const kiv::vorl::Object &object) {
+    client.session([&](Root &root) {
+      Args args;
+      args.push(object);
+      root.use_self_client_data()->use_selection_plugin_rack()._coll.insert(args);
+    });
+  }
+};
+
+TEST(PluginOrder, PluginsAndRacksInTheLocalSelectionComeLastElseByReference) {
+  TwoRacks doc(true);
+  ASSERT_LT(doc.plugins[0]->get_ref(), doc.plugins[1]->get_ref());
+  ASSERT_LT(doc.racks[0]->get_ref(), doc.racks[1]->get_ref());
+  // Neither selected: by reference.
+  EXPECT_TRUE(*doc.plugins[0] < *doc.plugins[1]);
+  EXPECT_FALSE(*doc.plugins[1] < *doc.plugins[0]);
+  EXPECT_TRUE(*doc.racks[0] < *doc.racks[1]);
+  // The first selected: it goes last.
+  doc.select(*doc.plugins[0]);
+  doc.select(*doc.racks[0]);
+  EXPECT_FALSE(*doc.plugins[0] < *doc.plugins[1]);
+  EXPECT_TRUE(*doc.plugins[1] < *doc.plugins[0]);
+  EXPECT_FALSE(*doc.racks[0] < *doc.racks[1]);
+  EXPECT_TRUE(*doc.racks[1] < *doc.racks[0]);
+  EXPECT_FALSE(*doc.plugins[0] < *doc.plugins[0]);
+  // Both selected: by reference again.
+  doc.select(*doc.plugins[1]);
+  doc.select(*doc.racks[1]);
+  EXPECT_TRUE(*doc.plugins[0] < *doc.plugins[1]);
+  EXPECT_TRUE(*doc.racks[0] < *doc.racks[1]);
+}
+
+TEST(PluginOrder, WithoutClientDataPluginsAndRacksOrderByReference) {
+  TwoRacks doc(false);
+  ASSERT_EQ(doc.client.use_root().use_self_client_data(), nullptr);
+  EXPECT_TRUE(*doc.plugins[0] < *doc.plugins[1]);
+  EXPECT_FALSE(*doc.plugins[1] < *doc.plugins[0]);
+  EXPECT_TRUE(*doc.racks[0] < *doc.racks[1]);
+  EXPECT_FALSE(*doc.racks[1] < *doc.racks[0]);
+}
+
+} // namespace
