@@ -114,10 +114,7 @@ public:
     PrefDialogTab_DISPLAY = 4,
   };
   // Sub-type of the catalogue signal, its first byte.
-  enum SignalSub : std::uint8_t {
-    SignalSub_ADD_NEW = 0,
-    SignalSub_ALIAS = 1,
-  };
+  using SignalSub = PluginInfoRepository::SignalSub;
 
   explicit Root(kiv::vorl::DocumentBase &document);
   ~Root() override;

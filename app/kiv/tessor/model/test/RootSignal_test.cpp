@@ -66,6 +66,7 @@ TEST(RootSignal, LocalSignalsCarryTheirNumberAndPayloadToEveryReplica) {
       {"init gui", [&] { root.signal_init_gui(); }, 0, {}},
       {"preferences", [&] { root.signal_open_preferences_dialog(Root::PrefDialogTab_DISPLAY); }, 2, {0x04}},
       {"alias", [&] { root.signal_plugin_alias("a", "b"); }, 5, {1, 0, 0, 0, 1, 'a', 0, 0, 0, 1, 'b'}},
+      {"no new plug-ins", [&] { root.signal_new_available_plugins({}); }, 5, {0, 0, 0, 0, 0}},
       {"create done", [&] { root.signal_create_done(-2); }, 11, {0xFF, 0xFF, 0xFF, 0xFE}},
       {"show guest", [&] { root.signal_show_guest(true); }, 22, {1}},
       {"loading", [&] { root.signal_plugin_loading("x", 2, 3); }, 25, {0, 0, 0, 1, 'x', 0, 0, 0, 2, 0, 0, 0, 3}},
