@@ -62,11 +62,17 @@ TEST(BlockDeflater, OneZlibStreamThatInflatesToTheInputForEverySize) {
     EXPECT_EQ(z[1], 0x9C);
     EXPECT_EQ(inflate_all(z, len), in);
     if (len > block) {
-      // Each block looks back into the one before: close to one plain deflate.
+      // Each block looks back into the one before: close to one pass over
+      // the whole text at the same level.
+      BlockDeflater::set_thread_limit(1);
+      const Bytes one_pass = deflate_blocks(in, 7);
+      BlockDeflater::set_thread_limit(0);
+      EXPECT_LT(z.size(), one_pass.size() + one_pass.size() / 50 + 64);
+      // The fast level stays within a quarter over zlib's default.
       Bytes plain(compressBound(static_cast<uLong>(len)));
       uLongf plain_len = static_cast<uLongf>(plain.size());
       ASSERT_EQ(compress2(plain.data(), &plain_len, in.data(), static_cast<uLong>(len), Z_DEFAULT_COMPRESSION), Z_OK);
-      EXPECT_LT(z.size(), plain_len + plain_len / 50 + 64);
+      EXPECT_LT(z.size(), plain_len + plain_len / 4);
     }
   }
 }
