@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,25 @@ TEST(DllScanner, EntriesOthersMayWriteAreSkippedWithALogLine) {
   EXPECT_EQ(names_below(scan, dir.path()), (std::set<std::string>{"good.so"}));
   EXPECT_TRUE(log.contains("ctor(): Skipping \"" + dir / "open.so\""));
   EXPECT_TRUE(log.contains("ctor(): Skipping \"" + dir / "open_dir\""));
+}
+
+TEST(DllScanner, EntriesAnotherUserOwnsAreSkipped) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "only root can give a file to another user";
+  }
+  kiv::test::TempDir dir;
+  put(dir / "mine.so");
+  put(dir / "theirs.so");
+  std::filesystem::create_directory(dir / "their_dir");
+  put(dir / "their_dir/inside.so");
+  ASSERT_EQ(::chown((dir / "theirs.so").c_str(), 4242, 4242), 0);
+  ASSERT_EQ(::chown((dir / "their_dir").c_str(), 4242, 4242), 0);
+  const auto base = FileRefFactory::from_utf8_path(dir.path());
+  kiv::test::LogCapture log;
+  const DllScanner scan(*base, "");
+  EXPECT_EQ(names_below(scan, dir.path()), (std::set<std::string>{"mine.so"}));
+  EXPECT_TRUE(log.contains("ctor(): Skipping \"" + dir / "theirs.so\""));
+  EXPECT_TRUE(log.contains("ctor(): Skipping \"" + dir / "their_dir\""));
 }
 
 TEST(DllScanner, OnlyThePluginOfAScannedFolderLoadsAnswersAndUnloads) {

@@ -256,6 +256,21 @@ TEST_F(BlobFileTest, WrongHandleStatesAreRefused) {
   EXPECT_FALSE(unbound.is_open());
 }
 
+TEST_F(BlobFileTest, ABlobStoredByAnotherProcessStaysAsItIs) {
+  const Bytes data = some_bytes(40, 7);
+  const Hash h = digest(data);
+  BlobFileHnd hnd;
+  ASSERT_EQ(hnd.create(*_mgr), 0);
+  ASSERT_EQ(hnd.write_block(data.data(), 0, 40), 0);
+  const std::string path = blob_path(h);
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "theirs";
+  EXPECT_EQ(hnd.commit_creation_with_check(h.data()), Err_BLOB_ALREADY_EXISTS);
+  EXPECT_EQ(kiv::test::read_file(path), "theirs");
+  EXPECT_TRUE(hnd.can_be_written());
+  EXPECT_EQ(hnd.dispose(), 0);
+}
+
 TEST_F(BlobFileTest, TheDigestOfAnEmptyGhostIsThatOfNoBytes) {
   BlobFileHnd hnd;
   ASSERT_EQ(hnd.create(*_mgr), 0);
