@@ -12,9 +12,10 @@ namespace {
 
 enum class Entry { skip, file, folder };
 
-// What the walk may do with path: lstat, so that a link is never taken for a
-// folder; a link to a file is judged by the file it names.
-Entry classify(const std::string &path) {
+// What the walk may do with path: lstat, so that a link met on the way is
+// never taken for a folder; a link to a file is judged by the file it names.
+// The configured folder itself may be a link (base_flag).
+Entry classify(const std::string &path, bool base_flag) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     return Entry::skip;
@@ -29,7 +30,7 @@ Entry classify(const std::string &path) {
     return Entry::skip;
   }
   if (S_ISDIR(st.st_mode)) {
-    return link_flag ? Entry::skip : Entry::folder;
+    return link_flag && !base_flag ? Entry::skip : Entry::folder;
   }
   return Entry::file;
 }
@@ -40,7 +41,7 @@ DllScanner::DllScanner(const kiv::sys::FileRef &folder, const std::string &patte
   const std::string ext = pattern.empty() ? std::string(".") + kiv::sys::DynLib::get_file_extension() : pattern;
   const std::string base_path = folder.to_utf8_path();
   KIV_LOG(kiv::odbg::Debugger::Level_INFO, "ctor(): Scanning for '%1%' in %2%", ext.c_str(), base_path.c_str());
-  if (classify(base_path) == Entry::folder) {
+  if (classify(base_path, true) == Entry::folder) {
     scan(folder, ext);
   }
   KIV_LOG(kiv::odbg::Debugger::Level_INFO, "ctor(): Found %1% matching files",
@@ -57,7 +58,7 @@ void DllScanner::scan(const kiv::sys::FileRef &folder, const std::string &ext) {
     } catch (const std::exception &) {
       continue; // gone meanwhile
     }
-    const Entry kind = classify(path);
+    const Entry kind = classify(path, false);
     if (kind == Entry::skip) {
       continue;
     }

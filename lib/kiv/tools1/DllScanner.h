@@ -10,8 +10,8 @@ namespace kiv::tools1 {
 // Lists, once at construction, the library files below a folder: every entry
 // whose name ends in the pattern (".so" when the pattern is empty), depth
 // first in listing order. A matching entry is listed even when it is a
-// folder, and is then not entered. Only the given folder is walked: links to
-// folders are not followed, and an entry that another user (root aside) owns
+// folder, and is then not entered. Only the given folder is walked (it may
+// itself be a link): links to folders found in it are not followed, and an entry that another user (root aside) owns
 // or that others may write is skipped with a log line. The listing's
 // run-time errors reach the caller.
 class DllScanner {

@@ -80,6 +80,16 @@ TEST(DllScanner, WalksDepthFirstListsAFolderNamedLikeALibraryAndFollowsNoFolderL
   EXPECT_EQ(*(deep + 1), dir / "sub/deeper/deepest.so");
 }
 
+TEST(DllScanner, TheConfiguredFolderMayItselfBeALink) {
+  kiv::test::TempDir dir;
+  std::filesystem::create_directory(dir / "real");
+  put(dir / "real/plugin.so");
+  std::filesystem::create_directory_symlink(dir / "real", dir / "configured");
+  const auto base = FileRefFactory::from_utf8_path(dir / "configured");
+  const DllScanner scan(*base, "");
+  EXPECT_EQ(names_below(scan, dir / "configured"), (std::set<std::string>{"plugin.so"}));
+}
+
 TEST(DllScanner, APatternSelectsByTheNameTail) {
   kiv::test::TempDir dir;
   make_tree(dir);
