@@ -27,6 +27,8 @@ enum Err : int {
   Err_CANNOT_CONVERT_DATE_TO_TICKS = -2982,     // calendar fields out of range
   Err_CANNOT_CONVERT_LOCAL_DATE_TO_UTC = -2981,
   Err_INVALID_PATH = -2978,
+  Err_CANNOT_LOAD_LIBRARY = -2965,        // also a file that is not an x86-64 ELF library
+  Err_FUNCTION_MISSING_FROM_LIBRARY = -2964,
   Err_CANNOT_KILL_PROCESS = -2947,
   Err_CANNOT_SAVE_LINK = -2949,
   Err_CANNOT_SET_LINK_PARAM = -2950,
