@@ -3,6 +3,7 @@
 #include "kiv/mem/mmgr/MemZone.h"
 #include "kiv/mem/mmgr/Vector.h"
 
+#include "test_support/AllocCounter.h"
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +322,25 @@ TEST(MemZoneMgr, ZonesThatCannotBeHadAreRefused) {
   EXPECT_EQ(-1, mgr.add_memory(INT32_MAX)); // the total would pass 32 bits
   EXPECT_THROW(mgr.add_memory_throw(0), std::bad_alloc);
   EXPECT_THROW(MemMgr(-1), std::bad_alloc);
+}
+
+TEST(MemZoneMgr, AfterStartUpAllocatingAndFreeingMakeNoHeapCall) {
+  MemMgr mgr(MIB);
+  ASSERT_EQ(0, mgr.add_memory(64 * 1024));
+  std::vector<void *> live(100, nullptr);
+  std::mt19937 rnd(5);
+  kiv::test::AllocCounter counter;
+  for (int step = 0; step < 10000; ++step) {
+    void *&slot = live[rnd() % live.size()];
+    mgr.deallocate_bytes(slot);
+    slot = mgr.allocate_bytes(std::int32_t(16 + rnd() % 241));
+    ASSERT_NE(nullptr, slot);
+  }
+  for (void *&slot : live) {
+    mgr.deallocate_bytes(slot);
+  }
+  EXPECT_EQ(0, counter.stop());
+  EXPECT_EQ(0, mgr.get_allocated_mem());
 }
 
 // The landed users of the interface, on zones.
