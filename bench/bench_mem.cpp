@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,7 +111,9 @@ void BM_mem_zone_mgr_vs_malloc(benchmark::State &state) {
   } else if (heap_peak != 0) {
     state.SkipWithError("the zone manager used the heap after start-up");
   } else if (ratio > 10.0) {
-    state.SkipWithError("the zone manager is more than 10 times slower than malloc/free");
+    static std::string msg;
+    msg = "the zone manager is " + std::to_string(ratio) + " times slower than malloc/free (at most 10)";
+    state.SkipWithError(msg.c_str());
   }
   state.SetItemsProcessed(state.iterations() * NBR_STEPS);
 }
@@ -189,7 +192,9 @@ void BM_mem_bit_field_search_vs_linear(benchmark::State &state) {
   if (!ok_flag) {
     state.SkipWithError("the searches did not find the set elements in order");
   } else if (speed_up < 10.0) {
-    state.SkipWithError("the sparse search is not 10 times faster than the linear scan");
+    static std::string msg;
+    msg = "the sparse search is only " + std::to_string(speed_up) + " times faster than the linear scan (at least 10)";
+    state.SkipWithError(msg.c_str());
   }
   state.SetItemsProcessed(state.iterations() * ROUNDS * std::int64_t(set_list.size()));
 }

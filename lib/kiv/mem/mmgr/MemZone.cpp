@@ -14,6 +14,8 @@ constexpr std::ptrdiff_t OFS_PREV = -16;
 constexpr std::ptrdiff_t OFS_LEN = -12;
 constexpr std::ptrdiff_t OFS_STATE = -8;
 constexpr std::ptrdiff_t OFS_GUARD = -4;
+constexpr std::ptrdiff_t OFS_NEXT_FREE = 0; // in a free block's data
+constexpr std::ptrdiff_t OFS_PREV_FREE = 4;
 constexpr std::int64_t BLOCK_OVERHEAD = 24; // guard after the data + next header
 constexpr std::int64_t MIN_ZONE_SPAN = 32;  // first to end block
 constexpr std::uint8_t GUARD_BYTE = 0xCC;
@@ -43,6 +45,7 @@ bool is_guard_ok(const char *ptr) {
 
 int MemZone::set_size(std::int32_t size) {
   _mem_ptr.reset();
+  _free_head_ptr = nullptr;
   _first_ptr = nullptr;
   _end_ptr = nullptr;
   _size = size;
@@ -72,6 +75,9 @@ int MemZone::set_size(std::int32_t size) {
   set_prev(_end_ptr, _first_ptr);
   set_len(_end_ptr, 0);
   set_used(_end_ptr, false);
+  set_next_free(_first_ptr, nullptr);
+  set_prev_free(_first_ptr, nullptr);
+  _free_head_ptr = _first_ptr;
   return 0;
 }
 
@@ -84,17 +90,16 @@ void *MemZone::allocate(std::int32_t len) {
   if (!is_valid() || len <= 0) {
     return nullptr;
   }
-  char *blk_ptr = _first_ptr;
-  while (blk_ptr != _end_ptr && (is_used(blk_ptr) || get_len(blk_ptr) < len)) {
-    blk_ptr = get_next(blk_ptr);
+  // The free list runs in address order: its first fit is the zone's first fit.
+  char *blk_ptr = _free_head_ptr;
+  while (blk_ptr != nullptr && get_len(blk_ptr) < len) {
+    blk_ptr = get_next_free(blk_ptr);
   }
-  if (blk_ptr == _end_ptr) {
+  if (blk_ptr == nullptr) {
     return nullptr;
   }
 
   char *const next_ptr = get_next(blk_ptr);
-  set_used(blk_ptr, true);
-  set_len(blk_ptr, len);
   // A free block fitting exactly ends where the next one starts, so R <= next.
   char *const rest_ptr = blk_ptr + round_up_16(std::uintptr_t(len) + BLOCK_OVERHEAD);
   if (next_ptr == _end_ptr || is_used(next_ptr)) {
@@ -106,17 +111,27 @@ void *MemZone::allocate(std::int32_t len) {
       set_used(rest_ptr, false);
       set_prev(next_ptr, rest_ptr);
       set_next(blk_ptr, rest_ptr);
+      free_list_replace(blk_ptr, rest_ptr);
+    } else {
+      free_list_remove(blk_ptr);
     }
   } else {
-    // The rest and the free block after it become one free block.
+    // The rest and the free block after it become one free block, which
+    // takes the place of both in the free list. R may overlap the next
+    // block's header: read it first.
     char *const after_ptr = get_next(next_ptr);
+    char *const prev_free_ptr = get_prev_free(blk_ptr);
+    char *const next_free_ptr = get_next_free(next_ptr);
     set_next(rest_ptr, after_ptr);
     set_prev(rest_ptr, blk_ptr);
     set_len(rest_ptr, (after_ptr - rest_ptr) - BLOCK_OVERHEAD);
     set_used(rest_ptr, false);
     set_prev(after_ptr, rest_ptr);
     set_next(blk_ptr, rest_ptr);
+    free_list_link(prev_free_ptr, rest_ptr, next_free_ptr);
   }
+  set_used(blk_ptr, true);
+  set_len(blk_ptr, len);
   _allocated += len;
   return blk_ptr;
 }
@@ -128,14 +143,28 @@ void MemZone::deallocate(void *data_ptr) {
     return;
   }
   _allocated -= get_len(blk_ptr);
-  set_used(blk_ptr, false);
 
   char *const prev_ptr = get_prev(blk_ptr);
-  char *const start_ptr = (prev_ptr != nullptr && !is_used(prev_ptr)) ? prev_ptr : blk_ptr;
-  char *end_ptr = get_next(blk_ptr);
-  if (end_ptr != _end_ptr && !is_used(end_ptr)) {
-    end_ptr = get_next(end_ptr);
+  char *const next_ptr = get_next(blk_ptr);
+  const bool prev_free_flag = (prev_ptr != nullptr && !is_used(prev_ptr));
+  const bool next_free_flag = (next_ptr != _end_ptr && !is_used(next_ptr));
+  set_used(blk_ptr, false);
+
+  if (prev_free_flag && next_free_flag) {
+    free_list_remove(next_ptr); // the previous block takes in both
+  } else if (next_free_flag) {
+    free_list_replace(next_ptr, blk_ptr);
+  } else if (!prev_free_flag) {
+    char *pred_ptr = prev_ptr;
+    while (pred_ptr != nullptr && is_used(pred_ptr)) {
+      pred_ptr = get_prev(pred_ptr);
+    }
+    char *const succ_ptr = (pred_ptr != nullptr) ? get_next_free(pred_ptr) : _free_head_ptr;
+    free_list_link(pred_ptr, blk_ptr, succ_ptr);
   }
+
+  char *const start_ptr = prev_free_flag ? prev_ptr : blk_ptr;
+  char *const end_ptr = next_free_flag ? get_next(next_ptr) : next_ptr;
   set_next(start_ptr, end_ptr);
   set_prev(end_ptr, start_ptr);
   set_len(start_ptr, (end_ptr - start_ptr) - BLOCK_OVERHEAD);
@@ -192,6 +221,51 @@ void MemZone::set_used(char *data_ptr, bool used_flag) {
   data_ptr[OFS_STATE + 1] = 0;
   data_ptr[OFS_STATE + 2] = 0;
   data_ptr[OFS_STATE + 3] = 0;
+}
+
+char *MemZone::get_next_free(const char *data_ptr) const { return link_to_ptr(read_u32(data_ptr + OFS_NEXT_FREE)); }
+
+char *MemZone::get_prev_free(const char *data_ptr) const { return link_to_ptr(read_u32(data_ptr + OFS_PREV_FREE)); }
+
+void MemZone::set_next_free(char *data_ptr, const char *next_ptr) {
+  write_u32(data_ptr + OFS_NEXT_FREE, ptr_to_link(next_ptr));
+}
+
+void MemZone::set_prev_free(char *data_ptr, const char *prev_ptr) {
+  write_u32(data_ptr + OFS_PREV_FREE, ptr_to_link(prev_ptr));
+}
+
+// Puts blk_ptr between two free blocks (either may be none: the ends).
+void MemZone::free_list_link(char *prev_free_ptr, char *blk_ptr, char *next_free_ptr) {
+  set_prev_free(blk_ptr, prev_free_ptr);
+  set_next_free(blk_ptr, next_free_ptr);
+  if (prev_free_ptr != nullptr) {
+    set_next_free(prev_free_ptr, blk_ptr);
+  } else {
+    _free_head_ptr = blk_ptr;
+  }
+  if (next_free_ptr != nullptr) {
+    set_prev_free(next_free_ptr, blk_ptr);
+  }
+}
+
+void MemZone::free_list_remove(char *blk_ptr) {
+  char *const prev_free_ptr = get_prev_free(blk_ptr);
+  char *const next_free_ptr = get_next_free(blk_ptr);
+  if (prev_free_ptr != nullptr) {
+    set_next_free(prev_free_ptr, next_free_ptr);
+  } else {
+    _free_head_ptr = next_free_ptr;
+  }
+  if (next_free_ptr != nullptr) {
+    set_prev_free(next_free_ptr, prev_free_ptr);
+  }
+}
+
+void MemZone::free_list_replace(char *old_ptr, char *new_ptr) {
+  char *const prev_free_ptr = get_prev_free(old_ptr);
+  char *const next_free_ptr = get_next_free(old_ptr);
+  free_list_link(prev_free_ptr, new_ptr, next_free_ptr);
 }
 
 // A 16-byte aligned address from the first block up to (end_ok) the end block.

@@ -16,6 +16,10 @@
 //
 // A block thus takes its length plus 24 bytes up to the next block's data,
 // rounded up to 16. The end block is a free sentinel of length 0.
+//
+// The first 8 bytes of a free block's data link the free blocks in address
+// order (next, previous; offsets as above), so that the first-fit walk skips
+// used blocks. A free block's length is at least 8.
 
 #include <cstdint>
 #include <memory>
@@ -79,10 +83,18 @@ private:
   static void set_len(char *data_ptr, std::int64_t len);
   static bool is_used(const char *data_ptr);
   static void set_used(char *data_ptr, bool used_flag);
+  char *get_next_free(const char *data_ptr) const;
+  char *get_prev_free(const char *data_ptr) const;
+  void set_next_free(char *data_ptr, const char *next_ptr);
+  void set_prev_free(char *data_ptr, const char *prev_ptr);
+  void free_list_link(char *prev_free_ptr, char *blk_ptr, char *next_free_ptr);
+  void free_list_remove(char *blk_ptr);
+  void free_list_replace(char *old_ptr, char *new_ptr);
   bool is_aligned_block_in_zone(const char *ptr, bool end_ok) const;
   bool is_used_block(const char *data_ptr) const;
 
   std::unique_ptr<char[]> _mem_ptr;
+  char *_free_head_ptr = nullptr; // lowest free block
   char *_first_ptr = nullptr;
   char *_end_ptr = nullptr;
   std::int32_t _size = 0;

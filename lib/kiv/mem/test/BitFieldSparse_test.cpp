@@ -124,7 +124,8 @@ TEST(BitFieldSparse, CopiesAreIndependent) {
   EXPECT_GT(0, bf.get_next_bit_set_from(0, -1));
   bf = copy;
   EXPECT_EQ(200, bf.get_next_bit_set_from(101, -1));
-  bf = bf;
+  const BitFieldSparse &same = bf;
+  bf = same;
   EXPECT_EQ(100, bf.get_next_bit_set_from(0, -1));
 }
 

@@ -47,7 +47,8 @@ TEST(DynArray, CopyArrayTakesAtMostTheBlockLength) {
   EXPECT_EQ(1, arr[0]);
   arr = copy;
   EXPECT_EQ(9, arr[0]);
-  arr = arr;
+  const DynArray<int> &same = arr;
+  arr = same;
   EXPECT_EQ(3, arr.size());
 }
 

@@ -144,18 +144,33 @@ TEST(MemZone, FreeingEverythingGivesBackTheFirstBlockAsAfterSetSize) {
   EXPECT_EQ(2u, walk(zone).size());
 }
 
-// Random allocations and frees against a map of the live blocks: contents
-// survive, blocks never overlap, links always agree.
+// The block a first-fit walk over every block picks for len, or null.
+const void *first_fit(const MemZone &zone, std::int32_t len) {
+  for (const void *blk_ptr = zone.get_first_block(); blk_ptr != zone.get_end_block();
+       blk_ptr = zone.get_block_info(blk_ptr).next_ptr) {
+    const MemZone::BlockInfo info = zone.get_block_info(blk_ptr);
+    if (!info.used_flag && info.len >= len) {
+      return blk_ptr;
+    }
+  }
+  return nullptr;
+}
+
+// Random allocations and frees against a map of the live blocks: each
+// allocation is the first fit, contents survive, blocks never overlap, links
+// always agree.
 TEST(MemZone, RandomUseKeepsLinksAndContents) {
   MemZone zone;
   ASSERT_EQ(0, zone.set_size(256 * 1024));
   std::mt19937 rnd(11);
   std::map<char *, std::int32_t> live;
   std::int64_t expected_allocated = 0;
-  for (int step = 0; step < 4000; ++step) {
-    if (live.empty() || rnd() % 3 != 0) {
+  for (int step = 0; step < 6000; ++step) {
+    if (live.empty() || rnd() % 5 < 3) {
       const auto len = std::int32_t(1 + rnd() % 2000);
+      const void *const expected_ptr = first_fit(zone, len);
       char *const ptr = static_cast<char *>(zone.allocate(len));
+      ASSERT_EQ(expected_ptr, ptr) << "step " << step;
       if (ptr != nullptr) {
         std::memset(ptr, int(reinterpret_cast<std::uintptr_t>(ptr) >> 4), std::size_t(len));
         live[ptr] = len;
