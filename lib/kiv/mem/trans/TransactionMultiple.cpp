@@ -35,7 +35,14 @@ std::int32_t TransactionMultiple::get_nbr_trans() const { return std::int32_t(_t
 std::int32_t TransactionMultiple::get_nbr_commits() const { return _nbr_commits; }
 
 void TransactionMultiple::commit_fast_now() {
-  lock_all();
+  try {
+    lock_all();
+  } catch (...) {
+    // A mutex listed twice, or the caller already holding one: nothing can be published.
+    rollback_from(0);
+    _nbr_commits = 0;
+    throw;
+  }
   std::size_t pos = 0;
   try {
     for (; pos < _trans_list.size(); ++pos) {

@@ -42,7 +42,8 @@ public:
   // Publishes the members not yet committed, under the locks. A member that
   // throws is rolled back with every member after it, newest first; they
   // leave the group, the count becomes the number published, the locks are
-  // released and the exception goes on to the caller.
+  // released and the exception goes on to the caller. When a mutex cannot be
+  // taken (one listed twice), every member is rolled back that way.
   void commit_fast_now();
 
 protected:

@@ -290,6 +290,24 @@ TEST(TransactionMultiple, AThrowingMemberRollsBackTheRestAndTheCountIsWhatWasPub
   EXPECT_EQ(0, f.group.get_nbr_trans());
 }
 
+TEST(TransactionMultiple, AMutexThatCannotBeTakenRollsBackEveryMemberAndReleasesTheOthers) {
+  Fixture f;
+  kiv::sys::Mutex extra;
+  f.group.add(f.a);
+  f.group.add(f.b);
+  f.group.add_mutex(extra);
+  f.group.add_mutex(f.main_mutex); // taken again after the extras: refused
+  f.group.commit_fast();
+  EXPECT_THROW(f.group.commit_fast(), std::runtime_error);
+  EXPECT_EQ((Calls{"rollback b", "rollback a"}), f.log.entries());
+  EXPECT_EQ(0, f.group.get_nbr_trans());
+  EXPECT_EQ(0, f.group.get_nbr_commits());
+  for (const kiv::sys::Mutex *m : {&f.main_mutex, &extra}) {
+    m->lock();
+    m->unlock();
+  }
+}
+
 TEST(TransactionMultipleGuard, CommitCountsOneCommitPerMemberAddedSinceTheGuard) {
   Fixture f;
   {
