@@ -1,4 +1,5 @@
 #include "kiv/mem/mmgr/CellPool.h"
+#include "kiv/mem/mmgr/MemMgr.h"
 #include "kiv/mem/mmgr/MemMgrInterface.h"
 #include "kiv/mem/mmgr/Vector.h"
 
@@ -9,14 +10,29 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 using kiv::mem::mmgr::MemMgrInterface;
 
-// A heap-backed manager that records every block and can refuse requests.
-class TestMemMgr : public MemMgrInterface {
+// Where a test manager takes its blocks: the system heap, or the zones of a
+// MemMgr (the real source on the audio path).
+struct HeapBacking {
+  void *allocate(std::int32_t nbr_bytes) { return std::malloc(nbr_bytes > 0 ? nbr_bytes : 1); }
+  void deallocate(void *ptr) { std::free(ptr); }
+};
+
+struct ZoneBacking {
+  kiv::mem::mmgr::MemMgr zones{4 << 20};
+  void *allocate(std::int32_t nbr_bytes) { return zones.allocate_bytes(nbr_bytes > 0 ? nbr_bytes : 1); }
+  void deallocate(void *ptr) { zones.deallocate_bytes(ptr); }
+};
+
+// A manager that records every block and can refuse requests.
+template <class Backing>
+class TestMemMgrT : public MemMgrInterface {
 public:
   std::vector<std::int32_t> requests; // every size asked for, in order
   int refuse_after = -1;              // refuse from this request on (-1: never)
@@ -27,7 +43,9 @@ protected:
     if (refuse_after >= 0 && int(requests.size()) > refuse_after) {
       return nullptr;
     }
-    void *const ptr = std::malloc(nbr_bytes > 0 ? nbr_bytes : 1);
+    void *const ptr = _backing.allocate(nbr_bytes);
+    EXPECT_NE(nullptr, ptr);
+    EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(ptr) % alignof(std::max_align_t));
     _blocks[ptr] = nbr_bytes;
     _allocated += nbr_bytes;
     _total += nbr_bytes;
@@ -39,17 +57,44 @@ protected:
     ASSERT_NE(_blocks.end(), it) << "block not from this manager";
     _allocated -= it->second;
     _blocks.erase(it);
-    std::free(ptr);
+    _backing.deallocate(ptr);
   }
 
   std::int32_t do_get_total_mem() const override { return _total; }
   std::int32_t do_get_allocated_mem() const override { return _allocated; }
 
 private:
+  Backing _backing;
   std::map<void *, std::int32_t> _blocks;
   std::int32_t _allocated = 0;
   std::int32_t _total = 0;
 };
+
+using TestMemMgr = TestMemMgrT<HeapBacking>;
+
+// The vector and pool tests run once on each backing.
+template <class Backing>
+class MmgrOn : public ::testing::Test {
+public:
+  using Mgr = TestMemMgrT<Backing>;
+};
+
+struct BackingName {
+  template <class T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, HeapBacking> ? "Heap" : "MemMgr";
+  }
+};
+
+using Backings = ::testing::Types<HeapBacking, ZoneBacking>;
+
+template <class Backing>
+class MmgrVector : public MmgrOn<Backing> {};
+TYPED_TEST_SUITE(MmgrVector, Backings, BackingName);
+
+template <class Backing>
+class MmgrCellPool : public MmgrOn<Backing> {};
+TYPED_TEST_SUITE(MmgrCellPool, Backings, BackingName);
 
 using IntVector = kiv::mem::mmgr::Vector<std::int32_t>;
 
@@ -64,8 +109,8 @@ TEST(MemMgrInterface, PublicCallsReachTheManager) {
   EXPECT_EQ(40, itf.get_total_mem());
 }
 
-TEST(MmgrVector, GrowsByHalfPlusOne) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, GrowsByHalfPlusOne) {
+  typename TestFixture::Mgr mgr;
   IntVector vec(&mgr);
   EXPECT_TRUE(vec.is_valid());
   for (int i = 0; i < 16; ++i) {
@@ -83,8 +128,8 @@ TEST(MmgrVector, GrowsByHalfPlusOne) {
   EXPECT_EQ(24 * 4, mgr.get_allocated_mem());
 }
 
-TEST(MmgrVector, ReserveTakesExactlyWhatIsAsked) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, ReserveTakesExactlyWhatIsAsked) {
+  typename TestFixture::Mgr mgr;
   IntVector vec(&mgr);
   vec.reserve(10);
   vec.reserve(4);
@@ -95,8 +140,8 @@ TEST(MmgrVector, ReserveTakesExactlyWhatIsAsked) {
   EXPECT_EQ(1u, mgr.requests.size());
 }
 
-TEST(MmgrVector, ClearKeepsTheMemoryAndKillReturnsIt) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, ClearKeepsTheMemoryAndKillReturnsIt) {
+  typename TestFixture::Mgr mgr;
   {
     kiv::mem::mmgr::Vector<std::string> vec(&mgr);
     vec.push_back("a");
@@ -114,8 +159,8 @@ TEST(MmgrVector, ClearKeepsTheMemoryAndKillReturnsIt) {
   EXPECT_EQ(0, mgr.get_allocated_mem());
 }
 
-TEST(MmgrVector, PushingItsOwnElementWhileGrowing) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, PushingItsOwnElementWhileGrowing) {
+  typename TestFixture::Mgr mgr;
   kiv::mem::mmgr::Vector<std::string> vec(&mgr);
   vec.push_back(std::string(50, 'x'));
   vec.push_back(vec[0]); // 1 -> 2 fits
@@ -124,8 +169,8 @@ TEST(MmgrVector, PushingItsOwnElementWhileGrowing) {
   EXPECT_EQ(std::string(50, 'x'), vec[2]);
 }
 
-TEST(MmgrVector, RefusedMemoryRaisesOutOfMemoryAndKeepsTheElements) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, RefusedMemoryRaisesOutOfMemoryAndKeepsTheElements) {
+  typename TestFixture::Mgr mgr;
   IntVector vec(&mgr);
   vec.push_back(1);
   vec.push_back(2);
@@ -140,8 +185,8 @@ TEST(MmgrVector, RefusedMemoryRaisesOutOfMemoryAndKeepsTheElements) {
   EXPECT_THROW(without_mgr.push_back(1), std::bad_alloc);
 }
 
-TEST(MmgrVector, SizesBeyondTheByteCountRaiseOutOfMemory) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, SizesBeyondTheByteCountRaiseOutOfMemory) {
+  typename TestFixture::Mgr mgr;
   IntVector vec(&mgr);
   EXPECT_THROW(vec.reserve(INT32_MAX / 2), std::bad_alloc);
   EXPECT_TRUE(mgr.requests.empty());
@@ -160,8 +205,8 @@ struct Fragile {
 };
 int Fragile::copies_left = -1;
 
-TEST(MmgrVector, ACopyThrowingWhileGrowingReturnsTheNewBlock) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrVector, ACopyThrowingWhileGrowingReturnsTheNewBlock) {
+  typename TestFixture::Mgr mgr;
   kiv::mem::mmgr::Vector<Fragile> vec(&mgr);
   Fragile::copies_left = -1;
   vec.push_back(Fragile("a"));
@@ -190,7 +235,8 @@ struct Cell {
 };
 int Cell::live = 0;
 
-std::vector<std::int32_t> zone_sizes(const TestMemMgr &mgr) {
+template <class Mgr>
+std::vector<std::int32_t> zone_sizes(const Mgr &mgr) {
   std::vector<std::int32_t> sizes;
   for (std::int32_t req : mgr.requests) {
     if (req % std::int32_t(sizeof(Cell)) == 0 && req >= std::int32_t(sizeof(Cell))) {
@@ -200,8 +246,8 @@ std::vector<std::int32_t> zone_sizes(const TestMemMgr &mgr) {
   return sizes;
 }
 
-TEST(MmgrCellPool, ZonesGrowByHalfTheCapacity) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrCellPool, ZonesGrowByHalfTheCapacity) {
+  typename TestFixture::Mgr mgr;
   {
     kiv::mem::mmgr::CellPool<Cell> pool(&mgr);
     EXPECT_TRUE(pool.is_valid());
@@ -216,8 +262,8 @@ TEST(MmgrCellPool, ZonesGrowByHalfTheCapacity) {
   EXPECT_EQ(0, mgr.get_allocated_mem());
 }
 
-TEST(MmgrCellPool, FreedCellsComeBackLastFreedFirst) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrCellPool, FreedCellsComeBackLastFreedFirst) {
+  typename TestFixture::Mgr mgr;
   kiv::mem::mmgr::CellPool<Cell> pool(&mgr);
   Cell *const a = pool.buy_new_cell();
   Cell *const b = pool.buy_new_cell();
@@ -230,8 +276,8 @@ TEST(MmgrCellPool, FreedCellsComeBackLastFreedFirst) {
   EXPECT_EQ(2, Cell::live);
 }
 
-TEST(MmgrCellPool, ReserveAddsOneZoneForTheDifference) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrCellPool, ReserveAddsOneZoneForTheDifference) {
+  typename TestFixture::Mgr mgr;
   kiv::mem::mmgr::CellPool<Cell> pool(&mgr);
   pool.reserve(10);
   pool.reserve(5);
@@ -248,8 +294,8 @@ TEST(MmgrCellPool, ReserveAddsOneZoneForTheDifference) {
   EXPECT_EQ((std::vector<std::int32_t>{10, 2, 7}), zone_sizes(mgr));
 }
 
-TEST(MmgrCellPool, RefusedZoneRaisesOutOfMemory) {
-  TestMemMgr mgr;
+TYPED_TEST(MmgrCellPool, RefusedZoneRaisesOutOfMemory) {
+  typename TestFixture::Mgr mgr;
   kiv::mem::mmgr::CellPool<Cell> pool(&mgr);
   mgr.refuse_after = 0;
   EXPECT_THROW(pool.buy_new_cell(), std::bad_alloc);
