@@ -2,6 +2,7 @@
 
 #include "sys_win32/FileOp.h"
 #include "sys_win32/FpuRoundModeNear.h"
+#include "sys_win32/VarWin32.h"
 #include "sys_win32/fnc.h"
 
 #include "kiv/sys/ResourceLoader.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -122,4 +124,19 @@ TEST(SysFpuRoundModeNear, SetsNearestAndRestoresTheFormerMode) {
   }
   EXPECT_EQ(std::fegetround(), FE_UPWARD);
   std::fesetround(FE_TONEAREST);
+}
+
+TEST(SysDebugOutput, MessagesAndSystemErrorsReachTheLog) {
+  kiv::test::LogCapture log;
+  sys::print_debug_msg("Vst2Plugin::init(): Autoload skipped.");
+  sys::print_system_error(ENOENT);
+  EXPECT_TRUE(log.contains("Vst2Plugin::init(): Autoload skipped."));
+  EXPECT_TRUE(log.contains(std::strerror(ENOENT)));
+  sys::print_debug_msg(nullptr);
+}
+
+TEST(SysVarWin32, KeepsTheLibraryHandle) {
+  static int anchor = 0;
+  sys::VarWin32::set_hinst(&anchor);
+  EXPECT_EQ(sys::VarWin32::get_hinst(), &anchor);
 }
