@@ -1,4 +1,4 @@
-#include "SettingClientRecorder.h"
+#include "test_support/SettingClientRecorder.h"
 
 #include "basic/SettingMgrInterface.h"
 

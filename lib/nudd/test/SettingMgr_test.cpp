@@ -1,4 +1,4 @@
-#include "../../basic/test/SettingClientRecorder.h"
+#include "test_support/SettingClientRecorder.h"
 
 #include "nudd/SettingMgr.h"
 #include "sys_win32/PersistentKeyList.h"

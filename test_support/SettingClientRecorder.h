@@ -1,6 +1,8 @@
 #pragma once
 
-// A setting client for tests: saves one data key and records what it loads.
+// A setting client for the tests of the plug-in framework (basic, nudd):
+// saves one data key and records what it loads. Header only; its users link
+// kiv_basic.
 
 #include "basic/ConfKeyMulti.h"
 #include "basic/SettingClientInterface.h"
