@@ -44,6 +44,8 @@ SUITES=(
   # kiv_fesk: the audio engine's threads and the test JACK server
   AudioIOCoreJack AudioIOCoreRouting AudioIOCoreControl Discovery EngineOnJack PortaudioFactory
   PortaudioAccess CallbackInterface
+  # plug-in framework: the background thread, the hand-over containers, the held clock
+  BkgThread LockFreeBuffer LockFreeBufferRingFifo ParamPriority
 )
 
 load=0
