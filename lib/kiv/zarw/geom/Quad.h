@@ -25,8 +25,9 @@ public:
   // equal.
   void set(const Point &p0, const Point &p1, const Point &p2, const Point &p3);
 
+  // Read-only, so that the flags always describe the points: change them
+  // through set.
   const Point &operator[](int i) const { return _pt_arr[i]; }
-  Point &operator[](int i) { return _pt_arr[i]; }
   bool is_rect() const { return _is_rect_flag; }
   bool is_affine() const { return _is_affine_flag; }
 
