@@ -45,6 +45,7 @@ public:
   void bind(AcceleratorInterface &accelerator);
   void unbind(AcceleratorInterface &accelerator);
   void bind_crumb(CrumbProc crumb_proc, void *user_data_ptr);
+  void *get_crumb_user_data_ptr() const { return _crumb_user_data_ptr; }
   // The platform's message source, one at a time; unbind clears it.
   void bind_source(GuiMsgSource &source);
   void unbind_source(GuiMsgSource &source);
