@@ -60,6 +60,18 @@ int handle_x_error(::Display * /*dpy*/, XErrorEvent *error_ptr) {
   return 0;
 }
 
+// The connection is lost (the server ended): logged once, and the program
+// goes on without windows; Xlib's calls on it fail from now on.
+int handle_x_io_error(::Display * /*dpy*/) { return 0; }
+
+void handle_x_io_exit(::Display * /*dpy*/, void *user_data_ptr) {
+  bool &logged_flag = *static_cast<bool *>(user_data_ptr);
+  if (!logged_flag) {
+    logged_flag = true;
+    KIV_LOG_ERR("DisplayX11::handle_x_io_exit(): Connection to the X server lost.");
+  }
+}
+
 int ms_left(std::chrono::steady_clock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
@@ -129,6 +141,8 @@ DisplayX11::DisplayX11() {
     return;
   }
   XSetErrorHandler(handle_x_error);
+  XSetIOErrorHandler(handle_x_io_error);
+  XSetIOErrorExitHandler(_dpy, handle_x_io_exit, &_io_error_logged_flag);
   Bool supported = False;
   XkbSetDetectableAutoRepeat(_dpy, True, &supported);
   _atom_clipboard = XInternAtom(_dpy, "CLIPBOARD", False);

@@ -55,6 +55,7 @@ private:
 
   _XDisplay *_dpy = nullptr;
   int _open_errno = 0; // why the connection failed
+  bool _io_error_logged_flag = false;
   _XIM *_xim_ptr = nullptr;
   std::map<WindowId, _XIC *> _xic_map;
   std::array<std::uint16_t, 256> _vk_of_keycode{};
