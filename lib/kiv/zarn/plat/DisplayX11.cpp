@@ -288,6 +288,11 @@ bool DisplayX11::do_get_clipboard_text(std::string &text) {
     return true;
   }
   XDeleteProperty(_dpy, _clip_win, _atom_property);
+  // Notices of earlier transfers would pass for pieces of this one.
+  XEvent stale;
+  SelectionWait stale_wait{_clip_win, _atom_property, false};
+  while (XCheckIfEvent(_dpy, &stale, is_selection_event, reinterpret_cast<XPointer>(&stale_wait))) {
+  }
   XConvertSelection(_dpy, _atom_clipboard, _atom_utf8, _atom_property, _clip_win, CurrentTime);
   XFlush(_dpy);
   XEvent event;
@@ -366,6 +371,9 @@ bool DisplayX11::read_incr(std::string &text) {
     if (data_ptr != nullptr) {
       XFree(data_ptr);
       data_ptr = nullptr;
+    }
+    if (type == 0) {
+      continue; // a notice from before the transfer: no piece yet
     }
     if (type != _atom_utf8 || format != 8 || bytes_after > MAX_CLIPBOARD_SIZE - whole.size()) {
       XDeleteProperty(_dpy, _clip_win, _atom_property);

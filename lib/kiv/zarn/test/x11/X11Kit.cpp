@@ -124,6 +124,13 @@ XWindow XConn::own_clipboard_silently() {
   return win;
 }
 
+void XConn::destroy_window(XWindow win) {
+  XDestroyWindow(_dpy, win);
+  XSync(_dpy, False);
+}
+
+void XConn::sync(_XDisplay *dpy) { XSync(dpy, False); }
+
 namespace {
 
 int ms_left(std::chrono::steady_clock::time_point deadline) {

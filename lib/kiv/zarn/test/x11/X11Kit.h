@@ -42,6 +42,10 @@ public:
   XWindow get_clipboard_owner();
   // A window of this connection that takes CLIPBOARD and never answers.
   XWindow own_clipboard_silently();
+  void destroy_window(XWindow win);
+  // Waits until the server has handled every request of the connection
+  // (its errors included).
+  static void sync(_XDisplay *dpy);
 
 private:
   _XDisplay *_dpy = nullptr;
