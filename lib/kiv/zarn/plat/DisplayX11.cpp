@@ -333,6 +333,22 @@ bool DisplayX11::read_property(std::string &text) {
     data_ptr = nullptr;
   }
   if (type == _atom_incr) {
+    // The owner's size hint, when it gives one, is a first check.
+    long *hint_ptr = nullptr;
+    unsigned char *hint_data_ptr = nullptr;
+    bool too_long_flag = false;
+    if (XGetWindowProperty(_dpy, _clip_win, _atom_property, 0, 1, False, _atom_incr, &type, &format, &nbr_items,
+                           &bytes_after, &hint_data_ptr) == Success &&
+        hint_data_ptr != nullptr) {
+      hint_ptr = reinterpret_cast<long *>(hint_data_ptr);
+      too_long_flag = format == 32 && nbr_items == 1 && static_cast<unsigned long>(*hint_ptr) > MAX_CLIPBOARD_SIZE;
+      XFree(hint_data_ptr);
+    }
+    if (too_long_flag) {
+      XDeleteProperty(_dpy, _clip_win, _atom_property);
+      XFlush(_dpy);
+      return false;
+    }
     return read_incr(text);
   }
   if (type != _atom_utf8 || format != 8 || bytes_after > MAX_CLIPBOARD_SIZE) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -13,6 +14,7 @@ using namespace kiv::zarn;
 using kiv::zarn::test::AppScope;
 using kiv::zarn::test::Recorder;
 using kiv::zarn::test::XConn;
+using kiv::zarn::test::XWindow;
 
 // A plain window of the layer, focused, with the application's loop ready;
 // F12 released ends the loop.
@@ -91,6 +93,23 @@ TEST_F(ZarnApplication, XTestKeysIntoAPlainWindowBecomeCrumbs) {
   EXPECT_TRUE(arr[6]._key == Key::Alt + Key(KeyCode_A));
   EXPECT_EQ(arr[6]._type, HIDEvent::Type_KEY_PRESSED);
   EXPECT_EQ(arr[7]._type, HIDEvent::Type_KEY_RELEASED); // no text with Alt
+}
+
+TEST_F(ZarnApplication, KeysAForeignChildLeavesComeAsCrumbsOfItsTopLevelWindow) {
+  // The top-level window has the focus and the pointer rests on the child,
+  // so the keys start at the child and rise to the first window that takes
+  // them.
+  const XWindow child = _conn.create_child(_window_id);
+  ASSERT_TRUE(_conn.wait_viewable(child));
+  ASSERT_TRUE(_conn.point_into(_window_id, child, 30, 30));
+  _conn.tap(_conn.keycode_of(XK_c));
+  const std::vector<HIDEvent> arr = run_and_take_crumbs();
+  ASSERT_EQ(arr.size(), 3u);
+  EXPECT_TRUE(arr[0]._key == Key(KeyCode_C));
+  EXPECT_EQ(arr[1]._str, "c");
+  EXPECT_EQ(arr[2]._type, HIDEvent::Type_KEY_RELEASED);
+  // The top-level window had them dispatched, and did not consume them.
+  EXPECT_EQ(std::count(_rec.lines.begin(), _rec.lines.end(), "dispatch " + std::to_string(kiv::zarn::test::Msg::Msg_KEY_DOWN)), 2);
 }
 
 class ZarnApplicationGerman : public ZarnApplication {

@@ -135,6 +135,13 @@ TEST_F(ZarnPasteboard, LongTextComesInPiecesAndWhole) {
   EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == text);
 }
 
+TEST_F(ZarnPasteboard, TextOverTheLimitGivesNothing) {
+  xclip_in(std::string(plat::Display::MAX_CLIPBOARD_SIZE + 1, 'x'));
+  Data data;
+  Application::use_instance().get_pasteboard(data);
+  EXPECT_TRUE(data.empty());
+}
+
 TEST_F(ZarnPasteboard, XErrorsOfDeadWindowsAreLogged) {
   kiv::test::LogCapture log;
   plat::Display &display = plat::Display::use_instance();

@@ -129,6 +129,31 @@ void XConn::destroy_window(XWindow win) {
   XSync(_dpy, False);
 }
 
+XWindow XConn::create_child(XWindow parent) {
+  const XWindow win = XCreateSimpleWindow(_dpy, parent, 10, 10, 50, 50, 0, 0, 0);
+  XMapWindow(_dpy, win);
+  XSync(_dpy, False);
+  return win;
+}
+
+bool XConn::point_into(XWindow top_level, XWindow child, int x, int y) {
+  XTestFakeMotionEvent(_dpy, DefaultScreen(_dpy), x, y, CurrentTime);
+  XSync(_dpy, False);
+  return kiv::test::wait_until(
+      [&] {
+        Window root = 0;
+        Window under = 0;
+        int root_x = 0;
+        int root_y = 0;
+        int win_x = 0;
+        int win_y = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(_dpy, top_level, &root, &under, &root_x, &root_y, &win_x, &win_y, &mask) != 0 &&
+               under == child;
+      },
+      X11_DEADLINE_S);
+}
+
 void XConn::sync(_XDisplay *dpy) { XSync(dpy, False); }
 
 namespace {

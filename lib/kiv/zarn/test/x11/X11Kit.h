@@ -43,9 +43,15 @@ public:
   // A window of this connection that takes CLIPBOARD and never answers.
   XWindow own_clipboard_silently();
   void destroy_window(XWindow win);
+  // A mapped child of another client's window that selects no key input,
+  // as a plug-in's editor inside a framework window.
+  XWindow create_child(XWindow parent);
   // Waits until the server has handled every request of the connection
   // (its errors included).
   static void sync(_XDisplay *dpy);
+  // Moves the pointer over the child of a top-level window and waits until
+  // the server has it there.
+  bool point_into(XWindow top_level, XWindow child, int x, int y);
 
 private:
   _XDisplay *_dpy = nullptr;
