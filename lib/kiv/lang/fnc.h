@@ -40,4 +40,27 @@ constexpr void max_in_place(T &a, const T &b) {
   }
 }
 
+// Three-way comparison through operator< alone: -1 when a < b, 1 when b < a,
+// 0 otherwise (so two NaNs, or a NaN and anything, compare as 0). Records
+// with a lexicographic operator< compare field by field.
+template <class T>
+constexpr int cmp(const T &a, const T &b) {
+  if (a < b) {
+    return -1;
+  }
+  return (b < a) ? 1 : 0;
+}
+
+// Clamps value into [low, high]; low is checked first, so with low > high the
+// value ends at high.
+template <class T>
+constexpr void limit_in_place(T &value, const T &low, const T &high) {
+  if (value < low) {
+    value = low;
+  }
+  if (high < value) {
+    value = high;
+  }
+}
+
 } // namespace kiv::lang

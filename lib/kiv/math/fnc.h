@@ -3,6 +3,7 @@
 // Integer helpers of the math library.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 namespace kiv::math {
@@ -43,5 +44,19 @@ constexpr T ipowp(T x, int n) {
   }
   return result;
 }
+
+// floor(x + 0.5): halves go up. The result must fit an int.
+inline int round_int(double x) {
+  return static_cast<int>(std::floor(x + 0.5));
+}
+
+struct Approx {
+  // Nearest integer with halves going up, without a floor: 2x + 0.5 rounded
+  // in the current (to-nearest, ties-to-even) mode, then halved by an
+  // arithmetic shift. |x| must stay below 2^30.
+  static int round_int(double x) {
+    return static_cast<int>(std::lrint(x + x + 0.5)) >> 1;
+  }
+};
 
 } // namespace kiv::math

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -56,6 +57,43 @@ TEST(LangFnc, SignAbsMaxAndInPlaceBounds) {
   EXPECT_EQ(v, 8);
   kiv::lang::max_in_place(v, 1);
   EXPECT_EQ(v, 8);
+}
+
+TEST(MathFnc, RoundIntSendsHalvesUp) {
+  const struct {
+    double x;
+    int r;
+  } case_arr[] = {{0.0, 0},   {0.4, 0},   {0.5, 1},   {1.5, 2},    {2.5, 3},   {-0.5, 0},
+                  {-1.5, -1}, {-2.5, -2}, {-0.6, -1}, {0.4999, 0}, {1e6, 1000000}};
+  for (const auto &c : case_arr) {
+    EXPECT_EQ(kiv::math::round_int(c.x), c.r) << c.x;
+    EXPECT_EQ(kiv::math::Approx::round_int(c.x), c.r) << c.x;
+  }
+}
+
+TEST(LangFnc, CmpIsThreeWayThroughLessThan) {
+  EXPECT_EQ(kiv::lang::cmp(1, 2), -1);
+  EXPECT_EQ(kiv::lang::cmp(2, 1), 1);
+  EXPECT_EQ(kiv::lang::cmp(2, 2), 0);
+  EXPECT_EQ(kiv::lang::cmp(false, true), -1);
+  EXPECT_EQ(kiv::lang::cmp(true, false), 1);
+  EXPECT_EQ(kiv::lang::cmp(-0.0f, 0.0f), 0);
+  EXPECT_EQ(kiv::lang::cmp(std::nanf(""), 1.0f), 0);
+}
+
+TEST(LangFnc, LimitInPlaceClampsBetweenTheBounds) {
+  const struct {
+    int v;
+    int r;
+  } case_arr[] = {{-3, 0}, {0, 0}, {5, 5}, {10, 10}, {11, 10}};
+  for (const auto &c : case_arr) {
+    int v = c.v;
+    kiv::lang::limit_in_place(v, 0, 10);
+    EXPECT_EQ(v, c.r) << c.v;
+  }
+  float f = 2.5f;
+  kiv::lang::limit_in_place(f, -1.0f, 1.0f);
+  EXPECT_EQ(f, 1.0f);
 }
 
 } // namespace
