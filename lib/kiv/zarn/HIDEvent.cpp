@@ -34,7 +34,7 @@ const char *type_name(HIDEvent::Type type) {
   }
 }
 
-template <class T> void read_kept(kiv::util::BinaryStreamInput &in, T &field) {
+void read_kept(kiv::util::BinaryStreamInput &in, float &field) {
   float tmp = 0;
   if (in.read(tmp) == 0) {
     field = tmp;

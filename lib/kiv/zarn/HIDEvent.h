@@ -19,6 +19,7 @@
 // A vector of events: an unsigned 32-bit count, then the records.
 
 #include "kiv/zarn/Key.h"
+#include "kiv/zarw/geom/Point.h"
 
 #include <cstdint>
 #include <string>
@@ -45,13 +46,6 @@ public:
     Type_CHARACTERS_TYPED = 7,
   };
 
-  // Pixels of the view, y downwards.
-  struct Point {
-    float _x = 0;
-    float _y = 0;
-    bool operator==(const Point &other) const = default;
-  };
-
   // Bytes of a record without its text.
   static constexpr std::uint32_t FIXED_SIZE = 34;
 
@@ -74,8 +68,8 @@ public:
   Type _type = Type_NONE;
   int _button_nbr = 0;
   int _click_count = 0;
-  Point _location;
-  Point _delta;
+  kiv::zarw::Point _location; // pixels of the view, y downwards
+  kiv::zarw::Point _delta;    // wheel movement on both axes
   Key _key;
   std::string _str;
 };
