@@ -66,6 +66,10 @@ ApplicationImpl &ApplicationImpl::use_instance() {
 
 ApplicationImpl::ApplicationImpl() {
   kiv::task::RunLoopGui::use_instance().use_impl().bind_crumb(&ApplicationImpl::handle_crumb_proc, this);
+  // The display's holder is made now, without a display, so that it dies
+  // after this singleton, whose destructor still closes the clipboard
+  // window.
+  plat::Display::get_installed();
 }
 
 ApplicationImpl::~ApplicationImpl() {

@@ -73,8 +73,8 @@ void Display::post_key(WindowId window_id, unsigned place, KeyInput input, bool 
                        std::size_t x_event_size) {
   Message msg;
   msg._window_id = window_id;
-  if (input._alt_flag || input._command_flag) {
-    input._text.clear(); // shortcuts type nothing
+  if (input._alt_flag) {
+    input._text.clear(); // Alt shortcuts type nothing
   }
   if (down_flag) {
     input._repeat_flag = !_pressed_set.insert(place).second;

@@ -461,7 +461,7 @@ void DisplayX11::handle_key(void *x_event_ptr) {
     input._level0_char = char(level0);
   }
   const bool down_flag = event.type == KeyPress;
-  if (down_flag && !input._alt_flag && !input._command_flag) {
+  if (down_flag && !input._alt_flag) {
     KeySym sym = NoSymbol;
     const auto it = _xic_map.find(key_event.window);
     if (it != _xic_map.end() && it->second != nullptr) {

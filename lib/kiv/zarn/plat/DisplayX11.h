@@ -19,7 +19,7 @@ namespace kiv::zarn::plat {
 // Mod1Mask and ControlMask give Shift, Alt and Command; the letter is the
 // first-level keysym of the current group; detectable auto-repeat and the
 // pressed set make a held key repeat; text comes from the input method
-// (Xutf8LookupString), none for dead keys or with Alt or Command. X errors
+// (Xutf8LookupString), none for dead keys or with Alt. X errors
 // are logged and never end the program. Without a server the display stays
 // unconnected and every operation does nothing.
 class DisplayX11 : public Display {

@@ -16,7 +16,7 @@ struct KeyInput {
   bool _command_flag = false; // ControlMask
   char _level0_char = 0;    // 'a' to 'z' or 'A' to 'Z', else 0
   bool _repeat_flag = false; // a press of a key already down
-  std::string _text;        // UTF-8; empty for dead keys and with Alt or Command
+  std::string _text;        // UTF-8; empty for dead keys and with Alt
 };
 
 } // namespace kiv::zarn::plat

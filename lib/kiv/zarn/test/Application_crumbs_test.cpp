@@ -118,24 +118,26 @@ TEST_F(ZarnApplication, ACharacterAboveTheBasicPlaneIsOneFourByteText) {
   EXPECT_EQ(arr[2]._type, HIDEvent::Type_KEY_RELEASED);
 }
 
-TEST_F(ZarnApplication, KeysWithAltOrCommandTypeNoText) {
+TEST_F(ZarnApplication, KeysWithAltTypeNoText) {
   AppScope scope(_rec);
   run([&] {
     plat::KeyInput alt_a = key_input('A', 'a', "a");
     alt_a._alt_flag = true;
     _display_ptr->press(_window_id, alt_a);
     _display_ptr->release(_window_id, alt_a);
-    plat::KeyInput ctrl_b = key_input('B', 'b', "b");
+    // Ctrl+B types its control character, as the platform gives it.
+    plat::KeyInput ctrl_b = key_input('B', 'b', "\x02");
     ctrl_b._command_flag = true;
     _display_ptr->press(_window_id, ctrl_b);
   });
   const std::vector<HIDEvent> arr = crumbs();
-  ASSERT_EQ(arr.size(), 3u);
+  ASSERT_EQ(arr.size(), 4u);
   EXPECT_EQ(arr[0]._type, HIDEvent::Type_KEY_PRESSED);
   EXPECT_TRUE(arr[0]._key == Key::Alt + Key(KeyChar_A));
   EXPECT_EQ(arr[1]._type, HIDEvent::Type_KEY_RELEASED);
   EXPECT_EQ(arr[2]._type, HIDEvent::Type_KEY_PRESSED);
   EXPECT_TRUE(arr[2]._key == Key::Command + Key(KeyCode_B));
+  EXPECT_EQ(arr[3]._str, "\x02");
   // Alt makes them system keys, as the loop's codes say.
   EXPECT_EQ(_rec.lines.at(0), "dispatch " + std::to_string(Msg::Msg_SYS_KEY_DOWN));
 }
