@@ -116,7 +116,8 @@ int Display::do_dispatch(const kiv::task::GuiMsg &msg) {
   // A dispatched key-down brings the characters it types, ahead of what
   // came later; a key the accelerator consumed is never dispatched, so it
   // types nothing.
-  if ((_current._code == Msg::Msg_KEY_DOWN || _current._code == Msg::Msg_SYS_KEY_DOWN) && !_current._key._text.empty()) {
+  const bool down_flag = _current._code == Msg::Msg_KEY_DOWN || _current._code == Msg::Msg_SYS_KEY_DOWN;
+  if (down_flag && !_current._key._text.empty()) {
     const std::vector<std::uint32_t> cps = code_points_of(_current._key._text);
     for (auto cp = cps.rbegin(); cp != cps.rend(); ++cp) {
       Message char_msg;

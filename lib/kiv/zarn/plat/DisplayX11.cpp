@@ -306,7 +306,8 @@ bool DisplayX11::wait_selection_event(void *x_event_ptr, bool notify_flag) {
   SelectionWait wait{_clip_win, _atom_property, notify_flag};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CLIPBOARD_SILENCE_MS);
   for (;;) {
-    if (XCheckIfEvent(_dpy, static_cast<XEvent *>(x_event_ptr), is_selection_event, reinterpret_cast<XPointer>(&wait))) {
+    auto *event_ptr = static_cast<XEvent *>(x_event_ptr);
+    if (XCheckIfEvent(_dpy, event_ptr, is_selection_event, reinterpret_cast<XPointer>(&wait))) {
       return true;
     }
     const int ms = ms_left(deadline);

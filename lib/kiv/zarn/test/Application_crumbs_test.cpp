@@ -100,7 +100,8 @@ TEST_F(ZarnApplication, AHeldKeyGivesPressedRepeatsAndReleasedEachBeforeTheNextM
   const std::vector<std::string> expected = {down, "event", chr,   "event", down, "event", chr,
                                              "event", down, "event", chr, "event", up, "event"};
   ASSERT_GE(_rec.lines.size(), expected.size());
-  EXPECT_EQ(std::vector<std::string>(_rec.lines.begin(), _rec.lines.begin() + std::ptrdiff_t(expected.size())), expected);
+  const std::vector<std::string> head(_rec.lines.begin(), _rec.lines.begin() + std::ptrdiff_t(expected.size()));
+  EXPECT_EQ(head, expected);
 }
 
 TEST_F(ZarnApplication, ACharacterAboveTheBasicPlaneIsOneFourByteText) {

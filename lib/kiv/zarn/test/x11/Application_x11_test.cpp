@@ -109,7 +109,8 @@ TEST_F(ZarnApplication, KeysAForeignChildLeavesComeAsCrumbsOfItsTopLevelWindow) 
   EXPECT_EQ(arr[1]._str, "c");
   EXPECT_EQ(arr[2]._type, HIDEvent::Type_KEY_RELEASED);
   // The top-level window had them dispatched, and did not consume them.
-  EXPECT_EQ(std::count(_rec.lines.begin(), _rec.lines.end(), "dispatch " + std::to_string(kiv::zarn::test::Msg::Msg_KEY_DOWN)), 2);
+  const std::string key_down = "dispatch " + std::to_string(kiv::zarn::test::Msg::Msg_KEY_DOWN);
+  EXPECT_EQ(std::count(_rec.lines.begin(), _rec.lines.end(), key_down), 2);
 }
 
 class ZarnApplicationGerman : public ZarnApplication {
