@@ -6,6 +6,9 @@
 #   build into <target>_test and register with CTest. DIRS adds further folders
 #   to the same target (libraries that include each other and so are one);
 #   then each folder's tests build into kiv_<folder name>_test.
+#   Tests in test/x11/ folders need a display: they build into <target>_x11_test
+#   (kiv_<folder name>_x11_test with DIRS), run under their own Xvfb server
+#   (test_support/XvfbServer.h) and carry the CTest label x11.
 #   Libraries form layers (scripts/layers.txt): no cycle of targets, so the
 #   linker never needs to scan an archive twice.
 
@@ -34,6 +37,19 @@ function(kiv_collect dir excludes out_srcs out_tests)
 endfunction()
 
 function(kiv_library_tests name exe tests)
+  set(x11_tests ${tests})
+  list(FILTER x11_tests INCLUDE REGEX "/test/x11/")
+  list(FILTER tests EXCLUDE REGEX "/test/x11/")
+  if(x11_tests)
+    string(REGEX REPLACE "_test$" "_x11_test" x11_exe ${exe})
+    kiv_library_test_exe(${name} ${x11_exe} "${x11_tests}" x11)
+  endif()
+  if(tests)
+    kiv_library_test_exe(${name} ${exe} "${tests}" "")
+  endif()
+endfunction()
+
+function(kiv_library_test_exe name exe tests label)
   add_executable(${exe} ${tests})
   target_link_libraries(${exe} PRIVATE ${name} kiv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   kiv_warnings(${exe})
@@ -45,7 +61,13 @@ function(kiv_library_tests name exe tests)
       break()
     endif()
   endforeach()
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(label STREQUAL "x11")
+    # The server environment registers itself from a file nothing names.
+    target_link_libraries(${exe} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,kiv_test_xvfb>")
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 LABELS x11)
+  else()
+    gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 
 function(kiv_library name)

@@ -37,14 +37,28 @@ void RunLoopGuiImpl::bind_crumb(CrumbProc crumb_proc, void *user_data_ptr) {
   _crumb_user_data_ptr = user_data_ptr;
 }
 
+void RunLoopGuiImpl::bind_source(GuiMsgSource &source) { _source_ptr = &source; }
+
+void RunLoopGuiImpl::unbind_source(GuiMsgSource &source) {
+  if (_source_ptr == &source) {
+    _source_ptr = nullptr;
+  }
+}
+
 void RunLoopGuiImpl::run() {
   _stop_flag = false;
   bool continue_flag = true;
   do {
-    pollfd poll_fd{_event_fd, POLLIN, 0};
+    pollfd poll_fds[2] = {{_event_fd, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t nbr_fds = 1;
+    if (_source_ptr != nullptr && _source_ptr->get_fd() >= 0) {
+      poll_fds[1].fd = _source_ptr->get_fd();
+      nbr_fds = 2;
+    }
     _waiting_flag = true;
-    const int nbr_ready = ::poll(&poll_fd, 1, POLL_MS);
+    const int nbr_polled = ::poll(poll_fds, nbr_fds, POLL_MS);
     _waiting_flag = false;
+    const int nbr_ready = nbr_polled > 0 && (poll_fds[0].revents & POLLIN) != 0 ? 1 : 0;
     // Take one request, if any.
     int count = _custom_msg_count;
     while (count > 0) {
@@ -74,6 +88,11 @@ void RunLoopGuiImpl::run() {
       }
     }
     _current_processed_msg = Msg_NONE;
+    // Also after a time-out: the platform may hold messages it read from
+    // its descriptor already.
+    if (continue_flag) {
+      pump_source();
+    }
   } while (continue_flag);
   _stop_flag = false;
 }
@@ -99,6 +118,20 @@ void RunLoopGuiImpl::wake() {
   if (::write(_event_fd, &one, sizeof(one)) != static_cast<ssize_t>(sizeof(one))) {
     // The 50 ms poll still serves the request.
     KIV_LOG_ERR("signal(): PostMessageW() failed. Returned Windows error code 0x%1rm8w0X%.", errno);
+  }
+}
+
+void RunLoopGuiImpl::pump_source() {
+  GuiMsg msg;
+  while (_source_ptr != nullptr && _source_ptr->fetch(msg)) {
+    _current_processed_msg = msg._code;
+    if (_accelerator_ptr != nullptr && _accelerator_ptr->translate(msg)) {
+      _current_processed_msg = Msg_NONE;
+      continue;
+    }
+    const int result = _source_ptr->dispatch(msg);
+    handle_crumb_event(result, msg);
+    _current_processed_msg = Msg_NONE;
   }
 }
 

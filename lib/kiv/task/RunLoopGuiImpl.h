@@ -13,7 +13,8 @@ class RunLoopGui;
 // The GUI thread's wait: an eventfd polled with a 50 ms bound. Other
 // threads wake it by counting a request and writing the eventfd; the poll
 // bound serves a request even when its wake-up got lost. The GUI framework
-// adds its own connection and hooks (accelerator, crumb procedure) later.
+// binds its hooks: the platform's message source (its descriptor joins the
+// poll), the accelerator and the crumb procedure.
 class RunLoopGuiImpl {
 public:
   // Message codes the hooks know.
@@ -44,6 +45,10 @@ public:
   void bind(AcceleratorInterface &accelerator);
   void unbind(AcceleratorInterface &accelerator);
   void bind_crumb(CrumbProc crumb_proc, void *user_data_ptr);
+  void *get_crumb_user_data_ptr() const { return _crumb_user_data_ptr; }
+  // The platform's message source, one at a time; unbind clears it.
+  void bind_source(GuiMsgSource &source);
+  void unbind_source(GuiMsgSource &source);
 
   // The GUI thread's loop; returns after quit.
   void run();
@@ -65,12 +70,15 @@ public:
 
 private:
   static bool is_key_msg(std::uint32_t code);
+  // Takes and handles every message the source holds now.
+  void pump_source();
   void wake();
 
   RunLoopGui &_parent;
   int _event_fd = -1;
   bool _stop_flag = false; // run() got the quit message
   AcceleratorInterface *_accelerator_ptr = nullptr;
+  GuiMsgSource *_source_ptr = nullptr;
   kiv::conc::AtomicInt<int> _custom_msg_count{0}; // requests not yet served
   std::atomic<bool> _quit_flag{false};
   std::uint32_t _current_processed_msg = Msg_NONE;

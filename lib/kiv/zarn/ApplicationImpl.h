@@ -1,0 +1,62 @@
+#pragma once
+
+#include "kiv/task/AcceleratorInterface.h"
+
+namespace kiv::zarn {
+
+class Data;
+class HIDEvent;
+namespace plat {
+struct Message;
+}
+
+// The platform part of Application: the program's resource-table handle,
+// the unmapped clipboard window (owner of CLIPBOARD, answering TARGETS and
+// UTF8_STRING) and the keyboard crumbs of the GUI run loop. The program's
+// entry calls set_hinst before any window opens; it opens the display,
+// makes it the GUI loop's message source and creates the clipboard window.
+// GUI thread.
+class ApplicationImpl {
+public:
+  // The program's resource table (null: none).
+  using Hinst = const void *;
+
+  static ApplicationImpl &use_instance();
+
+  // The singleton is the process's one; tests make their own to watch a
+  // life from start to end. Binds the crumb procedure to the GUI loop.
+  ApplicationImpl();
+  ApplicationImpl(const ApplicationImpl &) = delete;
+  ApplicationImpl &operator=(const ApplicationImpl &) = delete;
+  virtual ~ApplicationImpl();
+
+  // A later call only replaces the handle.
+  void set_hinst(Hinst hinst);
+  Hinst get_hinst() const { return _hinst; }
+  // Stops the GUI run loop; nothing calls it (Application::request_quit does).
+  void quit();
+  void set_ui_mode_windowed() {}
+  void set_ui_mode_immersive() {}
+
+  // Only the first item's "text/plain" goes out; without it the selection
+  // is left without owner.
+  void set_system_pasteboard(const Data &data);
+  // Appends one "text/plain" item of the selection's text when there is
+  // some: valid UTF-8, at most plat::Display::MAX_CLIPBOARD_SIZE bytes.
+  void get_system_pasteboard(Data &data);
+  bool is_system_pasteboard_external_available() const { return true; }
+  bool has_clipboard_window() const { return _clipboard_window_flag; }
+
+private:
+  static void handle_crumb_proc(const kiv::task::GuiMsg &msg, void *user_data_ptr);
+  void handle_crumb(const kiv::task::GuiMsg &msg);
+  static void handle_crumb_keyboard(HIDEvent &event, const kiv::task::GuiMsg &msg, const plat::Message &platform_msg);
+  static void handle_crumb_character(HIDEvent &event, const plat::Message &platform_msg);
+
+  Hinst _hinst = nullptr;
+  bool _hinst_set_flag = false;
+  [[maybe_unused]] bool _cursor_hidden_flag = false; // the cursors come later
+  bool _clipboard_window_flag = false;
+};
+
+} // namespace kiv::zarn

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "kiv/task/AcceleratorInterface.h"
+#include "kiv/zarn/plat/Message.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace kiv::zarn::plat {
+
+// The GUI thread's window system: its windows (a table from window id to
+// handler), keyboard input, the CLIPBOARD selection, and the source of the
+// GUI loop's messages. Two back ends share this interface: DisplayX11 (Xlib)
+// and DisplayHeadless (memory windows, scripted keys, a memory selection).
+// Everything here runs on the GUI thread.
+class Display : public kiv::task::GuiMsgSource {
+public:
+  // Longest clipboard text taken from another client.
+  static constexpr std::uint32_t MAX_CLIPBOARD_SIZE = 16u << 20;
+
+  // The process's display: the installed one, else an X11 connection to
+  // $DISPLAY (unconnected when that fails).
+  static Display &use_instance();
+  // Tests: puts a back end in place before the first use; refused (false)
+  // once one is in use.
+  static bool install(std::unique_ptr<Display> display_aptr);
+  static Display *get_installed();
+
+  ~Display() override = default;
+
+  bool is_connected() const { return do_is_connected(); }
+
+  // A top-level window, mapped, with key input selected; 0 when it cannot be
+  // made (logged). The handler (may be null) must outlive the window.
+  WindowId create_window(const std::string &title, int width, int height, WindowHandler *handler_ptr);
+  void destroy_window(WindowId window_id);
+  void focus_window(WindowId window_id) { do_focus_window(window_id); }
+
+  // The unmapped window that owns CLIPBOARD: 0, or the errno-style code of
+  // the failure (not logged here).
+  int create_clipboard_window() { return do_create_clipboard_window(); }
+  void destroy_clipboard_window() { do_destroy_clipboard_window(); }
+  // Takes the selection with the text, or leaves it without owner (null).
+  void set_clipboard_text(const std::string *text_ptr) { do_set_clipboard_text(text_ptr); }
+  // The selection's UTF8_STRING text, at most MAX_CLIPBOARD_SIZE bytes; false
+  // when there is none or its owner stays silent (CLIPBOARD_SILENCE_MS).
+  bool get_clipboard_text(std::string &text) { return do_get_clipboard_text(text); }
+
+  // A silent owner gives nothing after this long, on CLOCK_MONOTONIC.
+  static constexpr int CLIPBOARD_SILENCE_MS = 1000;
+
+protected:
+  Display() = default;
+
+  // Back ends: a key of the window went down or up at a place (a number the
+  // back end chooses, its key code). A press of a place already down is a
+  // repeat.
+  void post_key(WindowId window_id, unsigned place, KeyInput input, bool down_flag, const void *x_event_ptr,
+                std::size_t x_event_size);
+  bool is_window(WindowId window_id) const { return _window_map.count(window_id) != 0; }
+  // Forgets the places held down (focus lost, keyboard changed).
+  void clear_pressed() { _pressed_set.clear(); }
+
+  virtual bool do_is_connected() const = 0;
+  virtual WindowId do_create_window(const std::string &title, int width, int height) = 0;
+  virtual void do_destroy_window(WindowId window_id) = 0;
+  virtual void do_focus_window(WindowId window_id) = 0;
+  virtual int do_create_clipboard_window() = 0;
+  virtual void do_destroy_clipboard_window() = 0;
+  virtual void do_set_clipboard_text(const std::string *text_ptr) = 0;
+  virtual bool do_get_clipboard_text(std::string &text) = 0;
+  // Reads what the platform has for us without blocking; keys go through
+  // post_key.
+  virtual void do_pump() = 0;
+
+  bool do_fetch(kiv::task::GuiMsg &msg) override;
+  int do_dispatch(const kiv::task::GuiMsg &msg) override;
+
+private:
+  std::map<WindowId, WindowHandler *> _window_map;
+  std::set<unsigned> _pressed_set; // places held down, keyboard-wide
+  std::deque<Message> _queue;
+  Message _current;
+};
+
+} // namespace kiv::zarn::plat

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "kiv/zarn/plat/Display.h"
+
+#include <optional>
+#include <string>
+
+namespace kiv::zarn::plat {
+
+// The display of tests without a window system: windows are numbers, keys
+// are scripted, CLIPBOARD is a string in memory. Its eventfd wakes the GUI
+// loop when a script adds input. GUI thread, like every display.
+class DisplayHeadless : public Display {
+public:
+  DisplayHeadless();
+  ~DisplayHeadless() override;
+
+  // The installed headless display, installing one when none is in use yet;
+  // null when another back end is in use.
+  static DisplayHeadless *use_installed();
+
+  // Scripts a key going down (again: a repeat) or up on a window.
+  void press(WindowId window_id, const KeyInput &input);
+  void release(WindowId window_id, const KeyInput &input);
+
+  // Another client's selection: its text, or none (no owner). Taking it
+  // ends our ownership.
+  void set_foreign_clipboard(std::optional<std::string> text);
+  // Whether we own CLIPBOARD, and with what.
+  bool is_clipboard_owned() const { return _owned_text.has_value(); }
+  std::optional<std::string> get_owned_clipboard() const { return _owned_text; }
+  bool has_clipboard_window() const { return _clipboard_window_flag; }
+  int get_nbr_clipboard_windows_made() const { return _nbr_clipboard_windows_made; }
+  WindowId get_focus() const { return _focus_id; }
+
+protected:
+  int do_get_fd() const override { return _event_fd; }
+  bool do_is_connected() const override { return true; }
+  WindowId do_create_window(const std::string &title, int width, int height) override;
+  void do_destroy_window(WindowId window_id) override;
+  void do_focus_window(WindowId window_id) override { _focus_id = window_id; }
+  int do_create_clipboard_window() override;
+  void do_destroy_clipboard_window() override { _clipboard_window_flag = false; }
+  void do_set_clipboard_text(const std::string *text_ptr) override;
+  bool do_get_clipboard_text(std::string &text) override;
+  void do_pump() override;
+
+private:
+  void wake();
+
+  int _event_fd = -1;
+  WindowId _next_id = 1;
+  WindowId _focus_id = 0;
+  bool _clipboard_window_flag = false;
+  int _nbr_clipboard_windows_made = 0;
+  std::optional<std::string> _owned_text;
+  std::optional<std::string> _foreign_text;
+};
+
+} // namespace kiv::zarn::plat

@@ -1,0 +1,512 @@
+#include "kiv/zarn/plat/DisplayX11.h"
+
+#include "kiv/odbg/Log.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace kiv::zarn::plat {
+
+static_assert(sizeof(XEvent) <= sizeof(Message::_x_event));
+
+namespace {
+
+// XKB place names and the virtual-key numbers of the same places.
+struct Place {
+  const char *name_0;
+  std::uint16_t vk;
+};
+
+const Place place_arr[] = {
+    {"RTRN", 0x0D}, {"KPEN", 0x0D}, {"ESC", 0x1B},  {"TAB", 0x09},  {"SPCE", 0x20}, {"BKSP", 0x08}, {"DELE", 0x2E},
+    {"INS", 0x2D},  {"KPAD", 0x6B}, {"KPSU", 0x6D}, {"KPMU", 0x6A}, {"KPDV", 0x6F}, {"KPDL", 0x6E}, {"KP0", 0x60},
+    {"KP1", 0x61},  {"KP2", 0x62},  {"KP3", 0x63},  {"KP4", 0x64},  {"KP5", 0x65},  {"KP6", 0x66},  {"KP7", 0x67},
+    {"KP8", 0x68},  {"KP9", 0x69},  {"PGUP", 0x21}, {"PGDN", 0x22}, {"HOME", 0x24}, {"END", 0x23},  {"LEFT", 0x25},
+    {"RGHT", 0x27}, {"DOWN", 0x28}, {"UP", 0x26},   {"FK01", 0x70}, {"FK02", 0x71}, {"FK03", 0x72}, {"FK04", 0x73},
+    {"FK05", 0x74}, {"FK06", 0x75}, {"FK07", 0x76}, {"FK08", 0x77}, {"FK09", 0x78}, {"FK10", 0x79}, {"FK11", 0x7A},
+    {"FK12", 0x7B}, {"FK13", 0x7C}, {"FK14", 0x7D}, {"FK15", 0x7E}, {"FK16", 0x7F}, {"FK17", 0x80}, {"FK18", 0x81},
+    {"FK19", 0x82}, {"FK20", 0x83}, {"AD01", 'Q'},  {"AD02", 'W'},  {"AD03", 'E'},  {"AD04", 'R'},  {"AD05", 'T'},
+    {"AD06", 'Y'},  {"AD07", 'U'},  {"AD08", 'I'},  {"AD09", 'O'},  {"AD10", 'P'},  {"AD11", 0xDB}, {"AD12", 0xDD},
+    {"AC01", 'A'},  {"AC02", 'S'},  {"AC03", 'D'},  {"AC04", 'F'},  {"AC05", 'G'},  {"AC06", 'H'},  {"AC07", 'J'},
+    {"AC08", 'K'},  {"AC09", 'L'},  {"AC10", 0xBA}, {"AC11", 0xDE}, {"BKSL", 0xDC}, {"AC12", 0xDC}, {"AB01", 'Z'},
+    {"AB02", 'X'},  {"AB03", 'C'},  {"AB04", 'V'},  {"AB05", 'B'},  {"AB06", 'N'},  {"AB07", 'M'},  {"AB08", 0xBC},
+    {"AB09", 0xBE}, {"AB10", 0xBF}, {"TLDE", 0xC0}, {"AE01", '1'},  {"AE02", '2'},  {"AE03", '3'},  {"AE04", '4'},
+    {"AE05", '5'},  {"AE06", '6'},  {"AE07", '7'},  {"AE08", '8'},  {"AE09", '9'},  {"AE10", '0'},  {"AE11", 0xBD},
+    {"AE12", 0xBB}, {"LFSH", 0x10}, {"RTSH", 0x10}, {"LCTL", 0x11}, {"RCTL", 0x11}, {"LALT", 0x12}, {"RALT", 0x12},
+};
+
+std::uint16_t vk_of_place(const char *name_0) {
+  for (const Place &place : place_arr) {
+    if (std::strncmp(place.name_0, name_0, XkbKeyNameLength) == 0) {
+      return place.vk;
+    }
+  }
+  return 0;
+}
+
+int handle_x_error(::Display * /*dpy*/, XErrorEvent *error_ptr) {
+  KIV_LOG_ERR("DisplayX11::handle_x_error(): X request %1% failed on resource 0x%2rm8w0X%. Returned X error code %3%.",
+              int(error_ptr->request_code), static_cast<unsigned long>(error_ptr->resourceid),
+              int(error_ptr->error_code));
+  return 0;
+}
+
+// The connection is lost (the server ended): logged once, and the program
+// goes on without windows; Xlib's calls on it fail from now on.
+int handle_x_io_error(::Display * /*dpy*/) { return 0; }
+
+void handle_x_io_exit(::Display * /*dpy*/, void *user_data_ptr) {
+  bool &logged_flag = *static_cast<bool *>(user_data_ptr);
+  if (!logged_flag) {
+    logged_flag = true;
+    KIV_LOG_ERR("DisplayX11::handle_x_io_exit(): Connection to the X server lost.");
+  }
+}
+
+int ms_left(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  return left < 0 ? 0 : int(left);
+}
+
+struct SelectionWait {
+  Window window;
+  Atom property;
+  bool notify_flag;
+};
+
+Bool is_selection_event(::Display * /*dpy*/, XEvent *event_ptr, XPointer arg) {
+  const auto *wait_ptr = reinterpret_cast<const SelectionWait *>(arg);
+  if (wait_ptr->notify_flag) {
+    return event_ptr->type == SelectionNotify && event_ptr->xselection.requestor == wait_ptr->window;
+  }
+  return event_ptr->type == PropertyNotify && event_ptr->xproperty.window == wait_ptr->window &&
+         event_ptr->xproperty.atom == wait_ptr->property && event_ptr->xproperty.state == PropertyNewValue;
+}
+
+// Strict UTF-8 keysym text for when no input method is open: Latin-1 and
+// Unicode keysyms, and the control keys that type a character.
+std::string text_of_keysym(KeySym sym) {
+  std::uint32_t cp = 0;
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) {
+    cp = std::uint32_t(sym);
+  } else if ((sym & 0xFF000000UL) == 0x01000000UL) {
+    cp = std::uint32_t(sym & 0x00FFFFFFUL);
+  } else if (sym == XK_BackSpace || sym == XK_Tab || sym == XK_Return || sym == XK_Escape) {
+    cp = std::uint32_t(sym & 0xFF);
+  } else if (sym == XK_KP_Enter) {
+    cp = 0x0D;
+  } else if (sym >= XK_KP_0 && sym <= XK_KP_9) {
+    cp = std::uint32_t('0' + (sym - XK_KP_0));
+  }
+  std::string text;
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return text;
+  }
+  if (cp < 0x80) {
+    text.push_back(char(cp));
+  } else if (cp < 0x800) {
+    text.push_back(char(0xC0 | (cp >> 6)));
+    text.push_back(char(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    text.push_back(char(0xE0 | (cp >> 12)));
+    text.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(char(0x80 | (cp & 0x3F)));
+  } else {
+    text.push_back(char(0xF0 | (cp >> 18)));
+    text.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+    text.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+    text.push_back(char(0x80 | (cp & 0x3F)));
+  }
+  return text;
+}
+
+} // namespace
+
+DisplayX11::DisplayX11() {
+  errno = 0;
+  _dpy = XOpenDisplay(nullptr);
+  if (_dpy == nullptr) {
+    // No server: the program runs without windows and clipboard.
+    _open_errno = errno != 0 ? errno : ENOENT;
+    return;
+  }
+  XSetErrorHandler(handle_x_error);
+  XSetIOErrorHandler(handle_x_io_error);
+  XSetIOErrorExitHandler(_dpy, handle_x_io_exit, &_io_error_logged_flag);
+  Bool supported = False;
+  XkbSetDetectableAutoRepeat(_dpy, True, &supported);
+  _atom_clipboard = XInternAtom(_dpy, "CLIPBOARD", False);
+  _atom_targets = XInternAtom(_dpy, "TARGETS", False);
+  _atom_utf8 = XInternAtom(_dpy, "UTF8_STRING", False);
+  _atom_incr = XInternAtom(_dpy, "INCR", False);
+  _atom_property = XInternAtom(_dpy, "KIV_CLIPBOARD", False);
+  _xim_ptr = XOpenIM(_dpy, nullptr, nullptr, nullptr);
+  load_key_places();
+}
+
+DisplayX11::~DisplayX11() {
+  if (_dpy == nullptr) {
+    return;
+  }
+  for (const auto &[window_id, xic_ptr] : _xic_map) {
+    if (xic_ptr != nullptr) {
+      XDestroyIC(xic_ptr);
+    }
+  }
+  if (_xim_ptr != nullptr) {
+    XCloseIM(_xim_ptr);
+  }
+  XCloseDisplay(_dpy);
+}
+
+void DisplayX11::load_key_places() {
+  _vk_of_keycode.fill(0);
+  XkbDescPtr desc_ptr = XkbGetMap(_dpy, 0, XkbUseCoreKbd);
+  if (desc_ptr == nullptr) {
+    return;
+  }
+  if (XkbGetNames(_dpy, XkbKeyNamesMask, desc_ptr) == Success && desc_ptr->names != nullptr &&
+      desc_ptr->names->keys != nullptr) {
+    for (int keycode = desc_ptr->min_key_code; keycode <= desc_ptr->max_key_code && keycode < 256; ++keycode) {
+      char name[XkbKeyNameLength + 1] = {};
+      std::memcpy(name, desc_ptr->names->keys[keycode].name, XkbKeyNameLength);
+      _vk_of_keycode[std::size_t(keycode)] = vk_of_place(name);
+    }
+  }
+  XkbFreeKeyboard(desc_ptr, 0, True);
+}
+
+int DisplayX11::do_get_fd() const { return _dpy != nullptr ? ConnectionNumber(_dpy) : -1; }
+
+WindowId DisplayX11::do_create_window(const std::string &title, int width, int height) {
+  if (_dpy == nullptr) {
+    return 0;
+  }
+  const int screen = DefaultScreen(_dpy);
+  const Window win = XCreateSimpleWindow(_dpy, RootWindow(_dpy, screen), 0, 0, unsigned(width), unsigned(height), 0,
+                                         BlackPixel(_dpy, screen), WhitePixel(_dpy, screen));
+  if (win == 0) {
+    KIV_LOG_ERR("DisplayX11::create_window(): Cannot create window.");
+    return 0;
+  }
+  XSelectInput(_dpy, win, KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask);
+  XStoreName(_dpy, win, title.c_str());
+  XIC xic_ptr = nullptr;
+  if (_xim_ptr != nullptr) {
+    xic_ptr = XCreateIC(_xim_ptr, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, win,
+                        XNFocusWindow, win, nullptr);
+  }
+  _xic_map[win] = xic_ptr;
+  XMapWindow(_dpy, win);
+  XFlush(_dpy);
+  return win;
+}
+
+void DisplayX11::do_destroy_window(WindowId window_id) {
+  const auto it = _xic_map.find(window_id);
+  if (it != _xic_map.end()) {
+    if (it->second != nullptr) {
+      XDestroyIC(it->second);
+    }
+    _xic_map.erase(it);
+  }
+  if (_dpy != nullptr) {
+    XDestroyWindow(_dpy, Window(window_id));
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_focus_window(WindowId window_id) {
+  if (_dpy != nullptr) {
+    XSetInputFocus(_dpy, Window(window_id), RevertToParent, CurrentTime);
+    XFlush(_dpy);
+  }
+}
+
+int DisplayX11::do_create_clipboard_window() {
+  if (_dpy == nullptr) {
+    return _open_errno;
+  }
+  if (_clip_win != 0) {
+    return 0;
+  }
+  _clip_win = XCreateSimpleWindow(_dpy, DefaultRootWindow(_dpy), 0, 0, 1, 1, 0, 0, 0);
+  if (_clip_win == 0) {
+    return EIO;
+  }
+  XSelectInput(_dpy, _clip_win, PropertyChangeMask);
+  XFlush(_dpy);
+  return 0;
+}
+
+void DisplayX11::do_destroy_clipboard_window() {
+  if (_dpy != nullptr && _clip_win != 0) {
+    XDestroyWindow(_dpy, _clip_win);
+    XFlush(_dpy);
+  }
+  _clip_win = 0;
+  _owned_text.reset();
+}
+
+void DisplayX11::do_set_clipboard_text(const std::string *text_ptr) {
+  if (_dpy == nullptr || _clip_win == 0) {
+    return;
+  }
+  if (text_ptr != nullptr) {
+    _owned_text = *text_ptr;
+    XSetSelectionOwner(_dpy, _atom_clipboard, _clip_win, CurrentTime);
+  } else {
+    _owned_text.reset();
+    XSetSelectionOwner(_dpy, _atom_clipboard, 0, CurrentTime);
+  }
+  XFlush(_dpy);
+}
+
+bool DisplayX11::do_get_clipboard_text(std::string &text) {
+  if (_dpy == nullptr || _clip_win == 0) {
+    return false;
+  }
+  const Window owner = XGetSelectionOwner(_dpy, _atom_clipboard);
+  if (owner == 0) {
+    return false;
+  }
+  if (owner == _clip_win) {
+    if (!_owned_text) {
+      return false;
+    }
+    text = *_owned_text;
+    return true;
+  }
+  XDeleteProperty(_dpy, _clip_win, _atom_property);
+  // Notices of earlier transfers would pass for pieces of this one.
+  XEvent stale;
+  SelectionWait stale_wait{_clip_win, _atom_property, false};
+  while (XCheckIfEvent(_dpy, &stale, is_selection_event, reinterpret_cast<XPointer>(&stale_wait))) {
+  }
+  XConvertSelection(_dpy, _atom_clipboard, _atom_utf8, _atom_property, _clip_win, CurrentTime);
+  XFlush(_dpy);
+  XEvent event;
+  if (!wait_selection_event(&event, true) || event.xselection.property == 0) {
+    return false;
+  }
+  return read_property(text);
+}
+
+bool DisplayX11::wait_selection_event(void *x_event_ptr, bool notify_flag) {
+  SelectionWait wait{_clip_win, _atom_property, notify_flag};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(CLIPBOARD_SILENCE_MS);
+  for (;;) {
+    auto *event_ptr = static_cast<XEvent *>(x_event_ptr);
+    if (XCheckIfEvent(_dpy, event_ptr, is_selection_event, reinterpret_cast<XPointer>(&wait))) {
+      return true;
+    }
+    const int ms = ms_left(deadline);
+    if (ms == 0) {
+      return false;
+    }
+    pollfd pfd{ConnectionNumber(_dpy), POLLIN, 0};
+    ::poll(&pfd, 1, ms);
+  }
+}
+
+bool DisplayX11::read_property(std::string &text) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long nbr_items = 0;
+  unsigned long bytes_after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, _clip_win, _atom_property, 0, 0, False, AnyPropertyType, &type, &format, &nbr_items,
+                         &bytes_after, &data_ptr) != Success) {
+    return false;
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+    data_ptr = nullptr;
+  }
+  if (type == _atom_incr) {
+    // The owner's size hint, when it gives one, is a first check.
+    long *hint_ptr = nullptr;
+    unsigned char *hint_data_ptr = nullptr;
+    bool too_long_flag = false;
+    if (XGetWindowProperty(_dpy, _clip_win, _atom_property, 0, 1, False, _atom_incr, &type, &format, &nbr_items,
+                           &bytes_after, &hint_data_ptr) == Success &&
+        hint_data_ptr != nullptr) {
+      hint_ptr = reinterpret_cast<long *>(hint_data_ptr);
+      too_long_flag = format == 32 && nbr_items == 1 && static_cast<unsigned long>(*hint_ptr) > MAX_CLIPBOARD_SIZE;
+      XFree(hint_data_ptr);
+    }
+    if (too_long_flag) {
+      XDeleteProperty(_dpy, _clip_win, _atom_property);
+      XFlush(_dpy);
+      return false;
+    }
+    return read_incr(text);
+  }
+  if (type != _atom_utf8 || format != 8 || bytes_after > MAX_CLIPBOARD_SIZE) {
+    XDeleteProperty(_dpy, _clip_win, _atom_property);
+    XFlush(_dpy);
+    return false;
+  }
+  if (XGetWindowProperty(_dpy, _clip_win, _atom_property, 0, long((bytes_after + 3) / 4), True, _atom_utf8, &type,
+                         &format, &nbr_items, &bytes_after, &data_ptr) != Success) {
+    return false;
+  }
+  text.assign(reinterpret_cast<const char *>(data_ptr), nbr_items);
+  XFree(data_ptr);
+  return true;
+}
+
+bool DisplayX11::read_incr(std::string &text) {
+  // Deleting the INCR property asks the owner for the first piece.
+  XDeleteProperty(_dpy, _clip_win, _atom_property);
+  XFlush(_dpy);
+  std::string whole;
+  for (;;) {
+    XEvent event;
+    if (!wait_selection_event(&event, false)) {
+      return false;
+    }
+    Atom type = 0;
+    int format = 0;
+    unsigned long nbr_items = 0;
+    unsigned long bytes_after = 0;
+    unsigned char *data_ptr = nullptr;
+    if (XGetWindowProperty(_dpy, _clip_win, _atom_property, 0, 0, False, AnyPropertyType, &type, &format, &nbr_items,
+                           &bytes_after, &data_ptr) != Success) {
+      return false;
+    }
+    if (data_ptr != nullptr) {
+      XFree(data_ptr);
+      data_ptr = nullptr;
+    }
+    if (type == 0) {
+      continue; // a notice from before the transfer: no piece yet
+    }
+    if (type != _atom_utf8 || format != 8 || bytes_after > MAX_CLIPBOARD_SIZE - whole.size()) {
+      XDeleteProperty(_dpy, _clip_win, _atom_property);
+      XFlush(_dpy);
+      return false;
+    }
+    if (bytes_after == 0) {
+      XDeleteProperty(_dpy, _clip_win, _atom_property);
+      XFlush(_dpy);
+      text = std::move(whole);
+      return true;
+    }
+    if (XGetWindowProperty(_dpy, _clip_win, _atom_property, 0, long((bytes_after + 3) / 4), True, _atom_utf8, &type,
+                           &format, &nbr_items, &bytes_after, &data_ptr) != Success) {
+      return false;
+    }
+    whole.append(reinterpret_cast<const char *>(data_ptr), nbr_items);
+    XFree(data_ptr);
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_pump() {
+  if (_dpy == nullptr) {
+    return;
+  }
+  while (XPending(_dpy) > 0) {
+    XEvent event;
+    XNextEvent(_dpy, &event);
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease:
+      if (is_window(event.xkey.window)) {
+        handle_key(&event);
+      }
+      break;
+    case SelectionRequest:
+      answer_selection_request(&event);
+      break;
+    case SelectionClear:
+      if (event.xselectionclear.window == _clip_win && event.xselectionclear.selection == _atom_clipboard) {
+        _owned_text.reset();
+      }
+      break;
+    case FocusOut:
+      clear_pressed();
+      break;
+    case MappingNotify:
+      XRefreshKeyboardMapping(&event.xmapping);
+      load_key_places();
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+void DisplayX11::handle_key(void *x_event_ptr) {
+  XEvent &event = *static_cast<XEvent *>(x_event_ptr);
+  XKeyEvent &key_event = event.xkey;
+  KeyInput input;
+  input._vk = key_event.keycode < 256 ? _vk_of_keycode[key_event.keycode] : 0;
+  input._shift_flag = (key_event.state & ShiftMask) != 0;
+  input._alt_flag = (key_event.state & Mod1Mask) != 0;
+  input._command_flag = (key_event.state & ControlMask) != 0;
+  const KeySym level0 =
+      XkbKeycodeToKeysym(_dpy, KeyCode(key_event.keycode), int(XkbGroupForCoreState(key_event.state)), 0);
+  if ((level0 >= XK_a && level0 <= XK_z) || (level0 >= XK_A && level0 <= XK_Z)) {
+    input._level0_char = char(level0);
+  }
+  const bool down_flag = event.type == KeyPress;
+  if (down_flag && !input._alt_flag) {
+    KeySym sym = NoSymbol;
+    const auto it = _xic_map.find(key_event.window);
+    if (it != _xic_map.end() && it->second != nullptr) {
+      char buf[64];
+      Status status = 0;
+      const int len = Xutf8LookupString(it->second, &key_event, buf, int(sizeof(buf)), &sym, &status);
+      if ((status == XLookupChars || status == XLookupBoth) && len > 0) {
+        input._text.assign(buf, std::size_t(len));
+      }
+    } else {
+      char buf[8];
+      XLookupString(&key_event, buf, int(sizeof(buf)), &sym, nullptr);
+      input._text = text_of_keysym(sym);
+    }
+  }
+  post_key(key_event.window, key_event.keycode, std::move(input), down_flag, &event, sizeof(event));
+}
+
+void DisplayX11::answer_selection_request(void *x_event_ptr) {
+  const XSelectionRequestEvent &request = static_cast<XEvent *>(x_event_ptr)->xselectionrequest;
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = _dpy;
+  reply.xselection.requestor = request.requestor;
+  reply.xselection.selection = request.selection;
+  reply.xselection.target = request.target;
+  reply.xselection.time = request.time;
+  reply.xselection.property = 0;
+  // Old clients name no property: the target stands for it.
+  const Atom property = request.property != 0 ? request.property : request.target;
+  if (request.owner == _clip_win && request.selection == _atom_clipboard && _owned_text) {
+    if (request.target == _atom_targets) {
+      const Atom target_arr[] = {_atom_targets, _atom_utf8};
+      XChangeProperty(_dpy, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(target_arr), 2);
+      reply.xselection.property = property;
+    } else if (request.target == _atom_utf8) {
+      XChangeProperty(_dpy, request.requestor, property, _atom_utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char *>(_owned_text->data()), int(_owned_text->size()));
+      reply.xselection.property = property;
+    }
+  }
+  XSendEvent(_dpy, request.requestor, False, 0, &reply);
+  XFlush(_dpy);
+}
+
+} // namespace kiv::zarn::plat

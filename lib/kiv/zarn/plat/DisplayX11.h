@@ -1,0 +1,71 @@
+#pragma once
+
+#include "kiv/zarn/plat/Display.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+struct _XDisplay;
+struct _XIM;
+struct _XIC;
+
+namespace kiv::zarn::plat {
+
+// The display over Xlib: one connection of the GUI thread to $DISPLAY.
+// Keys map by their XKB place names to virtual-key numbers; ShiftMask,
+// Mod1Mask and ControlMask give Shift, Alt and Command; the letter is the
+// first-level keysym of the current group; detectable auto-repeat and the
+// pressed set make a held key repeat; text comes from the input method
+// (Xutf8LookupString), none for dead keys or with Alt. X errors
+// are logged and never end the program. Without a server the display stays
+// unconnected and every operation does nothing.
+class DisplayX11 : public Display {
+public:
+  DisplayX11();
+  ~DisplayX11() override;
+
+  // Tests: the connection (an Xlib Display*), null when unconnected.
+  _XDisplay *get_x_display() const { return _dpy; }
+  unsigned long get_clipboard_window() const { return _clip_win; }
+
+protected:
+  int do_get_fd() const override;
+  bool do_is_connected() const override { return _dpy != nullptr; }
+  WindowId do_create_window(const std::string &title, int width, int height) override;
+  void do_destroy_window(WindowId window_id) override;
+  void do_focus_window(WindowId window_id) override;
+  int do_create_clipboard_window() override;
+  void do_destroy_clipboard_window() override;
+  void do_set_clipboard_text(const std::string *text_ptr) override;
+  bool do_get_clipboard_text(std::string &text) override;
+  void do_pump() override;
+
+private:
+  void load_key_places();
+  void handle_key(void *x_event_ptr);
+  void answer_selection_request(void *x_event_ptr);
+  // Waits for the clipboard window's selection events only (the others stay
+  // queued) until the owner has been silent for CLIPBOARD_SILENCE_MS.
+  bool wait_selection_event(void *x_event_ptr, bool notify_flag);
+  bool read_property(std::string &text);
+  bool read_incr(std::string &text);
+
+  _XDisplay *_dpy = nullptr;
+  int _open_errno = 0; // why the connection failed
+  bool _io_error_logged_flag = false;
+  _XIM *_xim_ptr = nullptr;
+  std::map<WindowId, _XIC *> _xic_map;
+  std::array<std::uint16_t, 256> _vk_of_keycode{};
+  unsigned long _clip_win = 0;
+  std::optional<std::string> _owned_text;
+  unsigned long _atom_clipboard = 0;
+  unsigned long _atom_targets = 0;
+  unsigned long _atom_utf8 = 0;
+  unsigned long _atom_incr = 0;
+  unsigned long _atom_property = 0;
+};
+
+} // namespace kiv::zarn::plat

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "kiv/zarn/plat/KeyInput.h"
+
+#include <array>
+#include <cstdint>
+
+namespace kiv::zarn::plat {
+
+// An X window id, or a window number of the headless back end; 0 for none.
+using WindowId = std::uint64_t;
+
+// One message of the GUI loop as the layer hands it over
+// (kiv::task::GuiMsg::_platform_ptr points at it). Valid until the source's
+// next fetch.
+struct Message {
+  std::uint32_t _code = 0; // kiv::task::RunLoopGuiImpl::Msg_…
+  WindowId _window_id = 0;
+  KeyInput _key;                 // key-down and key-up messages
+  std::uint32_t _code_point = 0; // character messages
+  int _result = 0;               // the window's dispatch result, once dispatched
+  // The X event the message came from (an XEvent, 192 bytes on 64-bit
+  // systems); zero on the headless back end. Kept opaque so that Xlib's
+  // macros stay out of the framework's headers.
+  alignas(8) std::array<unsigned char, 192> _x_event{};
+};
+
+// What a window of the layer does with its messages: non-zero when it
+// consumed one (a framework view's window); a window without a handler
+// consumes nothing. GUI thread.
+class WindowHandler {
+public:
+  virtual ~WindowHandler() = default;
+  int dispatch(const Message &msg) { return do_dispatch(msg); }
+
+protected:
+  virtual int do_dispatch(const Message &msg) = 0;
+};
+
+} // namespace kiv::zarn::plat

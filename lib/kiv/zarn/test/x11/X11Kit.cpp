@@ -1,0 +1,245 @@
+#include "kiv/zarn/test/x11/X11Kit.h"
+
+#include <X11/Xlib.h>
+
+#include "test_support/Wait.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+extern char **environ;
+
+namespace kiv::zarn::test {
+
+XConn::XConn() { _dpy = XOpenDisplay(nullptr); }
+
+XConn::~XConn() {
+  if (_dpy != nullptr) {
+    XCloseDisplay(_dpy);
+  }
+}
+
+bool XConn::wait_viewable(XWindow win) {
+  return kiv::test::wait_until(
+      [&] {
+        XWindowAttributes attr{};
+        return XGetWindowAttributes(_dpy, win, &attr) != 0 && attr.map_state == IsViewable;
+      },
+      X11_DEADLINE_S);
+}
+
+bool XConn::focus(XWindow win) {
+  if (!wait_viewable(win)) {
+    return false;
+  }
+  XSetInputFocus(_dpy, win, RevertToParent, CurrentTime);
+  XSync(_dpy, False);
+  return kiv::test::wait_until(
+      [&] {
+        Window focus_win = 0;
+        int revert = 0;
+        XGetInputFocus(_dpy, &focus_win, &revert);
+        return focus_win == win;
+      },
+      X11_DEADLINE_S);
+}
+
+XKeyCode XConn::keycode_of_place(const char *name_0) {
+  KeyCode result = 0;
+  XkbDescPtr desc_ptr = XkbGetMap(_dpy, 0, XkbUseCoreKbd);
+  if (desc_ptr == nullptr) {
+    return 0;
+  }
+  if (XkbGetNames(_dpy, XkbKeyNamesMask, desc_ptr) == Success && desc_ptr->names != nullptr) {
+    for (int kc = desc_ptr->min_key_code; kc <= desc_ptr->max_key_code; ++kc) {
+      if (std::strncmp(desc_ptr->names->keys[kc].name, name_0, XkbKeyNameLength) == 0) {
+        result = KeyCode(kc);
+        break;
+      }
+    }
+  }
+  XkbFreeKeyboard(desc_ptr, 0, True);
+  return result;
+}
+
+XKeyCode XConn::map_spare_keycode(XKeySym sym) {
+  int min_kc = 0;
+  int max_kc = 0;
+  XDisplayKeycodes(_dpy, &min_kc, &max_kc);
+  int per_code = 0;
+  KeySym *map_ptr = XGetKeyboardMapping(_dpy, KeyCode(min_kc), max_kc - min_kc + 1, &per_code);
+  KeyCode spare = 0;
+  for (int kc = max_kc; kc >= min_kc && spare == 0; --kc) {
+    bool empty_flag = true;
+    for (int i = 0; i < per_code; ++i) {
+      if (map_ptr[(kc - min_kc) * per_code + i] != NoSymbol) {
+        empty_flag = false;
+      }
+    }
+    if (empty_flag) {
+      spare = KeyCode(kc);
+    }
+  }
+  XFree(map_ptr);
+  if (spare != 0) {
+    KeySym syms[2] = {sym, sym};
+    XChangeKeyboardMapping(_dpy, spare, 2, syms, 1);
+    XSync(_dpy, False);
+  }
+  return spare;
+}
+
+XKeyCode XConn::keycode_of(XKeySym sym) { return XKeysymToKeycode(_dpy, sym); }
+
+void XConn::key(XKeyCode keycode, bool down_flag) {
+  XTestFakeKeyEvent(_dpy, keycode, down_flag ? True : False, CurrentTime);
+  XSync(_dpy, False);
+}
+
+void XConn::tap(XKeyCode keycode) {
+  key(keycode, true);
+  key(keycode, false);
+}
+
+XWindow XConn::get_clipboard_owner() {
+  return XGetSelectionOwner(_dpy, XInternAtom(_dpy, "CLIPBOARD", False));
+}
+
+XWindow XConn::own_clipboard_silently() {
+  const Window win = XCreateSimpleWindow(_dpy, DefaultRootWindow(_dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(_dpy, XInternAtom(_dpy, "CLIPBOARD", False), win, CurrentTime);
+  XSync(_dpy, False);
+  return win;
+}
+
+void XConn::destroy_window(XWindow win) {
+  XDestroyWindow(_dpy, win);
+  XSync(_dpy, False);
+}
+
+XWindow XConn::create_child(XWindow parent) {
+  const XWindow win = XCreateSimpleWindow(_dpy, parent, 10, 10, 50, 50, 0, 0, 0);
+  XMapWindow(_dpy, win);
+  XSync(_dpy, False);
+  return win;
+}
+
+bool XConn::point_into(XWindow top_level, XWindow child, int x, int y) {
+  XTestFakeMotionEvent(_dpy, DefaultScreen(_dpy), x, y, CurrentTime);
+  XSync(_dpy, False);
+  return kiv::test::wait_until(
+      [&] {
+        Window root = 0;
+        Window under = 0;
+        int root_x = 0;
+        int root_y = 0;
+        int win_x = 0;
+        int win_y = 0;
+        unsigned int mask = 0;
+        return XQueryPointer(_dpy, top_level, &root, &under, &root_x, &root_y, &win_x, &win_y, &mask) != 0 &&
+               under == child;
+      },
+      X11_DEADLINE_S);
+}
+
+void XConn::sync(_XDisplay *dpy) { XSync(dpy, False); }
+
+namespace {
+
+int ms_left(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+  return left < 0 ? 0 : int(left);
+}
+
+} // namespace
+
+bool run_tool(const std::vector<std::string> &argv, const std::string &input, std::string *out_ptr) {
+  int in_fds[2] = {-1, -1};
+  int out_fds[2] = {-1, -1};
+  if (::pipe2(in_fds, O_CLOEXEC) != 0 || ::pipe2(out_fds, O_CLOEXEC) != 0) {
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in_fds[0], 0);
+  if (out_ptr != nullptr) {
+    posix_spawn_file_actions_adddup2(&actions, out_fds[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  }
+  std::vector<char *> args;
+  for (const std::string &arg : argv) {
+    args.push_back(const_cast<char *>(arg.c_str()));
+  }
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  const int spawn_err = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in_fds[0]);
+  ::close(out_fds[1]);
+  if (spawn_err != 0) {
+    ::close(in_fds[1]);
+    ::close(out_fds[0]);
+    return false;
+  }
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(X11_DEADLINE_S * 1000));
+  std::size_t written = 0;
+  bool ok_flag = true;
+  while (written < input.size()) {
+    const ssize_t n = ::write(in_fds[1], input.data() + written, input.size() - written);
+    if (n <= 0) {
+      ok_flag = false;
+      break;
+    }
+    written += std::size_t(n);
+  }
+  ::close(in_fds[1]);
+  if (out_ptr != nullptr) {
+    for (;;) {
+      pollfd pfd{out_fds[0], POLLIN, 0};
+      const int ms = ms_left(deadline);
+      if (ms == 0 || ::poll(&pfd, 1, ms) <= 0) {
+        ok_flag = false;
+        break;
+      }
+      char buf[4096];
+      const ssize_t n = ::read(out_fds[0], buf, sizeof(buf));
+      if (n <= 0) {
+        break;
+      }
+      out_ptr->append(buf, std::size_t(n));
+    }
+  }
+  ::close(out_fds[0]);
+  // The tool itself ends within the deadline, else it is killed.
+  const int pid_fd = int(::syscall(SYS_pidfd_open, pid, 0));
+  bool ended_flag = false;
+  if (pid_fd >= 0) {
+    pollfd pfd{pid_fd, POLLIN, 0};
+    ended_flag = ::poll(&pfd, 1, ms_left(deadline)) > 0;
+    ::close(pid_fd);
+  }
+  if (!ended_flag) {
+    ::kill(pid, SIGKILL);
+    ok_flag = false;
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return ok_flag && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace kiv::zarn::test

@@ -1,0 +1,65 @@
+#pragma once
+
+// The other client of the x11 tests: a connection of the test's own to the
+// Xvfb server (XTest keys, focus, keyboard map, selection owner), and the
+// tools run beside it (xclip, setxkbmap). Every wait has a 10 s deadline.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace kiv::zarn::test {
+
+// Xlib's types, without Xlib's macros in the framework's headers.
+using XWindow = unsigned long;
+using XKeyCode = unsigned char;
+using XKeySym = unsigned long;
+
+// Screen and other clients answer within this.
+constexpr double X11_DEADLINE_S = 10.0;
+
+class XConn {
+public:
+  XConn();
+  ~XConn();
+  XConn(const XConn &) = delete;
+  XConn &operator=(const XConn &) = delete;
+
+  _XDisplay *get() const { return _dpy; }
+
+  bool wait_viewable(XWindow win);
+  // Gives the window the focus and waits until the server says so.
+  bool focus(XWindow win);
+  // The key code of an XKB place name ("AB01"); 0 when there is none.
+  XKeyCode keycode_of_place(const char *name_0);
+  // A key code no key uses, mapped to the keysym on every level.
+  XKeyCode map_spare_keycode(XKeySym sym);
+  void key(XKeyCode keycode, bool down_flag);
+  void tap(XKeyCode keycode);
+  XKeyCode keycode_of(XKeySym sym);
+  XWindow get_clipboard_owner();
+  // A window of this connection that takes CLIPBOARD and never answers.
+  XWindow own_clipboard_silently();
+  void destroy_window(XWindow win);
+  // A mapped child of another client's window that selects no key input,
+  // as a plug-in's editor inside a framework window.
+  XWindow create_child(XWindow parent);
+  // Waits until the server has handled every request of the connection
+  // (its errors included).
+  static void sync(_XDisplay *dpy);
+  // Moves the pointer over the child of a top-level window and waits until
+  // the server has it there.
+  bool point_into(XWindow top_level, XWindow child, int x, int y);
+
+private:
+  _XDisplay *_dpy = nullptr;
+};
+
+// Runs a program (no shell) with the text on its standard input; its
+// standard output when out_ptr is given (else /dev/null). False when it
+// could not run, did not end within the deadline or failed.
+bool run_tool(const std::vector<std::string> &argv, const std::string &input, std::string *out_ptr);
+
+} // namespace kiv::zarn::test
