@@ -41,10 +41,11 @@ TEST(LockFreeBuffer, WritesAndReadsAlternate) {
   basic::LockFreeBuffer<std::string> buf;
   buf.reset_read();
   for (int i = 0; i < 10; ++i) {
-    buf.write("v" + std::to_string(i));
+    const std::string v = std::to_string(i * 1000 + 7);
+    buf.write(v);
     std::string s;
     ASSERT_TRUE(buf.read(s));
-    EXPECT_EQ("v" + std::to_string(i), s);
+    EXPECT_EQ(v, s);
     EXPECT_FALSE(buf.read(s));
   }
 }
