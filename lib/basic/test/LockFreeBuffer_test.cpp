@@ -37,6 +37,18 @@ TEST(LockFreeBuffer, OnlyTheLatestOfSeveralWritesIsRead) {
   EXPECT_EQ(-5, v);
 }
 
+TEST(LockFreeBuffer, WritesBeforeAnyReadLeaveOnlyTheLast) {
+  basic::LockFreeBuffer<int> buf;
+  buf.write(1);
+  buf.write(2);
+  buf.write(3);
+  int v = 0;
+  EXPECT_TRUE(buf.read(v));
+  EXPECT_EQ(3, v);
+  EXPECT_FALSE(buf.read(v));
+  EXPECT_FALSE(buf.is_modified());
+}
+
 TEST(LockFreeBuffer, WritesAndReadsAlternate) {
   basic::LockFreeBuffer<std::string> buf;
   buf.reset_read();
