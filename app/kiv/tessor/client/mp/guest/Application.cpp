@@ -56,7 +56,9 @@ void Application::run(const AudioEngine::CentralFactory &central_factory, const 
     KIV_LOG(Debugger::Level_ERROR, "Application::run(): Cannot start the aux port's receiver (%1%).", r);
     throw std::runtime_error("kiv::tessor::client::mp::Application::run(): cannot start");
   }
-  kiv::task::RunLoopGui::use_instance().run();
+  // An exception escaping a command is a crash, not a failed shutdown: it
+  // goes to the crash handler where it was thrown.
+  [&]() noexcept { kiv::task::RunLoopGui::use_instance().run(); }();
   engine.restore();
   // The video thread stops here. The facade goes with its implementation.
   engine.dtor_impl();

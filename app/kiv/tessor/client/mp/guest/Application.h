@@ -21,7 +21,9 @@ public:
   static int main(int argc, char **argv, const AudioEngine::CentralFactory &central_factory);
 
   // Between start-up and shutdown, on the GUI thread: the log header, the
-  // facade and the GUI loop until the quit from terminate.
+  // facade and the GUI loop until the quit from terminate. Raises when a
+  // start-up or shutdown step fails; an exception escaping a command while
+  // the loop runs ends the process through the crash handler.
   static void run(const AudioEngine::CentralFactory &central_factory, const std::string &prefix);
 };
 
