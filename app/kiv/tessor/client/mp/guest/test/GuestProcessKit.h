@@ -9,6 +9,15 @@
 
 #include "kiv/vorl/testkit/SlotTestKit.h"
 
+#include "ClientTestKit.h"
+#include "TestSchema.h"
+#include "kiv/task/test/LoopThread.h"
+#include "kiv/vorl/collab/DocumentClient.h"
+#include "kiv/vorl/collab/DocumentClientMaster.h"
+#include "kiv/vorl/collab/DocumentClientMasterSlot.h"
+#include "kiv/vorl/collab/SessionManagerMemory.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/tx/TransactionsManager.h"
 #include "test_support/TempDir.h"
 
 #include <csignal>
@@ -148,6 +157,147 @@ private:
   kiv::test::TempDir _data;
   kiv::test::ScopedEnv _home_env;
   kiv::test::ScopedEnv _data_env;
+};
+
+// The main program's document: a client master on a run-loop thread of its
+// own over a loopback server, its GUI replica in a NORMAL slot and, while a
+// project is open, the engine's mirror behind a HOST slot on ".port.vorl_com".
+class HostDocument {
+public:
+  using Slot = kiv::vorl::DocumentClientMasterSlot;
+
+  HostDocument() : _layer("alice", 3, initial_document(), true) {
+    kiv::vorl::test::declare_test_schema();
+    call([this] { _master = std::make_unique<kiv::vorl::DocumentClientMaster>(_session_manager, _layer, "alice"); });
+  }
+  ~HostDocument() {
+    if (_host != nullptr) {
+      leave();
+    }
+    call([this] {
+      _gui.reset();
+      _master.reset();
+    });
+  }
+  HostDocument(const HostDocument &) = delete;
+  HostDocument &operator=(const HostDocument &) = delete;
+
+  void call(const std::function<void()> &fn) { _thread.call(fn); }
+
+  // Before create goes to the engine: the HOST slot waits on its port.
+  // Each project gets fresh slots (a restored slot has no replica).
+  void open_host_slot() {
+    call([this] {
+      _gui = Slot::create(*_master, 0);
+      _host = Slot::create_host(
+          new kiv::task::IpcPortBiDir(port(kiv::tessor::client::mp::PORT_VORL_COM), true), *_master, 1);
+    });
+  }
+  // After create: the engine's handshake, then the session starts.
+  bool enter() {
+    bool ok_flag = false;
+    call([&] {
+      ok_flag = kiv::vorl::test::wait_hand_shake_for(*_host->get_port());
+      if (!ok_flag) {
+        return;
+      }
+      _master->add(*_gui);
+      _master->add(*_host);
+      _master->notify_slots_added();
+      _master->init();
+      _master->connect();
+    });
+    return ok_flag && kiv::test::wait_until([&] {
+      bool ready_flag = false;
+      call([&] { ready_flag = doc().is_ready() && doc().get_root() != nullptr; });
+      return ready_flag;
+    });
+  }
+  void leave() {
+    call([this] {
+      _master->disconnect();
+      _master->restore();
+      _master->remove(*_host);
+      _master->remove(*_gui);
+      _host.reset();
+      _gui.reset();
+    });
+  }
+  // One committed session adding an element to the root's collection.
+  void add_element(std::int64_t val) {
+    call([&] {
+      ASSERT_EQ(doc().start_session(), 0);
+      kiv::vorl::Args args;
+      args.push(static_cast<double>(val)).push(val);
+      root()._elem_coll.insert(args);
+      doc().notify_post_user_inputs_tasks();
+      doc().commit_session();
+      doc().notify_post_user_inputs_tasks();
+    });
+  }
+  kiv::vorl::DocumentClient &doc() { return *_gui->get_document_ptr(); }
+  kiv::vorl::test::TestRoot &root() { return *dynamic_cast<kiv::vorl::test::TestRoot *>(doc().get_root()); }
+  // What the main program's replica holds, as the check port counts it.
+  std::int64_t nbr_objects() {
+    std::int64_t n = 0;
+    call([&] {
+      const auto &objects = doc().use_object_manager();
+      for (auto it = objects.begin(); it != objects.end(); ++it) {
+        n += (it.get_state() == kiv::vorl::ObjectManager::ObjectState_RESIDENT) ? 1 : 0;
+      }
+    });
+    return n;
+  }
+  std::int64_t root_ref() {
+    std::int64_t ref = 0;
+    call([&] { ref = doc().get_root()->get_ref(); });
+    return ref;
+  }
+
+private:
+  static Bytes initial_document() {
+    kiv::vorl::test::declare_test_schema();
+    kiv::vorl::test::RecordingSlot slot;
+    kiv::vorl::test::TestClient client(slot);
+    const auto doc_sptr = client.write_document();
+    return Bytes(doc_sptr->begin(), doc_sptr->end());
+  }
+
+  kiv::task::test::LoopThread<> _thread;
+  kiv::vorl::test::LoopbackLayer _layer;
+  kiv::vorl::SessionManagerMemory _session_manager;
+  std::unique_ptr<kiv::vorl::DocumentClientMaster> _master;
+  std::unique_ptr<Slot> _gui;
+  std::unique_ptr<Slot> _host;
+};
+
+// The test end of the test build's check port: the guest mirror's object
+// count and root reference.
+class CheckClient {
+public:
+  CheckClient() : _port(port("test_check"), false) {}
+  struct Mirror {
+    std::int64_t _nbr_objects = -1;
+    std::int64_t _root_ref = -1;
+  };
+  Mirror ask() {
+    Mirror m;
+    const std::uint8_t req = 1;
+    if (!_port.send(&req, 1)) {
+      return m;
+    }
+    kiv::task::IpcData data;
+    if (_port.recv(data, kiv::test::WAIT_DEADLINE.count()) != kiv::task::IpcPortBiDir::Reply_DATA_AVAILABLE) {
+      return m;
+    }
+    kiv::util::BinaryStreamInput in(data.data(), data.size());
+    in.read(m._nbr_objects);
+    in.read(m._root_ref);
+    return m;
+  }
+
+private:
+  kiv::task::IpcPortBiDir _port;
 };
 
 // True when the texts appear in the log in this order.

@@ -126,7 +126,7 @@ TEST(GuestProcess, EndToEndAScanAProjectAPlayerARenderAndLeavingThenACrashAndARe
   kiv::test::RuntimeDir runtime;
   GuestHome home;
   MainProgram main;
-  kiv::task::IpcPortBiDir vorl_host(port(kiv::tessor::client::mp::PORT_VORL_COM), true);
+  HostDocument document;
   {
     GuestProcess guest(KIV_TEST_GUEST_TEST, {});
     ASSERT_TRUE(main._host.hand_shake());
@@ -136,26 +136,50 @@ TEST(GuestProcess, EndToEndAScanAProjectAPlayerARenderAndLeavingThenACrashAndARe
     EXPECT_EQ(type_of(msgs[0]), AuxPort::MsgType_BEGIN_SCAN);
     EXPECT_EQ(msgs[1], encode([](Out &o) { AuxPort::write_refresh(o, "a.so", 0.5f); }));
     EXPECT_EQ(type_of(msgs[2]), AuxPort::MsgType_END_SCAN);
+    CheckClient check;
+    EXPECT_EQ(check.ask()._nbr_objects, 0);
+    EXPECT_EQ(check.ask()._root_ref, 0);
 
-    // Entering a project.
+    // Entering a project: the engine mirrors the main program's document
+    // and follows its edits.
+    document.open_host_slot();
     main._host.send(encode([](Out &o) { AuxPort::write_create(o, "alice", 1); }));
-    ASSERT_TRUE(kiv::vorl::test::wait_hand_shake_for(vorl_host));
+    ASSERT_TRUE(document.enter());
+    ASSERT_TRUE(wait_until([&] { return check.ask()._root_ref == document.root_ref(); }));
+    const std::int64_t nbr_before = check.ask()._nbr_objects;
+    EXPECT_GT(nbr_before, 0);
+    const std::int64_t host_before = document.nbr_objects();
+    document.add_element(7);
+    const std::int64_t added = document.nbr_objects() - host_before;
+    EXPECT_GT(added, 0);
+    ASSERT_TRUE(wait_until([&] { return check.ask()._nbr_objects == nbr_before + added; }));
+
     // A player and a render with its progress, cancelled.
     main._host.send(encode([](Out &o) { AuxPort::write_create_player(o, "p", "sample"); }));
     main._host.send(encode([](Out &o) { AuxPort::write_player_play(o, "p"); }));
     main._host.send(encode([](Out &o) { AuxPort::write_create_player(o, "render", ""); }));
     ASSERT_TRUE(wait_until([&] { return main._bounce.progress().size() >= 3; }));
     main._bounce.send({0});
-    ASSERT_TRUE(wait_until([&] { return !main._bounce.progress().empty() && main._bounce.progress().back() == 1.0f; }));
-    const auto progress = main._bounce.progress();
-    EXPECT_EQ(progress.front(), 0.0f);
+    ASSERT_TRUE(
+        wait_until([&] { return !main._bounce.progress().empty() && main._bounce.progress().back() == 1.0f; }));
+    EXPECT_EQ(main._bounce.progress().front(), 0.0f);
+
     // Leaving, each step acknowledged, then entering again.
+    document.leave();
     main._host.send(encode([](Out &o) { AuxPort::write_pre_release(o); }));
     ASSERT_TRUE(main._host.wait_for(AuxPort::MsgType_PRE_RELEASE_ACK));
     main._host.send(encode([](Out &o) { AuxPort::write_release(o); }));
     ASSERT_TRUE(main._host.wait_for(AuxPort::MsgType_RELEASE_ACK));
+    EXPECT_EQ(check.ask()._root_ref, 0);
+    document.open_host_slot();
     main._host.send(encode([](Out &o) { AuxPort::write_create(o, "alice", 1); }));
-    ASSERT_TRUE(kiv::vorl::test::wait_hand_shake_for(vorl_host));
+    ASSERT_TRUE(document.enter());
+    ASSERT_TRUE(wait_until([&] { return check.ask()._root_ref == document.root_ref(); }));
+    document.leave();
+    main._host.send(encode([](Out &o) { AuxPort::write_pre_release(o); }));
+    ASSERT_TRUE(main._host.wait_for(AuxPort::MsgType_PRE_RELEASE_ACK, 2));
+    main._host.send(encode([](Out &o) { AuxPort::write_release(o); }));
+    ASSERT_TRUE(main._host.wait_for(AuxPort::MsgType_RELEASE_ACK, 2));
     main._host.send(encode([](Out &o) { AuxPort::write_terminate(o); }));
     ASSERT_TRUE(main._host.wait_for(AuxPort::MsgType_TERMINATE_ACK));
     ASSERT_TRUE(guest.wait_exit());
@@ -167,12 +191,14 @@ TEST(GuestProcess, EndToEndAScanAProjectAPlayerARenderAndLeavingThenACrashAndARe
     GuestProcess guest(KIV_TEST_GUEST_TEST, {}, {std::string("ASAN_OPTIONS=") + UNSANITIZED_ASAN_OPTIONS});
     ASSERT_TRUE(main._host.hand_shake());
     ASSERT_TRUE(main._host.wait_for(AuxPort::MsgType_END_SCAN, 2));
+    document.open_host_slot();
     main._host.send(encode([](Out &o) { AuxPort::write_create(o, "alice", 1); }));
-    ASSERT_TRUE(kiv::vorl::test::wait_hand_shake_for(vorl_host));
+    ASSERT_TRUE(document.enter());
     main._host.send(encode([](Out &o) { AuxPort::write_create_player(o, "crash", "thread"); }));
     ASSERT_TRUE(guest.wait_exit());
     EXPECT_EQ(guest.exit_status(), 255);
     ASSERT_TRUE(wait_until([&] { return main._crash.reports().size() == 1; }));
+    document.leave();
   }
   {
     // And it starts again on the same names.

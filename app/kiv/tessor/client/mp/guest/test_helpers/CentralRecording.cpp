@@ -2,6 +2,7 @@
 
 #include "kiv/tessor/client/mp/guest/AudioEngine.h"
 #include "kiv/tessor/client/mp/ExceptionHandler2.h"
+#include "kiv/tessor/client/mp/PortNames.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -60,9 +61,16 @@ std::string describe(const kiv::tessor::client::prefs::AudioConfig &c) {
   return s;
 }
 
-CentralRecording::CentralRecording(AudioEngine &engine, const Options &options) : _engine(engine), _options(options) {}
+CentralRecording::CentralRecording(AudioEngine &engine, const Options &options) : _engine(engine), _options(options) {
+  if (_options._requests_flag) {
+    _check_port_aptr = std::make_unique<TestCheckPort>(kiv::tessor::client::mp::PORT_PREFIX, [this] { return _client_ptr; });
+  }
+}
 
-CentralRecording::~CentralRecording() { join_render(); }
+CentralRecording::~CentralRecording() {
+  _check_port_aptr.reset();
+  join_render();
+}
 
 std::vector<CentralRecording::Call> CentralRecording::calls() const {
   std::lock_guard<std::mutex> lock(_mutex);

@@ -5,10 +5,12 @@
 // need: a plug-in scan at start-up, a render with progress and cancel, and
 // crashes of every kind, requested by create_player("crash", <kind>):
 //   gui, thread, abort, throw, pure, stack
-// and a render by create_player("render", "").
+// and a render by create_player("render", ""). With requests on it also
+// answers on the test check port (TestCheckPort.h).
 
 #include "kiv/sys/ThreadMgr.h"
 #include "kiv/tessor/client/pace/Central.h"
+#include "TestCheckPort.h"
 
 #include <atomic>
 #include <memory>
@@ -28,7 +30,7 @@ public:
   };
   struct Options {
     bool _scan_at_startup_flag = false;
-    bool _requests_flag = false; // crash and render requests
+    bool _requests_flag = false; // crash and render requests, the check port
   };
 
   CentralRecording(AudioEngine &engine, const Options &options);
@@ -70,6 +72,7 @@ private:
   kiv::vorl::DocumentClient *_client_ptr = nullptr;
   std::thread _render_thread;
   std::atomic<bool> _render_stop_flag{false};
+  std::unique_ptr<TestCheckPort> _check_port_aptr;
 };
 
 // Text of an audio configuration for the records.
