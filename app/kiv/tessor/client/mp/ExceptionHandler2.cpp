@@ -18,6 +18,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <time.h>
@@ -124,6 +125,34 @@ bool send_all(int fd, const std::uint8_t *data_ptr, std::size_t len) {
     len -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// Threads go on logging while a crash is handled (they cannot be
+// suspended), and the logger writes at its own file offset: it would write
+// over the crash lines appended after it. Every other descriptor of the log
+// file appends from now on, so each write lands at the end.
+void share_log_end(int log_fd) {
+  struct stat log_st{};
+  if (log_fd < 0 || fstat(log_fd, &log_st) != 0) {
+    return;
+  }
+  DIR *dir_ptr = opendir("/proc/self/fd");
+  if (dir_ptr == nullptr) {
+    return;
+  }
+  while (const dirent *ent_ptr = readdir(dir_ptr)) {
+    const int fd = std::atoi(ent_ptr->d_name);
+    struct stat st{};
+    if (ent_ptr->d_name[0] < '0' || ent_ptr->d_name[0] > '9' || fd == log_fd || fd == dirfd(dir_ptr) ||
+        fstat(fd, &st) != 0 || st.st_dev != log_st.st_dev || st.st_ino != log_st.st_ino) {
+      continue;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+      fcntl(fd, F_SETFL, flags | O_APPEND);
+    }
+  }
+  closedir(dir_ptr);
 }
 
 } // namespace
@@ -285,6 +314,7 @@ ExceptionHandler2::ExceptionHandler2(bool host_flag, const std::string &prefix)
   const std::string log_path = kiv::util::LogMgr::use_instance().get_filename();
   if (!log_path.empty()) {
     _log_fd = ::open(log_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    share_log_end(_log_fd);
   }
   std::string sock_path;
   std::string lock_path;

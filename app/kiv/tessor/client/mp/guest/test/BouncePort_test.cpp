@@ -69,7 +69,9 @@ TEST_F(BouncePort, TheRendersProgressReachesTheMainProgramAndItsCancelStopsIt) {
   std::thread render([&] {
     while (engine.is_bounce_running() && blocks < 1000000) {
       engine.set_bounce_progress_norm(static_cast<float>(blocks++) / 1000000.0f);
-      std::this_thread::yield();
+      // One block at the main program's pace: a sender never waits, so a
+      // value sent into a full socket would be lost.
+      EXPECT_TRUE(wait_until([&] { return _bounce.received().size() >= static_cast<std::size_t>(blocks); }));
     }
     engine.set_bounce_progress_norm(1.0f);
     engine.reset_bounce_cancel_state();
