@@ -112,7 +112,7 @@ private:
   void close_slot();
 
   const kiv::sys::ThreadMgr::IdType _main_thread_id;
-  AudioEngine &_engine;
+  [[maybe_unused]] AudioEngine &_engine; // the facade the bridge reports through
   const std::string _prefix;
   std::unique_ptr<mp::AuxPortGuest> _aux_port_aptr;
   std::unique_ptr<mp::BounceNotifPortGuest> _bounce_port_aptr;
