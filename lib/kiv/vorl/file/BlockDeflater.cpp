@@ -15,7 +15,6 @@
 #include <thread>
 #include <utility>
 
-#include <sys/mman.h>
 
 namespace kiv::vorl {
 
@@ -67,19 +66,18 @@ private:
   std::size_t _cap = 0;
 };
 
-// Deflates `in` with ISA-L at the end of `out`, growing it when it runs
-// short; the stream's wrapper is `gzip_flag`. Ends with a sync flush
-// (byte-aligned) unless `last_flag`, then with the final block. False on
-// failure.
+// Deflates `in` with ISA-L into raw deflate data at the end of `out`,
+// growing it when it runs short. Ends with a sync flush (byte-aligned)
+// unless `last_flag`, then with the final block. False on failure.
 bool isal_deflate_into(const std::uint8_t *in_ptr, std::size_t in_len, const std::vector<std::uint8_t> &dict,
-                       bool last_flag, std::uint16_t gzip_flag, OutBuf &out) {
+                       bool last_flag, OutBuf &out) {
   std::vector<std::uint8_t> level_buf(ISAL_DEF_LVL1_DEFAULT);
   isal_zstream z;
   isal_deflate_init(&z);
   z.level = ISAL_LEVEL;
   z.level_buf = level_buf.data();
   z.level_buf_size = static_cast<std::uint32_t>(level_buf.size());
-  z.gzip_flag = gzip_flag;
+  z.gzip_flag = IGZIP_DEFLATE;
   z.flush = last_flag ? NO_FLUSH : SYNC_FLUSH;
   z.end_of_stream = last_flag ? 1 : 0;
   if (!dict.empty() && isal_deflate_set_dict(&z, const_cast<std::uint8_t *>(dict.data()),
@@ -113,34 +111,49 @@ bool isal_deflate_into(const std::uint8_t *in_ptr, std::size_t in_len, const std
 
 } // namespace
 
+// The one stream of the one-thread path: ISA-L's state and its work
+// buffers, made once per deflater.
+struct BlockDeflater::Stream {
+  isal_zstream _z;
+  std::vector<std::uint8_t> _level_buf = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+  std::vector<std::uint8_t> _out = std::vector<std::uint8_t>(BLOCK_LEN);
+
+  Stream() {
+    isal_deflate_init(&_z);
+    _z.level = ISAL_LEVEL;
+    _z.level_buf = _level_buf.data();
+    _z.level_buf_size = static_cast<std::uint32_t>(_level_buf.size());
+    // Our header goes first; ISA-L writes the data and the Adler-32 trailer.
+    _z.gzip_flag = IGZIP_ZLIB_NO_HDR;
+  }
+};
+
 BlockDeflater::BlockDeflater(Sink sink) : _sink(std::move(sink)), _max_in_flight(max_in_flight()) {
-  if (_max_in_flight > 1) {
-    _pending.reserve(BLOCK_LEN);
+  _pending.reserve(BLOCK_LEN);
+  if (_max_in_flight == 1) {
+    _stream = std::make_unique<Stream>();
   }
 }
 
 
-BlockDeflater::~BlockDeflater() { drop_text(); }
+BlockDeflater::~BlockDeflater() = default;
 
 void BlockDeflater::set_thread_limit(std::size_t thread_cnt) {
   g_thread_limit.store(thread_cnt, std::memory_order_relaxed);
 }
 
 int BlockDeflater::write(const std::uint8_t *data_ptr, std::size_t len) {
-  if (_max_in_flight == 1) {
-    // One pass at the end: the whole text is kept.
-    if (_err == 0 && !_finished_flag) {
-      keep(data_ptr, len);
-    }
-    return _err;
-  }
   while (len > 0 && _err == 0 && !_finished_flag) {
     const std::size_t step = std::min(len, BLOCK_LEN - _pending.size());
     _pending.insert(_pending.end(), data_ptr, data_ptr + step);
     data_ptr += step;
     len -= step;
     if (_pending.size() == BLOCK_LEN) {
-      dispatch(false);
+      if (_stream != nullptr) {
+        stream_pending(false);
+      } else {
+        dispatch(false);
+      }
     }
   }
   return _err;
@@ -150,8 +163,9 @@ int BlockDeflater::finish() {
   if (_finished_flag || _err != 0) {
     return _err;
   }
-  if (_max_in_flight == 1) {
-    finish_one_pass();
+  if (_stream != nullptr) {
+    stream_pending(true);
+    _stream.reset();
     _finished_flag = true;
     return _err;
   }
@@ -221,51 +235,32 @@ void BlockDeflater::emit_front() {
   _adler = static_cast<std::uint32_t>(adler32_combine(_adler, block._adler, static_cast<z_off_t>(block._in_len)));
 }
 
-void BlockDeflater::keep(const std::uint8_t *data_ptr, std::size_t len) {
-  if (len > _text_cap - _text_len) {
-    constexpr std::size_t PAGE_MASK = (std::size_t{64} << 10) - 1;
-    const std::size_t cap = (std::max({_text_len + len, 2 * _text_cap, BLOCK_LEN}) + PAGE_MASK) & ~PAGE_MASK;
-    void *grown_ptr = _text_ptr == nullptr
-                          ? ::mmap(nullptr, cap, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                          : ::mremap(_text_ptr, _text_cap, cap, MREMAP_MAYMOVE);
-    if (grown_ptr == MAP_FAILED) {
+void BlockDeflater::stream_pending(bool last_flag) {
+  if (!_header_flag) {
+    _sink(ZLIB_HEADER, sizeof(ZLIB_HEADER));
+    _header_flag = true;
+  }
+  isal_zstream &z = _stream->_z;
+  z.next_in = _pending.data();
+  z.avail_in = static_cast<std::uint32_t>(_pending.size());
+  z.end_of_stream = last_flag ? 1 : 0;
+  for (;;) {
+    z.next_out = _stream->_out.data();
+    z.avail_out = static_cast<std::uint32_t>(_stream->_out.size());
+    if (isal_deflate(&z) != COMP_OK) {
       _err = Err_CODEC_DEFLATE;
       return;
     }
-    _text_ptr = static_cast<std::uint8_t *>(grown_ptr);
-    _text_cap = cap;
-    ::madvise(_text_ptr, _text_cap, MADV_HUGEPAGE);
+    const std::size_t produced = _stream->_out.size() - z.avail_out;
+    if (produced != 0) {
+      _sink(_stream->_out.data(), produced);
+    }
+    // More to come while input is left, or until the end is written.
+    if (z.avail_in == 0 && (!last_flag || z.internal_state.state == ZSTATE_END)) {
+      break;
+    }
   }
-  std::memcpy(_text_ptr + _text_len, data_ptr, len);
-  _text_len += len;
-}
-
-void BlockDeflater::drop_text() {
-  if (_text_ptr != nullptr) {
-    ::munmap(_text_ptr, _text_cap);
-  }
-  _text_ptr = nullptr;
-  _text_len = 0;
-  _text_cap = 0;
-}
-
-void BlockDeflater::finish_one_pass() {
-  const std::uint8_t *text_ptr = _text_ptr != nullptr ? _text_ptr : ZLIB_HEADER;
-  // Our header, then ISA-L's raw deflate data and Adler-32 trailer.
-  OutBuf out;
-  bool ok = out.reserve(sizeof(ZLIB_HEADER));
-  if (ok) {
-    std::memcpy(out.data(), ZLIB_HEADER, sizeof(ZLIB_HEADER));
-    out._len = sizeof(ZLIB_HEADER);
-    ok = isal_deflate_into(text_ptr, _text_len, {}, true, IGZIP_ZLIB_NO_HDR, out);
-  }
-  drop_text();
-  if (!ok) {
-    _err = Err_CODEC_DEFLATE;
-    return;
-  }
-  _header_flag = true;
-  _sink(out.data(), out._len);
+  _pending.clear();
 }
 
 BlockDeflater::Block BlockDeflater::compress(std::vector<std::uint8_t> in, std::vector<std::uint8_t> dict,
@@ -276,7 +271,7 @@ BlockDeflater::Block BlockDeflater::compress(std::vector<std::uint8_t> in, std::
   if (!dict.empty() || !last_flag) {
     // Raw deflate: the header and the checksum are written once for the whole stream.
     OutBuf out;
-    if (!isal_deflate_into(in.data(), in.size(), dict, last_flag, IGZIP_DEFLATE, out)) {
+    if (!isal_deflate_into(in.data(), in.size(), dict, last_flag, out)) {
       block._rc = Err_CODEC_DEFLATE;
       return block;
     }

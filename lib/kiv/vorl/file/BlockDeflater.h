@@ -5,21 +5,21 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <vector>
 
 namespace kiv::vorl {
 
-// Deflates a byte stream into one zlib stream (RFC 1950 header, deflate data
-// at the default level, Adler-32) using several cores: the input is cut into
-// blocks of BLOCK_LEN bytes that worker threads compress side by side. Each
-// block is primed with the 32 KiB before it, so the ratio stays close to a
-// single deflate, and ends on a byte boundary (an empty stored block), so the
-// blocks join into one stream that any inflater reads. A text shorter than
-// a block comes out byte for byte as a plain deflate at the default level.
+// Deflates a byte stream into one zlib stream (RFC 1950 header, raw deflate
+// data, Adler-32) using several cores: the input is cut into blocks of
+// BLOCK_LEN bytes that worker threads compress side by side with ISA-L's
+// fast level. Each block is primed with the 32 KiB before it, so the ratio
+// stays close to one pass, and ends on a byte boundary (a sync flush), so the
+// blocks join into one stream that any inflater reads. A text shorter than a
+// block comes out byte for byte as zlib's own deflate at its default level.
 // Up to eight blocks are compressed at once (fewer on smaller machines, or
-// under set_thread_limit()). On one thread the whole text is deflated in one
-// pass by libdeflate, several times faster than zlib, into the same zlib
-// stream form (header 78 9C, raw deflate, Adler-32).
+// under set_thread_limit()). On one thread the text is deflated as it comes,
+// in one ISA-L stream on the caller's thread.
 // The sink gets the bytes in order on the caller's thread. One caller thread;
 // the workers only see their block.
 class BlockDeflater {
@@ -28,7 +28,7 @@ public:
   static constexpr std::size_t BLOCK_LEN = std::size_t{256} << 10;
 
   explicit BlockDeflater(Sink sink);
-  // Threads of the deflaters made from now on, 1 for one pass on the
+  // Threads of the deflaters made from now on, 1 for one stream on the
   // caller's thread; 0 (the start) for the machine's cores, at most eight.
   // For measuring, and for callers that must not take more cores.
   static void set_thread_limit(std::size_t thread_cnt);
@@ -51,11 +51,10 @@ private:
   };
 
   static Block compress(std::vector<std::uint8_t> in, std::vector<std::uint8_t> dict, bool last_flag);
-  // The whole text in one pass on the caller's thread.
-  void finish_one_pass();
-  // Appends to the text of the one pass.
-  void keep(const std::uint8_t *data_ptr, std::size_t len);
-  void drop_text();
+  struct Stream;
+
+  // Deflates the pending input into the one stream (on one thread).
+  void stream_pending(bool last_flag);
   // Hands the pending input over as a block.
   void dispatch(bool last_flag);
   // Sends the oldest block's bytes.
@@ -64,11 +63,7 @@ private:
   Sink _sink;
   const std::size_t _max_in_flight;
   std::vector<std::uint8_t> _pending;
-  // The one pass's text, in pages of its own: growing remaps them instead
-  // of copying the text.
-  std::uint8_t *_text_ptr = nullptr;
-  std::size_t _text_len = 0;
-  std::size_t _text_cap = 0;
+  std::unique_ptr<Stream> _stream; // on one thread only
   std::vector<std::uint8_t> _dict; // the last 32 KiB handed over
   std::deque<std::future<Block>> _in_flight;
   std::uint32_t _adler = 1;
