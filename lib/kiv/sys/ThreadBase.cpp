@@ -4,6 +4,7 @@
 #include "kiv/sys/Err.h"
 #include "kiv/sys/MonoClock.h"
 #include "kiv/sys/ThreadBaseImpl.h"
+#include "kiv/sys/ThreadMgr.h"
 
 #include <cerrno>
 #include <stdexcept>
@@ -18,6 +19,7 @@ void *thread_entry(void *arg) {
   auto *box_ptr = static_cast<std::shared_ptr<ThreadBaseImpl> *>(arg);
   const std::shared_ptr<ThreadBaseImpl> impl_ptr = std::move(*box_ptr);
   delete box_ptr;
+  ThreadMgr::run_thread_start_hook();
   ThreadBaseImpl::dispatch_and_run(*impl_ptr);
   return nullptr;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,8 @@ thread_local ThreadMgr::IdType t_thread_id = 0;
 void forget_thread_id() { t_thread_id = 0; }
 
 [[maybe_unused]] const int s_atfork_rc = pthread_atfork(nullptr, nullptr, &forget_thread_id);
+
+std::atomic<ThreadMgr::StartHook> s_start_hook{nullptr};
 
 constexpr size_t THREAD_NAME_MAX_LEN = 15;
 constexpr int NICE_LOW = 10;
@@ -122,6 +125,15 @@ int ThreadMgr::set_priority(Priority priority) {
     return Err_CANNOT_SET_PRIORITY;
   }
   return Err_OK;
+}
+
+void ThreadMgr::set_thread_start_hook(StartHook hook) { s_start_hook.store(hook); }
+
+void ThreadMgr::run_thread_start_hook() {
+  const StartHook hook = s_start_hook.load();
+  if (hook != nullptr) {
+    hook();
+  }
 }
 
 } // namespace kiv::sys

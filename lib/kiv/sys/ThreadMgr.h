@@ -31,6 +31,11 @@ public:
   static int count_nbr_logical_proc();
   // Err_OK, or Err_CANNOT_SET_PRIORITY after logging; the thread goes on.
   static int set_priority(Priority priority);
+  // A function every ThreadBase thread calls first, before its body (a
+  // crash handler sets up the thread's signal stack); null for none.
+  using StartHook = void (*)();
+  static void set_thread_start_hook(StartHook hook);
+  static void run_thread_start_hook();
 };
 
 } // namespace kiv::sys

@@ -53,6 +53,36 @@ TEST(ThreadBase, BodyRunsOnlyAfterRunAndOnItsOwnThread) {
   EXPECT_NE(body_id.load(), ThreadMgr::get_current_thread_id());
 }
 
+// The hook sees the thread before its body does.
+std::atomic<ThreadMgr::IdType> g_hook_thread_id{0};
+std::atomic<bool> g_body_ran_flag{false};
+std::atomic<bool> g_hook_before_body_flag{false};
+void record_hook() {
+  g_hook_thread_id = ThreadMgr::get_current_thread_id();
+  g_hook_before_body_flag = !g_body_ran_flag;
+}
+
+TEST(ThreadBase, TheStartHookRunsOnTheNewThreadBeforeItsBody) {
+  ThreadMgr::set_thread_start_hook(&record_hook);
+  std::atomic<ThreadMgr::IdType> body_id{0};
+  TestThread thread([&](TestThread &) {
+    body_id = ThreadMgr::get_current_thread_id();
+    g_body_ran_flag = true;
+  });
+  ASSERT_EQ(thread.run(), Err_OK);
+  ASSERT_TRUE(thread.wait_for_death(10.0));
+  ThreadMgr::set_thread_start_hook(nullptr);
+  EXPECT_EQ(g_hook_thread_id.load(), body_id.load());
+  EXPECT_TRUE(g_hook_before_body_flag);
+
+  // Without a hook nothing more is called.
+  g_hook_thread_id = 0;
+  TestThread quiet([](TestThread &) {});
+  ASSERT_EQ(quiet.run(), Err_OK);
+  ASSERT_TRUE(quiet.wait_for_death(10.0));
+  EXPECT_EQ(g_hook_thread_id.load(), 0u);
+}
+
 TEST(ThreadBase, BodyNeverRunsWhenDestroyedBeforeRun) {
   std::atomic<bool> ran_flag{false};
   LogCapture cap;

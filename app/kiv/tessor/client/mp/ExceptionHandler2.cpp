@@ -1,5 +1,7 @@
 #include "kiv/tessor/client/mp/ExceptionHandler2.h"
 
+#include "kiv/sys/ThreadMgr.h"
+
 #include "kiv/sys/win32/ExceptionHandler.h"
 #include "kiv/tessor/client/mp/PortNames.h"
 #include "kiv/task/IpcUnix.h"
@@ -335,6 +337,8 @@ ExceptionHandler2::~ExceptionHandler2() {
 
 void ExceptionHandler2::init() {
   prepare_thread();
+  // Threads started from now on get their signal stack first thing.
+  kiv::sys::ThreadMgr::set_thread_start_hook(&ExceptionHandler2::prepare_thread);
   struct sigaction sa{};
   sa.sa_sigaction = &on_signal;
   sigemptyset(&sa.sa_mask);
@@ -358,6 +362,7 @@ void ExceptionHandler2::restore() {
   for (const int sig : HANDLED_SIGNALS) {
     sigaction(sig, &sa, nullptr);
   }
+  kiv::sys::ThreadMgr::set_thread_start_hook(nullptr);
   instance_ptr.store(nullptr);
 }
 
