@@ -5,7 +5,7 @@
 
 namespace kiv::lurn {
 
-MidiFilterConv::MidiFilterConv() {
+MidiFilterConv::MidiFilterConv() : _note_id_gen_ptr(&SmevNoteIdGen::use_instance()) {
   _note_desc_list.reserve(MAX_NBR_NOTES);
   ajust_evt_list_capacity();
 }
@@ -17,7 +17,9 @@ MidiFilterConv::MidiFilterConv(const MidiFilterConv &other)
       _rev_flag(other._rev_flag),
       _nbr_sent_evt(other._nbr_sent_evt),
       _note_desc_list(other._note_desc_list),
-      _chn_arr(other._chn_arr) {
+      _chn_arr(other._chn_arr),
+      _param_status_mask(other._param_status_mask),
+      _note_id_gen_ptr(other._note_id_gen_ptr) {
   ajust_evt_list_capacity();
 }
 
@@ -30,6 +32,7 @@ MidiFilterConv &MidiFilterConv::operator=(const MidiFilterConv &other) {
     _nbr_sent_evt = other._nbr_sent_evt;
     _note_desc_list = other._note_desc_list;
     _chn_arr = other._chn_arr;
+    _param_status_mask = other._param_status_mask;
     ajust_evt_list_capacity();
   }
   return *this;
@@ -42,12 +45,21 @@ void MidiFilterConv::add_filter_note(const MidiFilterConvNote &filter) {
 
 void MidiFilterConv::add_filter_param(const MidiFilterConvParam &filter) {
   _param_list.push_back(filter);
+  update_param_status_mask();
   ajust_evt_list_capacity();
+}
+
+void MidiFilterConv::update_param_status_mask() {
+  _param_status_mask = 0;
+  for (const MidiFilterConvParam &param : _param_list) {
+    _param_status_mask |= param.get_status_mask();
+  }
 }
 
 void MidiFilterConv::remove_filters() {
   _note_list.clear();
   _param_list.clear();
+  _param_status_mask = 0;
 }
 
 void MidiFilterConv::get_param_list(ParamDetailList &param_list) const {
@@ -92,6 +104,13 @@ void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
     ++src_index;
   }
 
+  const int status = evt._byte_arr[0];
+  if (status < 0x80 || ((_param_status_mask >> ((status >> 4) - 8)) & 1) == 0) {
+    return;
+  }
+  // Per-note values of one event usually concern one note: one lookup.
+  std::int32_t found_midi_id = -1;
+  int found_slot = -1;
   for (MidiFilterConvParam &param : _param_list) {
     std::int32_t midi_id = -1;
     double val = 0;
@@ -107,7 +126,14 @@ void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
     conv._timestamp = evt._timestamp;
     if (SmevConvTools::is_param_note(conv._scope)) {
       // Per-note values go to an active note only.
-      const int slot = (midi_id >= 0) ? find_desc_by_midi_note_id(midi_id) : -1;
+      if (midi_id < 0) {
+        continue;
+      }
+      if (midi_id != found_midi_id) {
+        found_midi_id = midi_id;
+        found_slot = find_desc_by_midi_note_id(midi_id);
+      }
+      const int slot = found_slot;
       if (slot < 0) {
         continue;
       }
@@ -156,7 +182,7 @@ void MidiFilterConv::handle_note_on(std::int32_t midi_id, double timestamp, int 
   if (is_note_active(midi_id) || _note_desc_list.is_full()) {
     return;
   }
-  const int smev_id = SmevNoteIdGen::use_instance().get_id(true);
+  const int smev_id = _note_id_gen_ptr->get_id(true);
   const int slot = _note_desc_list.add();
   NoteDesc &desc = _note_desc_list[slot];
   desc._midi_id = midi_id;

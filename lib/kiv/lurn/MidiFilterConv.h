@@ -4,6 +4,7 @@
 #include "kiv/lurn/MidiFilterConvEvt.h"
 #include "kiv/lurn/MidiFilterConvNote.h"
 #include "kiv/lurn/MidiFilterConvParam.h"
+#include "kiv/lurn/SmevNoteIdGen.h"
 #include "kiv/mem/Array.h"
 #include "kiv/mem/ArrayBit.h"
 #include "kiv/mem/SemiDynArrayFast.h"
@@ -53,6 +54,7 @@ public:
 
 private:
   void ajust_evt_list_capacity();
+  void update_param_status_mask();
   void append_evt(MidiFilterConvEvt::Type type, int element, double timestamp);
   void append_evt(const MidiFilterConvEvt &evt);
   void handle_note_on(std::int32_t midi_id, double timestamp, int src_index);
@@ -69,6 +71,10 @@ private:
   int _nbr_sent_evt = 0;
   kiv::mem::SemiDynArrayFast<NoteDesc, int> _note_desc_list;
   kiv::mem::Array<kiv::mem::ArrayBit<128>, 16> _chn_arr;
+  // Per status kind (0x8n to 0xFn), whether any parameter filter may react:
+  // most events then skip the parameter list.
+  int _param_status_mask = 0;
+  SmevNoteIdGen *_note_id_gen_ptr;
 };
 
 } // namespace kiv::lurn

@@ -36,26 +36,4 @@ void MidiFilterConvNote::add_range(kiv::mem::ArrayBit<128> &bit_arr, int first, 
   }
 }
 
-MidiFilterConvNote::Result MidiFilterConvNote::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id) const {
-  const int status = evt._byte_arr[0];
-  const int msg = status & 0xF0;
-  const int chn_in = status & 0x0F;
-  const int chn = (_chn_alter >= 0) ? _chn_alter : chn_in;
-  const int d1 = evt._byte_arr[1] & 0x7F;
-  const int d2 = evt._byte_arr[2] & 0x7F;
-  if (msg == 0x80 || msg == 0x90) {
-    if (!_chn_flag_arr.get_bit(chn_in) || !(_all_note_flag || _note_flag_arr.get_bit(d1)) ||
-        !(_all_velo_flag || _velo_flag_arr.get_bit(d2))) {
-      return Result_NONE;
-    }
-    midi_id = MidiTools::make_unique_midi_note_id(chn, d1);
-    return (msg == 0x90 && d2 > 0) ? Result_NOTE_ON : Result_NOTE_OFF;
-  }
-  if (msg == 0xB0 && (d1 == 120 || d1 == 123)) {
-    midi_id = MidiTools::make_unique_midi_note_id(chn, 0);
-    return Result_ALL_NOTES_OFF;
-  }
-  return Result_NONE;
-}
-
 } // namespace kiv::lurn

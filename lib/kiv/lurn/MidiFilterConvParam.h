@@ -41,6 +41,7 @@ public:
   bool is_valid() const { return _param._index >= 0; }
   bool is_same_param(const MidiFilterConvParam &other) const;
   void clear_buffers() { _source.clear_buffers(); }
+  int get_status_mask() const { return _source.get_status_mask(); }
 
   bool process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val);
 

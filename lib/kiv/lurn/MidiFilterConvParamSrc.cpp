@@ -17,6 +17,41 @@ void MidiFilterConvParamSrc::set_type(Type type) {
   _stateful_flag = (type == Type_CC_14B || type == Type_RPN || type == Type_NRPN || type == Type_PC_BANK);
 }
 
+int MidiFilterConvParamSrc::get_status_mask() const {
+  constexpr int NOTE = 1 << 0 | 1 << 1; // 0x8n, 0x9n
+  constexpr int CC = 1 << 3;
+  switch (_type) {
+  case Type_NOTE_CHN:
+  case Type_NOTE_NOTE:
+  case Type_NOTE_VELO:
+  case Type_NOTE_ON_CHN:
+  case Type_NOTE_ON_NOTE:
+  case Type_NOTE_ON_VELO:
+    return NOTE;
+  case Type_NOTE_OFF_CHN:
+  case Type_NOTE_OFF_NOTE:
+  case Type_NOTE_OFF_VELO:
+    return NOTE | CC;
+  case Type_AFTERT:
+    return 1 << 2;
+  case Type_CC_7B:
+  case Type_CC_14B:
+  case Type_RPN:
+  case Type_NRPN:
+    return CC;
+  case Type_PC:
+    return 1 << 4;
+  case Type_PC_BANK:
+    return CC | 1 << 4;
+  case Type_PRESSURE:
+    return 1 << 5;
+  case Type_PITCH:
+    return 1 << 6;
+  default:
+    return 0;
+  }
+}
+
 void MidiFilterConvParamSrc::clear_buffers() {
   _select_val = 0;
   _select_index = 0;

@@ -48,6 +48,9 @@ public:
   // parameter number of an (N)RPN.
   void set_cc_or_nrpn(int index) { _target_index = index; }
   bool is_stateful() const { return _stateful_flag; }
+  // Bit n set: status bytes 0x80 + n × 16 may give a value (or change the
+  // source's state); other messages never do.
+  int get_status_mask() const;
   void clear_buffers();
 
   // True when a value was produced; midi_id is -1 unless a note is concerned.

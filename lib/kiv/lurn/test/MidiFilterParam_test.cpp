@@ -152,6 +152,34 @@ TEST(MidiFilterParamSrc, ChannelsOutsideTheMaskGiveNothing) {
   }
 }
 
+TEST(MidiFilterParamSrc, StatusMaskCoversEveryMessageThatMatters) {
+  // A message whose kind lies outside the mask neither gives a value nor
+  // changes the state; the conversion filter skips such sources.
+  for (int type = 0; type < Src::Type_NBR_ELT; ++type) {
+    Src src = make_src(Src::Type(type), 1);
+    const int mask = src.get_status_mask();
+    Src probe = make_src(Src::Type(type), 1);
+    for (int status = 0x80; status < 0x100; ++status) {
+      if (((mask >> ((status >> 4) - 8)) & 1) != 0) {
+        continue;
+      }
+      for (int d1 = 0; d1 < 128; d1 += 3) {
+        std::int32_t midi_id = 0;
+        double val = 0;
+        EXPECT_FALSE(probe.process_midi_event(make_evt(status, d1, 99), midi_id, val)) << type << " " << status;
+      }
+    }
+    // The state stayed as it was: same answers as an untouched source.
+    for (const std::vector<int> &b : std::vector<std::vector<int>>{{0xB0, 1, 64}, {0xC0, 5, 0}, {0xB0, 6, 3}}) {
+      std::int32_t id_a = 0, id_b = 0;
+      double val_a = -1, val_b = -1;
+      EXPECT_EQ(src.process_midi_event(make_evt(b[0], b[1], b[2]), id_a, val_a),
+                probe.process_midi_event(make_evt(b[0], b[1], b[2]), id_b, val_b));
+      EXPECT_EQ(val_a, val_b);
+    }
+  }
+}
+
 class CurveSquare : public kiv::lurn::MidiFilterCurveInterface {
 protected:
   MidiFilterCurveInterface *do_clone() const override { return new CurveSquare(*this); }
