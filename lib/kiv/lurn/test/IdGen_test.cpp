@@ -7,6 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,12 +50,27 @@ TEST(IdGen, FirstIdentifierOfAFreshProcessIsOne) {
     envp.push_back(s.data());
   }
   envp.push_back(nullptr);
+  // The child's report shows that its test ran (a filter that matches
+  // nothing also exits with 0).
+  char out_path[] = "/tmp/kiv_idgen_child_XXXXXX";
+  const int out_fd = ::mkstemp(out_path);
+  ASSERT_GE(out_fd, 0);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+  const int spawn_ret = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(out_fd);
+  ASSERT_EQ(spawn_ret, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::ifstream in(out_path);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ::unlink(out_path);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+  EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
 }
 
 TEST(IdGen, ValidityAndLimits) {
