@@ -143,21 +143,6 @@ void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
   }
 }
 
-void MidiFilterConv::pop_converted_event(MidiFilterConvEvt &evt) {
-  const int nbr_evt = static_cast<int>(_evt_list.size());
-  if (_nbr_sent_evt >= nbr_evt) {
-    return;
-  }
-  const int pos = _rev_flag ? (nbr_evt - _nbr_sent_evt - 1) : _nbr_sent_evt;
-  evt = _evt_list[static_cast<size_t>(pos)];
-  ++_nbr_sent_evt;
-  if (_nbr_sent_evt >= nbr_evt) {
-    _evt_list.clear();
-    _nbr_sent_evt = 0;
-    _rev_flag = false;
-  }
-}
-
 void MidiFilterConv::ajust_evt_list_capacity() {
   _evt_list.reserve((_param_list.size() + 16) * 128);
 }

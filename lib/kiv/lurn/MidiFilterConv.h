@@ -77,4 +77,20 @@ private:
   SmevNoteIdGen *_note_id_gen_ptr;
 };
 
+// Inline: called for every converted event on the audio thread.
+inline void MidiFilterConv::pop_converted_event(MidiFilterConvEvt &evt) {
+  const int nbr_evt = static_cast<int>(_evt_list.size());
+  if (_nbr_sent_evt >= nbr_evt) {
+    return;
+  }
+  const int pos = _rev_flag ? (nbr_evt - _nbr_sent_evt - 1) : _nbr_sent_evt;
+  evt = _evt_list[static_cast<size_t>(pos)];
+  ++_nbr_sent_evt;
+  if (_nbr_sent_evt >= nbr_evt) {
+    _evt_list.clear();
+    _nbr_sent_evt = 0;
+    _rev_flag = false;
+  }
+}
+
 } // namespace kiv::lurn
