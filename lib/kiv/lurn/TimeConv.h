@@ -44,6 +44,11 @@ public:
     }
   };
 
+  // Song positions in beats are valid in [-1e7; 1e7]; -1.1e7 means none.
+  static constexpr double TS_INVALID = -11000000.0;
+  static constexpr double TS_MAX = 10000000.0;
+  static bool is_timestamp_valid(double ts_beat) { return ts_beat >= -TS_MAX && ts_beat <= TS_MAX; }
+
   static double conv_beat_to_s(double beats, double tempo) {
     return static_cast<double>(static_cast<long double>(beats) * 60 / tempo);
   }

@@ -1,0 +1,51 @@
+#include "kiv/lurn/MidiFilterConvParam.h"
+
+#include "kiv/lurn/SmevConvTools.h"
+
+namespace kiv::lurn {
+
+MidiFilterConvParam::MidiFilterConvParam(const MidiFilterConvParam &other)
+    : _param(other._param), _source(other._source) {
+  set_curve(other._curve_sptr.get());
+}
+
+MidiFilterConvParam &MidiFilterConvParam::operator=(const MidiFilterConvParam &other) {
+  if (&other != this) {
+    set_curve(other._curve_sptr.get());
+    _param = other._param;
+    _source = other._source;
+  }
+  return *this;
+}
+
+void MidiFilterConvParam::set_param(kiv::smev::ParamScope scope, int element, int index, double val_min,
+                                    double val_max) {
+  _param._scope = scope;
+  _param._element = element;
+  _param._index = index;
+  _param._val_min = val_min;
+  _param._val_max = val_max;
+}
+
+void MidiFilterConvParam::set_curve(const MidiFilterCurveInterface *curve_ptr) {
+  _curve_sptr = (curve_ptr != nullptr) ? CurveSPtr(curve_ptr->clone()) : CurveSPtr();
+}
+
+bool MidiFilterConvParam::is_same_param(const MidiFilterConvParam &other) const {
+  return _param._scope == other._param._scope && _param._index == other._param._index &&
+         (_param._element == other._param._element || SmevConvTools::is_param_note(_param._scope));
+}
+
+bool MidiFilterConvParam::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
+  double v = 0;
+  if (!_source.process_midi_event(evt, midi_id, v)) {
+    return false;
+  }
+  if (_curve_sptr.get() != nullptr) {
+    v = _curve_sptr->apply_curve(v);
+  }
+  val = _param._val_min + v * (_param._val_max - _param._val_min);
+  return true;
+}
+
+} // namespace kiv::lurn

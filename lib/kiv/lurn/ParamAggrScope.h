@@ -1,0 +1,68 @@
+#pragma once
+
+#include "kiv/lurn/MapNoteIdToElt.h"
+#include "kiv/lurn/ParamAggrElt.h"
+#include "kiv/lurn/ParamHubObsInterface.h"
+#include "kiv/mem/BitFieldSparse.h"
+#include "kiv/mem/SharedPtr.h"
+#include "kiv/smev/ParamScope.h"
+#include "kiv/sys/Mutex.h"
+
+#include <vector>
+
+namespace kiv::lurn {
+
+// The elements of one parameter scope of an aggregator: one per pin, one for
+// the global scope, one per playing note in the note scopes (which map note
+// identifiers to elements). Routes each message to its element.
+class ParamAggrScope {
+public:
+  using PrioMap = ParamAggrElt::PrioMap;
+
+  class NoteSpecific {
+  public:
+    MapNoteIdToElt _elt_mapper;
+    kiv::mem::BitFieldSparse _note_rem;
+  };
+
+  ParamAggrScope() = default;
+  virtual ~ParamAggrScope() = default;
+
+  void init(kiv::smev::ParamScope scope, int nbr_param, ParamHubObsInterface &obs, const PrioMap &prio_map,
+            int no_echo_id, ParamAggregatorCbInterface &callback);
+  // The new elements are built outside the mutex; only the swap holds it.
+  // A note scope forgets its note mapping.
+  void set_nbr_elt(int nbr_elt, const kiv::sys::Mutex *mutex_ptr);
+  int get_nbr_param() const { return _nbr_param; }
+  bool is_note() const;
+  int get_nbr_elt() const { return static_cast<int>(_elt_arr.size()); }
+  bool map_note_id_to_elt(int &elt, int note_id) const;
+  bool map_elt_to_note_id(int &note_id, int elt) const;
+  const MapNoteIdToElt &use_elt_mapper() const { return _note_spec_sptr->_elt_mapper; }
+  // Note scopes only; -1 when no element is free.
+  int add_note(int note_id);
+  void mark_note_for_removal(int note_id);
+  void remove_marked_notes();
+  // Drops messages of unknown notes or missing elements.
+  void process_message(ParamHub2Msg &msg);
+  int get_param_val(int note_id, int index, double &val) const;
+  bool beg_gest_manual(int elt, int index, int emit_id, const PrioMap &prio_map);
+  void end_gest_manual(int elt, int index, int emit_id);
+  void end_all_gest_manual(ParamGestEndInterface &receiver, int emit_id);
+
+private:
+  using EltSPtr = kiv::mem::SharedPtr<ParamAggrElt>;
+  bool is_elt_valid(int elt) const { return elt >= 0 && elt < get_nbr_elt(); }
+  kiv::mem::SharedPtr<NoteSpecific> make_note_spec(int nbr_elt) const;
+
+  int _scope = -1;
+  int _nbr_param = 0;
+  std::vector<EltSPtr> _elt_arr;
+  kiv::mem::SharedPtr<NoteSpecific> _note_spec_sptr;
+  ParamHubObsInterface *_callback_ptr = nullptr;
+  ParamAggregatorCbInterface *_callback_note_ptr = nullptr;
+  const PrioMap *_prio_map_ptr = nullptr;
+  int _no_echo_id = ParamEmitId_UNDEFINED;
+};
+
+} // namespace kiv::lurn

@@ -1,0 +1,80 @@
+#include "kiv/lurn/ParamAggregator.h"
+
+#include "kiv/gesk/DescParamList.h"
+#include "kiv/lurn/SmevConvTools.h"
+#include "kiv/lurn/VarEngine.h"
+#include "kiv/odbg/Log.h"
+#include "kiv/sys/CritSec.h"
+
+namespace kiv::lurn {
+
+ParamAggregator::~ParamAggregator() {
+  if (_pool_ptr == nullptr) {
+    return;
+  }
+  long nbr_msg = 0;
+  while (ParamFilter::MsgPool::CellType *cell_ptr = _incoming_queue.dequeue()) {
+    _pool_ptr->return_cell(*cell_ptr);
+    ++nbr_msg;
+  }
+  if (nbr_msg >= QUEUE_REPORT_THRESHOLD) {
+    KIV_LOG_ERR("dtor: %1% messages were accumulated in the queue. That's a lot!", nbr_msg);
+  }
+}
+
+void ParamAggregator::init(const kiv::sys::Mutex *mutex_ptr, const kiv::gesk::DescParamList &desc,
+                           ParamHubObsInterface &obs, ParamFilter::MsgPool *pool_ptr, const PrioMap &prio_map,
+                           int no_echo_id, ParamAggregatorCbInterface &callback) {
+  _mutex_ptr = mutex_ptr;
+  _obs_ptr = &obs;
+  _pool_ptr = pool_ptr;
+  _cb_ptr = &callback;
+  for (int scope = 0; scope < kiv::smev::ParamScope_NBR_ELT; ++scope) {
+    const int nbr_param = desc.get_nbr_param(kiv::smev::ParamScope(scope));
+    ParamAggrScope &aggr_scope = _scope_arr[scope];
+    aggr_scope.init(kiv::smev::ParamScope(scope), nbr_param, obs, prio_map, no_echo_id, callback);
+    if (nbr_param > 0) {
+      int nbr_elt = 0;
+      if (scope == kiv::smev::ParamScope_GLOBAL) {
+        nbr_elt = 1;
+      } else if (SmevConvTools::is_param_note(scope)) {
+        nbr_elt = VarEngine::use_instance().get_max_nbr_simult_notes_per_plug();
+      }
+      aggr_scope.set_nbr_elt(nbr_elt, _mutex_ptr);
+    }
+  }
+}
+
+void ParamAggregator::set_nbr_elt(int scope, int nbr_elt) { _scope_arr[scope].set_nbr_elt(nbr_elt, _mutex_ptr); }
+
+void ParamAggregator::copy_elt_set(const ParamAggregator &other) {
+  for (int scope = 0; scope < kiv::smev::ParamScope_NBR_ELT; ++scope) {
+    _scope_arr[scope].set_nbr_elt(other._scope_arr[scope].get_nbr_elt(), _mutex_ptr);
+  }
+}
+
+void ParamAggregator::update() {
+  if (_obs_ptr == nullptr || _pool_ptr == nullptr) {
+    return;
+  }
+  if (_mutex_ptr != nullptr) {
+    _mutex_ptr->lock();
+  }
+  _obs_ptr->begin_scan();
+  while (ParamFilter::MsgPool::CellType *cell_ptr = _incoming_queue.dequeue()) {
+    ParamHub2Msg &msg = cell_ptr->_val;
+    // Hub messages are untrusted: a scope outside 0 to 6 is dropped.
+    if (SmevConvTools::is_param_scope_valid(msg._scope)) {
+      _scope_arr[msg._scope].process_message(msg);
+    }
+    _pool_ptr->return_cell(*cell_ptr);
+  }
+  _obs_ptr->end_scan();
+  _scope_arr[kiv::smev::ParamScope_DATA_NOTE_IN].remove_marked_notes();
+  _scope_arr[kiv::smev::ParamScope_DATA_NOTE_OUT].remove_marked_notes();
+  if (_mutex_ptr != nullptr) {
+    _mutex_ptr->unlock();
+  }
+}
+
+} // namespace kiv::lurn
