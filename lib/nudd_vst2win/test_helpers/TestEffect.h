@@ -1,0 +1,13 @@
+#pragma once
+
+// The probe the test effect exports beside its entry, so tests reach inside
+// the loaded library: one text command, two numbers, a text buffer.
+
+#include "vst2/AEffect.h"
+
+extern "C" {
+using KivTestEffectProbe = double (*)(AEffect *effect_ptr, const char *cmd_0, double a, double b, char *txt,
+                                      int txt_size);
+}
+
+#define KIV_TEST_EFFECT_PROBE_NAME "kiv_test_effect_probe"
