@@ -667,4 +667,15 @@ extern "C" __attribute__((visibility("default"))) void kiv_test_effect_dsp_proce
   }
 }
 
+// The effect's DSP, and its own processing without any lookup (benchmark).
+extern "C" __attribute__((visibility("default"))) void *kiv_test_effect_dsp(AEffect *effect_ptr) {
+  Instance inst{};
+  return find_instance(effect_ptr, inst) ? static_cast<void *>(inst.dsp_ptr) : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) void kiv_test_effect_dsp_run(void *dsp_ptr, float **inputs,
+                                                                               float **outputs, int nbr_spl) {
+  static_cast<Dsp *>(dsp_ptr)->process(outputs, inputs, nbr_spl);
+}
+
 KIV_VST2_PLUGIN_ENTRY(create_effect);

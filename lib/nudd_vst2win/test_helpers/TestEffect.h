@@ -6,6 +6,8 @@
 #include "vst2/AEffect.h"
 
 extern "C" {
+using KivTestEffectDsp = void *(*)(AEffect *effect_ptr);
+using KivTestEffectDspRun = void (*)(void *dsp_ptr, float **inputs, float **outputs, int nbr_spl);
 using KivTestEffectProbe = double (*)(AEffect *effect_ptr, const char *cmd_0, double a, double b, char *txt,
                                       int txt_size);
 }
