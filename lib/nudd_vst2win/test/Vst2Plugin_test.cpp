@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -357,6 +359,37 @@ TEST_F(Vst2Plugin, APublishedBankReachesTheGuiOnTheEditorsThread) {
   EXPECT_EQ(host().count_calls(audioMasterUpdateDisplay), 1u);
   host().process(in, out, 16);
   EXPECT_EQ(host().count_calls(audioMasterUpdateDisplay), 1u);
+}
+
+TEST_F(Vst2Plugin, TheGuiAndTheDspPublishBanksTogetherWhileAudioRuns) {
+  load();
+  std::atomic<bool> stop_flag{false};
+  std::vector<std::thread> writer_arr;
+  for (double side : {0.0, 1.0}) {
+    writer_arr.emplace_back([this, side] {
+      for (int k = 0; k < 40; ++k) {
+        probe("publish_bank_here", side);
+      }
+    });
+  }
+  std::thread audio([this, &stop_flag] {
+    std::vector<std::vector<float>> in(3, std::vector<float>(32, 0.0f));
+    std::vector<std::vector<float>> out(2, std::vector<float>(32, 0.0f));
+    while (!stop_flag.load()) {
+      host().process(in, out, 32);
+    }
+  });
+  for (std::thread &writer : writer_arr) {
+    writer.join();
+  }
+  stop_flag = true;
+  audio.join();
+  std::vector<std::vector<float>> in(3, std::vector<float>(32, 0.0f));
+  std::vector<std::vector<float>> out(2, std::vector<float>(32, 0.0f));
+  host().process(in, out, 32);
+  EXPECT_EQ(probe("dsp_bank_nbr_prog"), kiv_test_effect::NBR_PROG);
+  const nudd::BankManager factory = kiv_test_effect::make_factory_bank();
+  EXPECT_FLOAT_EQ(static_cast<float>(probe("dsp_bank_prog_param", 5, 100)), factory[5].get_param(100));
 }
 
 TEST_F(Vst2Plugin, HostViewsAnswerQuantizationThreadAndWindow) {

@@ -611,6 +611,16 @@ double probe(AEffect *effect_ptr, const std::string &cmd, double a, double b, ch
     std::thread([&dsp] { dsp.get_host().update_bank(dsp._bank); }).join();
     return 0;
   }
+  if (cmd == "publish_bank_here") {
+    // On the caller's thread: a = 0 the DSP's side, else the GUI's.
+    const nudd::BankManager bank = kiv_test_effect::make_factory_bank();
+    if (a == 0) {
+      dsp.get_host().update_bank(bank);
+    } else {
+      inst.gui_ptr->get_host().update_dsp_bank(bank);
+    }
+    return 0;
+  }
   if (cmd == "gesture_on_thread") {
     return plugin.is_gesture_job_on_thread() ? 1 : 0;
   }
