@@ -2,6 +2,9 @@
 
 namespace basic {
 
+// Takes one from the count; at 0 frees the count and answers true.
+bool SharedPtr_drop_count(long *count_ptr);
+
 // Reference-counted owning pointer for objects shared by several owners on
 // one thread (parameters, presets, controls). The count is a separate plain
 // integer: copies must not be made or dropped on two threads at once. The
@@ -51,12 +54,13 @@ private:
     }
   }
   void release() {
-    if (_count_ptr != nullptr && --*_count_ptr == 0) {
-      delete _obj_ptr;
-      delete _count_ptr;
-    }
+    T *const obj_ptr = _obj_ptr;
+    long *const count_ptr = _count_ptr;
     _obj_ptr = nullptr;
     _count_ptr = nullptr;
+    if (count_ptr != nullptr && SharedPtr_drop_count(count_ptr)) {
+      delete obj_ptr;
+    }
   }
 
   T *_obj_ptr = nullptr;

@@ -41,14 +41,14 @@ TEST(BasicShared, TheLastOwnerDeletesThroughTheBase) {
 
 TEST(BasicShared, DynArrayResizeDropsContentsUnlessTheLengthIsKept) {
   basic::DynArray<std::string> arr(3);
-  arr[1] = "kept";
+  arr[1] = std::string("kept");
   arr.resize(3);
   EXPECT_EQ("kept", arr[1]);
   arr.resize(4);
   EXPECT_EQ(4, arr.size());
   EXPECT_EQ("", arr[1]);
   basic::DynArray<std::string> copy(arr);
-  copy[0] = "x";
+  copy[0] = std::string(3, 'x');
   EXPECT_EQ("", arr[0]);
   arr.resize(-2);
   EXPECT_EQ(0, arr.size());

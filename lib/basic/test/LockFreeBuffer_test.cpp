@@ -37,14 +37,27 @@ TEST(LockFreeBuffer, OnlyTheLatestOfSeveralWritesIsRead) {
   EXPECT_EQ(-5, v);
 }
 
+TEST(LockFreeBuffer, WritesBeforeAnyReadLeaveOnlyTheLast) {
+  basic::LockFreeBuffer<int> buf;
+  buf.write(1);
+  buf.write(2);
+  buf.write(3);
+  int v = 0;
+  EXPECT_TRUE(buf.read(v));
+  EXPECT_EQ(3, v);
+  EXPECT_FALSE(buf.read(v));
+  EXPECT_FALSE(buf.is_modified());
+}
+
 TEST(LockFreeBuffer, WritesAndReadsAlternate) {
   basic::LockFreeBuffer<std::string> buf;
   buf.reset_read();
   for (int i = 0; i < 10; ++i) {
-    buf.write("v" + std::to_string(i));
+    const std::string v = std::to_string(i * 1000 + 7);
+    buf.write(v);
     std::string s;
     ASSERT_TRUE(buf.read(s));
-    EXPECT_EQ("v" + std::to_string(i), s);
+    EXPECT_EQ(v, s);
     EXPECT_FALSE(buf.read(s));
   }
 }
