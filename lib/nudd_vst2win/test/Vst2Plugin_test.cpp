@@ -2,6 +2,10 @@
 #include "Vst2PluginFixture.h"
 #include "test_support/Wait.h"
 
+#include "kiv/sys/ResourceLoader.h"
+#include "nudd/DvpbFileOp.h"
+#include "nudd_vst24/Vst2Plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -468,4 +472,33 @@ TEST_F(Vst2Plugin, ThePluginFolderComesFromTheHostOrTheLibrary) {
   const std::string dir = probe_out("plugin_dir");
   EXPECT_EQ(dir.rfind(lib_dir, 0), 0u) << dir;
   EXPECT_EQ(dir.substr(dir.size() - 12), "/Kiv Test FX");
+}
+
+TEST_F(Vst2Plugin, AThrowingDspGivesTheHostItsDefaults) {
+  load();
+  probe("dsp_throw", 1);
+  std::vector<std::vector<float>> in(3, std::vector<float>(32, 1.0f));
+  std::vector<std::vector<float>> out(2, std::vector<float>(32, 7.0f));
+  host().process(in, out, 32);
+  EXPECT_EQ(out[0][0], 7.0f); // left as the DSP left it
+  EXPECT_TRUE(host().get_chunk(true).empty());
+  EXPECT_TRUE(host().get_chunk(false).empty());
+  probe("dsp_throw", 0);
+  const std::vector<std::uint8_t> bank = host().get_chunk(false);
+  probe("dsp_throw", 1);
+  EXPECT_EQ(host().set_chunk(bank, false), 0);
+  probe("dsp_throw", 0);
+  host().process(in, out, 32);
+  EXPECT_NE(out[0][0], 7.0f);
+}
+
+TEST(Vst2PluginResource, AMissingOrBrokenBankResourceIsRefused) {
+  nudd::BankManager bank(3);
+  EXPECT_EQ(nudd::Vst2Plugin::load_bank_from_rsc("no_such_bank", bank), -1);
+  EXPECT_EQ(bank.get_nbr_prog(), 3);
+  static const std::uint8_t SHORT_IMAGE[] = {'D', 'V', 'P', 'B', 0, 0, 1, 0, 0};
+  static const kiv::sys::ResourceLoader::Entry ENTRY_ARR[] = {{"DVPB/short_bank", SHORT_IMAGE, sizeof(SHORT_IMAGE)}};
+  static const kiv::sys::ResourceLoader::Table TABLE(ENTRY_ARR, 1);
+  EXPECT_EQ(nudd::Vst2Plugin::load_bank_from_rsc("short_bank", bank), nudd::DvpbFileOp::Err_READ_BODY);
+  EXPECT_EQ(bank.get_nbr_prog(), 3);
 }

@@ -338,6 +338,9 @@ public:
     std::memcpy(_extra.data(), prog.use_extra_byte_buf(), static_cast<size_t>(m));
   }
   void do_get_program(nudd::ProgramSlot &prog) override {
+    if (_throw_flag) {
+      throw std::runtime_error("Dsp::do_get_program(): Asked to throw.");
+    }
     do_get_program_parameters(prog);
     prog.set_extra_byte_size(NBR_EXTRA);
     std::memcpy(prog.use_extra_byte_buf(), _extra.data(), NBR_EXTRA);
@@ -354,6 +357,9 @@ public:
 
   // The DSP's own processing, which the plug-in's must equal.
   void process(float *const *out_arr, const float *const *in_arr, long nbr_spl) {
+    if (_throw_flag) {
+      throw std::runtime_error("Dsp::process(): Asked to throw.");
+    }
     const bool bypass = get_param_ref(PARAM_BYPASS).get_val() >= 0.5;
     const auto gain = static_cast<float>(get_param_ref(PARAM_GAIN).get_val());
     const auto side = static_cast<float>(get_param_ref(PARAM_SIDE).get_val());
@@ -386,6 +392,7 @@ public:
   double _version = 1.22;
   std::string _manufacturer = "Kiv Tests";
   std::string _category = "effect";
+  std::atomic<bool> _throw_flag{false};
   std::atomic<long> _nbr_tempo_calls{0};
   std::atomic<float> _tempo{0};
   std::mutex _log_mutex;
@@ -537,6 +544,10 @@ double probe(AEffect *effect_ptr, const std::string &cmd, double a, double b, ch
   }
   if (cmd == "gui_set_param_calls") {
     return static_cast<double>(inst.gui_ptr->_nbr_set_param.load());
+  }
+  if (cmd == "dsp_throw") {
+    dsp._throw_flag = a != 0;
+    return 0;
   }
   if (cmd == "gui_throw_on_open") {
     inst.gui_ptr->_throw_on_open_flag = a != 0;
