@@ -46,6 +46,8 @@ SUITES=(
   PortaudioAccess CallbackInterface
   # plug-in framework: the background thread, the hand-over containers, the held clock
   BkgThread LockFreeBuffer LockFreeBufferRingFifo ParamPriority
+  # the loaded test effect: background gestures, bank publishers beside the audio thread
+  Vst2Plugin Vst2EndToEnd Vst2PluginAlloc
 )
 
 load=0

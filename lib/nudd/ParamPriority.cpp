@@ -6,8 +6,8 @@ bool ParamPriority::get(double now, long prio) {
   if (!is_free(now, prio)) {
     return false;
   }
-  _time_stamp = now;
-  _prio = static_cast<std::int32_t>(prio);
+  _time_stamp.store(now, std::memory_order_relaxed);
+  _prio.store(static_cast<std::int32_t>(prio), std::memory_order_relaxed);
   return true;
 }
 

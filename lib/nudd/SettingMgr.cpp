@@ -1,5 +1,7 @@
 #include "nudd/SettingMgr.h"
 
+#include "nudd/DspInterface.h"
+
 #include "basic/ConfKeyData.h"
 #include "basic/ConfKeyMulti.h"
 
@@ -18,7 +20,15 @@ int SettingMgr::init(const std::string &plugin_name, double plugin_version, cons
   return 0;
 }
 
+int SettingMgr::init(const DspInterface &dsp) {
+  const int ret = init(dsp.get_string_property("plugin_name"), dsp.get_property("plugin_version"),
+                       dsp.get_string_property("manufacturer"));
+  _dsp_ptr = &dsp;
+  return ret;
+}
+
 void SettingMgr::restore() {
+  _dsp_ptr = nullptr;
   _autoload_ptr.reset();
   _section_name.clear();
   _version.clear();

@@ -14,6 +14,8 @@
 
 namespace nudd {
 
+class DspInterface;
+
 class SettingMgr : public basic::SettingMgrInterface {
 public:
   // A file whose group belongs to another plug-in.
@@ -24,6 +26,10 @@ public:
   // section name, the version text ("%.2lf") and a fresh autoload whose
   // preference path is "<manufacturer>/<plugin_name>". Answers 0.
   int init(const std::string &plugin_name, double plugin_version, const std::string &manufacturer);
+  // The same from the DSP's "plugin_name", "plugin_version" and
+  // "manufacturer" properties; the DSP is kept until restore.
+  int init(const DspInterface &dsp);
+  const DspInterface *use_dsp() const { return _dsp_ptr; }
   void restore();
 
   const std::string &get_section_name() const { return _section_name; }
@@ -37,6 +43,7 @@ protected:
   void do_save_settings_pre(basic::ConfKeyMulti &group, const std::string &path, int &result) override;
 
 private:
+  const DspInterface *_dsp_ptr = nullptr;
   std::string _section_name;
   std::string _version;
   std::unique_ptr<SettingAutoload> _autoload_ptr;

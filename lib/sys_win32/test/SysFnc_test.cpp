@@ -2,6 +2,8 @@
 
 #include "sys_win32/FileOp.h"
 #include "sys_win32/FpuRoundModeNear.h"
+
+#include <xmmintrin.h>
 #include "sys_win32/VarWin32.h"
 #include "sys_win32/fnc.h"
 
@@ -124,6 +126,22 @@ TEST(SysFpuRoundModeNear, SetsNearestAndRestoresTheFormerMode) {
   }
   EXPECT_EQ(std::fegetround(), FE_UPWARD);
   std::fesetround(FE_TONEAREST);
+}
+
+TEST(SysFpuRoundModeNear, ARoundingModeSetOnlyForSseIsNoticedToo) {
+  const unsigned int csr = _mm_getcsr();
+  _mm_setcsr((csr & ~_MM_ROUND_MASK) | _MM_ROUND_UP);
+  {
+    sys::FpuRoundModeNear guard;
+    EXPECT_EQ(_mm_getcsr() & _MM_ROUND_MASK, static_cast<unsigned int>(_MM_ROUND_NEAREST));
+  }
+  EXPECT_EQ(_mm_getcsr() & _MM_ROUND_MASK, static_cast<unsigned int>(_MM_ROUND_UP));
+  _mm_setcsr(csr);
+  {
+    sys::FpuRoundModeNear guard; // nothing to change
+    EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  }
+  EXPECT_EQ(_mm_getcsr(), csr);
 }
 
 TEST(SysDebugOutput, MessagesAndSystemErrorsReachTheLog) {
