@@ -40,6 +40,9 @@ public:
   // The height as shown: 0 for a track just removed, scaled while its rack
   // is shrunk for the local user.
   double get_total_nbr_track_unit() const;
+  // Disarms the local user's record, when there is one.
+  void ext_reset_record_trigger();
+  bool is_record_triggered() const;
   // Inside an open transaction: the local height, kept within 2 to 127/12.
   void ext_set_nbr_track_unit(double nbr_track_unit);
 
