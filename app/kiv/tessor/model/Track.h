@@ -59,9 +59,11 @@ public:
   kiv::vorl::Float64 _focus_note;
   kiv::vorl::Cue _focus_note_cue;
 
-private:
+  // The local user's record, or null; made when missing (in a session).
   ClientTrackData *use_self_client_data() const;
   ClientTrackData &ext_use_self_client_data();
+
+private:
 
   // By reference: an erased record never resolves.
   mutable std::int64_t _self_client_data_ref = 0;

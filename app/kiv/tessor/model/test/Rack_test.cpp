@@ -3,6 +3,8 @@
 // switches, and the volume and pan of the mixing processor ending the chain.
 
 #include "ModelTestKit.h"
+#include "ProgramRig.h"
+#include "test_support/Wait.h"
 
 #include "kiv/tessor/model/Master.h"
 #include "kiv/tessor/model/RackAudioOutput.h"
@@ -24,7 +26,9 @@ namespace {
 
 using namespace kiv::tessor::model;
 using kiv::tessor::model::test::ModelClient;
+using kiv::tessor::model::test::ProgramRig;
 using kiv::tessor::model::test::RecordingSlot;
+using kiv::tessor::model::test::ServerRig;
 using kiv::vorl::Args;
 using kiv::vorl::FindMask_NATURAL;
 using Dsp = kiv::smev::PluginDsp;
@@ -492,6 +496,299 @@ TEST(RackChain, ATapeRequestMakesATapeAndQueriesSumTheChain) {
   EXPECT_EQ(rack.count_plugins("X#Fx"), 2);
   EXPECT_EQ(rack.count_plugins("X#F"), 0);
   EXPECT_EQ(rack.get_nbr_track(), 0);
+}
+
+// Sends and each user's switches ---------------------------------------------------
+
+TEST(RackSend, ANewSendIsPostAtThreeQuartersOnAuxPinZero) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  RackAux &aux = doc.add_rack<RackAux>();
+  Rack::SendIterator it;
+  doc.client.input([&](Root &) { it = rack.tx_create_send(aux, 3); });
+  ASSERT_FALSE(it.is_end());
+  ASSERT_EQ(rack._send_arr.size(), 1u);
+  const Send &send = rack._send_arr.front();
+  EXPECT_TRUE(static_cast<bool>(send._post_flag));
+  EXPECT_DOUBLE_EQ(static_cast<double>(send._gain_norm), 0.75);
+  EXPECT_EQ(static_cast<RackAux *>(send._aux_ref._aux_ref), &aux) << "the pin is not stored: always 0";
+  EXPECT_EQ(doc.label(), "Create New Send");
+  doc.client.input([&](Root &) { rack.tx_erase(rack._send_arr.begin()); });
+  EXPECT_TRUE(rack._send_arr.empty());
+  EXPECT_EQ(doc.label(), "Remove Send");
+  doc.client.input([&](Root &root) {
+    ASSERT_TRUE(root.use_session_guard().start());
+    EXPECT_TRUE(rack.tx_create_send(aux, 0).is_end());
+    root.use_session_guard().revert();
+  });
+  EXPECT_TRUE(rack._send_arr.empty());
+}
+
+TEST(RackUser, WithoutARecordEverySwitchIsOffAndTheShrinkFactorOne) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  EXPECT_FALSE(rack.is_mute());
+  EXPECT_FALSE(rack.is_solo());
+  EXPECT_FALSE(rack.is_shrink());
+  EXPECT_FALSE(rack.is_sample_enabled());
+  EXPECT_DOUBLE_EQ(rack.get_shrink_factor(), 1.0);
+  EXPECT_EQ(rack.use_self_client_data(), nullptr);
+}
+
+TEST(RackUser, ToggleSoloOnAnUntouchedRackMakesTheRecordWithSoloOn) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  doc.client.input([&](Root &) { rack.tx_toggle_solo(); });
+  ASSERT_EQ(rack._client_data_coll.size(), 1u);
+  ClientRackData *self = rack.use_self_client_data();
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(static_cast<std::int64_t>(self->_user_id), 3);
+  EXPECT_TRUE(rack.is_solo());
+  EXPECT_EQ(doc.label(), "Solo Rack");
+  doc.client.input([&](Root &) { rack.tx_toggle_solo(); });
+  EXPECT_FALSE(rack.is_solo());
+  EXPECT_EQ(doc.label(), "Unsolo Rack");
+  EXPECT_EQ(rack._client_data_coll.size(), 1u) << "the record is made once";
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { rack.tx_mute(true); }, "Mute Rack"},        {[&] { rack.tx_mute(false); }, "Unmute Rack"},
+      {[&] { rack.tx_shrink(true); }, "Shrink Rack"},    {[&] { rack.tx_shrink(false); }, "Unshrink Rack"},
+      {[&] { rack.tx_enable_sample(true); }, "Enable Bounce"}, {[&] { rack.tx_enable_sample(false); }, "Disable Bounce"},
+  };
+  for (const auto &[op, label] : cases) {
+    doc.client.input([&](Root &) { op(); });
+    EXPECT_EQ(doc.label(), label);
+  }
+}
+
+TEST(RackUser, TheShrinkFactorIsHalfOverTheRacksTrackUnits) {
+  RackDoc doc;
+  Rack &empty = doc.add_rack();
+  doc.client.input([&](Root &) { empty.tx_shrink(true); });
+  EXPECT_TRUE(empty.is_shrink());
+  EXPECT_DOUBLE_EQ(empty.get_shrink_factor(), 0.5) << "no track units";
+  Rack &rack = doc.add_rack();
+  Plugin &p = doc.append(rack, "Synth", conf({}, {2}));
+  doc.client.session([&](Root &) {
+    for (int i = 0; i < 2; ++i) {
+      Args args;
+      args.push(false);
+      p._track_arr.insert(p._track_arr.end(), args);
+    }
+  });
+  const double units = rack.get_nbr_track_unit();
+  ASSERT_GT(units, 0.0);
+  doc.client.input([&](Root &) { rack.tx_shrink(true); });
+  EXPECT_DOUBLE_EQ(rack.get_shrink_factor(), 0.5 / units);
+}
+
+TEST(RackUser, EnablingTheBounceDisarmsEveryTrackButTheVolumeStages) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  Plugin &synth = doc.append(rack, "Synth", conf({}, {2}));
+  doc.client.session([&](Root &) { rack.ext_insert_volume_cnx({0}); });
+  Plugin &vol = rack._plugin_arr.back();
+  ASSERT_TRUE(rack.is_vol_norm(vol));
+  std::vector<Track *> tracks;
+  doc.client.session([&](Root &) {
+    for (Plugin *plugin : {&synth, &synth, &vol}) {
+      Args args;
+      args.push(false);
+      Track &track = *plugin->use_track_arr().insert(plugin->use_track_arr().end(), args);
+      track.ext_use_self_client_data()._record_triggered_flag = true;
+      tracks.push_back(&track);
+    }
+  });
+  doc.client.input([&](Root &) { rack.tx_enable_sample(false); });
+  for (Track *track : tracks) {
+    EXPECT_TRUE(track->is_record_triggered()) << "disabling touches no track";
+  }
+  doc.client.input([&](Root &) { rack.tx_enable_sample(true); });
+  EXPECT_TRUE(rack.is_sample_enabled());
+  EXPECT_FALSE(tracks[0]->is_record_triggered());
+  EXPECT_FALSE(tracks[1]->is_record_triggered());
+  EXPECT_TRUE(tracks[2]->is_record_triggered()) << "the volume stage keeps its arming";
+}
+
+// Two users' programs on one server: each writes and reads only his record.
+TEST(RackUser, TwoUsersMutingOneRackMakeTwoRecordsAndEachReadsHisOwn) {
+  ServerRig server;
+  ProgramRig alice(server.get_port(), "alice");
+  ASSERT_TRUE(alice.join());
+  alice.session(0, [](Root &root) {
+    Args none;
+    root._rack_arr.insert(root._rack_arr.end(), none);
+  });
+  ProgramRig bob(server.get_port(), "bob");
+  ASSERT_TRUE(bob.join());
+  const auto rack_of = [](kiv::vorl::DocumentClient &doc) -> Rack * {
+    Root *root = dynamic_cast<Root *>(doc.get_root());
+    return root == nullptr || root->_rack_arr.empty() ? nullptr : &*root->_rack_arr.begin();
+  };
+  const auto records = [&](ProgramRig &program) {
+    std::size_t count = 0;
+    program.call(0, [&](kiv::vorl::DocumentClient &doc) {
+      if (Rack *rack = rack_of(doc)) {
+        count = rack->_client_data_coll.size();
+      }
+    });
+    return count;
+  };
+  ASSERT_TRUE(kiv::test::wait_until([&] {
+    bool seen = false;
+    bob.call(0, [&](kiv::vorl::DocumentClient &doc) { seen = rack_of(doc) != nullptr; });
+    return seen;
+  }));
+  alice.call(0, [&](kiv::vorl::DocumentClient &doc) { rack_of(doc)->tx_mute(true); });
+  bob.call(0, [&](kiv::vorl::DocumentClient &doc) { rack_of(doc)->tx_mute(true); });
+  ASSERT_TRUE(kiv::test::wait_until([&] { return records(alice) == 2 && records(bob) == 2; }));
+  bob.call(0, [&](kiv::vorl::DocumentClient &doc) { rack_of(doc)->tx_mute(false); });
+  ASSERT_TRUE(kiv::test::wait_until([&] {
+    bool unmuted = false;
+    alice.call(0, [&](kiv::vorl::DocumentClient &doc) {
+      for (const ClientRackData &record : rack_of(doc)->_client_data_coll) {
+        if (record._user_id != doc.get_user_id() && !record._mute_flag) {
+          unmuted = true;
+        }
+      }
+    });
+    return unmuted;
+  }));
+  std::set<std::int64_t> users;
+  alice.call(0, [&](kiv::vorl::DocumentClient &doc) {
+    Rack &rack = *rack_of(doc);
+    EXPECT_TRUE(rack.is_mute()) << "alice reads her own record";
+    EXPECT_EQ(static_cast<std::int64_t>(rack.use_self_client_data()->_user_id), doc.get_user_id());
+    for (const ClientRackData &record : rack._client_data_coll) {
+      users.insert(record._user_id);
+    }
+  });
+  bob.call(0, [&](kiv::vorl::DocumentClient &doc) { EXPECT_FALSE(rack_of(doc)->is_mute()); });
+  EXPECT_EQ(users.size(), 2u);
+}
+
+// Volume and pan ------------------------------------------------------------------------
+
+TEST(RackVolume, AChainEndingWithTheGainProcessorHasAVolumeButNoPan) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  Plugin &gain = doc.append(rack, "Gain", conf({2}, {2}), Rack::GAIN_DSP_ID);
+  doc.client.session([&](Root &) { gain.ext_init_params({ParamDesc{PluginScope_MAIN, 0, 0.25}}); });
+  EXPECT_TRUE(rack.has_vol_norm());
+  EXPECT_FALSE(rack.has_pan_norm());
+  EXPECT_DOUBLE_EQ(rack.get_vol_norm(), 0.25);
+  EXPECT_DOUBLE_EQ(rack.get_pan_norm(Rack::PanType_BAL), 0.0);
+  EXPECT_EQ(rack.get_pan_info_ptr(Rack::PanType_BAL), nullptr);
+  doc.client.input([&](Root &) { rack.tx_set_pan_mode_balance(false); });
+  EXPECT_EQ(doc.label(), "") << "nothing recorded, no label";
+  doc.client.input([&](Root &) { rack.tx_set_vol_norm(0.6); });
+  EXPECT_DOUBLE_EQ(rack.get_vol_norm(), 0.6);
+  EXPECT_EQ(doc.label(), "Set Rack Gain");
+}
+
+TEST(RackVolume, AnEmptyChainOrAnEffectAtTheEndHasNeither) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  EXPECT_DOUBLE_EQ(rack.get_vol_norm(), 0.0);
+  doc.client.input([&](Root &) {
+    rack.tx_set_vol_norm(0.5);
+    EXPECT_FALSE(rack.start_session());
+  });
+  EXPECT_EQ(doc.label(), "");
+  Plugin &fx = doc.append(rack, "Fx", conf({2}, {2}));
+  EXPECT_FALSE(rack.has_vol_norm());
+  EXPECT_FALSE(rack.is_vol_norm(fx));
+}
+
+struct VolumeDoc : RackDoc {
+  Rack *rack = nullptr;
+  VolumeDoc() {
+    publish(root(), {mixst_info()});
+    rack = &add_rack();
+    append(*rack, "Fx", conf({2}, {2}));
+    client.session([&](Root &) { rack->ext_insert_volume_cnx({0}); });
+  }
+  double param(std::int32_t index) { return rack->use_vol_plugin().get_param(PluginScope_MAIN, index); }
+};
+
+TEST(RackVolume, PansCrossNormalisedAndAreStoredPublished) {
+  VolumeDoc doc;
+  Rack &rack = *doc.rack;
+  ASSERT_NE(rack.get_pan_info_ptr(Rack::PanType_BAL), nullptr);
+  doc.client.session([&](Root &) { rack.ext_set_pan_norm(Rack::PanType_BAL, 0.75); });
+  EXPECT_DOUBLE_EQ(doc.param(1), 0.5);
+  EXPECT_DOUBLE_EQ(rack.get_pan_norm(Rack::PanType_BAL), 0.75);
+  const std::vector<std::tuple<Rack::PanType, std::int32_t, std::string>> cases = {
+      {Rack::PanType_BAL, 1, "Set Balance"},
+      {Rack::PanType_PAN_L, 2, "Set Pan Left"},
+      {Rack::PanType_PAN_R, 3, "Set Pan Right"},
+  };
+  for (const auto &[type, index, label] : cases) {
+    doc.client.input([&, type = type](Root &) { rack.tx_set_pan_norm(type, 0.25); });
+    EXPECT_DOUBLE_EQ(doc.param(index), -0.5);
+    EXPECT_EQ(doc.label(), label);
+  }
+  EXPECT_EQ(Rack::to_pan_param_index(Rack::PanType_NBR_ELT), -1);
+}
+
+TEST(RackVolume, ModeSwitchesSetTheirParameters) {
+  VolumeDoc doc;
+  Rack &rack = *doc.rack;
+  EXPECT_TRUE(rack.is_pan_mode_balance());
+  EXPECT_FALSE(rack.is_pan_mid_side());
+  doc.client.input([&](Root &) { rack.tx_set_pan_mode_balance(false); });
+  EXPECT_DOUBLE_EQ(doc.param(4), 1.0);
+  EXPECT_FALSE(rack.is_pan_mode_balance());
+  EXPECT_EQ(doc.label(), "Set Pan to Dual Mode");
+  doc.client.input([&](Root &) { rack.tx_set_pan_mode_balance(true); });
+  EXPECT_DOUBLE_EQ(doc.param(4), 0.0);
+  EXPECT_EQ(doc.label(), "Set Pan to Balance Mode");
+  doc.client.input([&](Root &) { rack.tx_set_pan_mid_side(true); });
+  EXPECT_DOUBLE_EQ(doc.param(6), 1.0);
+  EXPECT_TRUE(rack.is_pan_mid_side());
+  EXPECT_EQ(doc.label(), "Set Pan to Mid-Side");
+  doc.client.input([&](Root &) { rack.tx_set_pan_mid_side(false); });
+  EXPECT_DOUBLE_EQ(doc.param(6), 0.0);
+  EXPECT_EQ(doc.label(), "Set Pan to Left-Right");
+}
+
+TEST(RackVolume, ADragIsOneStepHoldingTheLastValue) {
+  VolumeDoc doc;
+  Rack &rack = *doc.rack;
+  const double before = rack.get_vol_norm();
+  doc.client.input([&](Root &) {
+    ASSERT_TRUE(rack.start_session());
+    for (double value : {0.1, 0.2, 0.3}) {
+      rack.session_set_vol_norm(value);
+    }
+    rack.session_set_pan_norm(Rack::PanType_BAL, 1.0);
+    rack.commit_session();
+  });
+  EXPECT_DOUBLE_EQ(rack.get_vol_norm(), 0.3);
+  EXPECT_DOUBLE_EQ(doc.param(1), 1.0);
+  EXPECT_EQ(doc.label(), "Change Rack Volume");
+  std::string label;
+  std::string selection;
+  doc.client.input([&](Root &root) { EXPECT_EQ(root.undo(label, selection), 0); });
+  EXPECT_EQ(label, "Change Rack Volume");
+  EXPECT_DOUBLE_EQ(rack.get_vol_norm(), before) << "one step takes the whole drag back";
+  doc.client.input([&](Root &) {
+    ASSERT_TRUE(rack.start_session());
+    rack.session_set_vol_norm(0.9);
+    rack.revert_session();
+  });
+  EXPECT_DOUBLE_EQ(rack.get_vol_norm(), before);
+}
+
+TEST(RackVolume, WithoutTheDescriptionPansReadZeroAndWriteNothing) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  doc.client.session([&](Root &) { rack.ext_insert_volume_cnx({0}); });
+  EXPECT_TRUE(rack.has_pan_norm());
+  EXPECT_EQ(rack.get_pan_info_ptr(Rack::PanType_PAN_L), nullptr);
+  EXPECT_DOUBLE_EQ(rack.get_pan_norm(Rack::PanType_PAN_L), 0.0);
+  doc.client.input([&](Root &) { rack.tx_set_pan_norm(Rack::PanType_PAN_L, 0.9); });
+  EXPECT_DOUBLE_EQ(rack.use_vol_plugin().get_param(PluginScope_MAIN, 2), 0.0);
+  EXPECT_FALSE(rack.use_session_guard().is_started()) << "the empty step was closed";
 }
 
 } // namespace
