@@ -35,6 +35,7 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class ConnectionRack;
 class ParamInfo;
 class RackAux;
 
@@ -209,6 +210,20 @@ public:
   std::int64_t get_nbr_track() const;
   std::int64_t get_nbr_track_public() const;
   int count_plugins(const std::string &dsp_identifier) const;
+  // Numbers the tracks of the chain from nbr on, advancing it.
+  void cache_track_nbr(std::int64_t &nbr);
+  Track *get_track_nbr(std::int64_t nbr);
+  bool is_record_triggered() const;
+  // The rack's connection to the master's pin 0 from its pin 0, or null.
+  ConnectionRack *get_connection_master_ptr();
+  bool is_connected_to_master() { return get_connection_master_ptr() != nullptr; }
+  // Adds or removes that connection, as the root's own step.
+  void tx_toggle_connect_to_master();
+  // Removes every rack connection at either end of this rack.
+  void ext_clear_connections();
+  void ext_remove_input_pin_all_clients();
+  // The local record of the running change, refreshed from the collection.
+  void update_client_data_cache();
 
   // Sends and per-user records -----------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "kiv/tessor/model/Rack.h"
 
 #include "kiv/gesk/ParamTplVol.h"
+#include "kiv/tessor/model/Master.h"
 #include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/Tape.h"
 #include "kiv/vorl/object/Args.h"
@@ -154,8 +155,9 @@ Rack::PluginIterator Rack::ext_insert_auto(PluginIterator position, const Plugin
   const PinConfInfo &conf = info._pin_conf_info;
   it->use_pin_conf().ext_set(conf._in, conf._out, conf._nbr_data_pin_in, conf._nbr_data_pin_out);
   it->ext_init_params(info._param_list);
-  std::vector<kiv::smev::Plugin::StateNode> nodes;
-  it->ext_set_state(info._state.build(nodes));
+  if (info._state._node_ptr != nullptr) {
+    it->ext_set_state(info._state._node_ptr);
+  }
   return it;
 }
 
@@ -395,6 +397,90 @@ int Rack::count_plugins(const std::string &dsp_identifier) const {
     }
   }
   return count;
+}
+
+void Rack::cache_track_nbr(std::int64_t &nbr) {
+  for (auto it = _plugin_arr.begin(FindMask_CUR); !it.is_end(); ++it) {
+    it->cache_track_nbr(nbr);
+  }
+}
+
+Track *Rack::get_track_nbr(std::int64_t nbr) {
+  for (Plugin &plugin : _plugin_arr) {
+    if (Track *track = plugin.get_track_nbr(nbr)) {
+      return track;
+    }
+  }
+  return nullptr;
+}
+
+bool Rack::is_record_triggered() const {
+  for (const Plugin &plugin : _plugin_arr) {
+    if (plugin.is_record_triggered()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Rack::ext_remove_input_pin_all_clients() {
+  for (Plugin &plugin : _plugin_arr) {
+    if (auto *tape = dynamic_cast<Tape *>(&plugin)) {
+      tape->ext_remove_input_pin_all_clients();
+    }
+  }
+}
+
+// Rack connections ------------------------------------------------------------------------
+
+ConnectionRack *Rack::get_connection_master_ptr() {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return nullptr;
+  }
+  const Master *master = root->use_master_rack();
+  Root::ConnectionRackPtrList list;
+  root->collect_out_connections(list, *this, FindMask_CUR);
+  for (ConnectionRack *cnx : list) {
+    if (master != nullptr && static_cast<const Rack *>(cnx->_dst_ref) == master && cnx->_src_pin == 0) {
+      return cnx;
+    }
+  }
+  return nullptr;
+}
+
+void Rack::tx_toggle_connect_to_master() {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return;
+  }
+  if (ConnectionRack *cnx = get_connection_master_ptr()) {
+    root->tx_erase(root->find(*cnx, FindMask_NATURAL));
+  } else if (Master *master = root->use_master_rack()) {
+    root->tx_add_connection(*this, 0, *master, 0);
+  }
+}
+
+void Rack::ext_clear_connections() {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return;
+  }
+  Root::ConnectionRackPtrList list;
+  root->collect_connections(list, *this, FindMask_NATURAL);
+  for (ConnectionRack *cnx : list) {
+    cnx->erase_from_parent();
+  }
+}
+
+void Rack::update_client_data_cache() {
+  if (!is_invalid()) {
+    return;
+  }
+  if (_client_data_coll.is_invalid()) {
+    _self_client_data_ref = 0;
+    use_self_client_data();
+  }
 }
 
 } // namespace kiv::tessor::model

@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/Selection.h"
 
+#include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
 
@@ -15,6 +16,13 @@ bool Selection::contains(const kiv::vorl::Object &object, kiv::vorl::FindMask ma
     }
   }
   return false;
+}
+
+void Selection::ext_replace(const kiv::vorl::Object &object) {
+  _coll.clear();
+  kiv::vorl::Args args;
+  args.push(object.get_ref());
+  _coll.insert(args);
 }
 
 void Selection::declare() {

@@ -26,6 +26,10 @@ public:
   // resolve to nothing are passed over.
   bool contains(const kiv::vorl::Object &object, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) const;
 
+  // Inside a session: object becomes the only selected one.
+  void ext_replace(const kiv::vorl::Object &object);
+  void ext_clear() { _coll.clear(); }
+
   kiv::vorl::Collection<ObjectRef> _coll;
 };
 

@@ -15,4 +15,10 @@ void Tape::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+void Tape::ext_remove_input_pin_all_clients() {
+  for (ClientTapeData &record : _client_tape_data_coll) {
+    record._input_pin_nbr = -1;
+  }
+}
+
 } // namespace kiv::tessor::model
