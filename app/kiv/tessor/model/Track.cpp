@@ -71,6 +71,11 @@ void Track::ext_reset_record_trigger() {
   }
 }
 
+void Track::ext_toggle_record_trigger(bool) {
+  ClientTrackData &self = ext_use_self_client_data();
+  self._record_triggered_flag = !self._record_triggered_flag;
+}
+
 bool Track::is_record_triggered() const {
   const ClientTrackData *self = use_self_client_data();
   return self != nullptr && self->_record_triggered_flag;

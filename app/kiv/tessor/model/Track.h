@@ -47,6 +47,8 @@ public:
   // Disarms the local user's record, when there is one.
   void ext_reset_record_trigger();
   bool is_record_triggered() const;
+  // Arms or disarms the local user's record (made when missing).
+  void ext_toggle_record_trigger(bool disable_all);
   // Inside an open transaction: the local height, kept within 2 to 127/12.
   void ext_set_nbr_track_unit(double nbr_track_unit);
 
