@@ -336,6 +336,12 @@ public:
   // Undoable "Add Plugin": the plug-in the order asks for, where it asks;
   // false (nothing changed, nothing sent) when a rack or plug-in is missing.
   bool tx_create_plugin_default(const PluginCreateInfo &info);
+  // Undoable "Match Mute and Solos of <name>": the local user's mute and
+  // solo of every rack become the other user's (off where he has none).
+  void tx_match_mutes_solos(const ClientData &other);
+  // Undoable "Freeze Racks": each rack plays its bounce.
+  bool tx_freeze_racks(const std::set<Rack *> &racks);
+
   // Root signal 10 and its decoding (false for a cut or lying payload).
   void signal_create_plugin(const PluginCreateInfo &info);
   static bool get_signal_create_plugin(PluginCreateInfo &info, const kiv::vorl::DataMaster &data);

@@ -571,4 +571,43 @@ bool Root::get_signal_create_done(std::int32_t &tx_id, const kiv::vorl::DataMast
   return in.read(tx_id) == 0;
 }
 
+// Per-user rack switches ---------------------------------------------------------------
+
+void Root::tx_match_mutes_solos(const ClientData &other) {
+  trace_op("kiv::tessor::model::Root::tx_match_mutes_solos");
+  if (!start_recorded()) {
+    return;
+  }
+  const std::int64_t other_user = other.get_user_id();
+  for (Rack &rack : _rack_arr) {
+    ClientRackData &self = rack.ext_use_self_client_data();
+    const ClientRackData *theirs = nullptr;
+    for (const ClientRackData &record : rack._client_data_coll) {
+      if (record._user_id == other_user && &record != &self) {
+        theirs = &record;
+        break;
+      }
+    }
+    self._mute_flag = theirs != nullptr && static_cast<bool>(theirs->_mute_flag);
+    self._solo_flag = theirs != nullptr && static_cast<bool>(theirs->_solo_flag);
+  }
+  set_scribe_metadata("Match Mute and Solos of " + other._user_name.to_string());
+  _tx_session_guard.commit();
+}
+
+bool Root::tx_freeze_racks(const std::set<Rack *> &racks) {
+  trace_op("kiv::tessor::model::Root::tx_freeze_racks");
+  if (!start_recorded()) {
+    return false;
+  }
+  for (Rack *rack : racks) {
+    if (rack != nullptr) {
+      rack->ext_enable_sample(true);
+    }
+  }
+  set_scribe_metadata("Freeze Racks");
+  _tx_session_guard.commit();
+  return true;
+}
+
 } // namespace kiv::tessor::model
