@@ -23,6 +23,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv::lurn {
@@ -386,6 +387,9 @@ private:
   // no longer resolves, so a cache never dangles.
   std::int64_t _self_client_data_ref = 0;
   std::int64_t _self_client_audio_midi_data_ref = 0;
+  // Track references by number, as cache_track_nbr left them; checked on
+  // use, so a track erased since answers nothing.
+  std::vector<std::pair<std::int64_t, Track *>> _track_nbr_ref_arr;
   std::int64_t _audio_output_rack_ref = 0;
   std::int64_t _master_rack_ref = 0;
   kiv::vorl::TxSessionGuard _tx_session_guard;

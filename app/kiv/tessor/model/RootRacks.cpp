@@ -146,14 +146,31 @@ void Root::cache_track_nbr(std::int64_t &nbr) {
     }
   }
   std::stable_sort(racks.begin(), racks.end(), &Rack::display_cmp);
+  // The racks' numbering (visible current tracks, chain order), done here in
+  // the same pass that files each track under its number.
+  _track_nbr_ref_arr.clear();
   for (Rack *rack : racks) {
-    rack->cache_track_nbr(nbr);
+    for (auto p = rack->_plugin_arr.begin(FindMask_CUR); !p.is_end(); ++p) {
+      for (auto t = p->use_track_arr().begin(FindMask_CUR); !t.is_end(); ++t) {
+        if (t->is_visible()) {
+          t->cache_track_nbr(nbr);
+          _track_nbr_ref_arr.emplace_back(t->get_ref(), &*t);
+        }
+      }
+    }
   }
 }
 
 Track *Root::get_track_nbr(std::int64_t nbr) {
   if (nbr < 0) {
     return nullptr;
+  }
+  if (static_cast<std::uint64_t>(nbr) < _track_nbr_ref_arr.size()) {
+    // The pointer is trusted only while its reference still names it.
+    const auto &[ref, track] = _track_nbr_ref_arr[static_cast<std::size_t>(nbr)];
+    if (use_document().get_object(ref) == track && track->get_track_nbr() == nbr && track->is_visible()) {
+      return track;
+    }
   }
   for (Rack &rack : _rack_arr) {
     if (Track *track = rack.get_track_nbr(nbr)) {
