@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kiv::vorl {
 class Args;
@@ -198,6 +199,24 @@ public:
   void tx_toggle_record(const std::set<Track *> &tracks);
   // False for a track of a tape without input.
   static bool can_record(const Track &track);
+
+  // Selections around undo ---------------------------------------------------------
+
+  // The references of the sequencer (0) and plug-in rack (1) selections.
+  using SelectionStorage = std::vector<std::set<std::int64_t>>;
+  void save_selections(SelectionStorage &storage) const;
+  // As text: Base64 of each set's uint32 count and ascending int64 references.
+  void save_selections(std::string &text) const;
+  // Each selection, in its own transaction, to the objects that still exist.
+  void restore_selections(const SelectionStorage &storage);
+  // Nothing from text that is not Base64; what a short one holds.
+  void restore_selections(const std::string &text);
+  void tx_clear_all_selections();
+  void ext_clear_all_selections();
+  // The root's undo (redo) with the selections saved with the step; the
+  // label "Cannot Undo" ("Cannot Redo") and empty selections without one.
+  void undo(std::string &label);
+  void redo(std::string &label);
 
   // Signals (local only) --------------------------------------------------------
 

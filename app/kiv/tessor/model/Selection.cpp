@@ -25,6 +25,29 @@ void Selection::ext_replace(const kiv::vorl::Object &object) {
   _coll.insert(args);
 }
 
+void Selection::ext_replace(const std::vector<const kiv::vorl::Object *> &objects) {
+  _coll.clear();
+  std::set<const kiv::vorl::Object *> held;
+  for (const kiv::vorl::Object *object : objects) {
+    if (object == nullptr || !held.insert(object).second) {
+      continue;
+    }
+    kiv::vorl::Args args;
+    args.push(object->get_ref());
+    _coll.insert(args);
+  }
+}
+
+std::set<std::int64_t> Selection::get_object_ref_set() const {
+  std::set<std::int64_t> refs;
+  for (const ObjectRef &element : _coll) {
+    if (const kiv::vorl::Object *object = element._object_ref) {
+      refs.insert(object->get_ref());
+    }
+  }
+  return refs;
+}
+
 void Selection::declare() {
   kiv::vorl::ClassDescription<Selection> &cdm = kiv::vorl::ClassDescription<Selection>::use();
   cdm.set_name("kiv.tessor.Selection");
