@@ -200,6 +200,12 @@ public:
   // False for a track of a tape without input.
   static bool can_record(const Track &track);
 
+  // Pastes the paste board's notes into the current keyboard pattern, the
+  // earliest at the class position under the cursor: one undoable step
+  // "Paste Note" / "Paste Notes" selecting them; nothing (and no session)
+  // without a current keyboard pattern instance.
+  void tx_paste(bool linked_flag);
+
   // Selections around undo ---------------------------------------------------------
 
   // The references of the sequencer (0) and plug-in rack (1) selections.
