@@ -414,6 +414,8 @@ TEST(RootRackTracks, TracksAreNumberedInDisplayOrderWithTheMasterLast) {
             "Rack 1");
 }
 
+Root &root_of(kiv::vorl::DocumentClient &doc) { return *dynamic_cast<Root *>(doc.get_root()); }
+
 // The engine's replica creates what the main replica's signal 10 asks.
 class GearObserver : public SchemaObserver {
 public:
@@ -463,9 +465,12 @@ TEST(RootRackSignal, TheEngineReplicaCreatesTheRackTheMainReplicaAsks) {
     info._transaction_id = 7;
     dynamic_cast<Root *>(doc.get_root())->signal_create_plugin(info);
   });
+  // Signal 11 leaves before the transaction commits: wait for both.
   ASSERT_TRUE(kiv::test::wait_until([&] {
     bool done = false;
-    program.call(0, [&](kiv::vorl::DocumentClient &) { done = !main._done.empty(); });
+    program.call(0, [&](kiv::vorl::DocumentClient &doc) {
+      done = !main._done.empty() && root_of(doc)._rack_arr.size() == 3;
+    });
     return done;
   }));
   program.call(0, [&](kiv::vorl::DocumentClient &) { EXPECT_EQ(main._done, std::vector<std::int32_t>{7}); });
