@@ -232,6 +232,11 @@ public:
   void ext_erase(SendIterator position) { _send_arr.erase(position); }
   // Undoable "Create New Send"; the end when no session starts.
   SendIterator tx_create_send(const RackAux &aux, std::int64_t pin);
+  // Undoable "Create New Send": a new aux right after this rack and a send
+  // to it; the end when no session starts.
+  SendIterator tx_create_send_and_aux();
+  // Undoable "Create New Send": a new aux right after this rack, fed by send.
+  void tx_create_aux(Send &send);
   // Undoable "Remove Send".
   void tx_erase(SendIterator position);
 
@@ -307,6 +312,8 @@ public:
 
 private:
   bool start_recorded();
+  // A new aux rack just after this one in the root's array, or null.
+  RackAux *ext_add_aux_after();
   void set_scribe_metadata(const std::string &label);
   void send_local(Signal signal, const std::vector<std::uint8_t> &payload);
   // The plug-in's current position and its current neighbours.

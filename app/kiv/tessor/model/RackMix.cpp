@@ -34,6 +34,46 @@ Rack::SendIterator Rack::tx_create_send(const RackAux &aux, std::int64_t pin) {
   return it;
 }
 
+RackAux *Rack::ext_add_aux_after() {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return nullptr;
+  }
+  Root::RackIterator it = root->_rack_arr.find(*this, kiv::vorl::FindMask_NATURAL);
+  if (it.is_end()) {
+    return nullptr;
+  }
+  ++it;
+  Root::RackIterator aux = root->ext_add_aux(it);
+  return aux.is_end() ? nullptr : dynamic_cast<RackAux *>(&*aux);
+}
+
+Rack::SendIterator Rack::tx_create_send_and_aux() {
+  trace_op("kiv::tessor::model::Rack::tx_create_send_and_aux");
+  if (!start_recorded()) {
+    return _send_arr.end();
+  }
+  SendIterator it = _send_arr.end();
+  if (RackAux *aux = ext_add_aux_after()) {
+    it = ext_create_send(*aux, 0);
+  }
+  set_scribe_metadata("Create New Send");
+  _tx_session_guard.commit();
+  return it;
+}
+
+void Rack::tx_create_aux(Send &send) {
+  trace_op("kiv::tessor::model::Rack::tx_create_aux", "send.get_ref ()=" + std::to_string(send.get_ref()) + " ");
+  if (!start_recorded()) {
+    return;
+  }
+  if (RackAux *aux = ext_add_aux_after()) {
+    send._aux_ref._aux_ref = aux;
+  }
+  set_scribe_metadata("Create New Send");
+  _tx_session_guard.commit();
+}
+
 void Rack::tx_erase(SendIterator position) {
   if (position.is_end()) {
     return;

@@ -791,4 +791,34 @@ TEST(RackVolume, WithoutTheDescriptionPansReadZeroAndWriteNothing) {
   EXPECT_FALSE(rack.use_session_guard().is_started()) << "the empty step was closed";
 }
 
+TEST(RackSend, ANewAuxGoesRightAfterItsRackAndTheSendFeedsIt) {
+  RackDoc doc;
+  doc.client.session([](Root &root) { root.ext_init(); });
+  Rack &first = doc.add_rack();
+  Rack &last = doc.add_rack();
+  Rack::SendIterator it;
+  doc.client.input([&](Root &) { it = first.tx_create_send_and_aux(); });
+  ASSERT_FALSE(it.is_end());
+  EXPECT_EQ(doc.label(), "Create New Send");
+  std::vector<const Rack *> order;
+  for (const Rack &rack : doc.root()._rack_arr) {
+    order.push_back(&rack);
+  }
+  ASSERT_EQ(order.size(), 5u);
+  const auto *aux = dynamic_cast<const RackAux *>(order[3]);
+  ASSERT_NE(aux, nullptr) << "directly after the middle rack";
+  EXPECT_EQ(order[4], &last);
+  EXPECT_EQ(aux->get_display_name(), "Aux 1");
+  EXPECT_EQ(static_cast<RackAux *>(first._send_arr.front()._aux_ref._aux_ref), aux);
+  doc.client.input([&](Root &) { last.tx_create_send_and_aux(); });
+  EXPECT_NE(dynamic_cast<const RackAux *>(&doc.root()._rack_arr.back()), nullptr) << "appended after the last rack";
+  EXPECT_EQ(doc.root()._rack_arr.back().get_display_name(), "Aux 2");
+  Send &send = first._send_arr.front();
+  doc.client.input([&](Root &) { first.tx_create_aux(send); });
+  const RackAux *fed = send._aux_ref._aux_ref;
+  ASSERT_NE(fed, nullptr);
+  EXPECT_NE(fed, aux);
+  EXPECT_EQ(fed->get_display_name(), "Aux 3");
+}
+
 } // namespace
