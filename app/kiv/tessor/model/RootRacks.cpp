@@ -168,7 +168,8 @@ Track *Root::get_track_nbr(std::int64_t nbr) {
   if (static_cast<std::uint64_t>(nbr) < _track_nbr_ref_arr.size()) {
     // The pointer is trusted only while its reference still names it.
     const auto &[ref, track] = _track_nbr_ref_arr[static_cast<std::size_t>(nbr)];
-    if (use_document().get_object(ref) == track && track->get_track_nbr() == nbr && track->is_visible()) {
+    // Only tracks visible at numbering were filed.
+    if (use_document().get_object(ref) == track && track->get_track_nbr() == nbr) {
       return track;
     }
   }
