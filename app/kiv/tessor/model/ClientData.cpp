@@ -29,7 +29,8 @@ ClientData::ClientData(kiv::vorl::DocumentBase &document)
       _click_flag(document), _click_freq(document), _click_norm_vol(document), _selection_sequence(document),
       _selection_plugin_rack(document), _selection_inspector(document), _view_layout_info(document),
       _view_sequence_info(document), _view_plugin_rack_info(document), _view_mix_info(document),
-      _view_inspector_info(document), _playhead_info(document), _soundcloud_info(document) {
+      _view_inspector_info(document), _playhead_info(document), _soundcloud_info(document),
+      _tx_session_guard(document) {
   _user_name.set_inline(true);
   _user_name.push_encoder_escaped_ascii();
   require_sync_operations();

@@ -8,6 +8,7 @@
 #include "kiv/tessor/model/ViewMixInfo.h"
 #include "kiv/tessor/model/ViewPluginRackInfo.h"
 #include "kiv/tessor/model/ViewSequenceInfo.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Blob.h"
 #include "kiv/vorl/object/Bool.h"
 #include "kiv/vorl/object/Cue.h"
@@ -17,7 +18,9 @@
 #include "kiv/vorl/object/Object.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace kiv::vorl {
 class Args;
@@ -27,6 +30,7 @@ class DocumentBase;
 namespace kiv::tessor::model {
 
 class PatternInstance;
+class Track;
 
 // The editing tools.
 enum Tool : int {
@@ -159,6 +163,77 @@ public:
   // The position n steps after (n > 0) or before x.
   double get_adjacent_snap(double x, int n) const;
 
+  // Editing (none recorded for undo but tx_toggle_record) --------------------
+
+  kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
+  void tx_set_primary_tool(Tool tool);
+  // Back to the primary tool.
+  void tx_set_primary_tool();
+  void join_set_primary_tool();
+  void tx_set_secondary_tool();
+  void tx_set_momentary_tool(Tool tool);
+  // Inside an open drag's transaction when there is one, else its own.
+  void join_set_momentary_tool(Tool tool);
+  void ext_set_primary_tool() { ext_set_tool_state(ToolState_PRIMARY); }
+  void tx_set_current_pattern_instance(const PatternInstance &instance);
+  void ext_set_current_pattern_instance(const PatternInstance &instance);
+  void tx_set_focus_region(FocusRegion region);
+  void ext_set_focus_region(FocusRegion region) { _focus_region = region; }
+  void tx_set_snap(bool flag);
+  void tx_toggle_snap() { tx_set_snap(!is_snapped()); }
+  // A fixed step leaves adaptive snapping.
+  void tx_set_snap_time(double snap_time);
+  void tx_set_snap_relative(bool flag);
+  void tx_toggle_snap_relative() { tx_set_snap_relative(!is_snap_relative()); }
+  void tx_set_snap_adaptative(bool flag);
+  void tx_toggle_snap_adaptative() { tx_set_snap_adaptative(!is_snap_adaptative()); }
+  void tx_activate_click(bool active_flag);
+  void tx_toggle_click() { tx_activate_click(!is_click_activated()); }
+  void tx_set_click_volume(float norm_vol);
+  // 0 with the click off, else (100^v - 1) / 99 of the volume v.
+  double get_click_gain() const;
+  // Takes over another user's view places and rack shrinking.
+  void tx_go_to(const ClientData &other);
+  // Undoable "Toggle Tracks Record": swaps the arming of the tracks that can
+  // record; nothing while the local playhead records.
+  void tx_toggle_record(const std::set<Track *> &tracks);
+  // False for a track of a tape without input.
+  static bool can_record(const Track &track);
+
+  // Pastes the paste board's notes into the current keyboard pattern, the
+  // earliest at the class position under the cursor: one undoable step
+  // "Paste Note" / "Paste Notes" selecting them; nothing (and no session)
+  // without a current keyboard pattern instance.
+  void tx_paste(bool linked_flag);
+
+  // Selections around undo ---------------------------------------------------------
+
+  // The references of the sequencer (0) and plug-in rack (1) selections.
+  using SelectionStorage = std::vector<std::set<std::int64_t>>;
+  void save_selections(SelectionStorage &storage) const;
+  // As text: Base64 of each set's uint32 count and ascending int64 references.
+  void save_selections(std::string &text) const;
+  // Each selection, in its own transaction, to the objects that still exist.
+  void restore_selections(const SelectionStorage &storage);
+  // Nothing from text that is not Base64; what a short one holds.
+  void restore_selections(const std::string &text);
+  void tx_clear_all_selections();
+  void ext_clear_all_selections();
+  // The root's undo (redo) with the selections saved with the step; the
+  // label "Cannot Undo" ("Cannot Redo") and empty selections without one.
+  void undo(std::string &label);
+  void redo(std::string &label);
+
+  // Signals (local only) --------------------------------------------------------
+
+  void signal_presence_changed_session(std::uint8_t role, std::uint8_t affiliation, std::uint8_t presence);
+  void signal_highlight();
+  void signal_follow(const kiv::vorl::Object &object, int region);
+  void signal_follow_seq(const kiv::vorl::Object &object) { signal_follow(object, FocusRegion_SEQUENCE); }
+  void signal_follow_prak(const kiv::vorl::Object &object) { signal_follow(object, FocusRegion_PLUGIN_RACK); }
+  void signal_follow_mix(const kiv::vorl::Object &object) { signal_follow(object, FocusRegion_MIX); }
+  void signal_follow_all(const kiv::vorl::Object &object) { signal_follow(object, NBR_FocusRegion_TOTAL); }
+
   kiv::vorl::Blob _user_name;
   kiv::vorl::Enum<FocusRegion, 0, 4> _focus_region;
   kiv::vorl::Cue _primary_tool_cue;
@@ -188,6 +263,14 @@ protected:
   void do_post_sync() override;
 
 private:
+  void ext_set_primary_tool(Tool tool);
+  void ext_set_momentary_tool(Tool tool);
+  void ext_set_tool_state(ToolState state);
+  // Runs edit in its own unrecorded session; nothing when none starts.
+  template <class Edit> void run_tx(const Edit &edit);
+  template <class Edit> void run_join(const Edit &edit);
+
+  kiv::vorl::TxSessionGuard _tx_session_guard;
   // Reads the cues fired in the change being posted into the mirrors.
   void update() const;
   double snap_on_signature_grid(double x, SnapType type) const;

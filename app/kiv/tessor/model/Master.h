@@ -18,6 +18,9 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+  // Fills a new master: its volume stage "Volume", the name "Master", the
+  // connection to the audio output and one track (inside a session).
+  void ext_init();
 };
 
 } // namespace kiv::tessor::model

@@ -134,6 +134,51 @@ bool Plugin::is_vst() const {
   return _vst_flag;
 }
 
+void Plugin::cache_track_nbr(std::int64_t &nbr) {
+  for (auto it = _track_arr.begin(kiv::vorl::FindMask_CUR); !it.is_end(); ++it) {
+    if (it->is_visible()) {
+      it->cache_track_nbr(nbr);
+    }
+  }
+}
+
+Track *Plugin::get_track_nbr(std::int64_t nbr) {
+  for (auto it = _track_arr.begin(kiv::vorl::FindMask_CUR); !it.is_end(); ++it) {
+    if (it->get_track_nbr() == nbr && it->is_visible()) {
+      return &*it;
+    }
+  }
+  return nullptr;
+}
+
+bool Plugin::is_record_triggered() const {
+  for (const Track &track : _track_arr) {
+    if (track.is_record_triggered()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Plugin::ext_replace(Plugin &old) {
+  while (!old._track_arr.empty(kiv::vorl::FindMask_CUR)) {
+    _track_arr.move(old._track_arr, old._track_arr.begin(kiv::vorl::FindMask_CUR), _track_arr.end());
+  }
+  while (!old._pattern_class_coll.empty(kiv::vorl::FindMask_CUR)) {
+    _pattern_class_coll.move(old._pattern_class_coll, old._pattern_class_coll.begin(kiv::vorl::FindMask_CUR));
+  }
+}
+
+kiv::vorl::Array<Track>::iterator Plugin::ext_insert_track(double units, bool private_flag) {
+  kiv::vorl::Args args;
+  args.push(private_flag);
+  auto it = _track_arr.insert(_track_arr.end(), args);
+  if (!it.is_end()) {
+    it->ext_set_nbr_track_unit(units);
+  }
+  return it;
+}
+
 double Plugin::get_nbr_track_unit() const {
   double sum = 0.0;
   for (const Track &track : _track_arr) {

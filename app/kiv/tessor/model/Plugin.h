@@ -154,6 +154,16 @@ public:
   kiv::vorl::Collection<ClientPluginData> &use_client_plugin_data_coll() { return _client_data_coll; }
   kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
 
+  // Numbers the visible current tracks from nbr on, advancing it; the track
+  // of that number, or null.
+  void cache_track_nbr(std::int64_t &nbr);
+  Track *get_track_nbr(std::int64_t nbr);
+  bool is_record_triggered() const;
+  // Takes over the tracks and pattern classes of old (a replacement).
+  void ext_replace(Plugin &old);
+  // A new track at the end, of units track units for the local user.
+  kiv::vorl::Array<Track>::iterator ext_insert_track(double units, bool private_flag);
+
   // Height in track units over the visible tracks, each with its spacing.
   double get_nbr_track_unit() const;
   // Visible tracks; tracks that are not private.

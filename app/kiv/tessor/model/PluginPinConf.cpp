@@ -19,4 +19,31 @@ void PluginPinConf::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+namespace {
+
+void set_counts(kiv::vorl::Array<kiv::vorl::Int64> &arr, const std::vector<std::int64_t> &counts) {
+  std::vector<std::int64_t> held;
+  for (const kiv::vorl::Int64 &count : arr) {
+    held.push_back(count);
+  }
+  if (held == counts) {
+    return;
+  }
+  arr.clear();
+  for (const std::int64_t count : counts) {
+    arr.insert(arr.end(), kiv::vorl::ClassDescription<kiv::vorl::Int64>::use());
+    arr.back() = count;
+  }
+}
+
+} // namespace
+
+void PluginPinConf::ext_set(const std::vector<std::int64_t> &in, const std::vector<std::int64_t> &out,
+                            std::int64_t nbr_data_in, std::int64_t nbr_data_out) {
+  set_counts(_audio_pin_in_conf, in);
+  set_counts(_audio_pin_out_conf, out);
+  _nbr_data_pins_in = nbr_data_in;
+  _nbr_data_pins_out = nbr_data_out;
+}
+
 } // namespace kiv::tessor::model

@@ -4,6 +4,9 @@
 #include "kiv/vorl/object/Int64.h"
 #include "kiv/vorl/object/Object.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace kiv::vorl {
 class Args;
 class DocumentBase;
@@ -21,6 +24,12 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  std::int64_t get_nbr_pin_in() const { return _audio_pin_in_conf.size(); }
+  std::int64_t get_nbr_pin_out() const { return _audio_pin_out_conf.size(); }
+  // Replaces the whole configuration; equal parts record nothing.
+  void ext_set(const std::vector<std::int64_t> &in, const std::vector<std::int64_t> &out, std::int64_t nbr_data_in,
+               std::int64_t nbr_data_out);
 
   kiv::vorl::Array<kiv::vorl::Int64> _audio_pin_in_conf;
   kiv::vorl::Array<kiv::vorl::Int64> _audio_pin_out_conf;

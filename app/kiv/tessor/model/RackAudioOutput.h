@@ -9,6 +9,8 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class AudioOutput;
+
 // The rack of the audio output.
 class RackAudioOutput : public Rack {
 public:
@@ -18,6 +20,11 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+  // Fills a new audio-output rack with its plug-in "Audio Output" of one
+  // stereo input (inside a session).
+  void ext_init();
+  // The chain's last plug-in when it is the audio output, else null.
+  AudioOutput *use_audio_output();
 };
 
 } // namespace kiv::tessor::model

@@ -122,9 +122,12 @@ Root::ClientAudioMidiDataIterator Root::ext_add_client_audio_midi_data() {
 
 void Root::set_scribe_metadata(const std::string &label) {
   _scribe.annotate("main", label);
-  // The local user's selections are written by the client data's selection
-  // storage; until it exists, the step carries an empty selection text.
-  _scribe.annotate("selection", std::string());
+  // The local user's selections at commit come back with the step.
+  std::string selection;
+  if (const ClientData *client_data = use_self_client_data()) {
+    client_data->save_selections(selection);
+  }
+  _scribe.annotate("selection", selection);
 }
 
 int Root::move_history(bool undo_flag, std::string &annotation, std::string &selection) {

@@ -4,6 +4,7 @@
 #include "kiv/tessor/model/ClientAudioMidiData.h"
 #include "kiv/tessor/model/ClientData.h"
 #include "kiv/tessor/model/ConnectionRack.h"
+#include "kiv/tessor/model/PluginCreateInfo.h"
 #include "kiv/tessor/model/PluginInfoRepository.h"
 #include "kiv/tessor/model/Rack.h"
 #include "kiv/tessor/model/RootRecords.h"
@@ -22,6 +23,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv::lurn {
@@ -36,7 +38,9 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class Master;
 class PatternClass;
+class RackAudioOutput;
 
 // The root of the project document: every user's client data and audio and
 // MIDI record, the tempo and signature lists, the racks and their
@@ -258,6 +262,92 @@ public:
                                                  const kiv::vorl::DataMaster &data);
   static void get_signal_audio_engine_rt_info(AudioEngineRTInfo &info, const kiv::vorl::DataMaster &data);
 
+  // Racks ----------------------------------------------------------------------
+
+  using RackIterator = kiv::vorl::Array<Rack>::iterator;
+  using ConnectionIterator = kiv::vorl::Collection<ConnectionRack>::iterator;
+  using ConnectionRackPtrList = std::list<ConnectionRack *>;
+
+  // A new project: the audio-output rack, then the master joined to it,
+  // tempo 120 and 4/4 at 0.
+  void ext_init();
+  // The rack of that kind, cached by reference once found (the last of the
+  // kind in array order); null when there is none.
+  RackAudioOutput *use_audio_output_rack();
+  Master *use_master_rack();
+
+  RackIterator find(const Rack &rack, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) {
+    return _rack_arr.find(rack, mask);
+  }
+  ConnectionIterator find(const ConnectionRack &cnx, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) {
+    return _connection_coll.find(cnx, mask);
+  }
+  // The first connection between the racks; a pin of -1 matches any pin.
+  ConnectionIterator find(const Rack &src, const Rack &dst, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  ConnectionIterator find(const Rack &src, std::int64_t src_pin, const Rack &dst, std::int64_t dst_pin,
+                          kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  RackIterator find_rack_for_plugin(const Plugin &plugin, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  // The plug-in of the rack named by the order's _plugin_ref, or the end.
+  Rack::PluginIterator find_plugin(const PluginCreateInfo &info, Rack &rack);
+  Rack *find_rack(const Sample &sample);
+
+  double get_nbr_track_unit() const;
+  // Without the audio-output rack's tracks.
+  std::int64_t get_nbr_track();
+  // Numbers every visible track in display order from 0; nbr ends at the
+  // count.
+  void cache_track_nbr(std::int64_t &nbr);
+  // Null for a negative number or one no track holds.
+  Track *get_track_nbr(std::int64_t nbr);
+  unsigned get_max_rack_visible_plugin_count() const;
+  unsigned get_max_rack_send_count() const;
+  bool is_record_triggered() const;
+  bool has_plugin_display_name(const std::string &name) const;
+  // Lets every rack refresh its local records after a change below.
+  void update_client_data_cache();
+
+  RackIterator ext_add_rack(int x, int y, RackIterator before);
+  // A copy of source at the end, without the tracks hidden here.
+  RackIterator ext_add_rack(const Rack &source);
+  // A new aux "Aux N" with a volume stage and a track, joined to the master.
+  RackIterator ext_add_aux(RackIterator before);
+  // Right of every rack but the audio output.
+  void position_rack_auto(int &x, int &y) const;
+  void ext_erase(RackIterator it) { _rack_arr.erase(it); }
+  void ext_clear_dangling_param() {}
+
+  ConnectionIterator ext_add_connection(const Rack &src, std::int64_t src_pin, const Rack &dst, std::int64_t dst_pin);
+  // Undoable "Add Connection"; the end when no session starts.
+  ConnectionIterator tx_add_connection(const Rack &src, std::int64_t src_pin, const Rack &dst, std::int64_t dst_pin);
+  void ext_erase(ConnectionIterator it) { _connection_coll.erase(it); }
+  void ext_erase(const ConnectionRackPtrList &list);
+  // Undoable "Remove Connection".
+  void tx_erase(ConnectionIterator it);
+  void collect_out_connections(ConnectionRackPtrList &list, const Rack &rack,
+                               kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  void collect_out_connections(ConnectionRackPtrList &list, const Rack &rack, std::int64_t pin,
+                               kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  void collect_in_connections(ConnectionRackPtrList &list, const Rack &rack,
+                              kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  void collect_in_connections(ConnectionRackPtrList &list, const Rack &rack, std::int64_t pin,
+                              kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+  void collect_connections(ConnectionRackPtrList &list, const Rack &rack,
+                           kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL);
+
+  // Undoable "Add Plugin": the plug-in the order asks for, where it asks;
+  // false (nothing changed, nothing sent) when a rack or plug-in is missing.
+  bool tx_create_plugin_default(const PluginCreateInfo &info);
+  // Undoable "Match Mute and Solos of <name>": the local user's mute and
+  // solo of every rack become the other user's (off where he has none).
+  void tx_match_mutes_solos(const ClientData &other);
+  // Undoable "Freeze Racks": each rack plays its bounce.
+  bool tx_freeze_racks(const std::set<Rack *> &racks);
+
+  // Root signal 10 and its decoding (false for a cut or lying payload).
+  void signal_create_plugin(const PluginCreateInfo &info);
+  static bool get_signal_create_plugin(PluginCreateInfo &info, const kiv::vorl::DataMaster &data);
+  static bool get_signal_create_done(std::int32_t &tx_id, const kiv::vorl::DataMaster &data);
+
   // The replica's plug-in catalogue (not in the document): the engine fills
   // its own, the main program applies the engine's signal 5 to its own.
   const PluginInfoRepository &use_plugin_info_repository() const { return _plugin_info_repository; }
@@ -285,11 +375,23 @@ private:
   // Opens a recorded session on the root's guard; false when none can start.
   bool start_recorded();
   int move_history(bool undo_flag, std::string &annotation, std::string &selection);
+  RackIterator ext_create_plugin_default_rack(const PluginCreateInfo &info);
+  Rack::PluginIterator ext_create_plugin_default_plugin(const PluginCreateInfo &info, Rack &rack,
+                                                        Rack::PluginIterator position);
+  void ext_create_plugin_default_insert_in_cnx(const PluginCreateInfo &info, Rack &rack);
+  void ext_create_plugin_default_update_cnx(Rack &rack);
+  // The first free "<prefix>N" among the racks that count.
+  std::string make_rack_name(const char *prefix, bool aux_flag) const;
 
   // Caches by reference: an object erased here or elsewhere, or by an undo,
   // no longer resolves, so a cache never dangles.
   std::int64_t _self_client_data_ref = 0;
   std::int64_t _self_client_audio_midi_data_ref = 0;
+  // Track references by number, as cache_track_nbr left them; checked on
+  // use, so a track erased since answers nothing.
+  std::vector<std::pair<std::int64_t, Track *>> _track_nbr_ref_arr;
+  std::int64_t _audio_output_rack_ref = 0;
+  std::int64_t _master_rack_ref = 0;
   kiv::vorl::TxSessionGuard _tx_session_guard;
   kiv::vorl::Scribe _scribe;
   bool _silt_need_update_flag = true;

@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/Selection.h"
 
+#include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
 
@@ -15,6 +16,36 @@ bool Selection::contains(const kiv::vorl::Object &object, kiv::vorl::FindMask ma
     }
   }
   return false;
+}
+
+void Selection::ext_replace(const kiv::vorl::Object &object) {
+  _coll.clear();
+  kiv::vorl::Args args;
+  args.push(object.get_ref());
+  _coll.insert(args);
+}
+
+void Selection::ext_replace(const std::vector<const kiv::vorl::Object *> &objects) {
+  _coll.clear();
+  std::set<const kiv::vorl::Object *> held;
+  for (const kiv::vorl::Object *object : objects) {
+    if (object == nullptr || !held.insert(object).second) {
+      continue;
+    }
+    kiv::vorl::Args args;
+    args.push(object->get_ref());
+    _coll.insert(args);
+  }
+}
+
+std::set<std::int64_t> Selection::get_object_ref_set() const {
+  std::set<std::int64_t> refs;
+  for (const ObjectRef &element : _coll) {
+    if (const kiv::vorl::Object *object = element._object_ref) {
+      refs.insert(object->get_ref());
+    }
+  }
+  return refs;
 }
 
 void Selection::declare() {

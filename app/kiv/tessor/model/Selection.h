@@ -4,6 +4,10 @@
 #include "kiv/vorl/object/Collection.h"
 #include "kiv/vorl/object/Object.h"
 
+#include <cstdint>
+#include <set>
+#include <vector>
+
 namespace kiv::vorl {
 class Args;
 class DocumentBase;
@@ -25,6 +29,14 @@ public:
   // Some element the mask admits resolves to exactly object; elements that
   // resolve to nothing are passed over.
   bool contains(const kiv::vorl::Object &object, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) const;
+
+  // Inside a session: object becomes the only selected one.
+  void ext_replace(const kiv::vorl::Object &object);
+  void ext_clear() { _coll.clear(); }
+  // Inside a session: exactly these objects, each once, in this order.
+  void ext_replace(const std::vector<const kiv::vorl::Object *> &objects);
+  // The references of the selected objects that still exist.
+  std::set<std::int64_t> get_object_ref_set() const;
 
   kiv::vorl::Collection<ObjectRef> _coll;
 };

@@ -2,6 +2,7 @@
 
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/DocumentBase.h"
 
 namespace kiv::tessor::model {
 
@@ -13,6 +14,22 @@ void Tape::declare() {
   cdm.inherit<Plugin>();
   cdm.push_var_desc(&Tape::_client_tape_data_coll, "_client_tape_data_coll");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+std::int64_t Tape::get_input_pin_nbr() const {
+  const std::int64_t user_id = use_document().get_user_id();
+  for (const ClientTapeData &record : _client_tape_data_coll) {
+    if (record._user_id == user_id) {
+      return record._input_pin_nbr;
+    }
+  }
+  return -1;
+}
+
+void Tape::ext_remove_input_pin_all_clients() {
+  for (ClientTapeData &record : _client_tape_data_coll) {
+    record._input_pin_nbr = -1;
+  }
 }
 
 } // namespace kiv::tessor::model

@@ -21,6 +21,12 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  // Clears every user's recording input (a copied or pasted tape records
+  // from nowhere until its users choose).
+  void ext_remove_input_pin_all_clients();
+  // The local user's recording input, -1 without a record.
+  std::int64_t get_input_pin_nbr() const;
+
   kiv::vorl::Collection<ClientTapeData> _client_tape_data_coll;
 };
 

@@ -65,6 +65,22 @@ ClientTrackData *Track::use_self_client_data() const {
   return nullptr;
 }
 
+void Track::ext_reset_record_trigger() {
+  if (ClientTrackData *self = use_self_client_data()) {
+    self->_record_triggered_flag = false;
+  }
+}
+
+void Track::ext_toggle_record_trigger(bool) {
+  ClientTrackData &self = ext_use_self_client_data();
+  self._record_triggered_flag = !self._record_triggered_flag;
+}
+
+bool Track::is_record_triggered() const {
+  const ClientTrackData *self = use_self_client_data();
+  return self != nullptr && self->_record_triggered_flag;
+}
+
 ClientTrackData &Track::ext_use_self_client_data() {
   if (ClientTrackData *self = use_self_client_data()) {
     return *self;

@@ -40,6 +40,15 @@ public:
   // The height as shown: 0 for a track just removed, scaled while its rack
   // is shrunk for the local user.
   double get_total_nbr_track_unit() const;
+  // The track's number in the song, as the root's numbering cached it (-1
+  // before any); cache_track_nbr stores the counter and advances it.
+  std::int64_t get_track_nbr() const { return _track_nbr; }
+  void cache_track_nbr(std::int64_t &nbr) { _track_nbr = nbr++; }
+  // Disarms the local user's record, when there is one.
+  void ext_reset_record_trigger();
+  bool is_record_triggered() const;
+  // Arms or disarms the local user's record (made when missing).
+  void ext_toggle_record_trigger(bool disable_all);
   // Inside an open transaction: the local height, kept within 2 to 127/12.
   void ext_set_nbr_track_unit(double nbr_track_unit);
 
@@ -56,12 +65,15 @@ public:
   kiv::vorl::Float64 _focus_note;
   kiv::vorl::Cue _focus_note_cue;
 
-private:
+  // The local user's record, or null; made when missing (in a session).
   ClientTrackData *use_self_client_data() const;
   ClientTrackData &ext_use_self_client_data();
 
+private:
+
   // By reference: an erased record never resolves.
   mutable std::int64_t _self_client_data_ref = 0;
+  std::int64_t _track_nbr = -1;
 };
 
 } // namespace kiv::tessor::model

@@ -148,7 +148,8 @@ TEST(RootUndo, UndoGivesBackTheLabelAndTheSelectionAndTheOldValues) {
   doc.client.input([&](Root &r) { rc = r.undo(annotation, selection); });
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(annotation, "Change Pattern Name");
-  EXPECT_EQ(selection, "");
+  // Both saved selections were empty: two zero counts.
+  EXPECT_EQ(selection, "AAAAAAAAAAA=");
   EXPECT_EQ(doc.first->_name.to_string(), "");
 
   annotation = "before";

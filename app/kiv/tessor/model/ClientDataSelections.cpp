@@ -1,0 +1,235 @@
+// The local user's sequencer and plug-in rack selections saved with each
+// undo step as text, and given back by undo and redo; pasting notes.
+
+#include "kiv/tessor/model/ClientData.h"
+
+#include "kiv/odbg/Log.h"
+#include "kiv/tessor/model/NoteKbd.h"
+#include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternInstance.h"
+#include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/TemporalEventGroupKbdNote.h"
+#include "kiv/tessor/model/Trace.h"
+#include "kiv/util/Base64.h"
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/object/PasteBoard.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace kiv::tessor::model {
+
+namespace {
+
+constexpr int NBR_SAVED = 2;
+
+} // namespace
+
+void ClientData::save_selections(SelectionStorage &storage) const {
+  storage.assign(NBR_SAVED, {});
+  for (int i = 0; i < NBR_SAVED; ++i) {
+    storage[static_cast<std::size_t>(i)] = use_selection(static_cast<SelectionType>(i)).get_object_ref_set();
+  }
+}
+
+void ClientData::save_selections(std::string &text) const {
+  SelectionStorage storage;
+  save_selections(storage);
+  std::vector<std::uint8_t> bytes;
+  kiv::util::BinaryStreamOutput out(bytes);
+  for (const std::set<std::int64_t> &refs : storage) {
+    out.write(static_cast<std::uint32_t>(refs.size()));
+    for (const std::int64_t ref : refs) {
+      out.write(ref);
+    }
+  }
+  text.clear();
+  kiv::util::Base64::encode(text, bytes, 0, "");
+}
+
+void ClientData::restore_selections(const SelectionStorage &storage) {
+  const kiv::vorl::DocumentBase &document = use_document();
+  for (int i = 0; i < NBR_SAVED && static_cast<std::size_t>(i) < storage.size(); ++i) {
+    std::vector<const kiv::vorl::Object *> objects;
+    for (const std::int64_t ref : storage[static_cast<std::size_t>(i)]) {
+      if (const kiv::vorl::Object *object = document.get_object(ref)) {
+        objects.push_back(object);
+      }
+    }
+    trace_op("kiv::tessor::model::Selection::tx_replace");
+    if (!_tx_session_guard.start()) {
+      continue;
+    }
+    use_selection(static_cast<SelectionType>(i)).ext_replace(objects);
+    _tx_session_guard.commit();
+  }
+}
+
+void ClientData::restore_selections(const std::string &text) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    kiv::util::Base64::decode(bytes, text);
+  } catch (const std::exception &) {
+    KIV_LOG(kiv::odbg::Debugger::Level_WARNING, "ClientData::restore_selections(): Selection text is not Base64.");
+    return;
+  }
+  SelectionStorage storage(NBR_SAVED);
+  kiv::util::BinaryStreamInput in(bytes);
+  // A short text gives what it holds.
+  for (std::set<std::int64_t> &refs : storage) {
+    std::uint32_t count = 0;
+    if (in.read(count) != 0) {
+      break;
+    }
+    bool whole = true;
+    for (std::uint32_t k = 0; k < count; ++k) {
+      std::int64_t ref = 0;
+      if (in.read(ref) != 0) {
+        whole = false;
+        break;
+      }
+      refs.insert(ref);
+    }
+    if (!whole) {
+      break;
+    }
+  }
+  restore_selections(storage);
+}
+
+void ClientData::ext_clear_all_selections() {
+  _selection_sequence.ext_clear();
+  _selection_plugin_rack.ext_clear();
+  _selection_inspector.ext_clear();
+}
+
+void ClientData::tx_clear_all_selections() {
+  trace_op("kiv::tessor::model::ClientData::tx_clear_all_selections");
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  ext_clear_all_selections();
+  _tx_session_guard.commit();
+}
+
+void ClientData::undo(std::string &label) {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return;
+  }
+  tx_clear_all_selections();
+  std::string selection;
+  if (root->undo(label, selection) != 0) {
+    label = "Cannot Undo";
+    return;
+  }
+  if (!selection.empty()) {
+    restore_selections(selection);
+  }
+}
+
+void ClientData::redo(std::string &label) {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return;
+  }
+  tx_clear_all_selections();
+  std::string selection;
+  if (root->redo(label, selection) != 0) {
+    label = "Cannot Redo";
+    return;
+  }
+  if (!selection.empty()) {
+    restore_selections(selection);
+  }
+}
+
+// Paste -----------------------------------------------------------------------------
+
+namespace {
+
+// The position inside pi's class under the sequencer cursor; 0 when the
+// cursor is elsewhere.
+double class_position_under_cursor(const ViewSequenceInfo &view, const PatternInstance &pi) {
+  const Track *track = view._cursor_track_ref;
+  const Track *pi_track = pi.get_ancestor_ptr<Track>();
+  const double x = view._cursor_x;
+  if (track == nullptr || track != pi_track) {
+    return 0.0;
+  }
+  const double start = pi._position;
+  if (x < start || x >= start + static_cast<double>(pi._duration)) {
+    return 0.0;
+  }
+  const double core = pi._core_duration;
+  // A core duration of 0 or less would never leave the loop: offset 0.
+  if (!(core > 0.0)) {
+    return static_cast<double>(pi._class_offset);
+  }
+  double e = (x - start) + core - static_cast<double>(pi._loop_phase);
+  e = std::fmod(e, core);
+  if (e < 0.0) {
+    e += core;
+  }
+  return e + static_cast<double>(pi._class_offset);
+}
+
+} // namespace
+
+void ClientData::tx_paste(bool linked_flag) {
+  trace_op("kiv::tessor::model::ClientData::tx_paste", std::string("linked_flag=") + (linked_flag ? "1" : "0") + " ");
+  const kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  if (board.empty() || !(*board.begin())->is_of_type<Note>()) {
+    return;
+  }
+  PatternInstance *pi = get_current_pattern_instance_ptr();
+  auto *pattern_class = pi != nullptr ? dynamic_cast<PatternClassKbd *>(static_cast<PatternClass *>(pi->_class_ref))
+                                      : nullptr;
+  if (pattern_class == nullptr) {
+    return;
+  }
+  TemporalEventGroupKbdNote *notes = nullptr;
+  for (TemporalEventGroup &group : pattern_class->_temporal_event_group_coll) {
+    if (auto *note_group = dynamic_cast<TemporalEventGroupKbdNote *>(&group)) {
+      notes = note_group;
+      break;
+    }
+  }
+  Root *root = get_ancestor_ptr<Root>();
+  if (notes == nullptr || root == nullptr) {
+    return;
+  }
+  _tx_session_guard.prepare_record(root->use_scribe());
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  const double offset = class_position_under_cursor(_view_sequence_info, *pi);
+  std::vector<TemporalEvent *> pasted;
+  double smallest = std::numeric_limits<double>::max();
+  for (const auto &mold_sptr : board) {
+    if (!mold_sptr->is_of_type<NoteKbd>()) {
+      continue;
+    }
+    auto it = notes->_temporal_event_coll.paste(*mold_sptr);
+    if (it.is_end()) {
+      continue;
+    }
+    pasted.push_back(&*it);
+    smallest = std::min(smallest, static_cast<double>(it->_position));
+  }
+  if (!pasted.empty() && offset - smallest != 0.0) {
+    const double shift = offset - smallest;
+    for (TemporalEvent *event : pasted) {
+      event->_position = static_cast<double>(event->_position) + shift;
+    }
+  }
+  std::vector<const kiv::vorl::Object *> objects(pasted.begin(), pasted.end());
+  _selection_sequence.ext_replace(objects);
+  root->set_scribe_metadata(pasted.size() >= 2 ? "Paste Notes" : pasted.size() == 1 ? "Paste Note" : "");
+  _tx_session_guard.commit();
+}
+
+} // namespace kiv::tessor::model

@@ -1,0 +1,225 @@
+// The local user's selections saved as text with each undo step and given
+// back by undo and redo; bad and short selection texts.
+
+#include "ModelTestKit.h"
+
+#include "kiv/tessor/model/NoteKbd.h"
+#include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternInstanceKbd.h"
+#include "kiv/tessor/model/TemporalEventGroupKbdNote.h"
+#include "kiv/util/Base64.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/PasteBoard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kiv::tessor::model;
+using kiv::tessor::model::test::ModelClient;
+using kiv::tessor::model::test::RecordingSlot;
+using kiv::vorl::Args;
+
+struct SelectDoc {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  ClientData *self = nullptr;
+  std::vector<Rack *> racks;
+
+  SelectDoc() {
+    client.session([&](Root &root) {
+      self = &*root.ext_add_client_data();
+      for (int i = 0; i < 3; ++i) {
+        Args none;
+        racks.push_back(&*root._rack_arr.insert(root._rack_arr.end(), none));
+      }
+    });
+  }
+  void select(ClientData::SelectionType type, std::vector<const kiv::vorl::Object *> objects) {
+    client.session([&](Root &) { self->use_selection(type).ext_replace(objects); });
+  }
+  std::set<std::int64_t> refs(ClientData::SelectionType type) {
+    return self->use_selection(type).get_object_ref_set();
+  }
+};
+
+std::vector<std::uint8_t> decoded(const std::string &text) {
+  std::vector<std::uint8_t> bytes;
+  kiv::util::Base64::decode(bytes, text);
+  return bytes;
+}
+
+TEST(ClipboardSelections, TwoSequencerReferencesMakeATwentyFourByteText) {
+  SelectDoc doc;
+  doc.select(ClientData::SelectionType_SEQUENCE, {doc.racks[1], doc.racks[0]});
+  std::string text;
+  doc.self->save_selections(text);
+  const std::vector<std::uint8_t> bytes = decoded(text);
+  ASSERT_EQ(bytes.size(), 24u);
+  EXPECT_EQ(bytes[3], 2u) << "count 0";
+  std::int64_t first = 0;
+  for (int i = 4; i < 12; ++i) {
+    first = (first << 8) | bytes[static_cast<std::size_t>(i)];
+  }
+  EXPECT_EQ(first, std::min(doc.racks[0]->get_ref(), doc.racks[1]->get_ref())) << "ascending";
+  EXPECT_EQ(bytes[23], 0u) << "count 1";
+}
+
+TEST(ClipboardSelections, UndoGivesBackTheSelectionsSavedWithTheStep) {
+  SelectDoc doc;
+  doc.select(ClientData::SelectionType_SEQUENCE, {doc.racks[0]});
+  doc.select(ClientData::SelectionType_PLUGIN_RACK, {doc.racks[2]});
+  doc.client.input([&](Root &) { doc.racks[1]->tx_set_display_name("Kept"); });
+  // The user selects something else after the step.
+  doc.select(ClientData::SelectionType_SEQUENCE, {doc.racks[1]});
+  doc.select(ClientData::SelectionType_PLUGIN_RACK, {});
+  std::string label;
+  doc.client.input([&](Root &) { doc.self->undo(label); });
+  EXPECT_EQ(label, "Change Rack Name");
+  EXPECT_EQ(doc.racks[1]->get_display_name(), "");
+  EXPECT_EQ(doc.refs(ClientData::SelectionType_SEQUENCE), std::set<std::int64_t>{doc.racks[0]->get_ref()});
+  EXPECT_EQ(doc.refs(ClientData::SelectionType_PLUGIN_RACK), std::set<std::int64_t>{doc.racks[2]->get_ref()});
+  EXPECT_TRUE(doc.self->use_selection_inspector()._coll.empty());
+  doc.client.input([&](Root &) { doc.self->redo(label); });
+  EXPECT_EQ(label, "Change Rack Name");
+  EXPECT_EQ(doc.racks[1]->get_display_name(), "Kept");
+}
+
+TEST(ClipboardSelections, WithAnEmptyHistoryUndoCannotAndTheSelectionsStayEmpty) {
+  SelectDoc doc;
+  doc.select(ClientData::SelectionType_SEQUENCE, {doc.racks[0], doc.racks[1]});
+  std::string label = "before";
+  doc.client.input([&](Root &) { doc.self->undo(label); });
+  EXPECT_EQ(label, "Cannot Undo");
+  EXPECT_TRUE(doc.refs(ClientData::SelectionType_SEQUENCE).empty());
+  EXPECT_TRUE(doc.refs(ClientData::SelectionType_PLUGIN_RACK).empty());
+  doc.client.input([&](Root &) { doc.self->redo(label); });
+  EXPECT_EQ(label, "Cannot Redo");
+}
+
+TEST(ClipboardSelections, BadShortAndStaleTextsRestoreOnlyWhatTheyHold) {
+  SelectDoc doc;
+  doc.select(ClientData::SelectionType_SEQUENCE, {doc.racks[0], doc.racks[2]});
+  doc.select(ClientData::SelectionType_PLUGIN_RACK, {doc.racks[1]});
+  std::string text;
+  doc.self->save_selections(text);
+  doc.client.input([&](Root &) { doc.self->tx_clear_all_selections(); });
+  ASSERT_TRUE(doc.refs(ClientData::SelectionType_SEQUENCE).empty());
+
+  doc.client.input([&](Root &) { doc.self->restore_selections(std::string("not*base64!")); });
+  EXPECT_TRUE(doc.refs(ClientData::SelectionType_SEQUENCE).empty()) << "not Base64: nothing";
+
+  // Cut inside the second reference of the sequencer set.
+  std::vector<std::uint8_t> bytes = decoded(text);
+  bytes.resize(4 + 8 + 4);
+  std::string short_text;
+  kiv::util::Base64::encode(short_text, bytes, 0, "");
+  doc.client.input([&](Root &) { doc.self->restore_selections(short_text); });
+  EXPECT_EQ(doc.refs(ClientData::SelectionType_SEQUENCE).size(), 1u);
+  EXPECT_TRUE(doc.refs(ClientData::SelectionType_PLUGIN_RACK).empty());
+
+  // A reference of an object gone is dropped.
+  doc.client.session([&](Root &root) { root._rack_arr.erase(root._rack_arr.find(*doc.racks[2])); });
+  doc.client.input([&](Root &) { doc.self->restore_selections(text); });
+  EXPECT_EQ(doc.refs(ClientData::SelectionType_SEQUENCE), std::set<std::int64_t>{doc.racks[0]->get_ref()});
+  EXPECT_EQ(doc.refs(ClientData::SelectionType_PLUGIN_RACK), std::set<std::int64_t>{doc.racks[1]->get_ref()});
+}
+
+// A keyboard pattern (class offset 1, core 8) on a track at beat 16, with
+// three notes copied onto the paste board.
+struct PasteDoc {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  ClientData *self = nullptr;
+  Track *track = nullptr;
+  PatternInstance *instance = nullptr;
+  TemporalEventGroup *notes = nullptr;
+
+  PasteDoc() {
+    client.session([&](Root &root) {
+      self = &*root.ext_add_client_data();
+      Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      Args plugin_args;
+      plugin_args.push(std::string("Synth")).push(std::string("X#Synth"));
+      Plugin &plugin = *rack._plugin_arr.insert(rack._plugin_arr.end(), plugin_args);
+      track = &*plugin.ext_insert_track(3.0, false);
+      PatternClass &pattern = *plugin.ext_add_pattern_class();
+      notes = &*pattern._temporal_event_group_coll.begin();
+      for (double position : {3.5, 2.0, 6.0}) {
+        Args note_args;
+        TemporalEvent &note = *notes->_temporal_event_coll.insert<NoteKbd>(note_args);
+        note._position = position;
+      }
+      Args instance_args;
+      instance_args.push(pattern.get_ref()).push(16.0).push(8.0).push(1.0).push(8.0).push(0.0).push(false);
+      instance = &dynamic_cast<PatternInstance &>(*track->_temporal_event_coll.insert<PatternInstanceKbd>(instance_args));
+    });
+    kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+    board.clear();
+    for (const TemporalEvent &note : notes->_temporal_event_coll) {
+      board.add(note);
+    }
+  }
+  std::size_t note_count() { return notes->_temporal_event_coll.size(); }
+};
+
+TEST(ClipboardPaste, ThreeNotesAreOneStepSelectedWithTheEarliestUnderTheCursor) {
+  PasteDoc doc;
+  doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
+  doc.client.session([&](Root &) {
+    doc.self->use_view_sequence_info()._cursor_track_ref = doc.track;
+    doc.self->use_view_sequence_info()._cursor_x = 19.0;
+  });
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  ASSERT_EQ(doc.note_count(), 6u);
+  std::string label;
+  doc.client.use_root().get_undo_annotation(label);
+  EXPECT_EQ(label, "Paste Notes");
+  const auto selected = doc.self->use_selection_sequence().get_object_ref_set();
+  ASSERT_EQ(selected.size(), 3u);
+  std::vector<double> positions;
+  for (const TemporalEvent &note : doc.notes->_temporal_event_coll) {
+    if (selected.count(note.get_ref()) != 0) {
+      positions.push_back(note._position);
+    }
+  }
+  std::sort(positions.begin(), positions.end());
+  // Cursor 3 beats into the instance, class offset 1: class position 4.
+  EXPECT_EQ(positions, (std::vector<double>{4.0, 5.5, 8.0}));
+  std::string undo_label;
+  doc.client.input([&](Root &) { doc.self->undo(undo_label); });
+  EXPECT_EQ(undo_label, "Paste Notes");
+  EXPECT_EQ(doc.note_count(), 3u);
+}
+
+TEST(ClipboardPaste, AwayFromTheInstanceTheEarliestGoesToClassPositionZero) {
+  PasteDoc doc;
+  doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
+  doc.client.input([&](Root &) { doc.self->tx_paste(true); });
+  double earliest = 1e9;
+  for (const TemporalEvent &note : doc.notes->_temporal_event_coll) {
+    earliest = std::min(earliest, static_cast<double>(note._position));
+  }
+  EXPECT_DOUBLE_EQ(earliest, 0.0);
+}
+
+TEST(ClipboardPaste, WithoutACurrentInstanceNothingHappensAndNoSessionStays) {
+  PasteDoc doc;
+  const std::size_t sent = doc.slot.network_txs().size();
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.note_count(), 3u);
+  EXPECT_EQ(doc.slot.network_txs().size(), sent);
+  EXPECT_FALSE(doc.self->use_session_guard().is_started());
+  EXPECT_FALSE(doc.client.use_root().use_session_guard().is_started());
+  kiv::vorl::PasteBoard::use_instance().clear();
+  doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.note_count(), 3u) << "an empty board pastes nothing";
+}
+
+} // namespace

@@ -1,0 +1,205 @@
+// Track numbering of a large song: cache_track_nbr then get_track_nbr for
+// every track of 64 racks x 4 plug-ins x 8 tracks, next to a plain walk
+// over the same tracks (its peer, same run; the target is within 3x).
+// Pasting 1,000 notes into the current pattern, next to inserting 1,000
+// notes in one transaction (its peer; the target is within 2x). Each checks
+// its own result and stops with an error when it is wrong. Run by hand:
+// build/<dir>/bench/tessor_racks/kiv_bench_racks.
+
+#include "ModelTestKit.h"
+
+#include "kiv/tessor/model/NoteKbd.h"
+#include "kiv/tessor/model/PatternInstanceKbd.h"
+#include "kiv/tessor/model/Root.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/PasteBoard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace kiv::tessor::model;
+using kiv::tessor::model::test::ModelClient;
+using kiv::tessor::model::test::RecordingSlot;
+
+constexpr int NBR_RACKS = 64;
+constexpr int NBR_PLUGINS = 4;
+constexpr int NBR_TRACKS = 8;
+constexpr std::int64_t TOTAL = std::int64_t{NBR_RACKS} * NBR_PLUGINS * NBR_TRACKS;
+
+struct Song {
+  RecordingSlot slot;
+  ModelClient client{slot};
+
+  Song() {
+    client.session([](Root &root) {
+      for (int r = 0; r < NBR_RACKS; ++r) {
+        kiv::vorl::Args none;
+        Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+        for (int p = 0; p < NBR_PLUGINS; ++p) {
+          kiv::vorl::Args args;
+          args.push(std::string("P")).push(std::string("X#Fx"));
+          Plugin &plugin = *rack._plugin_arr.insert(rack._plugin_arr.end(), args);
+          for (int t = 0; t < NBR_TRACKS; ++t) {
+            kiv::vorl::Args track_args;
+            track_args.push(false);
+            plugin.use_track_arr().insert(plugin.use_track_arr().end(), track_args);
+          }
+        }
+      }
+    });
+  }
+};
+
+Song &song() {
+  static Song s;
+  return s;
+}
+
+void BM_cache_track_nbr_then_find_every_track(benchmark::State &state) {
+  Root &root = song().client.use_root();
+  for (auto _ : state) {
+    std::int64_t nbr = 0;
+    root.cache_track_nbr(nbr);
+    if (nbr != TOTAL) {
+      state.SkipWithError("cache_track_nbr numbered the wrong count");
+      break;
+    }
+    const Track *last = nullptr;
+    for (std::int64_t i = 0; i < TOTAL; ++i) {
+      last = root.get_track_nbr(i);
+      if (last == nullptr || last->get_track_nbr() != i) {
+        state.SkipWithError("get_track_nbr missed a track");
+        return;
+      }
+    }
+    benchmark::DoNotOptimize(last);
+  }
+  state.SetItemsProcessed(state.iterations() * TOTAL);
+}
+BENCHMARK(BM_cache_track_nbr_then_find_every_track)->Unit(benchmark::kMicrosecond);
+
+// The peer: one walk over the same tracks, touching each.
+void BM_plain_walk_every_track(benchmark::State &state) {
+  Root &root = song().client.use_root();
+  for (auto _ : state) {
+    std::int64_t count = 0;
+    for (Rack &rack : root._rack_arr) {
+      for (Plugin &plugin : rack._plugin_arr) {
+        for (Track &track : plugin.use_track_arr()) {
+          benchmark::DoNotOptimize(&track);
+          ++count;
+        }
+      }
+    }
+    if (count != TOTAL) {
+      state.SkipWithError("the walk saw the wrong count");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * TOTAL);
+}
+BENCHMARK(BM_plain_walk_every_track)->Unit(benchmark::kMicrosecond);
+
+constexpr int NBR_NOTES = 1000;
+
+// One keyboard pattern, current for the local user, with 1,000 notes that
+// the paste board holds.
+struct Pattern {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  ClientData *self = nullptr;
+  TemporalEventGroup *notes = nullptr;
+  std::vector<std::int64_t> source_refs;
+
+  Pattern() {
+    PatternInstance *instance = nullptr;
+    client.session([&](Root &root) {
+      self = &*root.ext_add_client_data();
+      kiv::vorl::Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      kiv::vorl::Args plugin_args;
+      plugin_args.push(std::string("Synth")).push(std::string("X#Synth"));
+      Plugin &plugin = *rack._plugin_arr.insert(rack._plugin_arr.end(), plugin_args);
+      Track &track = *plugin.ext_insert_track(3.0, false);
+      PatternClass &pattern = *plugin.ext_add_pattern_class();
+      notes = &*pattern._temporal_event_group_coll.begin();
+      add_notes();
+      kiv::vorl::Args instance_args;
+      instance_args.push(pattern.get_ref()).push(0.0).push(8.0).push(0.0).push(8.0).push(0.0).push(false);
+      instance = &dynamic_cast<PatternInstance &>(*track._temporal_event_coll.insert<PatternInstanceKbd>(instance_args));
+    });
+    client.input([&](Root &) { self->tx_set_current_pattern_instance(*instance); });
+    for (const TemporalEvent &note : notes->_temporal_event_coll) {
+      source_refs.push_back(note.get_ref());
+    }
+  }
+  // The peer's work: 1,000 notes inserted and placed.
+  void add_notes() {
+    for (int i = 0; i < NBR_NOTES; ++i) {
+      kiv::vorl::Args args;
+      TemporalEvent &note = *notes->_temporal_event_coll.insert<NoteKbd>(args);
+      note._position = i * 0.25;
+    }
+  }
+  void fill_board() {
+    kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+    board.clear();
+    for (const std::int64_t ref : source_refs) {
+      board.add(*client.get_object(ref));
+    }
+  }
+  // Back to the 1,000 source notes, outside the timing.
+  void drop_added() {
+    client.session([&](Root &) {
+      for (auto it = notes->_temporal_event_coll.begin(); !it.is_end();) {
+        auto cur = it;
+        ++it;
+        if (std::find(source_refs.begin(), source_refs.end(), cur->get_ref()) == source_refs.end()) {
+          notes->_temporal_event_coll.erase(cur);
+        }
+      }
+    });
+  }
+};
+
+void BM_paste_1000_notes(benchmark::State &state) {
+  Pattern pattern;
+  pattern.fill_board();
+  for (auto _ : state) {
+    pattern.client.input([&](Root &) { pattern.self->tx_paste(false); });
+    state.PauseTiming();
+    if (pattern.notes->_temporal_event_coll.size() != 2u * NBR_NOTES ||
+        pattern.self->use_selection_sequence()._coll.size() != static_cast<unsigned>(NBR_NOTES)) {
+      state.SkipWithError("the paste did not add and select 1,000 notes");
+      break;
+    }
+    pattern.drop_added();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_NOTES);
+}
+BENCHMARK(BM_paste_1000_notes)->Unit(benchmark::kMicrosecond);
+
+void BM_insert_1000_notes_in_one_transaction(benchmark::State &state) {
+  Pattern pattern;
+  for (auto _ : state) {
+    pattern.client.session([&](Root &) { pattern.add_notes(); });
+    state.PauseTiming();
+    if (pattern.notes->_temporal_event_coll.size() != 2u * NBR_NOTES) {
+      state.SkipWithError("the insertion did not add 1,000 notes");
+      break;
+    }
+    pattern.drop_added();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_NOTES);
+}
+BENCHMARK(BM_insert_1000_notes_in_one_transaction)->Unit(benchmark::kMicrosecond);
+
+} // namespace
