@@ -111,9 +111,14 @@ void log_decoding_error() { KIV_LOG_ERR("PngLoader::read_png(): decoding error."
 
 void write_cb(png_structp png, png_bytep data, png_size_t length) {
   auto *out = static_cast<std::vector<std::uint8_t> *>(png_get_io_ptr(png));
+  bool failed = false;
   try {
     out->insert(out->end(), data, data + length);
   } catch (const std::bad_alloc &) {
+    failed = true;
+  }
+  // Outside the handler: the jump must not leave a caught exception behind.
+  if (failed) {
     png_error(png, "Out of memory");
   }
 }
