@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 namespace kiv::zarn {
 
 class PixArgbBE;
 
 // The pixel of every bitmap and texture: bytes b, g, r, a in memory, so a
-// little-endian 32-bit read gives 0xAARRGGBB.
+// little-endian 32-bit read gives 0xAARRGGBB. A trivial type: PixArgbLE() is
+// transparent black, so arrays of it are zeroed in one pass.
 class PixArgbLE {
 public:
   PixArgbLE() = default;
@@ -23,10 +25,10 @@ public:
   bool operator==(const PixArgbLE &other) const { return word() == other.word(); }
   bool operator!=(const PixArgbLE &other) const { return !(*this == other); }
 
-  uint8_t _b = 0;
-  uint8_t _g = 0;
-  uint8_t _r = 0;
-  uint8_t _a = 0;
+  uint8_t _b;
+  uint8_t _g;
+  uint8_t _r;
+  uint8_t _a;
 };
 
 // The same channels in PNG row order: a, r, g, b in memory.
@@ -52,5 +54,6 @@ inline PixArgbLE &PixArgbLE::operator=(const PixArgbBE &other) {
 }
 
 static_assert(sizeof(PixArgbLE) == 4 && sizeof(PixArgbBE) == 4);
+static_assert(std::is_trivial_v<PixArgbLE>);
 
 } // namespace kiv::zarn

@@ -43,17 +43,14 @@ void init_read(png_structp &png, png_infop &info) {
   png_set_chunk_malloc_max(png, CHUNK_MALLOC_MAX);
 }
 
-// Buffers of one decode, freed by the frame that owns the setjmp.
+// The row pointers of one decode, freed by the frame that owns the setjmp.
 struct Work {
-  png_bytep buf = nullptr;
   png_bytepp rows = nullptr;
 };
 
 void free_work(Work &work) {
   std::free(work.rows);
-  std::free(work.buf);
   work.rows = nullptr;
-  work.buf = nullptr;
 }
 
 // Runs inside the setjmp frame of its caller; a refused header or a failed
@@ -88,22 +85,31 @@ void process(Bitmap &bitmap, png_structp png, png_infop info, Work &work) {
   if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) {
     png_error(png, "Unexpected row layout");
   }
-  const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
-  work.buf = static_cast<png_bytep>(std::calloc(bytes, 1));
+  // Rows are decoded straight into the bitmap, then turned in place from
+  // PNG order (a, r, g, b) into PixArgbLE (b, g, r, a).
+  bool alloc_failed = false;
+  try {
+    bitmap.resize(width, height);
+  } catch (const std::bad_alloc &) {
+    alloc_failed = true;
+  }
   work.rows = static_cast<png_bytepp>(std::malloc(sizeof(png_bytep) * height));
-  if (work.buf == nullptr || work.rows == nullptr) {
+  if (alloc_failed || work.rows == nullptr) {
     png_error(png, "Out of memory");
   }
   for (png_uint_32 y = 0; y < height; ++y) {
-    work.rows[y] = work.buf + static_cast<std::size_t>(y) * width * 4;
+    work.rows[y] = reinterpret_cast<png_bytep>(&bitmap(0, y));
   }
   png_read_image(png, work.rows);
   png_read_end(png, nullptr);
-  bitmap.resize(width, height);
-  PixArgbLE *dst = bitmap.data();
-  const auto *src = reinterpret_cast<const PixArgbBE *>(work.buf);
-  for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) {
-    dst[i] = src[i];
+  PixArgbLE *pix = bitmap.data();
+  const std::size_t n = static_cast<std::size_t>(width) * height;
+  // Bytes a, r, g, b read as a little-endian word and reversed are b, g, r, a.
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t word;
+    std::memcpy(&word, static_cast<const void *>(&pix[i]), sizeof(word));
+    word = __builtin_bswap32(word);
+    std::memcpy(static_cast<void *>(&pix[i]), &word, sizeof(word));
   }
 }
 
