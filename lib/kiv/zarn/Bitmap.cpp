@@ -27,7 +27,8 @@ void Bitmap::resize(unsigned int width, unsigned int height) {
     throw std::bad_alloc();
   }
   release();
-  _data_ptr = new PixArgbLE[count]();
+  _data_ptr = new PixArgbLE[count];
+  std::memset(static_cast<void *>(_data_ptr), 0, size_t(count) * sizeof(PixArgbLE));
   _width = width;
   _height = height;
   _release_data_flag = true;
