@@ -104,3 +104,29 @@ function(kiv_library name)
     kiv_library_tests(${name} ${exe} "${tests_of_${exe}}")
   endforeach()
 endfunction()
+
+# Embeds the files of resource folders into a program or test target: a
+# generated source defines a kiv::sys::ResourceLoader::Table of them, named
+# by the upper-case file name (found in any letter case). The source is part
+# of the target itself, so the linker keeps the table.
+#   kiv_resources(<target> <folder>...)
+function(kiv_resources target)
+  set(dirs)
+  set(deps)
+  foreach(d IN LISTS ARGN)
+    get_filename_component(d ${d} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND dirs ${d})
+    file(GLOB files LIST_DIRECTORIES false CONFIGURE_DEPENDS ${d}/*)
+    list(APPEND deps ${files})
+  endforeach()
+  string(REPLACE ";" "|" dirs_arg "${dirs}")
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DDIRS=${dirs_arg}" -P ${PROJECT_SOURCE_DIR}/cmake/KivResources.cmake
+    DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/KivResources.cmake
+    COMMENT "Resource table of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PRIVATE kiv_sysutil)
+endfunction()

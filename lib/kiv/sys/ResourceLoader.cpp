@@ -22,4 +22,8 @@ bool ResourceLoader::load(std::vector<std::uint8_t> &data, const std::string &na
   return true;
 }
 
+std::vector<const ResourceLoader::Entry *> ResourceLoader::get_all_entries() const {
+  return _impl_ptr->get_all_entries();
+}
+
 } // namespace kiv::sys

@@ -52,6 +52,11 @@ public:
   // or it is empty.
   bool load(std::vector<std::uint8_t> &data, const std::string &name) const;
 
+  // Every entry of every table, ordered by name (bytes compared as unsigned;
+  // generated tables store upper-case names). Entries of equal names keep
+  // the order of the look-up, the first being the one load() finds.
+  std::vector<const Entry *> get_all_entries() const;
+
 private:
   friend class kiv::util::SingletonBase<ResourceLoader>;
   ResourceLoader();

@@ -3,6 +3,7 @@
 #include "kiv/sys/ResourceLoader.h"
 
 #include <atomic>
+#include <vector>
 
 namespace kiv::sys {
 
@@ -18,6 +19,8 @@ public:
   // The first entry called name, or null; names compare without regard to
   // the case of ASCII letters.
   const ResourceLoader::Entry *find(const std::string &name) const;
+
+  std::vector<const ResourceLoader::Entry *> get_all_entries() const;
 
 private:
   static std::atomic<const ResourceLoader::Table *> &use_head();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace kiv::sys::test {
@@ -37,6 +38,14 @@ TEST(ResourceLoader, MissingOrEmptyResourceGivesFalseAndLeavesTheData) {
     EXPECT_FALSE(loader.load(data, name));
     EXPECT_EQ(data, std::vector<std::uint8_t>{7});
   }
+}
+
+TEST(ResourceLoader, TheWalkCoversEveryTableInNameOrder) {
+  std::vector<std::string> names;
+  for (const ResourceLoader::Entry *entry_ptr : ResourceLoader::use_instance().get_all_entries()) {
+    names.emplace_back(entry_ptr->_name_0);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"KIV.TEST.EMPTY", "KIV.TEST.FONT", "KIV.TEST.HELP.EN.XML"}));
 }
 
 } // namespace
