@@ -664,6 +664,8 @@ int SplCache::do_prefetch_data(std::int32_t file_id, std::int64_t pos, std::int3
     return Err_OUT_OF_FILE;
   }
   if (desc.is_creating()) {
+    // Its single entry is the recording cell, not block 0.
+    KIV_LOG_CACHE(LVL_ERR, "prefetch_data(): File id %1% is being recorded", file_id);
     return Err_FILE_DATA_NOT_LOCKABLE;
   }
   std::int32_t first = 0;

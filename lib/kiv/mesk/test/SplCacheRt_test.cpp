@@ -187,7 +187,15 @@ TEST_F(SplCacheRtTest, PushesIntoUnknownOrOpenedFilesAreRefused) {
     EXPECT_EQ(it.get_frame_pos(), -1);
   }
   EXPECT_TRUE(cap.contains("push_data(): Unknown file id 77"));
-  EXPECT_EQ(stat()._cell_arr[C::Type_REC][C::Status_FREE], 1);
+  // A file being recorded is neither prefetched nor read through the cache.
+  const std::int32_t rec = create("r.wav", 2);
+  ASSERT_EQ(push(rec, 100, 2), 0);
+  EXPECT_EQ(rt([&] { return _cache.prefetch_data(rec, 0, 100); }), Err_FILE_DATA_NOT_LOCKABLE);
+  EXPECT_TRUE(cap.contains("prefetch_data(): File id " + std::to_string(rec) + " is being recorded"));
+  SplCacheIteratorRead rit;
+  EXPECT_EQ(rt([&] { return _cache.get_data(rec, 0, 100, rit); }), 0);
+  EXPECT_FALSE(rit.is_rem_elt());
+  EXPECT_EQ(stat()._cell_arr[C::Type_REC][C::Status_REQUESTED], 1);
   std::int64_t len = 0;
   EXPECT_EQ(_cache.get_length(opened, len), 0);
   EXPECT_EQ(len, 100);
