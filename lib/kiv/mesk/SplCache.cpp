@@ -136,11 +136,13 @@ std::int32_t SplCache::free_and_use_lru_cell() {
 
 void SplCache::unlock_cells(SplCacheFileDesc &desc) {
   auto &list = desc.use_cell_index_list();
-  for (const std::int32_t index : list) {
+  for (std::size_t b = 0; b < list.size(); ++b) {
+    // The real-time side changes the entries: read each under the lock.
+    Guard lock_rt(_mutex_rt);
+    const std::int32_t index = list[b];
     if (index < 0) {
       continue;
     }
-    Guard lock_rt(_mutex_rt);
     SplCacheCell &cell = use_cell(index);
     if (cell.get_type() == SplCacheCell::Type_LOCKED) {
       cell.unlock();
