@@ -201,6 +201,27 @@ TEST_F(SplCacheRtTest, PushesIntoUnknownOrOpenedFilesAreRefused) {
   EXPECT_EQ(len, 100);
 }
 
+TEST_F(SplCacheRtTest, RealTimeLinesGoThroughTheCachedWrite) {
+  ASSERT_EQ(_cache.add_memory(16384, 16384), 0);
+  const std::int32_t id = create("r.wav", 2);
+  const std::int32_t played = open("m.wav", 100, 1);
+  ASSERT_EQ(push(id, 8192, 2), 0);
+  kiv::test::LogCapture cap;
+  push(id, 512, 2);
+  push(77, 512, 2);
+  rt([&] { return _cache.prefetch_data(played, 0, 101); });
+  SplCacheIteratorRead it;
+  rt([&] { return _cache.get_data(78, 0, 10, it); });
+  std::int64_t len = 0;
+  _cache.get_length(79, len); // a control operation: a direct write
+  const auto lines = cap.lines();
+  ASSERT_EQ(lines.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(lines[i].cached) << lines[i].text;
+  }
+  EXPECT_FALSE(lines[4].cached) << lines[4].text;
+}
+
 // A user records a take while another sample plays.
 TEST_F(SplCacheRtTest, RecordingWhilePlayingKeepsEveryFrame) {
   kiv::test::Watchdog watchdog(120.0, "the record-while-playing run");
