@@ -25,7 +25,8 @@ int LogCapture::receive(int cmd, LogMgr::PluginLogRecord *rec_ptr) {
   }
   std::lock_guard<std::mutex> lock(capture_mutex());
   if (current_capture != nullptr) {
-    current_capture->_lines.push_back(Line{rec_ptr->_level, rec_ptr->_text != nullptr ? rec_ptr->_text : ""});
+    current_capture->_lines.push_back(
+        Line{rec_ptr->_level, rec_ptr->_text != nullptr ? rec_ptr->_text : "", rec_ptr->_cached_flag != 0});
   }
   return 0;
 }

@@ -16,6 +16,7 @@ public:
   struct Line {
     int level;
     std::string text;
+    bool cached = false; // sent through LogMgr::write_cache
   };
 
   LogCapture();
