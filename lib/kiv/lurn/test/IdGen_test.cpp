@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,28 +18,32 @@ namespace {
 
 using kiv::lurn::IdGen;
 
-// Runs only inside the child started below, where no identifier was drawn.
-TEST(IdGen, DISABLED_ChildFreshProcessStartsAtOne) {
+constexpr const char *CHILD_ENV = "KIV_IDGEN_FRESH_CHILD";
+constexpr int CHILD_OK = 42;
+
+// In the child started below, before any test and before anything drew an
+// identifier: checks the fresh counter and leaves with CHILD_OK when it
+// holds (a status no test program ends with).
+[[maybe_unused]] const int s_child_check = [] {
+  if (std::getenv(CHILD_ENV) == nullptr) {
+    return 0;
+  }
   IdGen &gen = IdGen::use_instance();
-  EXPECT_EQ(gen.get_latest_generated_id(), 0);
-  EXPECT_EQ(gen.get_nbr_rem_id(), 2147483647);
-  EXPECT_EQ(gen.get_id(), 1);
-  EXPECT_EQ(gen.get_id(), 2);
+  bool ok = gen.get_latest_generated_id() == 0 && gen.get_nbr_rem_id() == 2147483647;
+  ok = ok && gen.get_id() == 1 && gen.get_id() == 2;
   gen.set_id_counter(100);
-  EXPECT_EQ(gen.get_id(), 100);
-  EXPECT_EQ(gen.get_latest_generated_id(), 100);
-  EXPECT_EQ(gen.get_nbr_rem_id(), 2147483647 - 100);
-}
+  ok = ok && gen.get_id() == 100 && gen.get_latest_generated_id() == 100;
+  ok = ok && gen.get_nbr_rem_id() == 2147483647 - 100;
+  std::_Exit(ok ? CHILD_OK : 3);
+}();
 
 TEST(IdGen, FirstIdentifierOfAFreshProcessIsOne) {
   std::string exe(4096, '\0');
   const ssize_t len = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
   ASSERT_GT(len, 0);
   exe.resize(static_cast<size_t>(len));
-  std::string filter = "--gtest_filter=IdGen.DISABLED_ChildFreshProcessStartsAtOne";
-  std::string also = "--gtest_also_run_disabled_tests";
-  std::vector<char *> argv{exe.data(), filter.data(), also.data(), nullptr};
-  std::vector<std::string> env_str;
+  std::vector<char *> argv{exe.data(), nullptr};
+  std::vector<std::string> env_str{std::string(CHILD_ENV) + "=1"};
   for (char **e = environ; *e != nullptr; ++e) {
     env_str.emplace_back(*e);
   }
@@ -50,27 +52,12 @@ TEST(IdGen, FirstIdentifierOfAFreshProcessIsOne) {
     envp.push_back(s.data());
   }
   envp.push_back(nullptr);
-  // The child's report shows that its test ran (a filter that matches
-  // nothing also exits with 0).
-  char out_path[] = "/tmp/kiv_idgen_child_XXXXXX";
-  const int out_fd = ::mkstemp(out_path);
-  ASSERT_GE(out_fd, 0);
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
   pid_t pid = 0;
-  const int spawn_ret = ::posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-  ::posix_spawn_file_actions_destroy(&actions);
-  ::close(out_fd);
-  ASSERT_EQ(spawn_ret, 0);
+  ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  std::ifstream in(out_path);
-  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ::unlink(out_path);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << report;
-  EXPECT_NE(report.find("[  PASSED  ] 1 test"), std::string::npos) << report;
+  EXPECT_EQ(WEXITSTATUS(status), CHILD_OK);
 }
 
 TEST(IdGen, ValidityAndLimits) {
