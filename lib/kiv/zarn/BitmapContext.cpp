@@ -183,7 +183,7 @@ void BitmapContext::do_draw(unsigned int x, unsigned int y, unsigned int width, 
 PixArgbLE BitmapContext::blend(const PixArgbLE &d, const PixArgbLE &s) const {
   const int da[4] = {d._a, d._r, d._g, d._b};
   const int sa[4] = {s._a, s._r, s._g, s._b};
-  int out[4];
+  int out[4] = {0, 0, 0, 0};
   for (int c = 0; c < 4; ++c) {
     int src_term = 0;
     int dst_term = 0;
