@@ -17,6 +17,7 @@
 #include "kiv/zarw/geom/Point.h"
 #include "kiv/zarw/geom/Quad.h"
 
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 #include <utility>
@@ -113,7 +114,7 @@ public:
 
 class KeyboardCatchFocus {
 public:
-  enum Type {
+  enum Type : std::int32_t {
     Type_NONE = 0,
     Type_GIFT = 1,
   };
@@ -182,7 +183,7 @@ private:
 
 class Event {
 public:
-  enum Type {
+  enum Type : std::int32_t {
     Type_NONE = -1,
     Type_MOUSE_MOVED = 0, // with a button held it is a drag
     Type_MOUSE_BUTTON_PRESSED,
@@ -202,13 +203,13 @@ public:
     Type_DEBUG, // frames report their outlines
     Type_NBR_ELT
   };
-  enum Pass {
+  enum Pass : std::int32_t {
     Pass_FOCUS = 0,   // along the path to the capture or focus holder
     Pass_SPATIAL = 1, // from the root, filtered by position
     Pass_CRUMB = 2,   // from the root again, for what the others left
     Pass_NBR_ELT
   };
-  enum Direction {
+  enum Direction : std::int32_t {
     Direction_TOP_BOTTOM = 0, // children from the top one down
     Direction_BOTTOM_TOP = 1,
   };
