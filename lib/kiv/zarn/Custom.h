@@ -2,8 +2,9 @@
 
 // The payload of a custom event: one object of any trivially copyable class,
 // built in place in a byte buffer and found again by class identity.
-// Payloads are copied as raw bytes, hence trivially copyable only.
-// GUI thread only.
+// Payloads are copied as raw bytes, so a payload class must copy like its
+// bytes (numbers, non-owning pointers): its copy is trivial. A destructor of
+// its own is allowed; it runs once, on the delivered copy. GUI thread only.
 
 #include <cstdint>
 #include <new>
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace kiv::zarn {
+
+// Copies the way a byte copy does. Trivial assignment rules out every owning
+// class (strings, containers, smart pointers) yet, unlike trivially copyable,
+// allows a destructor that only counts or logs.
+template <class T>
+inline constexpr bool is_byte_copyable_v = std::is_trivially_copy_assignable_v<T> && std::is_copy_constructible_v<T>;
 
 class Custom {
 public:
@@ -31,7 +38,7 @@ public:
 
   template <class T>
   void set(const T &value) {
-    static_assert(std::is_trivially_copyable_v<T>, "a payload is copied byte for byte");
+    static_assert(is_byte_copyable_v<T>, "a payload is copied byte for byte");
     release_data();
     _type_info_ptr = &typeid(T);
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "the buffer is only so aligned");

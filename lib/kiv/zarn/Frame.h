@@ -221,7 +221,7 @@ public:
   }
   template <class T>
   void post(const T &value, Event::Direction direction) {
-    static_assert(std::is_trivially_copyable_v<T>, "a payload is copied byte for byte");
+    static_assert(is_byte_copyable_v<T>, "a payload is copied byte for byte");
     if (_view_ptr == nullptr) {
       return;
     }
