@@ -162,7 +162,9 @@ private:
   // buttons call nothing.
   void call_clicked(ClickTable &table, Event &event) {
     const int b = event._mouse._button_nbr;
-    if (b < 1 || b > Button_NBR_ELT) {
+    // A count below 1 (after an input loss) would cycle onto the single click
+    // when only that one is configured.
+    if (b < 1 || b > Button_NBR_ELT || event._mouse._click_count < 1) {
       return;
     }
     const int n = _max_nbr_click_arr[b - 1];
