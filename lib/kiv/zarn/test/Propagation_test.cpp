@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,85 @@ TEST(ZarnPropagation, DebugEventsCollectTheOutlinesOfDebugFrames) {
   const kiv::zarw::Quad &q = view.event()._debug_quad_arr[0];
   EXPECT_EQ(q[0], Point(98, 0));
   EXPECT_EQ(q[2], Point(120, 10));
+}
+
+// Shows its children three times, 20 units apart, each repetition clipped.
+class Repeater : public Frame {
+public:
+  Repeater() : Frame("repeater") {}
+  void propagate_children(Event &event) override {
+    Event::MultiPropagationState state(event);
+    for (int i = 0; i < 3; ++i) {
+      state.prepare();
+      Frame::PropagationClip clip(*this, kiv::zarw::Rect(0, 0, 10, 10));
+      reset_children_propagation();
+      Frame::propagate_children(event);
+      if (event.is_blocked()) {
+        break;
+      }
+      event.translate(20, 0);
+    }
+  }
+};
+
+TEST(ZarnPropagation, RepeatedPropagationGivesEachRepetitionItsOwnLoopNumber) {
+  Log log;
+  RecordingView view;
+  Repeater repeater;
+  LogFrame child(log, "child");
+  child.set_bounds(Size(100, 100));
+  view.root().insert_top(repeater);
+  repeater.insert_top(child);
+  std::vector<unsigned> loops;
+  std::vector<Point> at;
+  LogDispatcher d(log, "d", presses, [&](Event &e) {
+    loops.push_back(e.get_frame_path().back().second);
+    at.push_back(e._mouse._location);
+  });
+  child.add(d);
+  // Only the third repetition holds the point inside its clip.
+  view.event().reset();
+  view.event()._type = Event::Type_MOUSE_BUTTON_PRESSED;
+  view.event()._mouse._button_nbr = 1;
+  view.event()._mouse._click_count = 1;
+  view.event()._mouse._view_relative_location = Point(45, 5);
+  view.event()._mouse.invalidate();
+  view.event()._loop_nbr = 0;
+  view.send(Event::Pass_SPATIAL);
+  EXPECT_EQ(loops, std::vector<unsigned>{2});
+  EXPECT_EQ(at, std::vector<Point>{Point(5, 5)});
+  EXPECT_EQ(view.event().get_state_stack_size(), 1u);
+}
+
+TEST(ZarnPropagation, NanPositionsMissEveryClippedFrameWithoutATrap) {
+  Log log;
+  RecordingView view;
+  LogFrame boxed(log, "boxed");
+  boxed.set_bounds(Size(10, 10));
+  view.root().insert_top(boxed);
+  LogDispatcher d(log, "d", presses);
+  boxed.add(d);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  view.mouse(Event::Type_MOUSE_BUTTON_PRESSED, Point(nan, 5), true, 1, 1);
+  view.mouse(Event::Type_MOUSE_MOVED, Point(nan, nan), false);
+  EXPECT_EQ(log, Log{});
+  EXPECT_FALSE(boxed.is_mouse_in_bounds(view.event()));
+}
+
+TEST(ZarnPropagation, IsMouseInBoundsNeedsTheMouseInsideAndIgnoresTheMargin) {
+  Log log;
+  RecordingView view;
+  LogFrame f(log, "f");
+  f.set_bounds(Size(10, 10));
+  f.set_margin(Margin(5, 5, 5, 5));
+  view.root().insert_top(f);
+  LogDispatcher d(log, "d", moves);
+  f.add(d);
+  view.mouse(Event::Type_MOUSE_MOVED, Point(12, 5));
+  EXPECT_EQ(f.get_mouse_in_cnt(), 1u);
+  EXPECT_FALSE(f.is_mouse_in_bounds(view.event()));
+  view.mouse(Event::Type_MOUSE_MOVED, Point(8, 5));
+  EXPECT_TRUE(f.is_mouse_in_bounds(view.event()));
 }
 
 } // namespace
