@@ -20,6 +20,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -58,10 +60,11 @@ Bytes image_of(const basic::SerializableInterface &obj) {
 }
 
 Bytes dvpb_of(const nudd::BankManager &bank) {
-  Bytes body = image_of(bank);
-  Bytes f = {'D', 'V', 'P', 'B', 0, 0, 0, 0};
+  const Bytes body = image_of(bank);
+  Bytes f(8 + body.size());
+  std::memcpy(f.data(), "DVPB", 4);
   basic::write_be_i32(f.data() + 4, static_cast<std::int32_t>(body.size()));
-  f.insert(f.end(), body.begin(), body.end());
+  std::copy(body.begin(), body.end(), f.begin() + 8);
   return f;
 }
 

@@ -20,7 +20,7 @@ TEST(DynArray, BlocksAreAlignedAndElementsValueInitialised) {
 
 TEST(DynArray, ResizeKeepsContentsOnlyForTheSameLength) {
   DynArray<std::string> arr(2);
-  arr[0] = "a";
+  arr[0] = std::string("a");  // a temporary: GCC 12 warns falsely (-Wrestrict) on a literal here
   arr.resize_loss(2);
   EXPECT_EQ("a", arr[0]);
   arr.resize_loss(3);

@@ -15,7 +15,7 @@ TEST(BufferizedObj, ReadersSeeTheWorkingCopyOnlyAfterTheCommit) {
   Obj obj;
   EXPECT_EQ("", obj.use_safe());
   EXPECT_FALSE(obj.has_transaction_started());
-  obj.use_for_mod() = "a";
+  obj.use_for_mod() = std::string("a");  // a temporary: GCC 12 warns falsely (-Wrestrict) on a literal here
   EXPECT_TRUE(obj.has_transaction_started());
   EXPECT_EQ("", obj.use_safe());
   EXPECT_EQ("a", obj.use_latest());
@@ -31,7 +31,7 @@ TEST(BufferizedObj, ReadersSeeTheWorkingCopyOnlyAfterTheCommit) {
 
 TEST(BufferizedObj, RollbackDropsTheWorkingCopy) {
   Obj obj;
-  obj.use_for_mod() = "x";
+  obj.use_for_mod() = std::string("x");
   obj.rollback();
   EXPECT_FALSE(obj.has_transaction_started());
   EXPECT_EQ("", obj.use_latest());
@@ -49,7 +49,7 @@ TEST(BufferizedObj, ANewObjectBecomesTheWorkingCopy) {
 
 TEST(BufferizedObj, CommittingAgainBeforeACleanFreesTheOlderTrash) {
   Obj obj;
-  obj.use_for_mod() = "1";
+  obj.use_for_mod() = std::string("1");
   obj.commit_fast();
   obj.start_transaction_with_new_object(std::make_unique<std::string>("2"));
   obj.commit_fast();

@@ -37,8 +37,10 @@ int recurse(int depth) {
 }
 
 [[noreturn]] void fault() {
-  // Not null, so that the sanitizers' null check stays out of the way.
-  *reinterpret_cast<volatile int *>(std::uintptr_t{16}) = 1;
+  // Not null, so that the sanitizers' null check stays out of the way; read
+  // through a volatile so the compiler cannot see the address.
+  volatile std::uintptr_t addr = 16;
+  *reinterpret_cast<volatile int *>(addr) = 1;
   std::abort();
 }
 
