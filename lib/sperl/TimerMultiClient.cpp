@@ -29,7 +29,7 @@ void TimerMultiClient::remove_client(MessageHandlerInterface &client) { _client_
 
 void TimerMultiClient::clear_list() { _client_set.clear(); }
 
-int TimerMultiClient::do_send_message(MessageInterface &msg) {
+int TimerMultiClient::send_message(MessageInterface &msg) {
   // A client may change the set while we walk it: walk a copy and skip the
   // entries removed meanwhile.
   std::vector<MessageHandlerInterface *> nested_arr;

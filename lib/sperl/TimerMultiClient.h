@@ -26,9 +26,8 @@ public:
   void remove_client(MessageHandlerInterface &client);
   void clear_list();
 
-protected:
   // Passes the message to every client in set order; always 0.
-  int do_send_message(MessageInterface &msg) override;
+  int send_message(MessageInterface &msg) override;
 
 private:
   std::set<MessageHandlerInterface *> _client_set;

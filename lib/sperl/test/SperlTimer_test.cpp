@@ -25,8 +25,7 @@ public:
   int _nbr_set = 0;
   int _nbr_clear = 0;
 
-protected:
-  int do_send_message(sperl::MessageInterface &msg) override {
+  int send_message(sperl::MessageInterface &msg) override {
     if (auto *set_ptr = dynamic_cast<sperl::SetTimer *>(&msg)) {
       ++_nbr_set;
       return _timer_mgr.set_timer(*set_ptr);
@@ -37,6 +36,8 @@ protected:
     }
     return -1;
   }
+
+protected:
   int do_open(void *) override { return 0; }
   void do_close() override {}
 };
@@ -53,8 +54,7 @@ public:
   std::function<void(const sperl::Notify &)> _on_notify;
   int _answer = 0;
 
-protected:
-  int do_send_message(sperl::MessageInterface &msg) override {
+  int send_message(sperl::MessageInterface &msg) override {
     if (auto *notify_ptr = dynamic_cast<sperl::Notify *>(&msg)) {
       _received.push_back({notify_ptr->get_id(), notify_ptr->get_time_stamp()});
       if (_on_notify) {

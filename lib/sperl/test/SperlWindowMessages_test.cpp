@@ -8,8 +8,8 @@
 namespace {
 
 class NullHandler : public sperl::MessageHandlerInterface {
-protected:
-  int do_send_message(sperl::MessageInterface &) override { return 0; }
+public:
+  int send_message(sperl::MessageInterface &) override { return 0; }
 };
 
 TEST(SperlWindowMessages, AReleaseWithATargetAloneHasNoNewPosition) {
