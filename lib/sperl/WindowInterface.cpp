@@ -1,8 +1,10 @@
 #include "sperl/WindowInterface.h"
 
+#include "sperl/Menu.h"
 #include "sperl/MessagesDown.h"
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/SPTreeNodeInterface.h"
+#include "sperl/TextLineEditorInterface.h"
 
 #include <algorithm>
 
@@ -114,5 +116,37 @@ void WindowInterface::release_mouse() {
   MouseCaptureLost lost(Rect{});
   former_ptr->send_message(lost);
 }
+
+void WindowInterface::text_line_editor_finished() {
+  if (_ctrl_root_ptr == nullptr || _text_editor_ptr == nullptr || _text_editor_ptr->get_target() == nullptr) {
+    return;
+  }
+  TextInputFinished finished(_text_editor_ptr->get_text(), _text_editor_ptr->is_validated());
+  _text_editor_ptr->get_target()->send_message(finished);
+}
+
+int WindowInterface::handle_text_input_request(const TextInputRequest &msg) {
+  if (_text_editor_ptr == nullptr) {
+    return -1;
+  }
+  if (_text_editor_ptr->is_running()) {
+    _text_editor_ptr->stop();
+  }
+  return _text_editor_ptr->begin(msg);
+}
+
+int WindowInterface::handle_text_input_stop(const TextInputStop &msg) {
+  if (_text_editor_ptr == nullptr || !_text_editor_ptr->is_running()) {
+    return -1;
+  }
+  _text_editor_ptr->validate(msg.is_validated());
+  return _text_editor_ptr->stop();
+}
+
+int WindowInterface::handle_menu_request(const MenuRequest &msg) {
+  return _menu_ptr != nullptr ? _menu_ptr->begin(msg) : -1;
+}
+
+int WindowInterface::handle_menu_stop() { return _menu_ptr != nullptr ? _menu_ptr->stop() : -1; }
 
 } // namespace sperl

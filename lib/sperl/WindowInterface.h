@@ -9,7 +9,9 @@ namespace sperl {
 
 class BackgroundNodeInterface;
 class CtrlGroupNodeInterface;
+class Menu;
 class RenderingBufferInterface;
+class TextLineEditorInterface;
 
 // The editor's window, platform-neutral: the father of the two layout trees'
 // roots, which it redraws in tiles of its rendering buffer and to which it
@@ -53,17 +55,34 @@ public:
 
   void set_rd_buf(RenderingBufferInterface *buf_ptr) { _rd_buf_ptr = buf_ptr; }
   RenderingBufferInterface *get_rd_buf() const { return _rd_buf_ptr; }
+  // Owned by the derived window.
+  void set_text_line_editor(TextLineEditorInterface *editor_ptr) { _text_editor_ptr = editor_ptr; }
+  TextLineEditorInterface *use_text_line_editor() const { return _text_editor_ptr; }
+  void set_menu(Menu *menu_ptr) { _menu_ptr = menu_ptr; }
+  Menu *use_menu() const { return _menu_ptr; }
+
+  // The text field stopped: its target gets TextInputFinished.
+  void text_line_editor_finished();
 
 protected:
   virtual int do_open(void *parent_ptr) = 0;
   virtual void do_close() = 0;
   virtual void resize() {}
 
+  // The up messages of text entry and menus, as a platform window answers
+  // them: a new request stops the open field first.
+  int handle_text_input_request(const TextInputRequest &msg);
+  int handle_text_input_stop(const TextInputStop &msg);
+  int handle_menu_request(const MenuRequest &msg);
+  int handle_menu_stop();
+
 private:
   bool _resize_flag = false;
   Coord2D _size;
   Coord2D _max_size;
   RenderingBufferInterface *_rd_buf_ptr = nullptr;
+  TextLineEditorInterface *_text_editor_ptr = nullptr;
+  Menu *_menu_ptr = nullptr;
   BackgroundNodeInterface *_bkg_root_ptr = nullptr;
   CtrlGroupNodeInterface *_ctrl_root_ptr = nullptr;
   MessageHandlerInterface *_capturer_ptr = nullptr;

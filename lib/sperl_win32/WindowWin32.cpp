@@ -4,7 +4,9 @@
 #include "sperl/MessagesUp.h"
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/SPTreeNodeInterface.h"
+#include "sperl/TextLineEditorInterface.h"
 #include "sperl_win32/RenderingBufferWin32.h"
+#include "sperl_win32/TextLineEditorWin32.h"
 #include "sperl_win32/XMouse.h"
 #include "sys_win32/FpuRoundModeNear.h"
 #include "sys_win32/fnc.h"
@@ -72,9 +74,11 @@ Rect point_rect(const Coord2D &pos) { return Rect(pos._x, pos._y, pos._x, pos._y
 WindowWin32::WindowWin32(const Coord2D &size, WindowDelegateInterface *delegate_ptr)
     : WindowInterface(size),
       _buffer(std::make_unique<RenderingBufferWin32>(Coord2D(TILE_SIZE, TILE_SIZE))),
+      _text_editor(std::make_unique<TextLineEditorWin32>(*this)),
       _timer_mgr(*this),
       _delegate_ptr(delegate_ptr) {
   set_rd_buf(_buffer.get());
+  set_text_line_editor(_text_editor.get());
 }
 
 WindowWin32::~WindowWin32() {
@@ -143,6 +147,7 @@ int WindowWin32::do_open(void *parent_ptr) {
   _dirty_flag = false;
   _last_press_button = 0;
   _buffer->set_window(dpy_ptr, window);
+  _text_editor->set_window_hwnd(dpy_ptr, window);
   XFlush(dpy_ptr);
   return 0;
 }
@@ -154,7 +159,9 @@ void WindowWin32::do_close() {
   XUngrabPointer(_dpy_ptr, CurrentTime);
   show_cursor();
   release_mouse();
+  close_text_field();
   _buffer->set_window(nullptr, 0);
+  _text_editor->set_window_hwnd(nullptr, 0);
   {
     XErrorTrap trap(_dpy_ptr);
     // The host may have destroyed its window, and ours with it.
@@ -207,6 +214,18 @@ int WindowWin32::send_message(MessageInterface &msg) {
   if (auto *clear_ptr = dynamic_cast<ClearTimer *>(&msg)) {
     return _timer_mgr.clear_timer(*clear_ptr);
   }
+  if (auto *request_ptr = dynamic_cast<TextInputRequest *>(&msg)) {
+    return handle_text_input_request(*request_ptr);
+  }
+  if (auto *stop_ptr = dynamic_cast<TextInputStop *>(&msg)) {
+    return handle_text_input_stop(*stop_ptr);
+  }
+  if (auto *menu_ptr = dynamic_cast<MenuRequest *>(&msg)) {
+    return handle_menu_request(*menu_ptr);
+  }
+  if (dynamic_cast<MenuStop *>(&msg) != nullptr) {
+    return handle_menu_stop();
+  }
   return -1;
 }
 
@@ -220,6 +239,9 @@ void WindowWin32::idle() {
     XEvent event;
     XNextEvent(_dpy_ptr, &event);
     if (_delegate_ptr != nullptr && _delegate_ptr->handle_event(event)) {
+      continue;
+    }
+    if (_text_editor->handle_event(event)) {
       continue;
     }
     handle_event(event);
@@ -273,6 +295,7 @@ void WindowWin32::handle_event(XEvent &event) {
     if (bit == 0) {
       break;
     }
+    close_text_field();
     int dbl_click = 0;
     if (press_flag) {
       const double now = sys::get_time_stamp();
@@ -305,6 +328,15 @@ void WindowWin32::handle_event(XEvent &event) {
     break;
   default:
     break;
+  }
+}
+
+void WindowWin32::close_text_field() {
+  // A click elsewhere confirms the text, as losing the focus does.
+  TextLineEditorInterface *editor_ptr = use_text_line_editor();
+  if (editor_ptr != nullptr && editor_ptr->is_running()) {
+    editor_ptr->validate(true);
+    editor_ptr->stop();
   }
 }
 

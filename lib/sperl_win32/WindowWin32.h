@@ -14,6 +14,7 @@ union _XEvent;
 namespace sperl {
 
 class RenderingBufferWin32;
+class TextLineEditorWin32;
 
 // Optional hook that sees every X event first; true: handled.
 class WindowDelegateInterface {
@@ -42,6 +43,7 @@ public:
   unsigned long get_window() const { return _window; }
   _XDisplay *get_display() const { return _dpy_ptr; }
   TimerManager &use_timer_manager() { return _timer_mgr; }
+  TextLineEditorWin32 &use_text_field() { return *_text_editor; }
   // "DranvekAudioPlugin%08X", one per loaded library.
   static const std::string &get_class_name();
 
@@ -53,6 +55,7 @@ protected:
 
 private:
   void handle_event(_XEvent &event);
+  void close_text_field();
   void add_dirty(const Rect &zone);
   void paint();
   // The capturer, or the control root; under relative tracking pos becomes
@@ -68,6 +71,7 @@ private:
   unsigned long _parent = 0;
   unsigned long _blank_cursor = 0;
   std::unique_ptr<RenderingBufferWin32> _buffer;
+  std::unique_ptr<TextLineEditorWin32> _text_editor;
   TimerManager _timer_mgr;
   WindowDelegateInterface *_delegate_ptr;
   Coord2D _last_mouse_pos;

@@ -2,6 +2,7 @@
 #include "sperl/MessagesUp.h"
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/SPTreeNodeInterface.h"
+#include "sperl/TextLineEditorInterface.h"
 #include "sperl/WindowInterface.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,15 @@ public:
       _journal.push_back("window Invalidate " + rect_text(p->get_zone()));
       return 0;
     }
+    if (auto *p = dynamic_cast<sperl::TextInputRequest *>(&msg)) {
+      return handle_text_input_request(*p);
+    }
+    if (auto *p = dynamic_cast<sperl::TextInputStop *>(&msg)) {
+      return handle_text_input_stop(*p);
+    }
+    if (auto *p = dynamic_cast<sperl::MenuRequest *>(&msg)) {
+      return handle_menu_request(*p);
+    }
     return -1;
   }
 
@@ -108,6 +118,50 @@ public:
     return 0;
   }
   int _nbr_lost = 0;
+};
+
+// A field the test types into: its text on stop is the one typed.
+class FakeField : public sperl::TextLineEditorInterface {
+public:
+  FakeField(sperl::WindowInterface &window, Journal &journal) : sperl::TextLineEditorInterface(window), _journal(journal) {}
+
+  std::string _typed;
+
+protected:
+  int do_begin(const sperl::TextInputRequest &request) override {
+    _journal.push_back("begin " + request.get_text());
+    run(true);
+    validate(false);
+    return 0;
+  }
+  int do_stop() override {
+    if (!is_running()) {
+      return -1;
+    }
+    set_text(_typed);
+    run(false);
+    return 0;
+  }
+
+private:
+  Journal &_journal;
+};
+
+// A control that asks for text and records what comes back.
+class TextTarget : public sperl::MessageHandlerInterface {
+public:
+  TextTarget(Journal &journal, std::string name) : _journal(journal), _name(std::move(name)) {}
+
+  int send_message(sperl::MessageInterface &msg) override {
+    if (auto *p = dynamic_cast<sperl::TextInputFinished *>(&msg)) {
+      _journal.push_back(_name + " finished " + p->get_text() + (p->is_validated() ? " validated" : " cancelled"));
+    }
+    return 0;
+  }
+
+private:
+  Journal &_journal;
+  std::string _name;
 };
 
 struct Fixture {
@@ -215,6 +269,40 @@ TEST(SperlWindow, ANewCapturerReleasesTheFormerOneWhichGetsCaptureLost) {
   EXPECT_EQ(f.window.get_mouse_capturer(), nullptr);
   f.window.release_mouse();
   EXPECT_EQ(second._nbr_lost, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SperlWindow, ATextRequestWhileAFieldIsOpenFinishesTheOldTargetFirst) {
+  Fixture f;
+  FakeField field(f.window, f.journal);
+  f.window.set_text_line_editor(&field);
+  TextTarget first(f.journal, "first");
+  TextTarget second(f.journal, "second");
+
+  sperl::TextInputRequest request_1(first, "one", Rect(0, 0, 50, 10), "");
+  EXPECT_EQ(f.window.send_message(request_1), 0);
+  field._typed = "one typed";
+  sperl::TextInputRequest request_2(second, "two", Rect(0, 0, 50, 10), "");
+  EXPECT_EQ(f.window.send_message(request_2), 0);
+  field._typed = "two typed";
+  sperl::TextInputStop stop(true);
+  EXPECT_EQ(f.window.send_message(stop), 0);
+  const Journal expected = {"begin one", "first finished one typed cancelled", "begin two",
+                            "second finished two typed validated"};
+  EXPECT_EQ(f.journal, expected);
+  EXPECT_EQ(f.window.send_message(stop), -1);
+}
+
+TEST(SperlWindow, TextAndMenuRequestsWithoutTheirServicesAnswerMinusOne) {
+  Fixture f;
+  TextTarget target(f.journal, "t");
+  sperl::TextInputRequest request(target, "x", Rect(), "");
+  EXPECT_EQ(f.window.send_message(request), -1);
+  sperl::TextInputStop stop(false);
+  EXPECT_EQ(f.window.send_message(stop), -1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "sperl/MessagesUp.h"
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/SPTreeNodeInterface.h"
+#include "sperl_win32/TextLineEditorWin32.h"
 #include "sperl_win32/WindowWin32.h"
 
 #include "kiv/sys/TimerReliable.h"
@@ -74,6 +75,18 @@ public:
     XTestFakeButtonEvent(_dpy, b, down ? True : False, CurrentTime);
     XSync(_dpy, False);
   }
+  void tap(KeySym sym) {
+    const KeyCode code = XKeysymToKeycode(_dpy, sym);
+    XTestFakeKeyEvent(_dpy, code, True, CurrentTime);
+    XTestFakeKeyEvent(_dpy, code, False, CurrentTime);
+    XSync(_dpy, False);
+  }
+  Window focus() {
+    Window w = 0;
+    int revert = 0;
+    XGetInputFocus(_dpy, &w, &revert);
+    return w;
+  }
   void shift(bool down) {
     XTestFakeKeyEvent(_dpy, XKeysymToKeycode(_dpy, XK_Shift_L), down ? True : False, CurrentTime);
     XSync(_dpy, False);
@@ -124,6 +137,7 @@ public:
   std::vector<float> _wheels;
   int _nbr_lost = 0;
   int _nbr_notify = 0;
+  std::vector<std::string> _finished;
 
 protected:
   int do_send_message(sperl::MessageInterface &msg) override {
@@ -137,6 +151,8 @@ protected:
       ++_nbr_lost;
     } else if (dynamic_cast<sperl::Notify *>(&msg) != nullptr) {
       ++_nbr_notify;
+    } else if (auto *finished = dynamic_cast<sperl::TextInputFinished *>(&msg)) {
+      _finished.push_back(finished->get_text() + (finished->is_validated() ? " validated" : " cancelled"));
     }
     return 0;
   }
@@ -334,6 +350,42 @@ TEST(SperlWindowX11, TimersRunFromIdleCalls) {
   hold.advance(0.06);
   e.window.idle();
   EXPECT_EQ(e.mouse._nbr_notify, 2);
+}
+
+TEST(SperlWindowX11, EnterValidatesTheTypedTextEscapeCancelsAndAClickElsewhereValidates) {
+  Editor e;
+  ASSERT_EQ(e.window.open(e.host.parent_ptr()), 0);
+  ASSERT_TRUE(e.point_at(200, 100));
+  sperl::TextLineEditorWin32 &field = e.window.use_text_field();
+
+  sperl::TextInputRequest typed(e.mouse, "12", Rect(10, 10, 110, 30), "");
+  ASSERT_EQ(e.mouse.send_message(typed), 0);
+  ASSERT_NE(field.get_field(), 0u);
+  ASSERT_TRUE(e.idle_until([&] { return e.host.focus() == field.get_field(); }));
+  // The initial text is selected: typing replaces it.
+  e.host.tap(XK_7);
+  e.host.tap(XK_5);
+  e.host.tap(XK_Return);
+  ASSERT_TRUE(e.idle_until([&] { return e.mouse._finished.size() == 1; }));
+  EXPECT_EQ(e.mouse._finished[0], "75 validated");
+  EXPECT_EQ(field.get_field(), 0u);
+
+  sperl::TextInputRequest cancelled(e.mouse, "abc", Rect(10, 10, 110, 30), "");
+  ASSERT_EQ(e.mouse.send_message(cancelled), 0);
+  ASSERT_TRUE(e.idle_until([&] { return e.host.focus() == field.get_field(); }));
+  e.host.tap(XK_Escape);
+  ASSERT_TRUE(e.idle_until([&] { return e.mouse._finished.size() == 2; }));
+  EXPECT_EQ(e.mouse._finished[1], "abc cancelled");
+
+  sperl::TextInputRequest clicked(e.mouse, "x", Rect(10, 10, 110, 30), "");
+  ASSERT_EQ(e.mouse.send_message(clicked), 0);
+  e.host.button(1, true);
+  e.host.button(1, false);
+  ASSERT_TRUE(e.idle_until([&] { return e.mouse._finished.size() == 3; }));
+  EXPECT_EQ(e.mouse._finished[2], "x validated");
+  EXPECT_FALSE(field.is_running());
+  sperl::TextInputStop stop(true);
+  EXPECT_EQ(e.mouse.send_message(stop), -1);
 }
 
 TEST(SperlWindowX11, ClosingDestroysTheChildAndASecondOpenWorks) {
