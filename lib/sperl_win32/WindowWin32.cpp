@@ -5,6 +5,7 @@
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/SPTreeNodeInterface.h"
 #include "sperl/TextLineEditorInterface.h"
+#include "sperl_win32/MenuWin32.h"
 #include "sperl_win32/RenderingBufferWin32.h"
 #include "sperl_win32/TextLineEditorWin32.h"
 #include "sperl_win32/XMouse.h"
@@ -75,10 +76,27 @@ WindowWin32::WindowWin32(const Coord2D &size, WindowDelegateInterface *delegate_
     : WindowInterface(size),
       _buffer(std::make_unique<RenderingBufferWin32>(Coord2D(TILE_SIZE, TILE_SIZE))),
       _text_editor(std::make_unique<TextLineEditorWin32>(*this)),
+      _menu(std::make_unique<MenuWin32>()),
       _timer_mgr(*this),
       _delegate_ptr(delegate_ptr) {
   set_rd_buf(_buffer.get());
   set_text_line_editor(_text_editor.get());
+  _menu->set_window(*this);
+  // While a menu is open its loop hands the editor's events here and lets
+  // the editor paint and tick.
+  _menu->set_procs(
+      [this](XEvent &event) {
+        if (!_text_editor->handle_event(event)) {
+          handle_event(event);
+        }
+      },
+      [this] {
+        if (_dirty_flag) {
+          paint();
+        }
+        _timer_mgr.tick();
+      });
+  set_menu(_menu.get());
 }
 
 WindowWin32::~WindowWin32() {
@@ -148,6 +166,7 @@ int WindowWin32::do_open(void *parent_ptr) {
   _last_press_button = 0;
   _buffer->set_window(dpy_ptr, window);
   _text_editor->set_window_hwnd(dpy_ptr, window);
+  _menu->set_window_hwnd(dpy_ptr, window);
   XFlush(dpy_ptr);
   return 0;
 }
@@ -162,6 +181,7 @@ void WindowWin32::do_close() {
   close_text_field();
   _buffer->set_window(nullptr, 0);
   _text_editor->set_window_hwnd(nullptr, 0);
+  _menu->set_window_hwnd(nullptr, 0);
   {
     XErrorTrap trap(_dpy_ptr);
     // The host may have destroyed its window, and ours with it.

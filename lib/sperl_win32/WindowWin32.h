@@ -13,6 +13,7 @@ union _XEvent;
 
 namespace sperl {
 
+class MenuWin32;
 class RenderingBufferWin32;
 class TextLineEditorWin32;
 
@@ -44,6 +45,7 @@ public:
   _XDisplay *get_display() const { return _dpy_ptr; }
   TimerManager &use_timer_manager() { return _timer_mgr; }
   TextLineEditorWin32 &use_text_field() { return *_text_editor; }
+  MenuWin32 &use_menu_win() { return *_menu; }
   // "DranvekAudioPlugin%08X", one per loaded library.
   static const std::string &get_class_name();
 
@@ -72,6 +74,7 @@ private:
   unsigned long _blank_cursor = 0;
   std::unique_ptr<RenderingBufferWin32> _buffer;
   std::unique_ptr<TextLineEditorWin32> _text_editor;
+  std::unique_ptr<MenuWin32> _menu;
   TimerManager _timer_mgr;
   WindowDelegateInterface *_delegate_ptr;
   Coord2D _last_mouse_pos;
