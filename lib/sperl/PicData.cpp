@@ -88,6 +88,27 @@ void PicDataKind<K>::walk(const Rect &r, RenderingBufferInterface &buf, const Re
 
 template <PicKind K>
 int PicDataKind<K>::blit(const Rect &r, RenderingBufferInterface &buf, const Rect &s) {
+  if constexpr (K == PicKind::OPAQUE32) {
+    // Opaque pixels are copied whole: one copy per row.
+    const Rect pic_s = clip_to_pic(s);
+    const Coord2D buf_size = buf.get_size();
+    const long long left = std::max<long long>(r._left, pic_s._left);
+    const long long up = std::max<long long>(r._up, pic_s._up);
+    const long long right = std::min({static_cast<long long>(r._right), static_cast<long long>(pic_s._right),
+                                      static_cast<long long>(r._left) + buf_size._x});
+    const long long down = std::min({static_cast<long long>(r._down), static_cast<long long>(pic_s._down),
+                                     static_cast<long long>(r._up) + buf_size._y});
+    if (right <= left || down <= up) {
+      return 0;
+    }
+    std::uint8_t *base_ptr = buf.get_data_ptr();
+    const long long pic_w = get_size()._x;
+    for (long long py = up; py < down; ++py) {
+      std::memcpy(base_ptr + ((py - r._up) * buf_size._x + (left - r._left)) * 4, _pixel_ptr + (py * pic_w + left) * 4,
+                  static_cast<std::size_t>(right - left) * 4);
+    }
+    return 0;
+  }
   walk(r, buf, s, [](std::uint8_t *dst, const AlphaRGB &c, int a) {
     if (a == 0) {
       return;
