@@ -113,8 +113,14 @@ std::uint32_t expected_pixel(int x, int y) {
 }
 
 class Painter : public sperl::BackgroundNodeInterface {
+public:
+  std::vector<Rect> _zones;
+
 protected:
   int do_send_message(sperl::MessageInterface &msg) override {
+    if (auto *begin = dynamic_cast<sperl::RedrawBegin *>(&msg)) {
+      _zones.push_back(begin->get_dest_rect());
+    }
     if (auto *redraw = dynamic_cast<sperl::Redraw *>(&msg)) {
       const Rect &tile = redraw->get_dest_rect();
       sperl::RenderingBufferInterface &buf = redraw->get_rend_buf_ref();
@@ -237,6 +243,17 @@ TEST(SperlWindowX11, TheWindowShowsTheTilesOfItsTreesAndGreyOutsideItsSize) {
     return same;
   }));
   EXPECT_TRUE(same);
+}
+
+TEST(SperlWindowX11, AnInvalidatedZoneIsClampedToTheWindowAndRepainted) {
+  Editor e;
+  ASSERT_EQ(e.window.open(e.host.parent_ptr()), 0);
+  ASSERT_TRUE(e.idle_until([&] { return !e.painter._zones.empty() && e.painter._zones.back() == Rect(0, 0, 300, 140); }));
+  e.painter._zones.clear();
+  sperl::Invalidate inv(-10, -10, 20, 20);
+  EXPECT_EQ(e.mouse.send_message(inv), 0);
+  e.window.idle();
+  EXPECT_EQ(e.painter._zones, std::vector<Rect>{Rect(0, 0, 20, 20)});
 }
 
 TEST(SperlWindowX11, ClicksAndWheelReachTheControlRootWithTheirCodes) {
