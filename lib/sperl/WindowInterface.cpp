@@ -1,0 +1,152 @@
+#include "sperl/WindowInterface.h"
+
+#include "sperl/Menu.h"
+#include "sperl/MessagesDown.h"
+#include "sperl/RenderingBufferInterface.h"
+#include "sperl/SPTreeNodeInterface.h"
+#include "sperl/TextLineEditorInterface.h"
+
+#include <algorithm>
+
+namespace sperl {
+
+void WindowInterface::set_size(const Coord2D &size) {
+  _size = size;
+  resize();
+}
+
+void WindowInterface::set_background_root(BackgroundNodeInterface &root) {
+  _bkg_root_ptr = &root;
+  root.set_father(this);
+}
+
+void WindowInterface::set_ctrl_group_root(CtrlGroupNodeInterface &root) {
+  _ctrl_root_ptr = &root;
+  root.set_father(this);
+}
+
+int WindowInterface::open(void *parent_ptr) {
+  const int ret = do_open(parent_ptr);
+  if (ret == 0) {
+    ShowObject show(Rect::whole_area(), true);
+    if (_bkg_root_ptr != nullptr) {
+      _bkg_root_ptr->send_message(show);
+    }
+    if (_ctrl_root_ptr != nullptr) {
+      _ctrl_root_ptr->send_message(show);
+    }
+  }
+  return ret;
+}
+
+void WindowInterface::close() {
+  Disconnecting disconnecting;
+  if (_ctrl_root_ptr != nullptr) {
+    _ctrl_root_ptr->send_message(disconnecting);
+  }
+  if (_bkg_root_ptr != nullptr) {
+    _bkg_root_ptr->send_message(disconnecting);
+  }
+  ShowObject hide(Rect::whole_area(), false);
+  if (_ctrl_root_ptr != nullptr) {
+    _ctrl_root_ptr->send_message(hide);
+  }
+  if (_bkg_root_ptr != nullptr) {
+    _bkg_root_ptr->send_message(hide);
+  }
+  do_close();
+}
+
+void WindowInterface::split_redraw(const Rect &zone) {
+  RedrawBegin begin(zone);
+  if (_bkg_root_ptr != nullptr) {
+    _bkg_root_ptr->send_message(begin);
+  }
+  if (_ctrl_root_ptr != nullptr) {
+    _ctrl_root_ptr->send_message(begin);
+  }
+  if (_rd_buf_ptr != nullptr) {
+    const Coord2D tile_size = _rd_buf_ptr->get_size();
+    if (tile_size._x > 0 && tile_size._y > 0) {
+      // 64-bit steps: a zone near the integer limits must not wrap the pen.
+      for (long long x = zone._left; x < zone._right; x += tile_size._x) {
+        for (long long y = zone._up; y < zone._down; y += tile_size._y) {
+          const Rect tile(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y),
+                          static_cast<std::int32_t>(std::min<long long>(x + tile_size._x, zone._right)),
+                          static_cast<std::int32_t>(std::min<long long>(y + tile_size._y, zone._down)));
+          Redraw redraw(tile, *_rd_buf_ptr);
+          if (_bkg_root_ptr != nullptr) {
+            _bkg_root_ptr->send_message(redraw);
+          }
+          if (_ctrl_root_ptr != nullptr) {
+            _ctrl_root_ptr->send_message(redraw);
+          }
+          _rd_buf_ptr->blit(Coord2D(tile._left, tile._up),
+                            Coord2D(tile._right - tile._left, tile._down - tile._up));
+        }
+      }
+    }
+  }
+  RedrawEnd end(zone);
+  if (_bkg_root_ptr != nullptr) {
+    _bkg_root_ptr->send_message(end);
+  }
+  if (_ctrl_root_ptr != nullptr) {
+    _ctrl_root_ptr->send_message(end);
+  }
+}
+
+void WindowInterface::capture_mouse(MessageHandlerInterface &handler, MouseCapture::TrackingType type,
+                                    const Coord2D *pos_ptr) {
+  if (_capturer_ptr == &handler) {
+    return;
+  }
+  release_mouse();
+  _capturer_ptr = &handler;
+  _capture_type = type;
+  _capture_origin = (type == MouseCapture::TrackingType_RELATIVE && pos_ptr != nullptr) ? *pos_ptr : Coord2D();
+}
+
+void WindowInterface::release_mouse() {
+  if (_capturer_ptr == nullptr) {
+    return;
+  }
+  MessageHandlerInterface *former_ptr = _capturer_ptr;
+  _capturer_ptr = nullptr;
+  MouseCaptureLost lost(Rect{});
+  former_ptr->send_message(lost);
+}
+
+void WindowInterface::text_line_editor_finished() {
+  if (_ctrl_root_ptr == nullptr || _text_editor_ptr == nullptr || _text_editor_ptr->get_target() == nullptr) {
+    return;
+  }
+  TextInputFinished finished(_text_editor_ptr->get_text(), _text_editor_ptr->is_validated());
+  _text_editor_ptr->get_target()->send_message(finished);
+}
+
+int WindowInterface::handle_text_input_request(const TextInputRequest &msg) {
+  if (_text_editor_ptr == nullptr) {
+    return -1;
+  }
+  if (_text_editor_ptr->is_running()) {
+    _text_editor_ptr->stop();
+  }
+  return _text_editor_ptr->begin(msg);
+}
+
+int WindowInterface::handle_text_input_stop(const TextInputStop &msg) {
+  if (_text_editor_ptr == nullptr || !_text_editor_ptr->is_running()) {
+    return -1;
+  }
+  _text_editor_ptr->validate(msg.is_validated());
+  return _text_editor_ptr->stop();
+}
+
+int WindowInterface::handle_menu_request(const MenuRequest &msg) {
+  return _menu_ptr != nullptr ? _menu_ptr->begin(msg) : -1;
+}
+
+int WindowInterface::handle_menu_stop() { return _menu_ptr != nullptr ? _menu_ptr->stop() : -1; }
+
+} // namespace sperl
