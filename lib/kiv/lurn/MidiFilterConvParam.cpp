@@ -5,7 +5,7 @@
 namespace kiv::lurn {
 
 MidiFilterConvParam::MidiFilterConvParam(const MidiFilterConvParam &other)
-    : _param(other._param), _source(other._source) {
+    : _param(other._param), _note_scope_flag(other._note_scope_flag), _source(other._source) {
   set_curve(other._curve_sptr.get());
 }
 
@@ -13,6 +13,7 @@ MidiFilterConvParam &MidiFilterConvParam::operator=(const MidiFilterConvParam &o
   if (&other != this) {
     set_curve(other._curve_sptr.get());
     _param = other._param;
+    _note_scope_flag = other._note_scope_flag;
     _source = other._source;
   }
   return *this;
@@ -25,6 +26,7 @@ void MidiFilterConvParam::set_param(kiv::smev::ParamScope scope, int element, in
   _param._index = index;
   _param._val_min = val_min;
   _param._val_max = val_max;
+  _note_scope_flag = SmevConvTools::is_param_note(scope);
 }
 
 void MidiFilterConvParam::set_curve(const MidiFilterCurveInterface *curve_ptr) {
