@@ -38,16 +38,4 @@ bool MidiFilterConvParam::is_same_param(const MidiFilterConvParam &other) const 
          (_param._element == other._param._element || SmevConvTools::is_param_note(_param._scope));
 }
 
-bool MidiFilterConvParam::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
-  double v = 0;
-  if (!_source.process_midi_event(evt, midi_id, v)) {
-    return false;
-  }
-  if (_curve_sptr.get() != nullptr) {
-    v = _curve_sptr->apply_curve(v);
-  }
-  val = _param._val_min + v * (_param._val_max - _param._val_min);
-  return true;
-}
-
 } // namespace kiv::lurn

@@ -54,4 +54,17 @@ private:
   MidiFilterConvParamSrc _source;
 };
 
+// Inline: every event of the audio thread that a source may use passes here.
+inline bool MidiFilterConvParam::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
+  double v = 0;
+  if (!_source.process_midi_event(evt, midi_id, v)) {
+    return false;
+  }
+  if (_curve_sptr.get() != nullptr) {
+    v = _curve_sptr->apply_curve(v);
+  }
+  val = _param._val_min + v * (_param._val_max - _param._val_min);
+  return true;
+}
+
 } // namespace kiv::lurn

@@ -25,10 +25,12 @@ int MidiFilterConvParamSrc::compute_status_mask(Type type) {
   case Type_NOTE_CHN:
   case Type_NOTE_NOTE:
   case Type_NOTE_VELO:
+    return NOTE;
   case Type_NOTE_ON_CHN:
   case Type_NOTE_ON_NOTE:
   case Type_NOTE_ON_VELO:
-    return NOTE;
+    // A note-off (0x8n) never starts a note.
+    return 1 << 1;
   case Type_NOTE_OFF_CHN:
   case Type_NOTE_OFF_NOTE:
   case Type_NOTE_OFF_VELO:
