@@ -73,6 +73,24 @@ public:
     }
   }
 
+  // Up to max_nbr free cells in one step, without growth, linked through
+  // _next_ptr (the last link null), or null when none is free. nbr gets the
+  // count and last_ptr the last cell.
+  CellType *take_cells(int max_nbr, int &nbr, CellType *&last_ptr) {
+    CellType *const first_ptr = _cell_stack.pop_chain(max_nbr, nbr, last_ptr);
+    if (first_ptr != nullptr) {
+      AtomicIntOp_exec(_nbr_avail_cells, AioAdd<unsigned int>(0u - static_cast<unsigned int>(nbr)));
+    }
+    return first_ptr;
+  }
+
+  // Returns nbr cells linked from first to last through _next_ptr in one
+  // step; they must come from this pool and be held by the caller.
+  void return_cells(CellType &first, CellType &last, int nbr) {
+    AtomicIntOp_exec(_nbr_avail_cells, AioAdd<unsigned int>(static_cast<unsigned int>(nbr)));
+    _cell_stack.push_chain(first, last);
+  }
+
   // cell must come from this pool and be held by the caller.
   void return_cell(CellType &cell) {
     // Counted before the push, so the count never drops below the number of
@@ -125,7 +143,9 @@ private:
       return;
     }
     CellType *const cell_arr = zone.release();
-    for (long pos = 0; pos < nbr_cells; ++pos) {
+    // Pushed from the end, so that cells come out in address order: a run of
+    // cells taken and walked together is then read ahead by the processor.
+    for (long pos = nbr_cells - 1; pos >= 0; --pos) {
       AtomicIntOp_exec(_nbr_avail_cells, AioAdd<unsigned int>(1));
       _cell_stack.push(cell_arr[pos]);
     }

@@ -41,8 +41,15 @@ public:
   }
 
   // Appends cell and the cells linked after it through _next_ptr (the last
-  // link null), in chain order.
-  void enqueue_chain(CellType &cell) {
+  // link null), in chain order. The tail is left on cell and catches up one
+  // cell per later operation; prefer the form below when the last cell is
+  // known.
+  void enqueue_chain(CellType &cell) { enqueue_chain(cell, cell); }
+
+  // Appends the chain first ... last (linked through _next_ptr, the last
+  // link null) in chain order, and moves the tail straight to last, so that
+  // later operations need not move it on cell by cell.
+  void enqueue_chain(CellType &first, CellType &last) {
     SpinBackoff backoff;
     for (;;) {
       const auto tail = _tail.get_combi();
@@ -59,9 +66,10 @@ public:
       }
       // The tail cell was still ours when its link was read; the tag of the
       // link makes this fail if the cell left the queue since.
-      if (tail._ptr->_next_ptr.cas_combi(&cell, link)) {
-        // Failure is harmless: another thread has moved the tail on already.
-        _tail.cas2(&cell, tail._val + 1, tail._ptr, tail._val);
+      if (tail._ptr->_next_ptr.cas_combi(&first, link)) {
+        // Failure is harmless: another thread has moved the tail on already
+        // (it then catches up cell by cell).
+        _tail.cas2(&last, tail._val + 1, tail._ptr, tail._val);
         return;
       }
       backoff.pause();
@@ -133,7 +141,57 @@ public:
     }
   }
 
+  // Up to max_nbr cells from the front in one step, or null when the queue is
+  // empty; nbr gets the count. The cells come in queue order, each linked to
+  // the next through _next_ptr (the last one's link is left as it was, so it
+  // must not be followed). Never takes the last cell of the list nor the
+  // dummy along with others: those go one at a time, as in dequeue.
+  CellType *dequeue_run(int max_nbr, int &nbr) {
+    SpinBackoff backoff;
+    for (;;) {
+      const auto head = _head.get_combi();
+      const auto tail = _tail.get_combi();
+      CellType *const first_ptr = head._ptr;
+      if (max_nbr <= 1 || first_ptr == &_dummy || first_ptr == tail._ptr) {
+        break;
+      }
+      // Links of cells ahead of the tail do not change while they stay in the
+      // queue; if one left meanwhile, the head's tag has moved and the
+      // compare-exchange below fails. Cells are never freed, so reading a
+      // stale link is safe.
+      int count = 1;
+      CellType *next_ptr = first_ptr->_next_ptr.read_ptr();
+      while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr &&
+             next_ptr->_next_ptr.read_ptr() != nullptr) {
+        // Cells of a pool lie mostly in address order: reading ahead turns
+        // the walk's chain of misses into a stream.
+        __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
+        next_ptr = next_ptr->_next_ptr.read_ptr();
+        ++count;
+      }
+      if (!(_head.get_combi() == head)) {
+        backoff.pause();
+        continue;
+      }
+      if (next_ptr == nullptr || count == 1) {
+        break;
+      }
+      if (_head.cas2(next_ptr, head._val + 1, head._ptr, head._val)) {
+        nbr = count;
+        return first_ptr;
+      }
+      backoff.pause();
+    }
+    CellType *const cell_ptr = dequeue();
+    nbr = (cell_ptr != nullptr) ? 1 : 0;
+    return cell_ptr;
+  }
+
 private:
+  // How far ahead of a walk memory is read, in bytes (a hint only: a prefetch
+  // never faults).
+  static constexpr int PREFETCH_DIST = 2048;
+
   // Ownership of the dummy while it is out of the list.
   bool take_free_dummy() {
     return _dummy_free_flag.load(std::memory_order_acquire) &&

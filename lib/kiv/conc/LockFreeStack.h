@@ -26,6 +26,52 @@ public:
     } while (!_head_ptr.cas2(&cell, head._val + 1, head._ptr, head._val));
   }
 
+  // Pushes the chain first ... last, linked through _next_ptr, in one step:
+  // first ends on top.
+  void push_chain(CellType &first, CellType &last) {
+    typename AtomicPtrIntPair<CellType>::Combi head;
+    do {
+      head = _head_ptr.get_combi();
+      last._next_ptr = head._ptr;
+    } while (!_head_ptr.cas2(&first, head._val + 1, head._ptr, head._val));
+  }
+
+  // Up to max_nbr cells from the top in one step, linked in stack order
+  // through _next_ptr with a null last link, or null when the stack is empty.
+  // nbr gets the count and last_ptr the last cell.
+  CellType *pop_chain(int max_nbr, int &nbr, CellType *&last_ptr) {
+    for (;;) {
+      const auto head = _head_ptr.get_combi();
+      if (head._ptr == nullptr || max_nbr <= 0) {
+        nbr = 0;
+        last_ptr = nullptr;
+        return nullptr;
+      }
+      // Links read here may be stale when other threads change the stack
+      // meanwhile (cells are never freed, so reading them is safe); any such
+      // change moves the head's tag and the compare-exchange fails.
+      CellType *last = head._ptr;
+      int count = 1;
+      CellType *next = last->_next_ptr.read_ptr();
+      while (count < max_nbr && next != nullptr) {
+        // Cells of a pool lie mostly in address order: reading ahead turns
+        // the walk's chain of misses into a stream.
+        __builtin_prefetch(reinterpret_cast<const char *>(next) + PREFETCH_DIST);
+        last = next;
+        ++count;
+        next = last->_next_ptr.read_ptr();
+      }
+      if (_head_ptr.cas2(next, head._val + 1, head._ptr, head._val)) {
+        if (next != nullptr) {
+          last->_next_ptr = nullptr;
+        }
+        nbr = count;
+        last_ptr = last;
+        return head._ptr;
+      }
+    }
+  }
+
   // The cell pushed last, or null when the stack is empty.
   CellType *pop() {
     for (;;) {
@@ -44,6 +90,10 @@ public:
   }
 
 private:
+  // How far ahead of a walk memory is read, in bytes (a hint only: a prefetch
+  // never faults).
+  static constexpr int PREFETCH_DIST = 2048;
+
   AtomicPtrIntPair<CellType> _head_ptr;
 };
 

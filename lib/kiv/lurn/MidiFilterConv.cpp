@@ -7,6 +7,7 @@ namespace kiv::lurn {
 
 MidiFilterConv::MidiFilterConv() : _note_id_gen_ptr(&SmevNoteIdGen::use_instance()) {
   _note_desc_list.reserve(MAX_NBR_NOTES);
+  _slot_arr.fill(-1);
   ajust_evt_list_capacity();
 }
 
@@ -18,6 +19,7 @@ MidiFilterConv::MidiFilterConv(const MidiFilterConv &other)
       _nbr_sent_evt(other._nbr_sent_evt),
       _note_desc_list(other._note_desc_list),
       _chn_arr(other._chn_arr),
+      _slot_arr(other._slot_arr),
       _param_status_mask(other._param_status_mask),
       _note_id_gen_ptr(other._note_id_gen_ptr) {
   ajust_evt_list_capacity();
@@ -32,6 +34,7 @@ MidiFilterConv &MidiFilterConv::operator=(const MidiFilterConv &other) {
     _nbr_sent_evt = other._nbr_sent_evt;
     _note_desc_list = other._note_desc_list;
     _chn_arr = other._chn_arr;
+    _slot_arr = other._slot_arr;
     _param_status_mask = other._param_status_mask;
     ajust_evt_list_capacity();
   }
@@ -77,6 +80,7 @@ void MidiFilterConv::clear_buffers() {
   for (int chn = 0; chn < 16; ++chn) {
     _chn_arr[chn].clear();
   }
+  _slot_arr.fill(-1);
   _rev_flag = false;
   _nbr_sent_evt = 0;
   for (MidiFilterConvParam &param : _param_list) {
@@ -105,7 +109,11 @@ void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
   }
 
   const int status = evt._byte_arr[0];
-  if (status < 0x80 || ((_param_status_mask >> ((status >> 4) - 8)) & 1) == 0) {
+  if (status < 0x80) {
+    return;
+  }
+  const int kind = (status >> 4) - 8;
+  if (((_param_status_mask >> kind) & 1) == 0) {
     return;
   }
   // Per-note values of one event usually concern one note: one lookup.
@@ -114,7 +122,7 @@ void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
   for (MidiFilterConvParam &param : _param_list) {
     std::int32_t midi_id = -1;
     double val = 0;
-    if (!param.process_midi_event(evt, midi_id, val)) {
+    if (((param.get_status_mask() >> kind) & 1) == 0 || !param.process_midi_event(evt, midi_id, val)) {
       continue;
     }
     MidiFilterConvEvt conv;
@@ -124,7 +132,7 @@ void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
     conv._index = param.get_index();
     conv._value = val;
     conv._timestamp = evt._timestamp;
-    if (SmevConvTools::is_param_note(conv._scope)) {
+    if (param.is_note_scope()) {
       // Per-note values go to an active note only.
       if (midi_id < 0) {
         continue;
@@ -173,6 +181,7 @@ void MidiFilterConv::handle_note_on(std::int32_t midi_id, double timestamp, int 
   desc._midi_id = midi_id;
   desc._src_index = src_index;
   desc._smev_id = smev_id;
+  _slot_arr[get_slot_pos(midi_id)] = static_cast<std::int16_t>(slot);
   append_evt(MidiFilterConvEvt::Type_NOTE_ON, smev_id, timestamp);
   set_note_bit(midi_id, true);
 }
@@ -184,6 +193,7 @@ void MidiFilterConv::handle_note_off(std::int32_t midi_id, double timestamp) {
     if (slot >= 0) {
       smev_id = _note_desc_list[slot]._smev_id;
       _note_desc_list.remove(slot);
+      _slot_arr[get_slot_pos(midi_id)] = -1;
     }
     append_evt(MidiFilterConvEvt::Type_NOTE_OFFEND, smev_id, timestamp);
     set_note_bit(midi_id, false);
@@ -199,6 +209,7 @@ void MidiFilterConv::handle_all_notes_off(double timestamp, int src_index) {
     if (desc._src_index == src_index) {
       append_evt(MidiFilterConvEvt::Type_NOTE_OFFEND, desc._smev_id, timestamp);
       set_note_bit(desc._midi_id, false);
+      _slot_arr[get_slot_pos(desc._midi_id)] = -1;
       remove_flag = true;
     }
     _note_desc_list.remove_or_iterate(remove_flag);
@@ -207,13 +218,10 @@ void MidiFilterConv::handle_all_notes_off(double timestamp, int src_index) {
 }
 
 int MidiFilterConv::find_desc_by_midi_note_id(std::int32_t midi_id) const {
-  using Arr = kiv::mem::SemiDynArrayFast<NoteDesc, int>;
-  kiv::mem::SemiDynArrayFastIterator<const Arr> it(_note_desc_list);
-  for (it.start(); it.is_rem_elt(); it.iterate()) {
-    const int slot = it.get_index();
-    if (_note_desc_list[slot]._midi_id == midi_id) {
-      return slot;
-    }
+  const int slot = _slot_arr[get_slot_pos(midi_id)];
+  // The table is keyed on the masked channel and note: check the identity.
+  if (slot >= 0 && _note_desc_list[slot]._midi_id == midi_id) {
+    return slot;
   }
   return -1;
 }

@@ -9,6 +9,7 @@
 #include "kiv/mem/ArrayBit.h"
 #include "kiv/mem/SemiDynArrayFast.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <vector>
@@ -63,6 +64,10 @@ private:
   int find_desc_by_midi_note_id(std::int32_t midi_id) const;
   bool is_note_active(std::int32_t midi_id) const;
   void set_note_bit(std::int32_t midi_id, bool val);
+  static int get_slot_pos(std::int32_t midi_id) {
+    return ((MidiTools::get_chn_from_midi_note_id(midi_id) & 15) << 7) |
+           (MidiTools::get_note_from_midi_note_id(midi_id) & 127);
+  }
 
   NoteList _note_list;
   ParamList _param_list;
@@ -71,6 +76,9 @@ private:
   int _nbr_sent_evt = 0;
   kiv::mem::SemiDynArrayFast<NoteDesc, int> _note_desc_list;
   kiv::mem::Array<kiv::mem::ArrayBit<128>, 16> _chn_arr;
+  // Slot of each active note in _note_desc_list, by channel × 128 + note
+  // (-1: none), so that a note is found without a search.
+  std::array<std::int16_t, 16 * 128> _slot_arr;
   // Per status kind (0x8n to 0xFn), whether any parameter filter may react:
   // most events then skip the parameter list.
   int _param_status_mask = 0;

@@ -5,7 +5,7 @@
 namespace kiv::lurn {
 
 MidiFilterConvParam::MidiFilterConvParam(const MidiFilterConvParam &other)
-    : _param(other._param), _source(other._source) {
+    : _param(other._param), _note_scope_flag(other._note_scope_flag), _source(other._source) {
   set_curve(other._curve_sptr.get());
 }
 
@@ -13,6 +13,7 @@ MidiFilterConvParam &MidiFilterConvParam::operator=(const MidiFilterConvParam &o
   if (&other != this) {
     set_curve(other._curve_sptr.get());
     _param = other._param;
+    _note_scope_flag = other._note_scope_flag;
     _source = other._source;
   }
   return *this;
@@ -25,6 +26,7 @@ void MidiFilterConvParam::set_param(kiv::smev::ParamScope scope, int element, in
   _param._index = index;
   _param._val_min = val_min;
   _param._val_max = val_max;
+  _note_scope_flag = SmevConvTools::is_param_note(scope);
 }
 
 void MidiFilterConvParam::set_curve(const MidiFilterCurveInterface *curve_ptr) {
@@ -34,18 +36,6 @@ void MidiFilterConvParam::set_curve(const MidiFilterCurveInterface *curve_ptr) {
 bool MidiFilterConvParam::is_same_param(const MidiFilterConvParam &other) const {
   return _param._scope == other._param._scope && _param._index == other._param._index &&
          (_param._element == other._param._element || SmevConvTools::is_param_note(_param._scope));
-}
-
-bool MidiFilterConvParam::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
-  double v = 0;
-  if (!_source.process_midi_event(evt, midi_id, v)) {
-    return false;
-  }
-  if (_curve_sptr.get() != nullptr) {
-    v = _curve_sptr->apply_curve(v);
-  }
-  val = _param._val_min + v * (_param._val_max - _param._val_min);
-  return true;
 }
 
 } // namespace kiv::lurn

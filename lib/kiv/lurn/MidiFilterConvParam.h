@@ -42,13 +42,29 @@ public:
   bool is_same_param(const MidiFilterConvParam &other) const;
   void clear_buffers() { _source.clear_buffers(); }
   int get_status_mask() const { return _source.get_status_mask(); }
+  // The scope is a note scope: values go to a playing note.
+  bool is_note_scope() const { return _note_scope_flag; }
 
   bool process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val);
 
 private:
   ParamDetails _param;
+  bool _note_scope_flag = false;
   CurveSPtr _curve_sptr;
   MidiFilterConvParamSrc _source;
 };
+
+// Inline: every event of the audio thread that a source may use passes here.
+inline bool MidiFilterConvParam::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
+  double v = 0;
+  if (!_source.process_midi_event(evt, midi_id, v)) {
+    return false;
+  }
+  if (_curve_sptr.get() != nullptr) {
+    v = _curve_sptr->apply_curve(v);
+  }
+  val = _param._val_min + v * (_param._val_max - _param._val_min);
+  return true;
+}
 
 } // namespace kiv::lurn

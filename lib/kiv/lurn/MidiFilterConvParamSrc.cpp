@@ -14,20 +14,23 @@ void MidiFilterConvParamSrc::set_chn_alter(int chn) { _chn_alter = (chn >= 0 && 
 
 void MidiFilterConvParamSrc::set_type(Type type) {
   _type = type;
+  _status_mask = compute_status_mask(type);
   _stateful_flag = (type == Type_CC_14B || type == Type_RPN || type == Type_NRPN || type == Type_PC_BANK);
 }
 
-int MidiFilterConvParamSrc::get_status_mask() const {
+int MidiFilterConvParamSrc::compute_status_mask(Type type) {
   constexpr int NOTE = 1 << 0 | 1 << 1; // 0x8n, 0x9n
   constexpr int CC = 1 << 3;
-  switch (_type) {
+  switch (type) {
   case Type_NOTE_CHN:
   case Type_NOTE_NOTE:
   case Type_NOTE_VELO:
+    return NOTE;
   case Type_NOTE_ON_CHN:
   case Type_NOTE_ON_NOTE:
   case Type_NOTE_ON_VELO:
-    return NOTE;
+    // A note-off (0x8n) never starts a note.
+    return 1 << 1;
   case Type_NOTE_OFF_CHN:
   case Type_NOTE_OFF_NOTE:
   case Type_NOTE_OFF_VELO:

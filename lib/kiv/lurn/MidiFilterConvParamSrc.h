@@ -50,7 +50,7 @@ public:
   bool is_stateful() const { return _stateful_flag; }
   // Bit n set: status bytes 0x80 + n × 16 may give a value (or change the
   // source's state); other messages never do.
-  int get_status_mask() const;
+  int get_status_mask() const { return _status_mask; }
   void clear_buffers();
 
   // True when a value was produced; midi_id is -1 unless a note is concerned.
@@ -59,10 +59,13 @@ public:
 private:
   bool handle_xrpn(int ctrl, int d2, int sel_msb, int sel_lsb, double &val);
   double get_select_val_norm() const { return _select_val / 16383.0; }
+  static int compute_status_mask(Type type);
 
   kiv::mem::ArrayBit<16> _chn_flag_arr;
   int _chn_alter = -1;
   Type _type = Type_NOTE_ON_NOTE;
+  // Kept with the type: looked at for every event.
+  int _status_mask = compute_status_mask(Type_NOTE_ON_NOTE);
   int _target_index = 0;
   bool _stateful_flag = false;
   int _select_val = 0;

@@ -10,6 +10,7 @@ namespace kiv::lurn {
 void ParamAggrScope::init(kiv::smev::ParamScope scope, int nbr_param, ParamHubObsInterface &obs,
                           const PrioMap &prio_map, int no_echo_id, ParamAggregatorCbInterface &callback) {
   _scope = scope;
+  _note_flag = SmevConvTools::is_param_note(scope);
   _nbr_param = std::max(nbr_param, 0);
   _callback_ptr = &obs;
   _prio_map_ptr = &prio_map;
@@ -19,8 +20,6 @@ void ParamAggrScope::init(kiv::smev::ParamScope scope, int nbr_param, ParamHubOb
     _note_spec_sptr = make_note_spec(get_nbr_elt());
   }
 }
-
-bool ParamAggrScope::is_note() const { return SmevConvTools::is_param_note(_scope); }
 
 kiv::mem::SharedPtr<ParamAggrScope::NoteSpecific> ParamAggrScope::make_note_spec(int nbr_elt) const {
   kiv::mem::SharedPtr<NoteSpecific> spec_sptr(new NoteSpecific);

@@ -34,7 +34,7 @@ public:
   // A note scope forgets its note mapping.
   void set_nbr_elt(int nbr_elt, const kiv::sys::Mutex *mutex_ptr);
   int get_nbr_param() const { return _nbr_param; }
-  bool is_note() const;
+  bool is_note() const { return _note_flag; }
   int get_nbr_elt() const { return static_cast<int>(_elt_arr.size()); }
   bool map_note_id_to_elt(int &elt, int note_id) const;
   bool map_elt_to_note_id(int &note_id, int elt) const;
@@ -56,6 +56,8 @@ private:
   kiv::mem::SharedPtr<NoteSpecific> make_note_spec(int nbr_elt) const;
 
   int _scope = -1;
+  // Set once by init: looked at for every message.
+  bool _note_flag = false;
   int _nbr_param = 0;
   std::vector<EltSPtr> _elt_arr;
   kiv::mem::SharedPtr<NoteSpecific> _note_spec_sptr;

@@ -61,13 +61,44 @@ void ParamAggregator::update() {
     _mutex_ptr->lock();
   }
   _obs_ptr->begin_scan();
-  while (ParamFilter::MsgPool::CellType *cell_ptr = _incoming_queue.dequeue()) {
-    ParamHub2Msg &msg = cell_ptr->_val;
-    // Hub messages are untrusted: a scope outside 0 to 6 is dropped.
-    if (SmevConvTools::is_param_scope_valid(msg._scope)) {
-      _scope_arr[msg._scope].process_message(msg);
+  // Cells leave the queue and go back to the pool a run at a time: one
+  // atomic operation for many messages. Cells of a run link to each other,
+  // and so do runs dequeued one after the other, except where the queue's
+  // dummy stood between them.
+  using CellType = ParamFilter::MsgPool::CellType;
+  CellType *ret_first_ptr = nullptr;
+  CellType *ret_last_ptr = nullptr;
+  int ret_len = 0;
+  int run_len = 0;
+  while (CellType *run_ptr = _incoming_queue.dequeue_run(RUN_LEN, run_len)) {
+    if (ret_first_ptr == nullptr) {
+      ret_first_ptr = run_ptr;
+    } else if (ret_last_ptr->_next_ptr.read_ptr() != run_ptr) {
+      ret_last_ptr->_next_ptr = run_ptr;
     }
-    _pool_ptr->return_cell(*cell_ptr);
+    CellType *cell_ptr = run_ptr;
+    for (int pos = 0; pos < run_len; ++pos) {
+      if (pos > 0) {
+        cell_ptr = cell_ptr->_next_ptr.read_ptr();
+      }
+      ParamHub2Msg &msg = cell_ptr->_val;
+      // Hub messages are untrusted: a scope outside 0 to 6 is dropped.
+      if (msg._scope >= 0 && msg._scope < kiv::smev::ParamScope_NBR_ELT) {
+        _scope_arr[msg._scope].process_message(msg);
+      }
+    }
+    ret_last_ptr = cell_ptr;
+    ret_len += run_len;
+    // Bounded, so that the hub's side never waits long for free cells.
+    if (ret_len >= RUN_LEN) {
+      _pool_ptr->return_cells(*ret_first_ptr, *ret_last_ptr, ret_len);
+      ret_first_ptr = nullptr;
+      ret_last_ptr = nullptr;
+      ret_len = 0;
+    }
+  }
+  if (ret_first_ptr != nullptr) {
+    _pool_ptr->return_cells(*ret_first_ptr, *ret_last_ptr, ret_len);
   }
   _obs_ptr->end_scan();
   _scope_arr[kiv::smev::ParamScope_DATA_NOTE_IN].remove_marked_notes();

@@ -21,6 +21,8 @@ public:
 
   // Queues this long at destruction are reported.
   static constexpr long QUEUE_REPORT_THRESHOLD = 10000;
+  // Cells dequeued, and returned to the pool, in runs of at most this many.
+  static constexpr int RUN_LEN = 64;
 
   ParamAggregator() = default;
   ParamAggregator(const ParamAggregator &) = delete;

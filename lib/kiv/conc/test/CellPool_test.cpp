@@ -117,4 +117,40 @@ TEST(CellPool, ClearAllFreesEveryZone) {
   EXPECT_EQ(64u, pool.get_nbr_avail_cells());
 }
 
+TEST(CellPool, CellsTakenAndReturnedInRunsKeepTheCountAndComeOutInAddressOrder) {
+  Pool pool;
+  pool.expand_to(64);
+  int nbr = 0;
+  Pool::CellType *last = nullptr;
+  Pool::CellType *const first = pool.take_cells(10, nbr, last);
+  ASSERT_NE(nullptr, first);
+  EXPECT_EQ(10, nbr);
+  EXPECT_EQ(54u, pool.get_nbr_avail_cells());
+  std::set<Pool::CellType *> seen;
+  Pool::CellType *cell = first;
+  for (int pos = 0; pos < nbr; ++pos) {
+    seen.insert(cell);
+    if (pos + 1 < nbr) {
+      // A fresh zone hands its cells out in address order.
+      EXPECT_EQ(cell + 1, cell->_next_ptr.read_ptr());
+      cell = cell->_next_ptr.read_ptr();
+    }
+  }
+  EXPECT_EQ(last, cell);
+  EXPECT_EQ(nullptr, last->_next_ptr.read_ptr());
+  EXPECT_EQ(10u, seen.size());
+  // No growth: the rest, then nothing.
+  Pool::CellType *rest_last = nullptr;
+  Pool::CellType *const rest = pool.take_cells(100, nbr, rest_last);
+  EXPECT_EQ(54, nbr);
+  EXPECT_EQ(0u, pool.get_nbr_avail_cells());
+  EXPECT_EQ(nullptr, pool.take_cells(1, nbr, last));
+  EXPECT_EQ(0, nbr);
+  EXPECT_EQ(1, pool.get_nbr_zones());
+  pool.return_cells(*rest, *rest_last, 54);
+  pool.return_cells(*first, *cell, 10);
+  EXPECT_EQ(64u, pool.get_nbr_avail_cells());
+  EXPECT_EQ(first, pool.take_cell(false));
+}
+
 } // namespace

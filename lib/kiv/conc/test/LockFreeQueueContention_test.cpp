@@ -177,6 +177,97 @@ TEST(LockFreeQueueStress, ThreadsPassingSingleCellsAndChainsLoseDuplicateAndReor
   EXPECT_EQ(cell_arr.size(), nbr_found);
 }
 
+TEST(LockFreeQueueStress, ThreadsPassingChainsAndTakingRunsLoseDuplicateAndReorderNone) {
+  // As above, with chains whose last cell is given (the tail jumps to it) and
+  // runs of cells taken at once, beside single dequeues.
+  constexpr int NBR_THREADS = 8;
+  constexpr int NBR_CELLS_PER_THREAD = 8;
+  constexpr long NBR_ROUNDS = 100000;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  Queue queue;
+  std::vector<Cell> cell_arr(NBR_THREADS * NBR_CELLS_PER_THREAD);
+  std::atomic<int> nbr_dup{0};
+  std::atomic<int> nbr_out_of_order{0};
+  std::atomic<bool> timed_out{false};
+
+  run_threads(NBR_THREADS, [&](int t) {
+    std::vector<Cell *> held_arr;
+    for (int i = 0; i < NBR_CELLS_PER_THREAD; ++i) {
+      Cell &cell = cell_arr[t * NBR_CELLS_PER_THREAD + i];
+      cell._val.held = 1;
+      held_arr.push_back(&cell);
+    }
+    std::vector<long> last_seq(NBR_THREADS, -1);
+    long seq = 0;
+    auto take = [&](Cell *cell) {
+      if (cell->_val.held.exchange(1) != 0) {
+        ++nbr_dup;
+      }
+      if (cell->_val.seq <= last_seq[cell->_val.producer]) {
+        ++nbr_out_of_order;
+      }
+      last_seq[cell->_val.producer] = cell->_val.seq;
+      held_arr.push_back(cell);
+    };
+    for (long round = 0; round < NBR_ROUNDS; ++round) {
+      if (Clock::now() > deadline) {
+        timed_out = true;
+        break;
+      }
+      const int choice = static_cast<int>((round * 7 + t) % 6);
+      if (!held_arr.empty() && choice < 3) {
+        const std::size_t len = std::min<std::size_t>(held_arr.size(), 1 + (round + t) % 5);
+        Cell *first = nullptr;
+        Cell *prev = nullptr;
+        for (std::size_t i = 0; i < len; ++i) {
+          Cell *const cell = held_arr.back();
+          held_arr.pop_back();
+          if (cell->_val.held.exchange(0) != 1) {
+            ++nbr_dup;
+          }
+          cell->_val.producer = t;
+          cell->_val.seq = seq++;
+          cell->_next_ptr = nullptr;
+          if (prev == nullptr) {
+            first = cell;
+          } else {
+            prev->_next_ptr = cell;
+          }
+          prev = cell;
+        }
+        queue.enqueue_chain(*first, *prev);
+      } else if (choice < 5) {
+        int nbr = 0;
+        Cell *cell = queue.dequeue_run(1 + static_cast<int>((round + t) % 6), nbr);
+        for (int pos = 0; pos < nbr; ++pos) {
+          // Read the link before the cell may go back in.
+          Cell *const next = (pos + 1 < nbr) ? cell->_next_ptr.read_ptr() : nullptr;
+          take(cell);
+          cell = next;
+        }
+      } else if (Cell *const cell = queue.dequeue()) {
+        take(cell);
+      }
+    }
+    for (Cell *cell : held_arr) {
+      cell->_val.held = 0;
+      cell->_val.producer = t;
+      cell->_val.seq = seq++;
+      queue.enqueue(*cell);
+    }
+  });
+
+  EXPECT_FALSE(timed_out.load());
+  EXPECT_EQ(0, nbr_dup.load());
+  EXPECT_EQ(0, nbr_out_of_order.load());
+  std::size_t nbr_found = 0;
+  while (Cell *const cell = queue.dequeue()) {
+    EXPECT_EQ(0, cell->_val.held.exchange(1));
+    ++nbr_found;
+  }
+  EXPECT_EQ(cell_arr.size(), nbr_found);
+}
+
 TEST(SpinBackoff, PausesLengthenUpToTheBoundAndCleanOperationsShortenThem) {
   // On a thread of its own: the wait is kept per thread.
   std::thread([] {

@@ -109,6 +109,86 @@ TEST(LockFreeQueue, ChainOnAnEmptyQueue) {
   EXPECT_EQ(nullptr, queue.dequeue());
 }
 
+TEST(LockFreeQueue, ChainWithItsLastCellComesOutInOrderAndLaterCellsFollow) {
+  kiv::conc::LockFreeQueue<std::string> queue;
+  Cell a;
+  Cell b;
+  Cell c;
+  a._next_ptr = &b;
+  b._next_ptr = &c;
+  queue.enqueue_chain(a, c);
+  Cell d;
+  queue.enqueue(d);
+  for (Cell *expected : {&a, &b, &c, &d}) {
+    EXPECT_EQ(expected, queue.dequeue());
+  }
+  EXPECT_EQ(nullptr, queue.dequeue());
+}
+
+TEST(LockFreeQueue, RunsComeOutInOrderAndLeaveTheLastCellAndTheDummyForSingleTakes) {
+  kiv::conc::LockFreeQueue<std::string> queue;
+  Cell cell_arr[10];
+  for (int k = 0; k < 9; ++k) {
+    cell_arr[k]._next_ptr = &cell_arr[k + 1];
+  }
+  queue.enqueue_chain(cell_arr[0], cell_arr[9]);
+  int nbr = -1;
+  // The dummy stands first: it goes, and one cell with it.
+  EXPECT_EQ(&cell_arr[0], queue.dequeue_run(4, nbr));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(&cell_arr[1], queue.dequeue_run(4, nbr));
+  ASSERT_EQ(4, nbr);
+  for (int k = 1; k < 4; ++k) {
+    EXPECT_EQ(&cell_arr[k + 1], cell_arr[k]._next_ptr.read_ptr());
+  }
+  // The last cell is not taken along with others.
+  EXPECT_EQ(&cell_arr[5], queue.dequeue_run(100, nbr));
+  EXPECT_EQ(4, nbr);
+  EXPECT_EQ(&cell_arr[9], queue.dequeue_run(100, nbr));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(nullptr, queue.dequeue_run(100, nbr));
+  EXPECT_EQ(0, nbr);
+  // A run of at most one is a single take.
+  Cell e;
+  Cell f;
+  queue.enqueue(e);
+  queue.enqueue(f);
+  EXPECT_EQ(&e, queue.dequeue_run(1, nbr));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(&f, queue.dequeue_run(0, nbr));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(nullptr, queue.dequeue());
+}
+
+TEST(LockFreeStack, ChainsGoOnAndComeOffInOneStep) {
+  kiv::conc::LockFreeStack<std::string> stack;
+  Cell a;
+  Cell b;
+  Cell c;
+  Cell d;
+  stack.push(d);
+  a._next_ptr = &b;
+  b._next_ptr = &c;
+  stack.push_chain(a, c);
+  int nbr = -1;
+  Cell *last = nullptr;
+  EXPECT_EQ(&a, stack.pop_chain(2, nbr, last));
+  EXPECT_EQ(2, nbr);
+  EXPECT_EQ(&b, last);
+  EXPECT_EQ(&b, a._next_ptr.read_ptr());
+  EXPECT_EQ(nullptr, b._next_ptr.read_ptr());
+  EXPECT_EQ(&c, stack.pop_chain(5, nbr, last));
+  EXPECT_EQ(2, nbr);
+  EXPECT_EQ(&d, last);
+  EXPECT_EQ(nullptr, d._next_ptr.read_ptr());
+  EXPECT_EQ(nullptr, stack.pop_chain(5, nbr, last));
+  EXPECT_EQ(0, nbr);
+  EXPECT_EQ(nullptr, last);
+  stack.push(a);
+  EXPECT_EQ(nullptr, stack.pop_chain(0, nbr, last));
+  EXPECT_EQ(&a, stack.pop());
+}
+
 TEST(LockFreeQueue, EnqueueClearsAStaleLink) {
   kiv::conc::LockFreeQueue<std::string> queue;
   Cell a;

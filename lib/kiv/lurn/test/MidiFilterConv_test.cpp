@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -241,6 +243,57 @@ TEST(MidiFilterConv, EveryIdentityActiveAtOnceAndNoAllocationOnceInstalled) {
   EXPECT_EQ(nbr_end, 2048);
   EXPECT_EQ(counter.stop(), 0);
   EXPECT_EQ(std::set<int>(id_list.begin(), id_list.end()).size(), 2048u);
+}
+
+TEST(MidiFilterConv, NotesEndedInAnyOrderGiveTheirOwnIdentifiersAndValues) {
+  MidiFilterConv filter;
+  filter.add_filter_note(MidiFilterConvNote());
+  filter.add_filter_param(make_param(kiv::smev::ParamScope_DATA_NOTE_IN, 0, Src::Type_AFTERT));
+  struct Key {
+    int chn;
+    int note;
+  };
+  std::vector<Key> key_list;
+  for (int k = 0; k < 300; ++k) {
+    key_list.push_back(Key{k % 16, (k * 37) % 128});
+  }
+  // (k * 37) % 128 repeats after 128 keys, on other channels.
+  std::map<int, int> id_by_key;
+  for (const Key &key : key_list) {
+    const auto out = push_pop(filter, make_evt(0x90 | key.chn, key.note, 100));
+    const int pos = key.chn * 128 + key.note;
+    if (id_by_key.count(pos) != 0) {
+      EXPECT_TRUE(out.empty());
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    id_by_key[pos] = out[0]._element;
+  }
+  std::mt19937 rng(7);
+  std::vector<std::pair<int, int>> order(id_by_key.begin(), id_by_key.end());
+  std::shuffle(order.begin(), order.end(), rng);
+  for (const auto &[pos, id] : order) {
+    const int chn = pos / 128;
+    const int note = pos % 128;
+    auto out = push_pop(filter, make_evt(0xA0 | chn, note, 127));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]._element, id);
+    EXPECT_EQ(out[0]._value, 1.0);
+    out = push_pop(filter, make_evt(0x80 | chn, note, 0));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]._type, Evt::Type_NOTE_OFFEND);
+    EXPECT_EQ(out[0]._element, id);
+    // Ended: its pressure reaches no one.
+    EXPECT_TRUE(push_pop(filter, make_evt(0xA0 | chn, note, 127)).empty());
+  }
+  // A note ended by a controller starts again with a new identifier.
+  const int first_id = push_pop(filter, make_evt(0x93, 64, 100)).at(0)._element;
+  EXPECT_EQ(push_pop(filter, make_evt(0xB3, 123, 0)).size(), 1u);
+  const int second_id = push_pop(filter, make_evt(0x93, 64, 100)).at(0)._element;
+  EXPECT_NE(first_id, second_id);
+  const auto out = push_pop(filter, make_evt(0xA3, 64, 0));
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]._element, second_id);
 }
 
 TEST(MidiFilterConv, ArbitraryBytesLeaveTheFilterUsable) {

@@ -324,6 +324,87 @@ TEST(ParamState, FedOnOneThreadDrainedOnAnotherDeliversEveryMessageInOrder) {
   EXPECT_EQ(fx._client._nbr_notif, nbr_msg);
 }
 
+TEST(ParamState, ALongScanReachesTheClientInOrderAndEveryCellGoesBack) {
+  Fixture fx(make_desc(1), ParamEmitId_UNDEFINED, 5000);
+  const unsigned int avail = fx._pool.get_nbr_avail_cells();
+  constexpr int nbr_msg = 1000;
+  std::vector<Msg> msg_list;
+  for (int k = 0; k < nbr_msg; ++k) {
+    msg_list.push_back(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, double(k)));
+    if (k % 7 == 0) {
+      msg_list.push_back(make_msg(ParamEmitId_PLUG_VIEWCTRL, Msg::Type_PARAM, 0, 0, 0, -1.0));
+    }
+  }
+  fx.scan(msg_list, true);
+  // Between scans the filter holds no spare cell.
+  EXPECT_EQ(fx._pool.get_nbr_avail_cells(), avail - unsigned(nbr_msg));
+  fx._state.process_param_queue();
+  const auto msgs = fx._client.msgs();
+  ASSERT_EQ(msgs.size(), size_t(nbr_msg));
+  for (int k = 0; k < nbr_msg; ++k) {
+    ASSERT_EQ(msgs[size_t(k)]._val, double(k));
+  }
+  EXPECT_EQ(fx._pool.get_nbr_avail_cells(), avail);
+}
+
+TEST(ParamState, AScanReachesTheQueueAtItsEnd) {
+  Fixture fx(make_desc(1));
+  fx._state.begin_scan();
+  fx._state.handle_hub_msg(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, 0.25));
+  fx._state.handle_hub_msg(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, 0.5));
+  fx._state.process_param_queue();
+  EXPECT_EQ(fx._client.nbr_msgs(), 0u);
+  EXPECT_TRUE(fx._state.end_scan());
+  fx._state.process_param_queue();
+  const auto msgs = fx._client.msgs();
+  ASSERT_EQ(msgs.size(), 2u);
+  EXPECT_EQ(msgs[0]._val, 0.25);
+  EXPECT_EQ(msgs[1]._val, 0.5);
+}
+
+TEST(ParamState, MessagesBeyondTheFreeCellsAreDroppedAndTheFirstOnesKeepTheirOrder) {
+  // One zone of 64 cells.
+  Fixture fx(make_desc(1), ParamEmitId_UNDEFINED, 1);
+  ASSERT_EQ(fx._pool.get_nbr_avail_cells(), 64u);
+  std::vector<Msg> msg_list;
+  for (int k = 0; k < 100; ++k) {
+    msg_list.push_back(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, double(k)));
+  }
+  fx.scan(msg_list, true);
+  EXPECT_EQ(fx._pool.get_nbr_avail_cells(), 0u);
+  fx._state.process_param_queue();
+  const auto msgs = fx._client.msgs();
+  ASSERT_EQ(msgs.size(), 64u);
+  for (int k = 0; k < 64; ++k) {
+    ASSERT_EQ(msgs[size_t(k)]._val, double(k));
+  }
+  EXPECT_EQ(fx._pool.get_nbr_avail_cells(), 64u);
+  // The pool serves the next scan again.
+  fx.scan({make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, 7.0)}, true);
+  fx._state.process_param_queue();
+  EXPECT_EQ(fx._client.msgs().back()._val, 7.0);
+}
+
+TEST(ParamState, AStateDestroyedDuringAScanGivesItsCellsBack) {
+  ParamFilter::MsgPool pool;
+  pool.expand_to(100);
+  const unsigned int avail = pool.get_nbr_avail_cells();
+  const ParamState::EmitIdSet mask{ParamEmitId_PLUG_VIEWCTRL};
+  const ParamState::PrioMap prio{{ParamEmitId_HOST, 1}};
+  Client client;
+  {
+    ParamState state;
+    state.init(mask, prio, &pool, &client, make_desc(1), true, ParamEmitId_UNDEFINED);
+    state.begin_scan();
+    for (int k = 0; k < 5; ++k) {
+      state.handle_hub_msg(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, double(k)));
+    }
+    EXPECT_LT(pool.get_nbr_avail_cells(), avail);
+  }
+  EXPECT_EQ(pool.get_nbr_avail_cells(), avail);
+  EXPECT_EQ(client.nbr_msgs(), 0u);
+}
+
 TEST(ParamState, GesturesRankedByPriorityKeepThreeAtMost) {
   ParamAggrElt elt(1);
   Client obs;
