@@ -68,12 +68,17 @@ void BM_vst2_process_replacing_vs_dsp(benchmark::State &state) {
   }
   const double ratio = std::chrono::duration<double>(t_pi).count() / std::chrono::duration<double>(t_dsp).count();
   state.counters["plugin_over_dsp"] = ratio;
+  const double nbr_blocks = static_cast<double>(state.iterations()) * NBR_BLOCKS;
+  state.counters["plugin_ns_per_block"] = std::chrono::duration<double, std::nano>(t_pi).count() / nbr_blocks;
+  state.counters["dsp_ns_per_block"] = std::chrono::duration<double, std::nano>(t_dsp).count() / nbr_blocks;
   state.SetItemsProcessed(state.iterations() * NBR_BLOCKS * frames);
   if (out_pi != out_dsp) {
     state.SkipWithError("the plug-in's output differs from the DSP's");
   } else if (ratio > 1.10) {
-    char msg[96];
-    std::snprintf(msg, sizeof(msg), "processReplacing costs %.3f times the DSP's own processing (limit 1.10)", ratio);
+    char msg[160];
+    std::snprintf(msg, sizeof(msg),
+                  "processReplacing costs %.3f times the DSP's own processing (limit 1.10): %.1f ns against %.1f ns",
+                  ratio, state.counters["plugin_ns_per_block"].value, state.counters["dsp_ns_per_block"].value);
     state.SkipWithError(msg);
   }
 }

@@ -4,7 +4,8 @@
 // factory bank read from its "static_presets" resource and a GUI stub that
 // records its calls.
 //
-// Output: out[c] = in[c] * gain + side * side_level, or in[c] when bypassed.
+// Output: out[c] = drive(in[c] * gain + side * side_level), or in[c] when
+// bypassed; drive is the soft saturation of TestEffectBank.h.
 
 #include "TestEffect.h"
 #include "TestEffectBank.h"
@@ -372,7 +373,7 @@ public:
         continue;
       }
       for (long i = 0; i < nbr_spl; ++i) {
-        out_ptr[i] = in_ptr[i] * gain + side_ptr[i] * side;
+        out_ptr[i] = drive(in_ptr[i] * gain + side_ptr[i] * side);
       }
     }
   }
