@@ -356,8 +356,9 @@ public:
     return false;
   }
 
-  // The DSP's own processing, which the plug-in's must equal.
-  void process(float *const *out_arr, const float *const *in_arr, long nbr_spl) {
+  // The DSP's own processing, which the plug-in's must equal. One copy of
+  // its code serves both, so the benchmark compares the same instructions.
+  __attribute__((noinline)) void process(float *const *out_arr, const float *const *in_arr, long nbr_spl) {
     if (_throw_flag) {
       throw std::runtime_error("Dsp::process(): Asked to throw.");
     }
