@@ -2,7 +2,7 @@
 // next to the effect's DSP processing the same buffers directly, at 64 and
 // 512 frames. Both run interleaved in the same loop; the benchmark fails
 // when the plug-in path costs more than 10 % over the DSP's own, or when the
-// two outputs differ.
+// two outputs differ. Each side's figure is the median of its passes.
 
 #include "QuietHost.h"
 #include "TestEffect.h"
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -45,35 +46,57 @@ void BM_vst2_process_replacing_vs_dsp(benchmark::State &state) {
   float *in_arr[3] = {in[0].data(), in[1].data(), in[2].data()};
   float *pi_arr[2] = {out_pi[0].data(), out_pi[1].data()};
   float *dsp_arr[2] = {out_dsp[0].data(), out_dsp[1].data()};
+  // Both paths write the same buffers while timed, so neither gains from
+  // where its buffers happen to lie next to the inputs.
+  std::vector<std::vector<float>> out(2, std::vector<float>(static_cast<size_t>(frames)));
+  float *out_arr[2] = {out[0].data(), out[1].data()};
   effect_ptr->processReplacing(effect_ptr, in_arr, pi_arr, frames); // takes the first bank and tempo
 
   using Clock = std::chrono::steady_clock;
   constexpr int NBR_BLOCKS = 64;
-  Clock::duration t_pi{};
-  Clock::duration t_dsp{};
+  // The machine is shared: a pass that another process interrupts says
+  // nothing about either path, so each side is judged by its median pass.
+  std::vector<double> pi_ns_arr;
+  std::vector<double> dsp_ns_arr;
+  pi_ns_arr.reserve(1 << 18);
+  dsp_ns_arr.reserve(1 << 18);
   for (auto _ : state) {
     const auto t0 = Clock::now();
     for (int b = 0; b < NBR_BLOCKS; ++b) {
-      effect_ptr->processReplacing(effect_ptr, in_arr, pi_arr, frames);
+      effect_ptr->processReplacing(effect_ptr, in_arr, out_arr, frames);
       benchmark::ClobberMemory();
     }
     const auto t1 = Clock::now();
     for (int b = 0; b < NBR_BLOCKS; ++b) {
-      dsp_run(dsp_ptr, in_arr, dsp_arr, frames);
+      dsp_run(dsp_ptr, in_arr, out_arr, frames);
       benchmark::ClobberMemory();
     }
     const auto t2 = Clock::now();
-    t_pi += t1 - t0;
-    t_dsp += t2 - t1;
+    if (pi_ns_arr.size() < pi_ns_arr.capacity()) {
+      pi_ns_arr.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / NBR_BLOCKS);
+      dsp_ns_arr.push_back(std::chrono::duration<double, std::nano>(t2 - t1).count() / NBR_BLOCKS);
+    }
   }
-  const double ratio = std::chrono::duration<double>(t_pi).count() / std::chrono::duration<double>(t_dsp).count();
+  effect_ptr->processReplacing(effect_ptr, in_arr, pi_arr, frames);
+  dsp_run(dsp_ptr, in_arr, dsp_arr, frames);
+  const auto median = [](std::vector<double> &arr) {
+    std::nth_element(arr.begin(), arr.begin() + static_cast<std::ptrdiff_t>(arr.size() / 2), arr.end());
+    return arr[arr.size() / 2];
+  };
+  const double pi_ns = median(pi_ns_arr);
+  const double dsp_ns = median(dsp_ns_arr);
+  const double ratio = pi_ns / dsp_ns;
   state.counters["plugin_over_dsp"] = ratio;
+  state.counters["plugin_ns_per_block"] = pi_ns;
+  state.counters["dsp_ns_per_block"] = dsp_ns;
   state.SetItemsProcessed(state.iterations() * NBR_BLOCKS * frames);
   if (out_pi != out_dsp) {
     state.SkipWithError("the plug-in's output differs from the DSP's");
   } else if (ratio > 1.10) {
-    char msg[96];
-    std::snprintf(msg, sizeof(msg), "processReplacing costs %.3f times the DSP's own processing (limit 1.10)", ratio);
+    char msg[160];
+    std::snprintf(msg, sizeof(msg),
+                  "processReplacing costs %.3f times the DSP's own processing (limit 1.10): %.1f ns against %.1f ns",
+                  ratio, pi_ns, dsp_ns);
     state.SkipWithError(msg);
   }
 }

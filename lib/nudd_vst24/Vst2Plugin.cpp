@@ -297,7 +297,8 @@ void Vst2Plugin::setSampleRate(float rate) {
 
 void Vst2Plugin::processReplacing(float **inputs, float **outputs, VstInt32 sample_frames) {
   try {
-    if (_bank_buf.is_modified()) {
+    // One acquire load a block; a bank is rarely pending.
+    if (_bank_buf.is_modified()) [[unlikely]] {
       _dsp_ptr->update_bank(_bank_buf);
       _bank_buf.reset_read();
       updateDisplay();

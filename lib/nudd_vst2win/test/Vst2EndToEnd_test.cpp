@@ -42,7 +42,8 @@ protected:
       for (int c = 0; c < 2; ++c) {
         for (int i = 0; i < frames; ++i) {
           const size_t k = static_cast<size_t>(i);
-          EXPECT_FLOAT_EQ(out[static_cast<size_t>(c)][k], in[static_cast<size_t>(c)][k] * gain + in[2][k] * side);
+          EXPECT_FLOAT_EQ(out[static_cast<size_t>(c)][k],
+                          kiv_test_effect::drive(in[static_cast<size_t>(c)][k] * gain + in[2][k] * side));
         }
       }
     }

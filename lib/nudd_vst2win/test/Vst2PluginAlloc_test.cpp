@@ -1,5 +1,6 @@
 #include "QuietHost.h"
 #include "TestEffect.h"
+#include "TestEffectBank.h"
 
 #include "test_support/AllocCounter.h"
 #include "test_support/TempDir.h"
@@ -32,7 +33,8 @@ TEST(Vst2PluginAlloc, SteadyProcessingAndASameShapeBankAllocateNothing) {
     effect_ptr->processReplacing(effect_ptr, in_ptr_arr, out_ptr_arr, FRAMES);
   }
   EXPECT_EQ(counter.stop(), 0);
-  EXPECT_FLOAT_EQ(out[0][0], 0.25f * 2.0f * 0.9f + 0.25f * effect_ptr->getParameter(effect_ptr, 3));
+  EXPECT_FLOAT_EQ(out[0][0],
+                  kiv_test_effect::drive(0.25f * 2.0f * 0.9f + 0.25f * effect_ptr->getParameter(effect_ptr, 3)));
 
   // A bank of the same shape published from another thread.
   auto probe = reinterpret_cast<KivTestEffectProbe>(host.find_symbol(KIV_TEST_EFFECT_PROBE_NAME));

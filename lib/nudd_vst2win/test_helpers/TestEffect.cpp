@@ -4,7 +4,8 @@
 // factory bank read from its "static_presets" resource and a GUI stub that
 // records its calls.
 //
-// Output: out[c] = in[c] * gain + side * side_level, or in[c] when bypassed.
+// Output: out[c] = drive(in[c] * gain + side * side_level), or in[c] when
+// bypassed; drive is the soft saturation of TestEffectBank.h.
 
 #include "TestEffect.h"
 #include "TestEffectBank.h"
@@ -355,8 +356,9 @@ public:
     return false;
   }
 
-  // The DSP's own processing, which the plug-in's must equal.
-  void process(float *const *out_arr, const float *const *in_arr, long nbr_spl) {
+  // The DSP's own processing, which the plug-in's must equal. One copy of
+  // its code serves both, so the benchmark compares the same instructions.
+  __attribute__((noinline)) void process(float *const *out_arr, const float *const *in_arr, long nbr_spl) {
     if (_throw_flag) {
       throw std::runtime_error("Dsp::process(): Asked to throw.");
     }
@@ -372,7 +374,7 @@ public:
         continue;
       }
       for (long i = 0; i < nbr_spl; ++i) {
-        out_ptr[i] = in_ptr[i] * gain + side_ptr[i] * side;
+        out_ptr[i] = drive(in_ptr[i] * gain + side_ptr[i] * side);
       }
     }
   }

@@ -19,6 +19,14 @@ constexpr int PARAM_BYPASS = 1; // range type 1, 0..1 (a switch)
 constexpr int PARAM_MODE = 2;   // range type 1, 0..5
 constexpr int PARAM_SIDE = 3;   // range type 0, 0..1: the side input's level
 
+// The effect's drive stage, as a real saturator does it per sample: a
+// rational approximation of tanh, exact at 0 and reaching +-1 at +-3.
+inline float drive(float x) {
+  x = x < -3.0f ? -3.0f : (x > 3.0f ? 3.0f : x);
+  const float x2 = x * x;
+  return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
+
 inline nudd::BankManager make_factory_bank() {
   nudd::BankManager bank(NBR_PROG);
   for (long p = 0; p < NBR_PROG; ++p) {

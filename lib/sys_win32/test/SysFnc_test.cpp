@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -142,6 +143,42 @@ TEST(SysFpuRoundModeNear, ARoundingModeSetOnlyForSseIsNoticedToo) {
     EXPECT_EQ(std::fegetround(), FE_TONEAREST);
   }
   EXPECT_EQ(_mm_getcsr(), csr);
+}
+
+TEST(SysFpuRoundModeNear, ARoundingModeSetOnlyForX87IsNoticedToo) {
+  const auto get_cw = [] {
+    std::uint16_t cw = 0;
+    __asm__ volatile("fnstcw %0" : "=m"(cw));
+    return cw;
+  };
+  const std::uint16_t cw = get_cw();
+  const std::uint16_t cw_down = static_cast<std::uint16_t>((cw & ~0x0c00) | 0x0400);
+  __asm__ volatile("fldcw %0" : : "m"(cw_down));
+  const unsigned int csr = _mm_getcsr();
+  {
+    sys::FpuRoundModeNear guard;
+    EXPECT_EQ(get_cw() & 0x0c00, 0);
+    volatile long double x = 2.5L;
+    EXPECT_EQ(std::nearbyint(x), 2.0L);
+    EXPECT_EQ(_mm_getcsr(), csr);
+  }
+  EXPECT_EQ(get_cw(), cw_down);
+  __asm__ volatile("fldcw %0" : : "m"(cw));
+}
+
+TEST(SysFpuRoundModeNear, RaisedExceptionFlagsAreKept) {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  std::fesetround(FE_UPWARD);
+  {
+    sys::FpuRoundModeNear guard;
+    volatile double zero = 0.0;
+    volatile double r = 1.0 / zero;
+    (void)r;
+  }
+  EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(FE_TONEAREST);
+  std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 TEST(SysDebugOutput, MessagesAndSystemErrorsReachTheLog) {
