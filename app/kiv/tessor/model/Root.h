@@ -430,9 +430,12 @@ private:
   // no longer resolves, so a cache never dangles.
   std::int64_t _self_client_data_ref = 0;
   std::int64_t _self_client_audio_midi_data_ref = 0;
-  // Track references by number, as cache_track_nbr left them; checked on
-  // use, so a track erased since answers nothing.
-  std::vector<std::pair<std::int64_t, Track *>> _track_nbr_ref_arr;
+  // Tracks by number, as cache_track_nbr left them. Trusted only while no
+  // object of the process has been destroyed and no other numbering has run
+  // on this thread since (the two counts then); else get_track_nbr walks.
+  std::vector<Track *> _track_nbr_arr;
+  std::uint64_t _track_nbr_destroy_count = 0;
+  std::uint64_t _track_nbr_renumber_count = 0;
   std::int64_t _audio_output_rack_ref = 0;
   std::int64_t _master_rack_ref = 0;
   kiv::vorl::TxSessionGuard _tx_session_guard;

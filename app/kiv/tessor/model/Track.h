@@ -49,7 +49,13 @@ public:
   // The track's number in the song, as the root's numbering cached it (-1
   // before any); cache_track_nbr stores the counter and advances it.
   std::int64_t get_track_nbr() const { return _track_nbr; }
-  void cache_track_nbr(std::int64_t &nbr) { _track_nbr = nbr++; }
+  void cache_track_nbr(std::int64_t &nbr) {
+    ++s_renumber_count;
+    _track_nbr = nbr++;
+  }
+  // Numberings on this thread other than the root's own: while it stands
+  // still, the root's table of numbers is exact.
+  static std::uint64_t get_renumber_count() { return s_renumber_count; }
   // Disarms the local user's record, when there is one.
   void ext_reset_record_trigger();
   bool is_record_triggered() const;
@@ -99,6 +105,12 @@ public:
   kiv::vorl::Collection<TemporalEvent> _temporal_event_coll;
   kiv::vorl::Collection<ClientTrackData> _client_data_coll;
   kiv::vorl::Bool _private_flag;
+
+private:
+  // Beside the private flag, which numbering reads too: one cache line.
+  std::int64_t _track_nbr = -1;
+
+public:
   kiv::vorl::Int64 _midi_channel;
   kiv::vorl::Float64 _focus_note;
   kiv::vorl::Cue _focus_note_cue;
@@ -111,7 +123,11 @@ private:
 
   // By reference: an erased record never resolves.
   mutable std::int64_t _self_client_data_ref = 0;
-  std::int64_t _track_nbr = -1;
+
+  friend class Root;
+  // The root's numbering, which files the track in its table as well.
+  void file_track_nbr(std::int64_t &nbr) { _track_nbr = nbr++; }
+  static thread_local std::uint64_t s_renumber_count;
 };
 
 } // namespace kiv::tessor::model
