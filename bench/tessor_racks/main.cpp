@@ -1,14 +1,15 @@
 // Track numbering of a large song: cache_track_nbr then get_track_nbr for
 // every track of 64 racks x 4 plug-ins x 8 tracks, next to a plain walk
 // over the same tracks (its peer, same run; the target is within 3x).
-// Pasting 1,000 notes into the current pattern, next to inserting 1,000
-// notes in one transaction (its peer; the target is within 2x). Each checks
-// its own result and stops with an error when it is wrong. Run by hand:
+// Pasting 1,000 notes into the current pattern, next to adding 1,000 notes
+// with ext_add_note in one transaction (its peer; the target is within 2x).
+// Each checks its own result and stops with an error when it is wrong. Run by hand:
 // build/<dir>/bench/tessor_racks/kiv_bench_racks.
 
 #include "ModelTestKit.h"
 
 #include "kiv/tessor/model/NoteKbd.h"
+#include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
 #include "kiv/tessor/model/Root.h"
 #include "kiv/vorl/object/Args.h"
@@ -114,6 +115,7 @@ struct Pattern {
   RecordingSlot slot;
   ModelClient client{slot};
   ClientData *self = nullptr;
+  PatternClassKbd *pattern_class = nullptr;
   TemporalEventGroup *notes = nullptr;
   std::vector<std::int64_t> source_refs;
 
@@ -128,6 +130,7 @@ struct Pattern {
       Plugin &plugin = *rack._plugin_arr.insert(rack._plugin_arr.end(), plugin_args);
       Track &track = *plugin.ext_insert_track(3.0, false);
       PatternClass &pattern = *plugin.ext_add_pattern_class();
+      pattern_class = &dynamic_cast<PatternClassKbd &>(pattern);
       notes = &*pattern._temporal_event_group_coll.begin();
       add_notes();
       kiv::vorl::Args instance_args;
@@ -139,12 +142,10 @@ struct Pattern {
       source_refs.push_back(note.get_ref());
     }
   }
-  // The peer's work: 1,000 notes inserted and placed.
+  // The peer's work: 1,000 notes added.
   void add_notes() {
     for (int i = 0; i < NBR_NOTES; ++i) {
-      kiv::vorl::Args args;
-      TemporalEvent &note = *notes->_temporal_event_coll.insert<NoteKbd>(args);
-      note._position = i * 0.25;
+      pattern_class->ext_add_note(i * 0.25, 0.25, 60, 0.8);
     }
   }
   void fill_board() {
@@ -186,13 +187,13 @@ void BM_paste_1000_notes(benchmark::State &state) {
 }
 BENCHMARK(BM_paste_1000_notes)->Unit(benchmark::kMicrosecond);
 
-void BM_insert_1000_notes_in_one_transaction(benchmark::State &state) {
+void BM_add_1000_notes_in_one_transaction(benchmark::State &state) {
   Pattern pattern;
   for (auto _ : state) {
     pattern.client.session([&](Root &) { pattern.add_notes(); });
     state.PauseTiming();
     if (pattern.notes->_temporal_event_coll.size() != 2u * NBR_NOTES) {
-      state.SkipWithError("the insertion did not add 1,000 notes");
+      state.SkipWithError("ext_add_note did not add 1,000 notes");
       break;
     }
     pattern.drop_added();
@@ -200,6 +201,6 @@ void BM_insert_1000_notes_in_one_transaction(benchmark::State &state) {
   }
   state.SetItemsProcessed(state.iterations() * NBR_NOTES);
 }
-BENCHMARK(BM_insert_1000_notes_in_one_transaction)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_add_1000_notes_in_one_transaction)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -203,8 +203,23 @@ public:
   // Pastes the paste board's notes into the current keyboard pattern, the
   // earliest at the class position under the cursor: one undoable step
   // "Paste Note" / "Paste Notes" selecting them; nothing (and no session)
-  // without a current keyboard pattern instance.
+  // without a current keyboard pattern instance. Pattern instances go to
+  // the tracks they came from, shifted so the earliest lands at the cursor
+  // and the topmost on the cursor's track ("Paste Pattern Instance(s)"),
+  // cutting what they cover; unlinked (or whose class is gone) they play
+  // copies of their classes.
   void tx_paste(bool linked_flag);
+  // The focused selection's objects onto the cleared paste board.
+  void copy_selection();
+  // Undoable "Delete Selection" of the focused selection's objects; a focus
+  // outside the four regions is logged and deletes nothing.
+  void tx_delete_selection();
+  // The replicate command: traced, changes nothing.
+  void tx_replicate();
+  // The plug-in rack selection follows the sequencer's: the plug-ins of the
+  // selected instances, tracks and plug-ins; cleared with it; kept when
+  // only other objects are selected.
+  void update_selection_plugin_rack_to_match_selection_sequence();
 
   // Selections around undo ---------------------------------------------------------
 
@@ -263,6 +278,8 @@ protected:
   void do_post_sync() override;
 
 private:
+  // The paste of pattern instances of tx_paste.
+  void paste_pattern_instances(bool linked_flag);
   void ext_set_primary_tool(Tool tool);
   void ext_set_momentary_tool(Tool tool);
   void ext_set_tool_state(ToolState state);

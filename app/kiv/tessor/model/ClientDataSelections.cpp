@@ -6,7 +6,13 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/MusicTime.h"
 #include "kiv/tessor/model/PatternInstance.h"
+#include "kiv/tessor/model/PatternInstanceKbd.h"
+#include "kiv/tessor/model/PatternInstanceTape.h"
+#include "kiv/tessor/model/Plugin.h"
+#include "kiv/tessor/model/Tape.h"
+#include "kiv/tessor/model/Track.h"
 #include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/TemporalEventGroupKbdNote.h"
 #include "kiv/tessor/model/Trace.h"
@@ -14,11 +20,14 @@
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/object/ObjectMold.h"
 #include "kiv/vorl/object/PasteBoard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <list>
 
 namespace kiv::tessor::model {
 
@@ -182,7 +191,14 @@ double class_position_under_cursor(const ViewSequenceInfo &view, const PatternIn
 void ClientData::tx_paste(bool linked_flag) {
   trace_op("kiv::tessor::model::ClientData::tx_paste", std::string("linked_flag=") + (linked_flag ? "1" : "0") + " ");
   const kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
-  if (board.empty() || !(*board.begin())->is_of_type<Note>()) {
+  if (board.empty()) {
+    return;
+  }
+  if ((*board.begin())->is_of_type<PatternInstance>()) {
+    paste_pattern_instances(linked_flag);
+    return;
+  }
+  if (!(*board.begin())->is_of_type<Note>()) {
     return;
   }
   PatternInstance *pi = get_current_pattern_instance_ptr();
@@ -229,6 +245,138 @@ void ClientData::tx_paste(bool linked_flag) {
   std::vector<const kiv::vorl::Object *> objects(pasted.begin(), pasted.end());
   _selection_sequence.ext_replace(objects);
   root->set_scribe_metadata(pasted.size() >= 2 ? "Paste Notes" : pasted.size() == 1 ? "Paste Note" : "");
+  _tx_session_guard.commit();
+}
+
+void ClientData::paste_pattern_instances(bool linked_flag) {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return;
+  }
+  _tx_session_guard.prepare_record(root->use_scribe());
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  ext_clear_all_selections();
+  std::int64_t nbr = 0;
+  root->cache_track_nbr(nbr);
+  kiv::vorl::DocumentBase &document = use_document();
+  std::list<PatternInstance *> pasted;
+  // From the far end, so material copied late in the song lands at the
+  // cursor too.
+  double smallest_pos = std::numeric_limits<double>::max();
+  std::int64_t smallest_track = std::numeric_limits<std::int64_t>::max();
+  for (const auto &mold_sptr : kiv::vorl::PasteBoard::use_instance()) {
+    kiv::vorl::ObjectMold &mold = *mold_sptr;
+    const bool tape_flag = mold.is_of_type<PatternInstanceTape>();
+    if (!tape_flag && !mold.is_of_type<PatternInstanceKbd>()) {
+      continue;
+    }
+    Track *track = nullptr;
+    try {
+      track = document.get_object<Track>(mold.get<Track>().get_ref());
+    } catch (const std::exception &) {
+      track = nullptr;
+    }
+    auto *plugin = track != nullptr ? track->get_ancestor_ptr<Plugin>() : nullptr;
+    if (plugin == nullptr || tape_flag != (dynamic_cast<Tape *>(plugin) != nullptr)) {
+      continue;
+    }
+    auto it = track->_temporal_event_coll.paste(mold);
+    auto *instance = it.is_end() ? nullptr : dynamic_cast<PatternInstance *>(&*it);
+    if (instance == nullptr) {
+      continue;
+    }
+    PatternClass *pattern_class = instance->_class_ref;
+    if (!linked_flag || pattern_class == nullptr) {
+      auto class_it = pattern_class != nullptr ? plugin->ext_add_pattern_class(*pattern_class)
+                      : tape_flag            ? dynamic_cast<Tape &>(*plugin).ext_add_pattern_class()
+                                             : plugin->ext_add_pattern_class();
+      if (class_it != plugin->_pattern_class_coll.end()) {
+        instance->_class_ref = &*class_it;
+      }
+    }
+    smallest_pos = std::min(smallest_pos, static_cast<double>(instance->_position));
+    smallest_track = std::min(smallest_track, track->get_track_nbr());
+    pasted.push_back(instance);
+  }
+  if (!pasted.empty()) {
+    const double dx = static_cast<double>(_view_sequence_info._cursor_x) - smallest_pos;
+    const Track *cursor_track = _view_sequence_info._cursor_track_ref;
+    const std::int64_t dtrack = cursor_track != nullptr ? cursor_track->get_track_nbr() - smallest_track : 0;
+    for (PatternInstance *instance : pasted) {
+      instance->_position = static_cast<double>(instance->_position) + dx;
+    }
+    if (dtrack != 0) {
+      ext_move_track(*root, pasted, dtrack);
+    }
+    for (PatternInstance *instance : pasted) {
+      if (Track *track = instance->get_ancestor_ptr<Track>()) {
+        track->ext_die_cut(*instance, linked_flag);
+      }
+    }
+  }
+  std::vector<const kiv::vorl::Object *> objects(pasted.begin(), pasted.end());
+  _selection_sequence.ext_replace(objects);
+  root->set_scribe_metadata(pasted.size() > 1 ? "Paste Pattern Instances" : "Paste Pattern Instance");
+  _tx_session_guard.commit();
+}
+
+void ClientData::copy_selection() {
+  Selection *selection = use_focus_selection();
+  kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  board.clear();
+  if (selection != nullptr) {
+    selection->copy_content();
+  }
+}
+
+void ClientData::tx_delete_selection() {
+  const int region = static_cast<int>(static_cast<FocusRegion>(_focus_region));
+  if (region < FocusRegion_SEQUENCE || region > FocusRegion_MIX) {
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "ClientData::tx_delete_selection %1%", region);
+    return;
+  }
+  Selection *selection = use_focus_selection();
+  Root *root = get_ancestor_ptr<Root>();
+  if (selection == nullptr || root == nullptr) {
+    return;
+  }
+  trace_op("kiv::tessor::model::Selection::tx_delete_content");
+  _tx_session_guard.prepare_record(root->use_scribe());
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  selection->ext_delete_content();
+  root->set_scribe_metadata("Delete Selection");
+  _tx_session_guard.commit();
+}
+
+void ClientData::tx_replicate() { trace_op("kiv::tessor::model::ClientData::tx_replicate"); }
+
+void ClientData::update_selection_plugin_rack_to_match_selection_sequence() {
+  const std::vector<kiv::vorl::Object *> selected = _selection_sequence.get_objects();
+  if (selected.empty()) {
+    if (_tx_session_guard.start()) {
+      _selection_plugin_rack.ext_clear();
+      _tx_session_guard.commit();
+    }
+    return;
+  }
+  std::vector<const kiv::vorl::Object *> plugins;
+  for (kiv::vorl::Object *object : selected) {
+    if (auto *plugin = dynamic_cast<Plugin *>(object)) {
+      plugins.push_back(plugin);
+    } else if (dynamic_cast<PatternInstance *>(object) != nullptr || dynamic_cast<Track *>(object) != nullptr) {
+      if (Plugin *owner = object->get_ancestor_ptr<Plugin>()) {
+        plugins.push_back(owner);
+      }
+    }
+  }
+  if (plugins.empty() || !_tx_session_guard.start()) {
+    return;
+  }
+  _selection_plugin_rack.ext_replace(plugins);
   _tx_session_guard.commit();
 }
 

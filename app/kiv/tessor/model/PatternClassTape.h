@@ -10,6 +10,9 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class NoteTape;
+class Sample;
+
 // An audio pattern class; the lane count is for the audio pattern editor.
 class PatternClassTape : public PatternClass {
 public:
@@ -21,6 +24,11 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  // Inside an open transaction: the class's tape note, playing the sample
+  // (stretched) and the original (made in the tape-note group, itself made
+  // when missing).
+  NoteTape &ext_set_samples(Sample &sample, Sample &original);
 
   kiv::vorl::Int64 _track_count;
 };

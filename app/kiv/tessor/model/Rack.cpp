@@ -3,6 +3,7 @@
 #include "kiv/gesk/ParamTplVol.h"
 #include "kiv/tessor/model/Master.h"
 #include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/SampleInfo.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
@@ -198,6 +199,23 @@ std::string Rack::get_signal_bounce_done(const kiv::vorl::DataMaster &data) {
     return std::string();
   }
   return path;
+}
+
+void Rack::signal_add_sample(const SampleInfo &info) {
+  std::vector<std::uint8_t> bytes;
+  kiv::util::BinaryStreamOutput out(bytes);
+  info.write(out);
+  send_local(Signal_ADD_SAMPLE, bytes);
+}
+
+bool Rack::get_signal_add_sample(SampleInfo &info, const kiv::vorl::DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  SampleInfo read;
+  if (read.read(in) != 0) {
+    return false;
+  }
+  info = read;
+  return true;
 }
 
 } // namespace kiv::tessor::model

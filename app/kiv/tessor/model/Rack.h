@@ -37,6 +37,7 @@ namespace kiv::tessor::model {
 
 class ConnectionRack;
 class ParamInfo;
+class SampleInfo;
 class RackAux;
 
 // One channel strip: its plug-in chain, connections, sends, bounced
@@ -148,6 +149,10 @@ public:
   void signal_freeze_validity_changed();
   void signal_reset_vu_clip();
   static std::string get_signal_bounce_done(const kiv::vorl::DataMaster &data);
+  // A finished freeze to import again (rack signal 1); the reader is false
+  // for a cut or lying payload.
+  void signal_add_sample(const SampleInfo &info);
+  static bool get_signal_add_sample(SampleInfo &info, const kiv::vorl::DataMaster &data);
 
   // Chain lookups ------------------------------------------------------------
 

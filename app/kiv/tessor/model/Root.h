@@ -41,6 +41,12 @@ namespace kiv::tessor::model {
 class Master;
 class PatternClass;
 class RackAudioOutput;
+class SampleInfo;
+class SampleAddInfo;
+class RecordingInfo;
+class Tape;
+class Track;
+class PatternInstance;
 
 // The root of the project document: every user's client data and audio and
 // MIDI record, the tempo and signature lists, the racks and their
@@ -357,6 +363,43 @@ public:
     _plugin_info_repository.add_plugin_alias(id, alias);
   }
 
+  // Samples -------------------------------------------------------------------
+  using SampleIterator = kiv::vorl::Collection<Sample>::iterator;
+  // Inside an open transaction: a Sample described by info.
+  SampleIterator ext_add_sample(const SampleInfo &info);
+  // Its own transaction, not recorded for undo; the end when none starts.
+  SampleIterator tx_add_sample(const SampleInfo &info);
+  // The song's length in beats: the latest end of a pattern instance, 0
+  // without any.
+  double get_duration() const;
+  // The range to render: the local loop when it is on, else what was passed
+  // in, else the whole song when that range is empty. False without local
+  // client data (outputs untouched) or for an empty range.
+  bool get_bounce_start_end_ts(double &start, double &end);
+
+  // Imports: the samples first (not undoable), then one step "Add Sample"
+  // ("Add Samples" for several) making a tape rack, plug-in and track per
+  // sample. A pair whose rack or plug-in cannot be made is skipped (logged).
+  bool tx_add_sample(const std::list<PluginCreateInfo> &create_infos, std::list<SampleAddInfo> &add_infos);
+
+  // Recordings ------------------------------------------------------------------
+  // The samples of the audio takes (not undoable), then one step "Add
+  // Recorded Materials" with their pattern instances, which become the local
+  // sequence selection. A take whose tape or track is gone or apart, or whose
+  // file cannot be read, is logged and skipped; the others stay.
+  void tx_add_recording(std::list<RecordingInfo> &infos);
+  bool tx_add_recording_sample(std::list<RecordingInfo> &infos);
+  void ext_add_recording(RecordingInfo &info);
+  void ext_add_recording(RecordingInfo &info, Tape &tape, Track &track);
+  void ext_add_recording(RecordingInfo &info, Plugin &plugin, Track &track);
+
+  // The scissor tool: one undoable step "Cut Pattern Instances" for all the
+  // cuts of one stroke.
+  bool start_cut_session();
+  void session_cut(Track &track, std::list<PatternInstance *> &list, PatternInstance &instance, double position,
+                   bool linked_flag);
+  void commit_cut_session();
+
   kiv::vorl::Collection<ClientData> _client_data_coll;
   kiv::vorl::Collection<ClientAudioMidiData> _client_audio_midi_data_coll;
   kiv::vorl::Collection<Tempo> _tempo_coll;
@@ -387,9 +430,12 @@ private:
   // no longer resolves, so a cache never dangles.
   std::int64_t _self_client_data_ref = 0;
   std::int64_t _self_client_audio_midi_data_ref = 0;
-  // Track references by number, as cache_track_nbr left them; checked on
-  // use, so a track erased since answers nothing.
-  std::vector<std::pair<std::int64_t, Track *>> _track_nbr_ref_arr;
+  // Tracks by number, as cache_track_nbr left them. Trusted only while no
+  // object of the process has been destroyed and no other numbering has run
+  // on this thread since (the two counts then); else get_track_nbr walks.
+  std::vector<Track *> _track_nbr_arr;
+  std::uint64_t _track_nbr_destroy_count = 0;
+  std::uint64_t _track_nbr_renumber_count = 0;
   std::int64_t _audio_output_rack_ref = 0;
   std::int64_t _master_rack_ref = 0;
   kiv::vorl::TxSessionGuard _tx_session_guard;

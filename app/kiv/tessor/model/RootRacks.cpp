@@ -14,6 +14,7 @@
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/ObjectManager.h"
 #include "kiv/vorl/object/ObjectMold.h"
 
 #include <algorithm>
@@ -139,22 +140,38 @@ std::int64_t Root::get_nbr_track() {
 void Root::cache_track_nbr(std::int64_t &nbr) {
   nbr = 0;
   const Rack *output = use_audio_output_rack();
-  std::vector<Rack *> racks;
+  // Display order (Rack::display_cmp) with each rack's kind found once, not
+  // at every comparison.
+  struct Entry {
+    bool _master_flag;
+    std::uint32_t _order;
+    Rack *_rack_ptr;
+  };
+  std::vector<Entry> entries;
   for (auto it = _rack_arr.begin(FindMask_CUR); !it.is_end(); ++it) {
     if (&*it != output) {
-      racks.push_back(&*it);
+      entries.push_back({dynamic_cast<const Master *>(&*it) != nullptr, it->get_order(), &*it});
     }
   }
-  std::stable_sort(racks.begin(), racks.end(), &Rack::display_cmp);
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    return a._master_flag != b._master_flag ? b._master_flag : a._order < b._order;
+  });
+  std::vector<Rack *> racks;
+  racks.reserve(entries.size());
+  for (const Entry &entry : entries) {
+    racks.push_back(entry._rack_ptr);
+  }
   // The racks' numbering (visible current tracks, chain order), done here in
   // the same pass that files each track under its number.
-  _track_nbr_ref_arr.clear();
+  _track_nbr_arr.clear();
+  _track_nbr_destroy_count = kiv::vorl::ObjectManager::get_destroy_count();
+  _track_nbr_renumber_count = Track::get_renumber_count();
   for (Rack *rack : racks) {
     for (auto p = rack->_plugin_arr.begin(FindMask_CUR); !p.is_end(); ++p) {
       for (auto t = p->use_track_arr().begin(FindMask_CUR); !t.is_end(); ++t) {
         if (t->is_visible()) {
-          t->cache_track_nbr(nbr);
-          _track_nbr_ref_arr.emplace_back(t->get_ref(), &*t);
+          t->file_track_nbr(nbr);
+          _track_nbr_arr.push_back(&*t);
         }
       }
     }
@@ -165,13 +182,12 @@ Track *Root::get_track_nbr(std::int64_t nbr) {
   if (nbr < 0) {
     return nullptr;
   }
-  if (static_cast<std::uint64_t>(nbr) < _track_nbr_ref_arr.size()) {
-    // The pointer is trusted only while its reference still names it.
-    const auto &[ref, track] = _track_nbr_ref_arr[static_cast<std::size_t>(nbr)];
-    // Only tracks visible at numbering were filed.
-    if (use_document().get_object(ref) == track && track->get_track_nbr() == nbr) {
-      return track;
-    }
+  // No object gone and no other numbering since: the table is exact (only
+  // tracks visible at numbering were filed).
+  if (static_cast<std::uint64_t>(nbr) < _track_nbr_arr.size() &&
+      kiv::vorl::ObjectManager::get_destroy_count() == _track_nbr_destroy_count &&
+      Track::get_renumber_count() == _track_nbr_renumber_count) {
+    return _track_nbr_arr[static_cast<std::size_t>(nbr)];
   }
   for (Rack &rack : _rack_arr) {
     if (Track *track = rack.get_track_nbr(nbr)) {

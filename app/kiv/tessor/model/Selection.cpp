@@ -3,6 +3,7 @@
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/DocumentBase.h"
 
 namespace kiv::tessor::model {
 
@@ -35,6 +36,35 @@ void Selection::ext_replace(const std::vector<const kiv::vorl::Object *> &object
     kiv::vorl::Args args;
     args.push(object->get_ref());
     _coll.insert(args);
+  }
+}
+
+std::vector<kiv::vorl::Object *> Selection::get_objects() const {
+  std::vector<kiv::vorl::Object *> objects;
+  for (const ObjectRef &element : _coll) {
+    if (kiv::vorl::Object *object = element._object_ref) {
+      objects.push_back(object);
+    }
+  }
+  return objects;
+}
+
+void Selection::copy_content() const {
+  for (const kiv::vorl::Object *object : get_objects()) {
+    object->copy();
+  }
+}
+
+void Selection::ext_delete_content() {
+  std::vector<std::int64_t> refs;
+  for (const kiv::vorl::Object *object : get_objects()) {
+    refs.push_back(object->get_ref());
+  }
+  // Resolved again each time: an object inside one erased before is gone.
+  for (std::int64_t ref : refs) {
+    if (kiv::vorl::Object *object = use_document().get_object<kiv::vorl::Object>(ref)) {
+      object->erase_from_parent();
+    }
   }
 }
 

@@ -35,6 +35,15 @@ public:
   void ext_clear() { _coll.clear(); }
   // Inside a session: exactly these objects, each once, in this order.
   void ext_replace(const std::vector<const kiv::vorl::Object *> &objects);
+  // The selected objects that still exist, in selection order.
+  std::vector<kiv::vorl::Object *> get_objects() const;
+  // Puts a mold of each selected object on the process's paste board (the
+  // caller cleared it).
+  void copy_content() const;
+  // Inside an open transaction: erases the selected objects from the
+  // document (one inside another goes with it).
+  void ext_delete_content();
+
   // The references of the selected objects that still exist.
   std::set<std::int64_t> get_object_ref_set() const;
 

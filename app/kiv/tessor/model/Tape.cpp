@@ -1,5 +1,8 @@
 #include "kiv/tessor/model/Tape.h"
 
+#include "kiv/tessor/model/PatternClassTape.h"
+#include "kiv/tessor/model/TemporalEventGroupTapeNote.h"
+#include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/DocumentBase.h"
@@ -30,6 +33,14 @@ void Tape::ext_remove_input_pin_all_clients() {
   for (ClientTapeData &record : _client_tape_data_coll) {
     record._input_pin_nbr = -1;
   }
+}
+
+kiv::vorl::Collection<PatternClass>::iterator Tape::ext_add_pattern_class() {
+  kiv::vorl::Args none;
+  auto it = _pattern_class_coll.insert<PatternClassTape>(none);
+  kiv::vorl::Args group_none;
+  (*it)._temporal_event_group_coll.insert<TemporalEventGroupTapeNote>(group_none);
+  return it;
 }
 
 } // namespace kiv::tessor::model

@@ -26,6 +26,9 @@ public:
   void ext_remove_input_pin_all_clients();
   // The local user's recording input, -1 without a record.
   std::int64_t get_input_pin_nbr() const;
+  // Inside an open transaction: a new empty audio pattern class with its
+  // tape-note group.
+  kiv::vorl::Collection<PatternClass>::iterator ext_add_pattern_class();
 
   kiv::vorl::Collection<ClientTapeData> _client_tape_data_coll;
 };

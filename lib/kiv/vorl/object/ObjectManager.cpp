@@ -318,7 +318,12 @@ std::int64_t ObjectManager::assign_ref(Object *&parent_ptr, const ClassDescripti
   return ref_info._ref;
 }
 
-void ObjectManager::unassign_ref(std::int64_t ref) { _ref_object_info_map.erase(ref); }
+std::atomic<std::uint64_t> ObjectManager::s_destroy_count{0};
+
+void ObjectManager::unassign_ref(std::int64_t ref) {
+  s_destroy_count.fetch_add(1, std::memory_order_relaxed);
+  _ref_object_info_map.erase(ref);
+}
 
 bool ObjectManager::can_recycle(Object *object_ptr) {
   if (object_ptr == nullptr) {

@@ -4,6 +4,7 @@
 #include "kiv/vorl/object/DocumentBase.h"
 #include "kiv/vorl/object/RefTable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
@@ -129,6 +130,10 @@ public:
   std::int64_t assign_ref(Object *&parent_ptr, const ClassDescriptionMaster *&cdm_ptr, Object &object);
   // Called by every Object destructor.
   void unassign_ref(std::int64_t ref);
+  // Objects destroyed so far by every manager of the process (any thread):
+  // while it has not moved, no object anywhere has gone, so a cache of
+  // object pointers taken earlier on this thread is still good.
+  static std::uint64_t get_destroy_count() { return s_destroy_count.load(std::memory_order_relaxed); }
 
   // Walks over the sub-tree at ref, containers' elements included where
   // said. Each object's init, members before their owner:
@@ -175,6 +180,7 @@ private:
   std::vector<RefInfo> _ref_info_pool;
   std::size_t _ref_info_next = 0;
   RefObjectInfoMap _ref_object_info_map;
+  static std::atomic<std::uint64_t> s_destroy_count;
   std::list<Object *> _recycle_bin; // in the order of recycling, which is the order of destruction
   // Where each object of the bin sits in it: a large erase or its undo stays linear.
   std::unordered_map<const Object *, std::list<Object *>::iterator> _recycle_bin_index;

@@ -8,7 +8,7 @@
 #include "kiv/sys/FileUtil.h"
 #include "kiv/sys/Guid.h"
 #include "kiv/sys/ThreadMgr.h"
-#include "kiv/tessor/client/pace/SampleCachePaths.h"
+#include "kiv/tessor/client/pace/file/SampleCachePaths.h"
 #include "kiv/tessor/model/Sample.h"
 #include "kiv/util/BigEndian.h"
 

@@ -389,6 +389,32 @@ TEST(RootRackConnections, FindersMatchAnyPinWithMinusOneAndTheStepsCarryLabels) 
   });
 }
 
+TEST(RootRackTracks, TheNumberTableNeverAnswersForATrackGoneOrRenumbered) {
+  ProjectDoc doc;
+  ASSERT_TRUE(doc.create(order(PluginCreateInfo::Type_ADD_IN_NEW_RACK, "A")));
+  ASSERT_TRUE(doc.create(order(PluginCreateInfo::Type_ADD_IN_NEW_RACK, "B")));
+  Root &root = doc.root();
+  Plugin &a_plugin = doc.rack("Rack 1")._plugin_arr.front();
+  Track &b = doc.rack("Rack 2")._plugin_arr.front().use_track_arr().front();
+  std::int64_t nbr = 0;
+  root.cache_track_nbr(nbr);
+  ASSERT_EQ(root.get_track_nbr(1), &b);
+  // Another numbering moves b: the table no longer holds, a walk answers.
+  std::int64_t other = 5;
+  doc.rack("Rack 2").cache_track_nbr(other);
+  EXPECT_EQ(root.get_track_nbr(1), nullptr);
+  EXPECT_EQ(root.get_track_nbr(5), &b);
+  root.cache_track_nbr(nbr);
+  ASSERT_EQ(root.get_track_nbr(0), &a_plugin.use_track_arr().front());
+  // Rack 1 goes; numbered again, b is first.
+  Rack &gone = doc.rack("Rack 1");
+  doc.client.session([&](Root &r) { r.ext_erase(r.find(gone)); });
+  root.cache_track_nbr(nbr);
+  EXPECT_EQ(nbr, 2);
+  EXPECT_EQ(root.get_track_nbr(0), &b);
+  EXPECT_EQ(root.get_track_nbr(2), nullptr);
+}
+
 TEST(RootRackTracks, TracksAreNumberedInDisplayOrderWithTheMasterLast) {
   ProjectDoc doc;
   ASSERT_TRUE(doc.create(order(PluginCreateInfo::Type_ADD_IN_NEW_RACK, "A")));

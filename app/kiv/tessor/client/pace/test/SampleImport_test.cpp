@@ -3,13 +3,13 @@
 // sample-file manager, peaks computed on the way into a new peak file.
 
 #include "ModelTestKit.h"
-#include "SoundFixtures.h"
+#include "../file/test/SoundFixtures.h"
 #include "kiv/mesk/SplFileFmtDesc.h"
 #include "kiv/mesk/SplFileHnd.h"
 #include "kiv/mesk/SplFileMgr.h"
 #include "kiv/sys/Mutex.h"
-#include "kiv/tessor/client/pace/SampleCachePaths.h"
-#include "kiv/tessor/client/pace/SampleFileReader.h"
+#include "kiv/tessor/client/pace/file/SampleCachePaths.h"
+#include "kiv/tessor/client/pace/file/SampleFileReader.h"
 #include "kiv/tessor/client/pace/SamplePeak.h"
 #include "kiv/tessor/model/Sample.h"
 #include "test_support/TempDir.h"

@@ -3,7 +3,7 @@
 #include "ModelTestKit.h"
 #include "kiv/sys/Err.h"
 #include "kiv/sys/File.h"
-#include "kiv/tessor/client/pace/SampleCachePaths.h"
+#include "kiv/tessor/client/pace/file/SampleCachePaths.h"
 #include "kiv/tessor/model/Sample.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"

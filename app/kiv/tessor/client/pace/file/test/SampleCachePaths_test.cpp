@@ -1,4 +1,4 @@
-#include "kiv/tessor/client/pace/SampleCachePaths.h"
+#include "kiv/tessor/client/pace/file/SampleCachePaths.h"
 
 #include "test_support/TempDir.h"
 

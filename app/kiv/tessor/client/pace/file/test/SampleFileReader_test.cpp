@@ -1,4 +1,4 @@
-#include "kiv/tessor/client/pace/SampleFileReader.h"
+#include "kiv/tessor/client/pace/file/SampleFileReader.h"
 
 #include "SoundFixtures.h"
 #include "kiv/sys/Err.h"

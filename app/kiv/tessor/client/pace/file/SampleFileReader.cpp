@@ -1,4 +1,4 @@
-#include "kiv/tessor/client/pace/SampleFileReader.h"
+#include "kiv/tessor/client/pace/file/SampleFileReader.h"
 
 #include "kiv/odbg/Log.h"
 #include "kiv/zarn/Application.h"

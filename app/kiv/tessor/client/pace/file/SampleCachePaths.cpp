@@ -1,4 +1,4 @@
-#include "kiv/tessor/client/pace/SampleCachePaths.h"
+#include "kiv/tessor/client/pace/file/SampleCachePaths.h"
 
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/CritSec.h"

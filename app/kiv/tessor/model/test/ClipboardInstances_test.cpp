@@ -1,0 +1,203 @@
+// Copying, pasting and deleting what the user selected: pattern instances
+// moved to the cursor's track and time, the focused selection deleted as one
+// step, and the plug-in rack selection following the sequencer's.
+
+#include "ModelTestKit.h"
+
+#include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternInstanceKbd.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/PasteBoard.h"
+#include "test_support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace kiv::tessor::model;
+using kiv::tessor::model::test::ModelClient;
+using kiv::tessor::model::test::RecordingSlot;
+using kiv::vorl::Args;
+
+// One plug-in with eight tracks (numbers 0 to 7), instances on tracks 2 and 4
+// late in the song.
+struct InstDoc {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  ClientData *self = nullptr;
+  Plugin *plugin = nullptr;
+  std::vector<Track *> tracks;
+  PatternClass *pattern = nullptr;
+  PatternInstance *on_2 = nullptr;
+  PatternInstance *on_4 = nullptr;
+
+  InstDoc() {
+    client.session([&](Root &root) {
+      self = &*root.ext_add_client_data();
+      Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      Args args;
+      args.push(std::string("Synth")).push(std::string("X#Synth"));
+      plugin = &*rack._plugin_arr.insert(rack._plugin_arr.end(), args);
+      for (int i = 0; i < 8; ++i) {
+        tracks.push_back(&*plugin->ext_insert_track(3.0, false));
+      }
+      pattern = &*plugin->ext_add_pattern_class();
+      on_2 = &dynamic_cast<PatternInstance &>(*tracks[2]->ext_add_pattern_instance(*pattern, 12000.0, 4.0, 0.0, 0.0));
+      on_4 = &dynamic_cast<PatternInstance &>(*tracks[4]->ext_add_pattern_instance(*pattern, 12004.0, 4.0, 0.0, 0.0));
+    });
+    std::int64_t nbr = 0;
+    client.use_root().cache_track_nbr(nbr);
+  }
+
+  Root &root() { return client.use_root(); }
+
+  std::vector<std::pair<int, double>> placed() {
+    std::vector<std::pair<int, double>> list;
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+      for (TemporalEvent &event : tracks[i]->_temporal_event_coll) {
+        list.emplace_back(static_cast<int>(i), static_cast<double>(event._position));
+      }
+    }
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+
+  std::string label() {
+    std::string text;
+    root().get_undo_annotation(text);
+    return text;
+  }
+
+  void copy_both() {
+    client.session([&](Root &) {
+      self->use_selection_sequence().ext_replace({on_2, on_4});
+      self->ext_set_focus_region(ClientData::FocusRegion_SEQUENCE);
+    });
+    self->copy_selection();
+  }
+
+  void cursor(int track, double x) {
+    client.session([&](Root &) {
+      self->use_view_sequence_info()._cursor_track_ref = tracks[static_cast<std::size_t>(track)];
+      self->use_view_sequence_info()._cursor_x = x;
+    });
+  }
+};
+
+TEST(ClipboardPaste, InstancesFromTracksTwoAndFourLandOnFiveAndSevenAtTheCursor) {
+  InstDoc doc;
+  doc.copy_both();
+  const kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  EXPECT_EQ(std::distance(board.begin(), board.end()), 2);
+  doc.cursor(5, 1.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.label(), "Paste Pattern Instances");
+  // Copied after beat 10000 and still at the cursor, not 2000 beats past it.
+  EXPECT_EQ(doc.placed(), (std::vector<std::pair<int, double>>{{2, 12000.0}, {4, 12004.0}, {5, 1.0}, {7, 5.0}}));
+  EXPECT_EQ(doc.self->use_selection_sequence().get_objects().size(), 2u);
+  EXPECT_FALSE(doc.self->use_selection_sequence().contains(*doc.on_2));
+  EXPECT_EQ(doc.plugin->_pattern_class_coll.size(), 3u) << "unlinked: each plays a copy";
+  // Linked: they share the class.
+  doc.cursor(5, 100.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(true); });
+  EXPECT_EQ(doc.plugin->_pattern_class_coll.size(), 3u);
+  EXPECT_EQ(doc.placed().size(), 6u);
+}
+
+TEST(ClipboardPaste, ALinkedInstanceWhoseClassIsGoneGetsANewOne) {
+  InstDoc doc;
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace(*doc.on_2); });
+  doc.self->copy_selection();
+  doc.client.session([&](Root &) {
+    doc.tracks[2]->_temporal_event_coll.clear();
+    doc.tracks[4]->_temporal_event_coll.clear();
+    doc.plugin->_pattern_class_coll.clear();
+  });
+  doc.cursor(2, 0.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(true); });
+  EXPECT_EQ(doc.label(), "Paste Pattern Instance");
+  ASSERT_EQ(doc.placed(), (std::vector<std::pair<int, double>>{{2, 0.0}}));
+  auto &pasted = dynamic_cast<PatternInstance &>(*doc.tracks[2]->_temporal_event_coll.begin());
+  EXPECT_NE(static_cast<PatternClass *>(pasted._class_ref), nullptr);
+  EXPECT_EQ(doc.plugin->_pattern_class_coll.size(), 1u);
+}
+
+TEST(ClipboardPaste, APastedInstanceCutsWhatItCovers) {
+  InstDoc doc;
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace(*doc.on_4); });
+  doc.self->copy_selection();
+  doc.cursor(2, 12002.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(true); });
+  EXPECT_EQ(doc.placed(), (std::vector<std::pair<int, double>>{{2, 12000.0}, {2, 12002.0}, {4, 12004.0}}));
+  EXPECT_EQ(static_cast<double>(doc.on_2->_duration), 2.0);
+}
+
+TEST(ClipboardPaste, AnInstanceWhoseTrackIsGoneIsSkipped) {
+  InstDoc doc;
+  doc.copy_both();
+  doc.client.session([&](Root &) {
+    auto &tracks = doc.plugin->use_track_arr();
+    tracks.erase(tracks.find(*doc.tracks[4]));
+  });
+  doc.tracks.erase(doc.tracks.begin() + 4);
+  doc.cursor(0, 0.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.label(), "Paste Pattern Instance");
+  EXPECT_EQ(doc.placed(), (std::vector<std::pair<int, double>>{{0, 0.0}, {2, 12000.0}}));
+}
+
+TEST(ClipboardSelections, DeletingTheFocusedSelectionIsOneStep) {
+  InstDoc doc;
+  doc.client.session([&](Root &) {
+    doc.self->use_selection_sequence().ext_replace({doc.on_2, doc.tracks[2], doc.on_4});
+    doc.self->ext_set_focus_region(ClientData::FocusRegion_SEQUENCE);
+  });
+  doc.client.input([&](Root &) { doc.self->tx_delete_selection(); });
+  EXPECT_EQ(doc.label(), "Delete Selection");
+  EXPECT_EQ(doc.plugin->use_track_arr().size(), 7u) << "the instance inside went with its track";
+  EXPECT_TRUE(doc.tracks[4]->_temporal_event_coll.empty());
+  std::string label;
+  doc.client.input([&](Root &) { doc.self->undo(label); });
+  EXPECT_EQ(label, "Delete Selection");
+  EXPECT_EQ(doc.plugin->use_track_arr().size(), 8u);
+}
+
+TEST(ClipboardSelections, AFocusOutsideTheFourRegionsDeletesNothing) {
+  InstDoc doc;
+  doc.client.session([&](Root &) {
+    doc.self->use_selection_sequence().ext_replace(*doc.on_2);
+    doc.self->ext_set_focus_region(ClientData::NBR_FocusRegion_TOTAL);
+  });
+  kiv::test::LogCapture log;
+  doc.client.input([&](Root &) { doc.self->tx_delete_selection(); });
+  EXPECT_TRUE(log.contains("ClientData::tx_delete_selection 4"));
+  EXPECT_EQ(doc.placed().size(), 2u);
+  EXPECT_EQ(doc.label(), "");
+  // Replicate changes nothing either.
+  doc.client.input([&](Root &) { doc.self->tx_replicate(); });
+  EXPECT_EQ(doc.placed().size(), 2u);
+}
+
+TEST(ClipboardSelections, ThePluginRackSelectionFollowsTheSequencers) {
+  InstDoc doc;
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace({doc.on_2, doc.tracks[3]}); });
+  doc.client.input([&](Root &) { doc.self->update_selection_plugin_rack_to_match_selection_sequence(); });
+  EXPECT_EQ(doc.self->use_selection_plugin_rack().get_object_ref_set(), std::set<std::int64_t>{doc.plugin->get_ref()});
+  // Only other objects selected: kept.
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace(*doc.pattern); });
+  doc.client.input([&](Root &) { doc.self->update_selection_plugin_rack_to_match_selection_sequence(); });
+  EXPECT_EQ(doc.self->use_selection_plugin_rack().get_object_ref_set().size(), 1u);
+  // Nothing selected: cleared.
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_clear(); });
+  doc.client.input([&](Root &) { doc.self->update_selection_plugin_rack_to_match_selection_sequence(); });
+  EXPECT_TRUE(doc.self->use_selection_plugin_rack().get_object_ref_set().empty());
+}
+
+} // namespace
