@@ -6,7 +6,7 @@
 
 #include "nudd/BkgContainer.h"
 #include "nudd/BkgInterface.h"
-#include "nudd/BkgThreadWin32.h"
+#include "nudd_win32/BkgThreadWin32.h"
 #include "nudd_vst24/Vst2Plugin.h"
 
 #include <memory>

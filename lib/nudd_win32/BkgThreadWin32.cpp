@@ -1,4 +1,4 @@
-#include "nudd/BkgThreadWin32.h"
+#include "nudd_win32/BkgThreadWin32.h"
 
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/ThreadBase.h"

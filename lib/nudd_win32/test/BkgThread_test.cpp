@@ -1,5 +1,5 @@
 #include "nudd/BkgContainer.h"
-#include "nudd/BkgThreadWin32.h"
+#include "nudd_win32/BkgThreadWin32.h"
 #include "nudd/NotificationFlag.h"
 
 #include "test_support/LogCapture.h"
