@@ -130,3 +130,48 @@ void Picture::blit_rotate_alpha(float x, float y, const Coord2D &size, float ang
 }
 
 } // namespace sperl
+
+namespace sperl {
+
+int Picture::blit_auto(const Rect &zone, RenderingBufferInterface &buf, float alpha) const {
+  if (!(alpha >= ALPHA_MIN)) {
+    return 0;
+  }
+  if (alpha >= ALPHA_MAX) {
+    blit(zone, buf);
+  } else {
+    blit_alpha(zone, buf, alpha);
+  }
+  return 0;
+}
+
+int Picture::blit_subpix_auto(float x, float y, const Coord2D &size, RenderingBufferInterface &buf,
+                              float alpha) const {
+  if (!(alpha >= ALPHA_MIN)) {
+    return 0;
+  }
+  if (alpha >= ALPHA_MAX) {
+    blit_subpix(x, y, size, buf);
+  } else {
+    blit_subpix_alpha(x, y, size, buf, alpha);
+  }
+  return 0;
+}
+
+int Picture::blit_rotate_auto(float x, float y, const Coord2D &size, float angle, RenderingBufferInterface &buf,
+                              float alpha) const {
+  if (angle == 0.f) {
+    return blit_subpix_auto(x, y, size, buf, alpha);
+  }
+  if (!(alpha >= ALPHA_MIN)) {
+    return 0;
+  }
+  if (alpha >= ALPHA_MAX) {
+    blit_rotate(x, y, size, angle, buf);
+  } else {
+    blit_rotate_alpha(x, y, size, angle, buf, alpha);
+  }
+  return 0;
+}
+
+} // namespace sperl

@@ -48,6 +48,16 @@ public:
   void blit_rotate_alpha(float x, float y, const Coord2D &size, float angle, RenderingBufferInterface &buf,
                          float alpha) const;
 
+  // Opacity picks the primitive: below 1/256 nothing, from 255/256 opaque,
+  // else blended. Always 0.
+  static constexpr float ALPHA_MIN = 1.f / 256.f;
+  static constexpr float ALPHA_MAX = 255.f / 256.f;
+  int blit_auto(const Rect &zone, RenderingBufferInterface &buf, float alpha) const;
+  int blit_subpix_auto(float x, float y, const Coord2D &size, RenderingBufferInterface &buf, float alpha) const;
+  // An angle of exactly 0 takes the sub-pixel primitives.
+  int blit_rotate_auto(float x, float y, const Coord2D &size, float angle, RenderingBufferInterface &buf,
+                       float alpha) const;
+
 private:
   Rect shifted(const Rect &r) const;
   void update_box();
