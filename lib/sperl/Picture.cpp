@@ -37,13 +37,14 @@ void Picture::set_src_clipper(const Rect &clipper) {
 
 void Picture::update_box() {
   const Coord2D size = _data_ptr != nullptr ? _data_ptr->get_size() : Coord2D();
-  _box = Rect(-_hot._x, -_hot._y, size._x - _hot._x, size._y - _hot._y);
+  set_box(Rect(-_hot._x, -_hot._y, size._x - _hot._x, size._y - _hot._y));
 }
 
 bool Picture::check_point(const Coord2D &p) const {
   const int sx = p._x + _hot._x;
   const int sy = p._y + _hot._y;
-  return p._x >= _box._left && p._x < _box._right && p._y >= _box._up && p._y < _box._down &&
+  const Rect &box = get_box();
+  return p._x >= box._left && p._x < box._right && p._y >= box._up && p._y < box._down &&
          sx >= _src_clipper._left && sx < _src_clipper._right && sy >= _src_clipper._up && sy < _src_clipper._down;
 }
 

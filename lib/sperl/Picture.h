@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sperl/BoundingBox.h"
 #include "sperl/Coord2D.h"
 #include "sperl/Rect.h"
 
@@ -12,10 +13,10 @@ class RenderingBufferInterface;
 // the hot spot (the picture pixel on the owner's origin) and the source
 // clipper (the part that may be drawn). Drawing rectangles are in owner
 // coordinates. An empty picture must not be drawn (test has_data).
-class Picture {
+class Picture : public BoundingBoxDefaultChecker {
 public:
-  Picture() = default;
-  virtual ~Picture() = default;
+  Picture() : BoundingBoxDefaultChecker(Rect()) {}
+  ~Picture() override = default;
   Picture(const Picture &) = default;
   Picture &operator=(const Picture &) = default;
 
@@ -29,11 +30,11 @@ public:
   // Clamped to the picture; a negative width or height gives (0, 0, 0, 0).
   void set_src_clipper(const Rect &clipper);
   const Rect &get_src_clipper() const { return _src_clipper; }
-  // (-hot x, -hot y, width - hot x, height - hot y).
-  const Rect &get_box() const { return _box; }
+  // The hit box (get_box) is (-hot x, -hot y, width - hot x,
+  // height - hot y).
 
   // p inside the box and, moved by the hot spot, inside the clipper.
-  virtual bool check_point(const Coord2D &p) const;
+  bool check_point(const Coord2D &p) const override;
 
   void blit(const Rect &r, RenderingBufferInterface &buf) const;
   void multiply(const Rect &r, RenderingBufferInterface &buf) const;
@@ -65,7 +66,6 @@ private:
   PicDataInterface *_data_ptr = nullptr;
   Coord2D _hot;
   Rect _src_clipper;
-  Rect _box;
 };
 
 } // namespace sperl

@@ -372,6 +372,18 @@ TEST(SperlControl, BoundingBoxesContainTheirPointsAndCustomCheckersDecide) {
   EXPECT_FALSE(ctrl.check_point(Coord2D(5, 5)));
 }
 
+TEST(SperlControl, PicturesAreHitTestedThroughTheDefaultChecker) {
+  OnePixel pixel(AlphaRGB{1, 2, 3, 255});
+  sperl::Picture empty;
+  const sperl::BoundingBoxDefaultChecker &checker = pixel._pic;
+  EXPECT_TRUE(checker.check_point(Coord2D(0, 0)));
+  EXPECT_FALSE(checker.check_point(Coord2D(1, 0)));
+  EXPECT_EQ(checker.get_box(), Rect(0, 0, 1, 1));
+  pixel._pic.set_hot(Coord2D(1, 1));
+  EXPECT_TRUE(checker.check_point(Coord2D(-1, -1)));
+  EXPECT_FALSE(static_cast<const sperl::BoundingBoxDefaultChecker &>(empty).check_point(Coord2D(0, 0)));
+}
+
 TEST(SperlControl, HighlightChannelsKeepPicturesPresenceAndMapping) {
   sperl::HighlightMixin hl;
   OnePixel red(AlphaRGB{0, 0, 255, 255});
