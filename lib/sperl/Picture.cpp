@@ -37,13 +37,14 @@ void Picture::set_src_clipper(const Rect &clipper) {
 
 void Picture::update_box() {
   const Coord2D size = _data_ptr != nullptr ? _data_ptr->get_size() : Coord2D();
-  _box = Rect(-_hot._x, -_hot._y, size._x - _hot._x, size._y - _hot._y);
+  set_box(Rect(-_hot._x, -_hot._y, size._x - _hot._x, size._y - _hot._y));
 }
 
 bool Picture::check_point(const Coord2D &p) const {
   const int sx = p._x + _hot._x;
   const int sy = p._y + _hot._y;
-  return p._x >= _box._left && p._x < _box._right && p._y >= _box._up && p._y < _box._down &&
+  const Rect &box = get_box();
+  return p._x >= box._left && p._x < box._right && p._y >= box._up && p._y < box._down &&
          sx >= _src_clipper._left && sx < _src_clipper._right && sy >= _src_clipper._up && sy < _src_clipper._down;
 }
 
@@ -127,6 +128,51 @@ void Picture::blit_rotate_alpha(float x, float y, const Coord2D &size, float ang
   const float s = std::sin(angle);
   _data_ptr->blit_rotate_alpha(x * c - y * s + _hot._x, x * s + y * c + _hot._y, size, angle, buf, _src_clipper,
                                alpha);
+}
+
+} // namespace sperl
+
+namespace sperl {
+
+int Picture::blit_auto(const Rect &zone, RenderingBufferInterface &buf, float alpha) const {
+  if (!(alpha >= ALPHA_MIN)) {
+    return 0;
+  }
+  if (alpha >= ALPHA_MAX) {
+    blit(zone, buf);
+  } else {
+    blit_alpha(zone, buf, alpha);
+  }
+  return 0;
+}
+
+int Picture::blit_subpix_auto(float x, float y, const Coord2D &size, RenderingBufferInterface &buf,
+                              float alpha) const {
+  if (!(alpha >= ALPHA_MIN)) {
+    return 0;
+  }
+  if (alpha >= ALPHA_MAX) {
+    blit_subpix(x, y, size, buf);
+  } else {
+    blit_subpix_alpha(x, y, size, buf, alpha);
+  }
+  return 0;
+}
+
+int Picture::blit_rotate_auto(float x, float y, const Coord2D &size, float angle, RenderingBufferInterface &buf,
+                              float alpha) const {
+  if (angle == 0.f) {
+    return blit_subpix_auto(x, y, size, buf, alpha);
+  }
+  if (!(alpha >= ALPHA_MIN)) {
+    return 0;
+  }
+  if (alpha >= ALPHA_MAX) {
+    blit_rotate(x, y, size, angle, buf);
+  } else {
+    blit_rotate_alpha(x, y, size, angle, buf, alpha);
+  }
+  return 0;
 }
 
 } // namespace sperl

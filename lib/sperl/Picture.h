@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sperl/BoundingBox.h"
 #include "sperl/Coord2D.h"
 #include "sperl/Rect.h"
 
@@ -12,10 +13,10 @@ class RenderingBufferInterface;
 // the hot spot (the picture pixel on the owner's origin) and the source
 // clipper (the part that may be drawn). Drawing rectangles are in owner
 // coordinates. An empty picture must not be drawn (test has_data).
-class Picture {
+class Picture : public BoundingBoxDefaultChecker {
 public:
-  Picture() = default;
-  virtual ~Picture() = default;
+  Picture() : BoundingBoxDefaultChecker(Rect()) {}
+  ~Picture() override = default;
   Picture(const Picture &) = default;
   Picture &operator=(const Picture &) = default;
 
@@ -29,11 +30,11 @@ public:
   // Clamped to the picture; a negative width or height gives (0, 0, 0, 0).
   void set_src_clipper(const Rect &clipper);
   const Rect &get_src_clipper() const { return _src_clipper; }
-  // (-hot x, -hot y, width - hot x, height - hot y).
-  const Rect &get_box() const { return _box; }
+  // The hit box (get_box) is (-hot x, -hot y, width - hot x,
+  // height - hot y).
 
   // p inside the box and, moved by the hot spot, inside the clipper.
-  virtual bool check_point(const Coord2D &p) const;
+  bool check_point(const Coord2D &p) const override;
 
   void blit(const Rect &r, RenderingBufferInterface &buf) const;
   void multiply(const Rect &r, RenderingBufferInterface &buf) const;
@@ -48,6 +49,16 @@ public:
   void blit_rotate_alpha(float x, float y, const Coord2D &size, float angle, RenderingBufferInterface &buf,
                          float alpha) const;
 
+  // Opacity picks the primitive: below 1/256 nothing, from 255/256 opaque,
+  // else blended. Always 0.
+  static constexpr float ALPHA_MIN = 1.f / 256.f;
+  static constexpr float ALPHA_MAX = 255.f / 256.f;
+  int blit_auto(const Rect &zone, RenderingBufferInterface &buf, float alpha) const;
+  int blit_subpix_auto(float x, float y, const Coord2D &size, RenderingBufferInterface &buf, float alpha) const;
+  // An angle of exactly 0 takes the sub-pixel primitives.
+  int blit_rotate_auto(float x, float y, const Coord2D &size, float angle, RenderingBufferInterface &buf,
+                       float alpha) const;
+
 private:
   Rect shifted(const Rect &r) const;
   void update_box();
@@ -55,7 +66,6 @@ private:
   PicDataInterface *_data_ptr = nullptr;
   Coord2D _hot;
   Rect _src_clipper;
-  Rect _box;
 };
 
 } // namespace sperl

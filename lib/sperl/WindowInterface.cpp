@@ -1,4 +1,5 @@
 #include "sperl/WindowInterface.h"
+#include "sperl/ControlInterface.h"
 
 #include "sperl/Menu.h"
 #include "sperl/MessagesDown.h"
@@ -115,6 +116,35 @@ void WindowInterface::release_mouse() {
   _capturer_ptr = nullptr;
   MouseCaptureLost lost(Rect{});
   former_ptr->send_message(lost);
+}
+
+void WindowInterface::capture_direct_mouse(ControlInterface &ctrl) {
+  if (std::find(_direct_arr.begin(), _direct_arr.end(), &ctrl) == _direct_arr.end()) {
+    _direct_arr.push_back(&ctrl);
+  }
+}
+
+void WindowInterface::release_direct_mouse(ControlInterface &ctrl) { std::erase(_direct_arr, &ctrl); }
+
+void WindowInterface::mouse_direct_move(const Coord2D &pos) {
+  // Handlers may join or leave the set: walk a copy, checking membership.
+  // The copy's storage is reused, so moves allocate nothing once warm.
+  std::vector<ControlInterface *> walk_arr;
+  walk_arr.swap(_direct_walk_arr);
+  walk_arr.assign(_direct_arr.begin(), _direct_arr.end());
+  for (ControlInterface *ctrl_ptr : walk_arr) {
+    if (std::find(_direct_arr.begin(), _direct_arr.end(), ctrl_ptr) == _direct_arr.end()) {
+      continue;
+    }
+    const Coord2D &c = ctrl_ptr->get_coord();
+    const Coord2D local(pos._x - c._x, pos._y - c._y);
+    MouseDirectMove move(Rect(local._x, local._y, local._x, local._y), local);
+    ctrl_ptr->send_message(move);
+  }
+  walk_arr.clear();
+  if (_direct_walk_arr.capacity() < walk_arr.capacity()) {
+    _direct_walk_arr.swap(walk_arr);
+  }
 }
 
 void WindowInterface::text_line_editor_finished() {

@@ -5,9 +5,12 @@
 #include "sperl/MessagesUp.h"
 #include "sperl/Rect.h"
 
+#include <vector>
+
 namespace sperl {
 
 class BackgroundNodeInterface;
+class ControlInterface;
 class CtrlGroupNodeInterface;
 class Menu;
 class RenderingBufferInterface;
@@ -53,6 +56,13 @@ public:
   MouseCapture::TrackingType get_capture_type() const { return _capture_type; }
   const Coord2D &get_org_mouse_pos() const { return _capture_origin; }
 
+  // Controls that see every movement; each one once, in insertion order.
+  void capture_direct_mouse(ControlInterface &ctrl);
+  void release_direct_mouse(ControlInterface &ctrl);
+  // Each control of the set gets MouseDirectMove at pos in its own
+  // coordinates; a control leaving the set meanwhile gets nothing more.
+  void mouse_direct_move(const Coord2D &pos);
+
   void set_rd_buf(RenderingBufferInterface *buf_ptr) { _rd_buf_ptr = buf_ptr; }
   RenderingBufferInterface *get_rd_buf() const { return _rd_buf_ptr; }
   // Owned by the derived window.
@@ -88,6 +98,8 @@ private:
   MessageHandlerInterface *_capturer_ptr = nullptr;
   MouseCapture::TrackingType _capture_type = MouseCapture::TrackingType_ABSOLUTE;
   Coord2D _capture_origin;
+  std::vector<ControlInterface *> _direct_arr;
+  std::vector<ControlInterface *> _direct_walk_arr;
 };
 
 } // namespace sperl

@@ -228,6 +228,14 @@ int WindowWin32::send_message(MessageInterface &msg) {
   if (auto *release_ptr = dynamic_cast<MouseRelease *>(&msg)) {
     return release(*release_ptr);
   }
+  if (auto *direct_ptr = dynamic_cast<MouseDirectCapture *>(&msg)) {
+    capture_direct_mouse(direct_ptr->get_target());
+    return 0;
+  }
+  if (auto *direct_ptr = dynamic_cast<MouseDirectRelease *>(&msg)) {
+    release_direct_mouse(direct_ptr->get_target());
+    return 0;
+  }
   if (auto *set_ptr = dynamic_cast<SetTimer *>(&msg)) {
     return _timer_mgr.set_timer(*set_ptr);
   }
@@ -287,6 +295,7 @@ void WindowWin32::handle_event(XEvent &event) {
   case MotionNotify: {
     _timer_mgr.tick();
     Coord2D pos(event.xmotion.x, event.xmotion.y);
+    mouse_direct_move(pos);
     MessageHandlerInterface *target_ptr = choose_target(pos);
     if (target_ptr != nullptr) {
       MouseMove move(point_rect(pos), pos);
