@@ -6,6 +6,7 @@
 #include <portaudio.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -85,7 +86,13 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     }
-    ASSERT_TRUE(ready_flag) << "the JACK server did not answer in time";
+    if (!ready_flag) {
+      // A failed environment would only mark the tests skipped, which
+      // ctest counts as passed: the test program fails instead (the
+      // server dies with it).
+      std::fprintf(stderr, "the JACK server did not answer in time\n");
+      std::_Exit(1);
+    }
   }
 
   void TearDown() override {
