@@ -2,6 +2,7 @@
 #include "sperl/PicDataFactory.h"
 #include "sperl/Picture.h"
 #include "sperl/RenderingBufferInterface.h"
+#include "PixelTestKit.h"
 
 #include "kiv/sys/ResourceLoader.h"
 
@@ -18,45 +19,10 @@ using sperl::AlphaRGB;
 using sperl::Coord2D;
 using sperl::Rect;
 
-class MemBuffer : public sperl::RenderingBufferInterface {
-public:
-  MemBuffer(int w, int h, AlphaRGB fill) : sperl::RenderingBufferInterface(Coord2D(w, h)), _pixels(w * h, fill) {}
-  std::uint8_t *get_data_ptr() override { return &_pixels[0]._b; }
-  void blit(const Coord2D &, const Coord2D &) override {}
-  AlphaRGB &at(int x, int y) { return _pixels[static_cast<std::size_t>(y * get_size()._x + x)]; }
-
-  std::vector<AlphaRGB> _pixels;
-};
-
-bool same(const AlphaRGB &a, const AlphaRGB &b) { return std::memcmp(&a, &b, 4) == 0; }
-
-void put32(std::vector<std::uint8_t> &bytes, std::size_t pos, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) {
-    bytes[pos + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-  }
-}
-
-// An APIC resource: header, palette at 36, pixels after it.
-std::vector<std::uint8_t> make_apic(int kind, int bits, int w, int h, const std::vector<AlphaRGB> &palette,
-                                    const std::vector<std::uint8_t> &pixels) {
-  std::vector<std::uint8_t> bytes(36 + palette.size() * 4 + pixels.size());
-  put32(bytes, 0, -1);
-  put32(bytes, 4, 36);
-  put32(bytes, 8, kind);
-  put32(bytes, 12, bits);
-  put32(bytes, 16, w);
-  put32(bytes, 20, h);
-  put32(bytes, 24, static_cast<std::int32_t>(palette.size()));
-  put32(bytes, 28, static_cast<std::int32_t>(36 + palette.size() * 4));
-  put32(bytes, 32, 36);
-  if (!palette.empty()) {
-    std::memcpy(bytes.data() + 36, palette.data(), palette.size() * 4);
-  }
-  if (!pixels.empty()) {
-    std::memcpy(bytes.data() + 36 + palette.size() * 4, pixels.data(), pixels.size());
-  }
-  return bytes;
-}
+using sperl::test::make_apic;
+using sperl::test::MemBuffer;
+using sperl::test::put32;
+using sperl::test::same;
 
 std::unique_ptr<sperl::PicDataInterface> read(const std::vector<std::uint8_t> &bytes) {
   return std::unique_ptr<sperl::PicDataInterface>(

@@ -1,6 +1,7 @@
 #include "sperl/FontInterface.h"
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/TextFrame.h"
+#include "PixelTestKit.h"
 
 #include "test_support/AllocCounter.h"
 
@@ -17,16 +18,8 @@ using sperl::AlphaRGB;
 using sperl::Coord2D;
 using sperl::Rect;
 
-class MemBuffer : public sperl::RenderingBufferInterface {
-public:
-  MemBuffer(int w, int h) : sperl::RenderingBufferInterface(Coord2D(w, h)), _pixels(w * h, AlphaRGB{255, 255, 255, 9}) {}
-  std::uint8_t *get_data_ptr() override { return &_pixels[0]._b; }
-  void blit(const Coord2D &, const Coord2D &) override {}
-  AlphaRGB &at(int x, int y) { return _pixels[static_cast<std::size_t>(y * get_size()._x + x)]; }
-  std::vector<AlphaRGB> _pixels;
-};
-
-void put32(std::vector<std::uint8_t> &bytes, std::size_t pos, std::int32_t v) { std::memcpy(&bytes[pos], &v, 4); }
+using sperl::test::MemBuffer;
+using sperl::test::put32;
 
 // A unicolour font: rows of coverage, the last row the separator.
 std::vector<std::uint8_t> unicolor_apic(int w, int h, const std::vector<std::uint8_t> &coverage) {

@@ -11,6 +11,7 @@
 #include "sperl/Picture.h"
 #include "sperl/RenderingBufferInterface.h"
 #include "sperl/WindowInterface.h"
+#include "PixelTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -30,38 +31,15 @@ using sperl::AlphaRGB;
 using sperl::Coord2D;
 using sperl::Rect;
 
-class MemBuffer : public sperl::RenderingBufferInterface {
-public:
-  MemBuffer(int w, int h, AlphaRGB fill) : sperl::RenderingBufferInterface(Coord2D(w, h)), _pixels(w * h, fill) {}
-  std::uint8_t *get_data_ptr() override { return &_pixels[0]._b; }
-  void blit(const Coord2D &, const Coord2D &) override {}
-  AlphaRGB &at(int x, int y) { return _pixels[static_cast<std::size_t>(y * get_size()._x + x)]; }
-
-  std::vector<AlphaRGB> _pixels;
-};
-
-bool same(const AlphaRGB &a, const AlphaRGB &b) { return std::memcmp(&a, &b, 4) == 0; }
-
-void put32(std::vector<std::uint8_t> &bytes, std::size_t pos, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) {
-    bytes[pos + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-  }
-}
+using sperl::test::make_apic;
+using sperl::test::MemBuffer;
+using sperl::test::same;
 
 // A 1 x 1 32-bit APIC picture with alpha (opaque kinds ignore opacity).
 std::vector<std::uint8_t> one_pixel(AlphaRGB c) {
-  std::vector<std::uint8_t> bytes(40);
-  put32(bytes, 0, -1);
-  put32(bytes, 4, 36);
-  put32(bytes, 8, 1);
-  put32(bytes, 12, 24);
-  put32(bytes, 16, 1);
-  put32(bytes, 20, 1);
-  put32(bytes, 24, 0);
-  put32(bytes, 28, 36);
-  put32(bytes, 32, 36);
-  std::memcpy(bytes.data() + 36, &c, 4);
-  return bytes;
+  std::vector<std::uint8_t> pixel(4);
+  std::memcpy(pixel.data(), &c, 4);
+  return make_apic(1, 24, 1, 1, {}, pixel);
 }
 
 class OnePixel {
