@@ -459,22 +459,22 @@ int SplCache::create_file_new(std::int32_t &file_id, const std::string &pathname
   return open_common(Kind::NEW, file_id, pathname, true, nullptr, &fmt);
 }
 
-bool SplCache::find_for_query(const char *op_0, std::int32_t file_id, SplCacheFileDesc::SPtr &desc) const {
+template <typename Fn>
+int SplCache::with_file(const char *op_0, std::int32_t file_id, Fn &&fn) const {
+  Guard lock(_mutex_cache);
+  SplCacheFileDesc::SPtr desc;
   if (!_file_pool.find_file(file_id, desc)) {
     KIV_LOG_ERR("%1%(): Unknown file id %2%", op_0, file_id);
-    return false;
+    return Err_UNKNOWN_FILE_ID;
   }
-  return true;
+  return fn(*desc);
 }
 
 int SplCache::validate_new_data(std::int32_t file_id) {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("validate_new_data", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  const int ret = desc->use_handle().validate_new_data();
-  return desc->get_first_write_err() != 0 ? desc->get_first_write_err() : ret;
+  return with_file("validate_new_data", file_id, [&](SplCacheFileDesc &desc) {
+    const int ret = desc.use_handle().validate_new_data();
+    return desc.get_first_write_err() != 0 ? desc.get_first_write_err() : ret;
+  });
 }
 
 int SplCache::close_file(std::int32_t file_id) {
@@ -551,92 +551,65 @@ int SplCache::close_file(std::int32_t file_id) {
 }
 
 int SplCache::get_length(std::int32_t file_id, std::int64_t &len) const {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_length", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  len = desc->get_length();
-  return 0;
+  return with_file("get_length", file_id, [&](SplCacheFileDesc &desc) {
+    len = desc.get_length();
+    return 0;
+  });
 }
 
 int SplCache::get_nbr_chn(std::int32_t file_id, int &nbr_chn) const {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_nbr_chn", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  nbr_chn = desc->get_nbr_chn();
-  return 0;
+  return with_file("get_nbr_chn", file_id, [&](SplCacheFileDesc &desc) {
+    nbr_chn = desc.get_nbr_chn();
+    return 0;
+  });
 }
 
 int SplCache::get_sample_freq(std::int32_t file_id, double &sample_freq) const {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_sample_freq", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  sample_freq = desc->get_sample_freq();
-  return 0;
+  return with_file("get_sample_freq", file_id, [&](SplCacheFileDesc &desc) {
+    sample_freq = desc.get_sample_freq();
+    return 0;
+  });
 }
 
 int SplCache::get_sample_format(std::int32_t file_id, SplFileBitFmt &fmt) const {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_sample_format", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  fmt = desc->use_handle().get_sample_format();
-  return 0;
+  return with_file("get_sample_format", file_id, [&](SplCacheFileDesc &desc) {
+    fmt = desc.use_handle().get_sample_format();
+    return 0;
+  });
 }
 
 int SplCache::get_file_format(std::int32_t file_id, SplFileFmt &fmt) const {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_file_format", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  fmt = desc->use_handle().get_file_format();
-  return 0;
+  return with_file("get_file_format", file_id, [&](SplCacheFileDesc &desc) {
+    fmt = desc.use_handle().get_file_format();
+    return 0;
+  });
 }
 
 int SplCache::get_data_provider(std::int32_t file_id, SplFileFmtCustomInterface *&provider_ptr) const {
   provider_ptr = nullptr;
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_data_provider", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  provider_ptr = desc->use_handle().get_data_provider();
-  return 0;
+  return with_file("get_data_provider", file_id, [&](SplCacheFileDesc &desc) {
+    provider_ptr = desc.use_handle().get_data_provider();
+    return 0;
+  });
 }
 
 int SplCache::read_ext_data(std::int32_t file_id, SplFileExtData &ext_data) {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("read_ext_data", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  return desc->use_handle().read_ext_data(ext_data);
+  return with_file("read_ext_data", file_id, [&](SplCacheFileDesc &desc) {
+    return desc.use_handle().read_ext_data(ext_data);
+  });
 }
 
 int SplCache::get_dates(std::int32_t file_id, kiv::sys::UtcTime &creation, kiv::sys::UtcTime &modification) {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("get_dates", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  return desc->use_handle().get_dates(creation, modification);
+  return with_file("get_dates", file_id, [&](SplCacheFileDesc &desc) {
+    return desc.use_handle().get_dates(creation, modification);
+  });
 }
 
 int SplCache::set_dates(std::int32_t file_id, const kiv::sys::UtcTime &creation,
                         const kiv::sys::UtcTime &modification) {
-  Guard lock(_mutex_cache);
-  SplCacheFileDesc::SPtr desc;
-  if (!find_for_query("set_dates", file_id, desc)) {
-    return Err_UNKNOWN_FILE_ID;
-  }
-  return desc->use_handle().set_dates(creation, modification);
+  return with_file("set_dates", file_id, [&](SplCacheFileDesc &desc) {
+    return desc.use_handle().set_dates(creation, modification);
+  });
 }
 
 bool SplCache::is_file_existing(std::int32_t file_id) const {

@@ -104,7 +104,10 @@ private:
   // Common checks of lock and invalidate; logs with op_0's messages.
   int check_range(const char *op_0, std::int32_t file_id, std::int64_t pos, std::int32_t len,
                   SplCacheFileDesc::SPtr &desc) const;
-  bool find_for_query(const char *op_0, std::int32_t file_id, SplCacheFileDesc::SPtr &desc) const;
+  // Runs fn on the open file's description under the cache mutex and
+  // answers its code; Err_UNKNOWN_FILE_ID (logged with op_0) without one.
+  template <typename Fn>
+  int with_file(const char *op_0, std::int32_t file_id, Fn &&fn) const;
   void check_cells_write();
   bool check_cells_read();
   void write_rec_cell(SplCacheFileDesc &desc, std::int32_t block, std::int32_t len, const DataType *data_ptr,
