@@ -71,7 +71,8 @@ private:
 // unless `last_flag`, then with the final block. False on failure.
 bool isal_deflate_into(const std::uint8_t *in_ptr, std::size_t in_len, const std::vector<std::uint8_t> &dict,
                        bool last_flag, OutBuf &out) {
-  std::vector<std::uint8_t> level_buf(ISAL_DEF_LVL1_DEFAULT);
+  // One work buffer per deflating thread, not one per block.
+  thread_local std::vector<std::uint8_t> level_buf(ISAL_DEF_LVL1_DEFAULT);
   isal_zstream z;
   isal_deflate_init(&z);
   z.level = ISAL_LEVEL;
