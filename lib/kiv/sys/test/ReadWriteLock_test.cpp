@@ -142,7 +142,11 @@ TEST(ReadWriteLockStress, ReadersNeverSeeAHalfWrittenRecord) {
       for (int nbr = 0; nbr < NBR_WRITES; ++nbr) {
         lock.lock_write();
         ++first;
-        std::this_thread::yield();
+        // Widens the torn window without giving the CPU away: a yield here
+        // costs a whole time slice on a loaded machine, for each write.
+        for (int spin = 0; spin < 200; ++spin) {
+          std::atomic_signal_fence(std::memory_order_seq_cst);
+        }
         ++second;
         lock.unlock_write();
       }
