@@ -44,6 +44,7 @@ public:
   int send_message(MessageInterface &msg) override {
     if (auto *p = dynamic_cast<SetTimer *>(&msg)) {
       ++_nbr_set_timer;
+      _timer_periods.push_back(p->get_delay());
       return _refuse_timer_flag ? -1 : _timer_mgr.set_timer(*p);
     }
     if (auto *p = dynamic_cast<ClearTimer *>(&msg)) {
@@ -99,6 +100,7 @@ public:
   CtrlGroupItem _group;
   TimerManager _timer_mgr;
   int _nbr_set_timer = 0;
+  std::vector<float> _timer_periods;
   int _nbr_clear_timer = 0;
   bool _refuse_timer_flag = false;
   bool _refuse_capture_flag = false;
