@@ -218,3 +218,26 @@ TEST_F(SperlControlSwitch, ARefusedCaptureLeavesTheSwitchFreeForTheNextPress) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SperlControlButtonsStop, APushButtonStoppedMidAnimationIsDrawnAtRest) {
+  TimerReliable::Hold hold(20.0);
+  ControlWindow window;
+  SolidPicture red(16, 16, RED);
+  SolidPicture green(16, 16, GREEN);
+  sperl::PushButton button(Coord2D(0, 0), nullptr, 0.0, Coord2D(16, 16));
+  window._group.push_back(button);
+  button.set_button_pic(0, red._pic);
+  button.set_button_pic(1, green._pic);
+  sperl::test::press(button, 5, 5);
+  hold.advance(0.003);
+  window.tick();
+  ASSERT_TRUE(sperl::test::same(colour_of(button), GREEN));
+  button.disable();
+  EXPECT_EQ(button.get_timer_id(), -1);
+  EXPECT_EQ(button.get_anim_pos(), 0.0);
+  EXPECT_FALSE(window.has_timers_running());
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "sperl/Fader.h"
+#include "sperl/Knob.h"
 #include "sperl/MessagesDown.h"
 #include "sperl/PotBehaviour.h"
 #include "ControlTestKit.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -157,6 +159,41 @@ TEST_F(SperlControlFader, LosingTheCaptureEndsThePress) {
   _window.release_mouse();
   sperl::test::move(_fader, 0, -100);
   EXPECT_EQ(_fader.use_behaviour().get_target_val(), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SperlControlOddSizes, ZeroRangesAndAmplitudesNeverMakeTheValueLeaveItsRange) {
+  sperl::test::MouseSettingsScope mouse;
+  TimerReliable::Hold hold(60.0);
+  ControlWindow window;
+  RecordingListener listener;
+  sperl::Knob knob(Coord2D(0, 0), &listener, 0.5, Coord2D(50, 50));
+  knob.set_height(0);
+  knob.set_button_angle_per(0.f);
+  sperl::Fader fader(Coord2D(60, 0), &listener, 0.5, Coord2D(20, 20));
+  fader.set_amplitude(0);
+  fader.set_side_click_speed(1.f);
+  window._group.push_back(knob);
+  window._group.push_back(fader);
+
+  sperl::test::press(knob, 25, 10);
+  sperl::test::move(knob, 40, 0);
+  sperl::test::press(fader, 75, 10);
+  for (int i = 0; i < 5; ++i) {
+    hold.advance(0.03);
+    window.tick();
+  }
+  EXPECT_EQ(knob.get_val(), 0.5);
+  EXPECT_EQ(fader.get_val(), 0.5);
+  for (const RecordingListener::Change &c : listener._changes) {
+    EXPECT_FALSE(std::isnan(c._val));
+  }
+  MemBuffer buf(128, 128, AlphaRGB{9, 9, 9, 9});
+  sperl::Redraw redraw(Rect(0, 0, 128, 128), buf);
+  window._group.send_message(redraw);
 }
 
 } // namespace
