@@ -295,6 +295,29 @@ TEST_F(SperlControlKnob, TheFrameShownFollowsTheValueAndTransparencyBelowOneStep
   EXPECT_TRUE(sperl::test::same(faint.at(50, 50), AlphaRGB{9, 9, 9, 9}));
 }
 
+TEST(SperlControlKnobSpot, TheSpotTurnsFrom225DegreesToMinus45AroundTheOrigin) {
+  ControlWindow window;
+  SolidPicture spot(3, 3, AlphaRGB{0, 0, 255, 255});
+  spot._pic.set_hot(Coord2D(1, 1));
+  sperl::Knob knob(Coord2D(50, 50), nullptr, 0.0, Coord2D(1, 1));
+  knob.set_spot_pic(spot._pic);
+  knob.set_radius(20.f);
+  window._group.push_back(knob);
+  struct Case {
+    double _val;
+    int _x;
+    int _y;
+  };
+  for (const Case &c : std::vector<Case>{{0.0, 36, 64}, {0.5, 50, 30}, {1.0, 64, 64}}) {
+    knob.set_val_auto(c._val, 100);
+    MemBuffer buf(128, 128, AlphaRGB{0, 0, 0, 0});
+    sperl::Redraw redraw(Rect(0, 0, 128, 128), buf);
+    knob.send_message(redraw);
+    EXPECT_GT(buf.at(c._x, c._y)._r, 200) << c._val;
+    EXPECT_EQ(buf.at(50, 50)._r, 0) << "not at the centre";
+  }
+}
+
 TEST_F(SperlControlKnob, TransparencyInvalidatesOnlyWhenItChanges) {
   _window._zones.clear();
   _knob.set_transparency(1.0f);
