@@ -3,6 +3,7 @@
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
+#include <pa_jack.h>
 #include <portaudio.h>
 
 #include <chrono>
@@ -12,7 +13,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,14 +23,50 @@ namespace kiv::fesk::test {
 
 namespace {
 
+// JACK names a client's notification socket after the client alone, not
+// its server ("/dev/shm/jack_<client>_<uid>_0"): two test programs whose
+// clients share a name, each on its own server, take each other's socket.
+// Every client name of this program carries its process id.
+std::string client_name(const char *base_0) { return std::string(base_0) + "-" + std::to_string(::getpid()); }
+
 bool try_client() {
   jack_status_t status{};
-  jack_client_t *client_ptr = jack_client_open("kivprobe", JackNoStartServer, &status);
+  jack_client_t *client_ptr = jack_client_open(client_name("kivprobe").c_str(), JackNoStartServer, &status);
   if (client_ptr == nullptr) {
     return false;
   }
   jack_client_close(client_ptr);
   return true;
+}
+
+// JACK keeps one registry per machine and serves at most eight servers
+// (and a few hundred shared segments) from it, across every test run on
+// the machine: each test program holds one of a few machine-wide slots,
+// an advisory file lock the kernel frees when the holders die, before its
+// server starts. The server inherits the lock, so the slot stays taken
+// until it is gone too.
+constexpr int NBR_SLOTS = 4;
+
+int take_slot(std::chrono::steady_clock::time_point deadline) {
+  const std::string dir = "/tmp/kiv-jack-slots-" + std::to_string(::getuid());
+  ::mkdir(dir.c_str(), 0700);
+  for (;;) {
+    for (int slot = 0; slot < NBR_SLOTS; ++slot) {
+      const std::string path = dir + "/slot." + std::to_string(slot);
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW, 0600);
+      if (fd < 0) {
+        continue;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        return fd;
+      }
+      ::close(fd);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 // Starts the server before any test (and so before PortAudio initialises)
@@ -37,52 +76,26 @@ public:
   void SetUp() override {
     ::setenv("JACK_NO_START_SERVER", "1", 1);
     ::setenv("JACK_DEFAULT_SERVER", jack_server_name().c_str(), 1);
+    static const std::string pa_client_name = client_name("PortAudio");
+    PaJack_SetClientName(pa_client_name.c_str());
 
-    std::string name = jack_server_name();
-    char arg0[] = "jackd";
-    char arg1[] = "--no-realtime";
-    char arg2[] = "-n";
-    char arg4[] = "-d";
-    char arg5[] = "dummy";
-    char arg6[] = "-r";
-    char arg7[] = "48000";
-    char arg8[] = "-p";
-    char arg9[] = "256";
-    char arg10[] = "-C";
-    char arg11[] = "2";
-    char arg12[] = "-P";
-    char arg13[] = "2";
-    // Clients that a loaded machine slows down are not dropped after the
-    // default half second.
-    char arg_t[] = "-t";
-    char arg_t_ms[] = "20000";
-    char *argv[] = {arg0, arg1, arg_t, arg_t_ms, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11,
-                    arg12, arg13, nullptr};
-    const pid_t parent = ::getpid();
-    _pid = ::fork();
-    ASSERT_GE(_pid, 0) << "cannot start jackd";
-    if (_pid == 0) {
-      // A test program that crashes or is killed takes its server along
-      // instead of leaving it running (and its shared memory taken).
-      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (::getppid() != parent) {
-        ::_exit(127);
-      }
-      const int null_fd = ::open("/dev/null", O_WRONLY);
-      if (null_fd >= 0) {
-        ::dup2(null_fd, 1);
-        ::dup2(null_fd, 2);
-      }
-      ::execvp(argv[0], argv);
-      ::_exit(127);
-    }
-
-    // Generous: a loaded machine starts the server slowly.
+    // Generous, within the test's time-out: other test programs may hold
+    // every slot for a while, and a loaded machine starts the server slowly.
+    _slot_fd = take_slot(std::chrono::steady_clock::now() + 4 * kiv::test::WAIT_DEADLINE);
     const auto deadline = std::chrono::steady_clock::now() + kiv::test::WAIT_DEADLINE;
     bool ready_flag = false;
-    while (!ready_flag && std::chrono::steady_clock::now() < deadline) {
+    while (_slot_fd >= 0 && !ready_flag && std::chrono::steady_clock::now() < deadline) {
+      if (_pid <= 0) {
+        start_server();
+      }
       ready_flag = try_client();
       if (!ready_flag) {
+        // A server that could not start (another JACK user took the last
+        // place in the registry meanwhile) is started again.
+        int status = 0;
+        if (_pid > 0 && ::waitpid(_pid, &status, WNOHANG) == _pid) {
+          _pid = -1;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     }
@@ -111,15 +124,69 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     _pid = -1;
+    if (_slot_fd >= 0) {
+      ::close(_slot_fd);
+      _slot_fd = -1;
+    }
   }
 
 private:
+  void start_server() {
+    std::string name = jack_server_name();
+    char arg0[] = "jackd";
+    char arg1[] = "--no-realtime";
+    char arg2[] = "-n";
+    char arg4[] = "-d";
+    char arg5[] = "dummy";
+    char arg6[] = "-r";
+    char arg7[] = "48000";
+    char arg8[] = "-p";
+    char arg9[] = "256";
+    char arg10[] = "-C";
+    char arg11[] = "2";
+    char arg12[] = "-P";
+    char arg13[] = "2";
+    // Clients that a loaded machine slows down are not dropped after the
+    // default half second.
+    char arg_t[] = "-t";
+    char arg_t_ms[] = "20000";
+    char *argv[] = {arg0, arg1, arg_t, arg_t_ms, arg2, name.data(), arg4, arg5, arg6, arg7, arg8, arg9, arg10, arg11,
+                    arg12, arg13, nullptr};
+    const pid_t parent = ::getpid();
+    _pid = ::fork();
+    if (_pid < 0) {
+      std::fprintf(stderr, "cannot start jackd\n");
+      std::_Exit(1);
+    }
+    if (_pid == 0) {
+      // A test program that crashes or is killed takes its server along
+      // instead of leaving it running (and its shared memory taken).
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (::getppid() != parent) {
+        ::_exit(127);
+      }
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      if (null_fd >= 0) {
+        ::dup2(null_fd, 1);
+        ::dup2(null_fd, 2);
+      }
+      ::execvp(argv[0], argv);
+      ::_exit(127);
+    }
+  }
+
   pid_t _pid = -1;
+  int _slot_fd = -1;
 };
 
 [[maybe_unused]] ::testing::Environment *const jack_env = ::testing::AddGlobalTestEnvironment(new JackServerEnv);
 
 } // namespace
+
+// Every JACK server of one user shares one metadata database, and each
+// deletes it when it stops: a client opening it at that moment fails, and
+// libjack leaks the half-opened database. That leak is JACK's, not ours.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libdb-5.3.so\n"; }
 
 const std::string &jack_server_name() {
   static const std::string name = "kivtest-" + std::to_string(::getpid());
@@ -138,7 +205,7 @@ int find_jack_engine(const std::vector<kiv::fesk::EngineDesc> &engine_list) {
 
 JackClient::JackClient() {
   jack_status_t status{};
-  _client_ptr = jack_client_open("kivloop", JackNoStartServer, &status);
+  _client_ptr = jack_client_open(client_name("kivloop").c_str(), JackNoStartServer, &status);
 }
 
 JackClient::~JackClient() {
