@@ -66,10 +66,12 @@ public:
 
   static void image_processor_to_gray(Bitmap &bitmap);
 
+  // Only the table goes: release_all has run before (the video thread's end).
+  ~ImageManager() override;
+
 private:
   friend class kiv::util::SingletonBase<ImageManager>;
   ImageManager() = default;
-  ~ImageManager() override;
 
   ImageContainer *get(GraphicContextInterface &context, const Key &key);
 
