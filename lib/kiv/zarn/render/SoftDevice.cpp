@@ -50,6 +50,12 @@ struct SoftDevice::Pipe {
   }
 
   uint32_t stage(uint32_t diffuse, uint32_t texel) const {
+    // Texture times opaque white is the texture: the common image draw.
+    if (diffuse == 0xFFFFFFFFu && _color_op == D3DTOP_MODULATE && _alpha_op == D3DTOP_MODULATE &&
+        _color_arg1 == D3DTA_TEXTURE && _color_arg2 == D3DTA_DIFFUSE && _alpha_arg1 == D3DTA_TEXTURE &&
+        _alpha_arg2 == D3DTA_DIFFUSE) {
+      return texel;
+    }
     const uint32_t c1 = arg(_color_arg1, diffuse, texel);
     const uint32_t c2 = arg(_color_arg2, diffuse, texel);
     const uint32_t a1 = arg(_alpha_arg1, diffuse, texel);
@@ -90,6 +96,13 @@ struct SoftDevice::Pipe {
       return s;
     }
     uint32_t out = 0;
+    if (_blend_op == D3DBLENDOP_ADD && _src_blend == D3DBLEND_ONE && _dst_blend == D3DBLEND_INVSRCALPHA) {
+      const uint32_t inv = 255 - ch(s, 24);
+      for (int shift = 0; shift < 32; shift += 8) {
+        out |= std::min<uint32_t>(ch(s, shift) + mul255(ch(d, shift), inv), 255) << shift;
+      }
+      return out;
+    }
     for (int shift = 0; shift < 32; shift += 8) {
       const uint32_t sc = ch(s, shift);
       const uint32_t dc = ch(d, shift);

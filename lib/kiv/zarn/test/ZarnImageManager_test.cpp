@@ -49,6 +49,18 @@ TEST_F(ZarnImageManager, AFullyTransparentBitmapGivesAnEmptyImage) {
   EXPECT_EQ(0, device().get_live_texture_cnt());
 }
 
+TEST_F(ZarnImageManager, ABitmapBeyondTheDeviceGivesAnEmptyImageWithOneLine) {
+  kiv::test::LogCapture log;
+  const Image wide(_context, test::solid(16385, 1, PixArgbLE(255, 1, 2, 3)), SprungMode_DISTEND, SprungMode_DISTEND,
+                   FilterMode_NEAREST);
+  EXPECT_TRUE(wide.empty());
+  EXPECT_EQ(1u, log.lines().size());
+  EXPECT_EQ(0, device().get_live_texture_cnt());
+  const Image edge(_context, test::solid(16384, 1, PixArgbLE(255, 1, 2, 3)), SprungMode_DISTEND, SprungMode_DISTEND,
+                   FilterMode_NEAREST);
+  EXPECT_FALSE(edge.empty());
+}
+
 TEST_F(ZarnImageManager, CopiesShareTheTextureUntilTheLastRelease) {
   Image first(_context, test::solid(4, 4, PixArgbLE(255, 1, 2, 3)), SprungMode_DISTEND, SprungMode_DISTEND,
               FilterMode_NEAREST);
