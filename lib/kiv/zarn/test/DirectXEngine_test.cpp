@@ -321,6 +321,24 @@ TEST(DirectXEngine, TexturesBeyondTheDeviceLeaveTheImageEmptyWithOneLogLine) {
   EXPECT_TRUE(rig.device().calls().empty());
 }
 
+TEST(DirectXEngine, BadCoordinatesNeverWriteOutsideTheTarget) {
+  EngineRig rig;
+  const Image image = make_image(rig.engine(), 4, 4, 0xFF000000u, Image::Conf{});
+  GraphicState state = open_state();
+  state._global_clip_rect = Rect(NAN, 1e30f, -5, INFINITY);
+  rig.engine().update_context(nullptr, Size(64, 48), state);
+  rig.engine().update_context(nullptr, Size(64, 48), open_state(1e30f, NAN));
+  const float nan = NAN;
+  for (const Rect &r : {Rect(nan, 0, 10, 10), Rect(-1e30f, -1e30f, 2e30f, 2e30f), Rect(0, 0, INFINITY, 5)}) {
+    rig.engine().fill(r, Color(1.0f, 0.0f, 0.0f, 0.0f));
+    rig.engine().draw(image, Quad(r), Quad(Rect(nan, 1e30f, -1e30f, 1)), 1.0f);
+  }
+  rig.engine().update_context(nullptr, Size(64, 48), open_state());
+  rig.engine().fill(Rect(-1e30f, -1e30f, 2e30f, 2e30f), Color(1.0f, 0.0f, 0.0f, 1.0f));
+  rig.engine().draw(image, Quad(Rect(-1e30f, -1e30f, 2e30f, 2e30f)), Quad(Rect(nan, 1e30f, -1e30f, 1)), 1.0f);
+  EXPECT_EQ(0xFF000000u, rig.device().get_back_buffer()->at(63, 47));
+}
+
 TEST(DirectXEngine, AHandleThatOutlivesItsEngineOnlyDropsItsCount) {
   Image survivor;
   {
