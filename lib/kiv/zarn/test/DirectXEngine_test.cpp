@@ -57,6 +57,23 @@ TEST(DirectXEngine, CreationLogsItsAttemptAndSuccess) {
   EXPECT_EQ((std::vector<uint32_t>{0x50}), rig.system().get_create_flags());
 }
 
+TEST(DirectXEngine, TheSoftSystemNamesItsAdapterInEightLines) {
+  Direct3d::use_instance().create();
+  MemoryPresenter window(8, 8);
+  kiv::test::LogCapture log;
+  {
+    DirectXEngine engine(window);
+    EXPECT_NE(nullptr, dynamic_cast<SoftDevice *>(engine.get_d3d_device()));
+  }
+  Direct3d::use_instance().release();
+  EXPECT_TRUE(log.contains("Driver        : kiv software rasterizer"));
+  EXPECT_TRUE(log.contains("DriverVersion : 0x0000000000000000"));
+  EXPECT_TRUE(log.contains("VendorId      : 0x00000000"));
+  EXPECT_TRUE(log.contains("Revision      : 0x00000000"));
+  // Without a render system no engine can be made.
+  EXPECT_THROW(DirectXEngine engine(window), std::runtime_error);
+}
+
 TEST(DirectXEngine, ADeviceThatRefusesGivesThreeAttemptsAndARuntimeError) {
   test::RecordingRig rig(test::soft_caps());
   rig.system().set_create_result(D3DERR_NOTAVAILABLE);

@@ -168,6 +168,11 @@ TEST_F(ZarnImageManager, ASprungImageCutsNineCellsAndSkipsTransparentOnes) {
   EXPECT_TRUE(copy(1, 1).empty());
   EXPECT_FALSE(copy.empty());
   EXPECT_TRUE(SprungImage().empty());
+  // Eight pieces, each held by the manager, `sprung` and `copy`: two remain
+  // on each after the copy lets go.
+  EXPECT_EQ(16u, copy.release_check_total());
+  EXPECT_TRUE(copy(0, 0).empty());
+  EXPECT_EQ(2u, sprung(0, 0)._data_ref->_retain_cnt);
 }
 
 TEST_F(ZarnImageManager, GreyIsTheChannelSumTimes85ShiftedBy8) {
