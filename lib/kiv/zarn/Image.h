@@ -7,7 +7,10 @@
 
 namespace kiv::zarn {
 
+class Bitmap;
 class DirectXEngine;
+class GraphicContextInterface;
+class Texture;
 
 // How an axis behaves when an image is drawn larger than it is.
 enum SprungMode : int {
@@ -27,10 +30,13 @@ class Image {
 public:
   // Shared by every handle on one texture.
   struct Data {
-    void *_texture_ptr = nullptr;
+    Texture *_texture_ptr = nullptr;
     unsigned int _retain_cnt = 0;
     const PixArgbLE *_buf_ptr = nullptr;
     bool _buf_owner_flag = false;
+    // The engine that made the texture; null once that engine is gone, so a
+    // handle that outlives it only drops its count.
+    DirectXEngine *_eng_ptr = nullptr;
   };
 
   struct Conf {
@@ -39,9 +45,27 @@ public:
     FilterMode _filter_mode = FilterMode_LINEAR;
   };
 
-  virtual ~Image() = default;
+  Image() = default;
+  // Copies share the texture and count the reference.
+  Image(const Image &other);
+  Image &operator=(const Image &other);
+  virtual ~Image();
 
+  // A texture from a premultiplied bitmap; a fully transparent one (or one
+  // without pixels) gives an empty image.
+  Image(GraphicContextInterface &context, const Bitmap &bitmap, SprungMode sprung_mode_x, SprungMode sprung_mode_y,
+        FilterMode filter_mode);
+  // Pixels already laid out in rows of the texture's row length.
+  Image(DirectXEngine &engine, const PixArgbLE *pixels, unsigned int width, unsigned int unused,
+        unsigned int height, SprungMode sprung_mode_x, SprungMode sprung_mode_y, FilterMode filter_mode);
+
+  void create(DirectXEngine &engine, const PixArgbLE *pixels, const Conf &conf, bool owner);
   bool empty() const { return _data_ref == nullptr; }
+  // Both answer the remaining count (0 for an empty image).
+  unsigned int retain();
+  unsigned int release();
+  bool operator==(const Image &other) const { return _data_ref == other._data_ref; }
+  bool operator!=(const Image &other) const { return _data_ref != other._data_ref; }
 
   const char *_name_0 = nullptr;
   unsigned int _width = 0;
@@ -76,10 +100,27 @@ public:
   };
   static constexpr int NBR_IMAGE = 9;
 
+  SprungImage() = default;
+  SprungImage(GraphicContextInterface &context, const Bitmap &bitmap, const kiv::zarw::Rect &center,
+              SprungMode sprung_mode_x, SprungMode sprung_mode_y, FilterMode filter_mode);
+  SprungImage(const SprungImage &) = default;
+  SprungImage &operator=(const SprungImage &) = default;
   virtual ~SprungImage() = default;
 
-  // True when no piece has a texture.
+  // True when the sizes add up to nothing.
   bool empty() const;
+  unsigned int get_width() const { return _col_width[0] + _col_width[1] + _col_width[2]; }
+  unsigned int get_height() const { return _row_height[0] + _row_height[1] + _row_height[2]; }
+  unsigned int get_col_width(Position pos) const { return _col_width[pos]; }
+  unsigned int get_row_height(Position pos) const { return _row_height[pos]; }
+  bool operator==(const SprungImage &other) const;
+  bool operator!=(const SprungImage &other) const { return !(*this == other); }
+  void retain();
+  void release();
+  // Releases the nine and answers the sum of their remaining counts.
+  unsigned int release_check_total();
+  // The centre is never drawn.
+  void hole_center() { _image_arr[4] = Image(); }
   const Image &operator()(int col, int row) const { return _image_arr[row * NBR_Position_TOTAL + col]; }
   Image &operator()(int col, int row) { return _image_arr[row * NBR_Position_TOTAL + col]; }
 

@@ -87,7 +87,8 @@ protected:
   }
 };
 
-Image::Data g_data;
+// Never freed: counted far above what the tests take.
+Image::Data g_data{nullptr, 1u << 30, nullptr, false, nullptr};
 
 Image make_image(unsigned w, unsigned h) {
   Image image;

@@ -1,0 +1,732 @@
+#include "kiv/zarn/render/SoftDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kiv::zarn {
+
+namespace {
+
+inline uint32_t ch(uint32_t p, int shift) { return p >> shift & 0xFF; }
+
+// x·y/255 rounded to nearest, for bytes.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+  const uint32_t t = x * y + 128;
+  return (t + (t >> 8)) >> 8;
+}
+
+inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
+
+bool is_default_pool_target(const Texture &t) { return t.get_pool() == D3DPOOL_DEFAULT; }
+
+} // namespace
+
+struct SoftDevice::Pipe {
+  bool _textured;
+  const Surface *_tex;
+  uint32_t _color_op, _color_arg1, _color_arg2;
+  uint32_t _alpha_op, _alpha_arg1, _alpha_arg2;
+  bool _linear;
+  bool _wrap_u, _wrap_v;
+  bool _blend;
+  uint32_t _src_blend, _dst_blend, _blend_op;
+
+  uint32_t arg(uint32_t which, uint32_t diffuse, uint32_t texel) const {
+    return which == D3DTA_TEXTURE ? texel : diffuse;
+  }
+
+  static uint32_t combine(uint32_t op, uint32_t a1, uint32_t a2, int shift) {
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+      return ch(a1, shift);
+    case D3DTOP_SELECTARG2:
+      return ch(a2, shift);
+    case D3DTOP_MODULATE:
+      return mul255(ch(a1, shift), ch(a2, shift));
+    default:
+      return ch(a2, shift);
+    }
+  }
+
+  uint32_t stage(uint32_t diffuse, uint32_t texel) const {
+    // Texture times opaque white is the texture: the common image draw.
+    if (diffuse == 0xFFFFFFFFu && _color_op == D3DTOP_MODULATE && _alpha_op == D3DTOP_MODULATE &&
+        _color_arg1 == D3DTA_TEXTURE && _color_arg2 == D3DTA_DIFFUSE && _alpha_arg1 == D3DTA_TEXTURE &&
+        _alpha_arg2 == D3DTA_DIFFUSE) {
+      return texel;
+    }
+    const uint32_t c1 = arg(_color_arg1, diffuse, texel);
+    const uint32_t c2 = arg(_color_arg2, diffuse, texel);
+    const uint32_t a1 = arg(_alpha_arg1, diffuse, texel);
+    const uint32_t a2 = arg(_alpha_arg2, diffuse, texel);
+    return pack(combine(_alpha_op, a1, a2, 24), combine(_color_op, c1, c2, 16), combine(_color_op, c1, c2, 8),
+                combine(_color_op, c1, c2, 0));
+  }
+
+  static uint32_t factor(uint32_t f, uint32_t s, uint32_t d, int shift) {
+    switch (f) {
+    case D3DBLEND_ZERO:
+      return 0;
+    case D3DBLEND_ONE:
+      return 255;
+    case D3DBLEND_SRCCOLOR:
+      return ch(s, shift);
+    case D3DBLEND_INVSRCCOLOR:
+      return 255 - ch(s, shift);
+    case D3DBLEND_SRCALPHA:
+      return ch(s, 24);
+    case D3DBLEND_INVSRCALPHA:
+      return 255 - ch(s, 24);
+    case D3DBLEND_DESTALPHA:
+      return ch(d, 24);
+    case D3DBLEND_INVDESTALPHA:
+      return 255 - ch(d, 24);
+    case D3DBLEND_DESTCOLOR:
+      return ch(d, shift);
+    case D3DBLEND_INVDESTCOLOR:
+      return 255 - ch(d, shift);
+    default:
+      return 0;
+    }
+  }
+
+  uint32_t blend(uint32_t s, uint32_t d) const {
+    if (!_blend) {
+      return s;
+    }
+    uint32_t out = 0;
+    if (_blend_op == D3DBLENDOP_ADD && _src_blend == D3DBLEND_ONE && _dst_blend == D3DBLEND_INVSRCALPHA) {
+      const uint32_t inv = 255 - ch(s, 24);
+      for (int shift = 0; shift < 32; shift += 8) {
+        out |= std::min<uint32_t>(ch(s, shift) + mul255(ch(d, shift), inv), 255) << shift;
+      }
+      return out;
+    }
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t sc = ch(s, shift);
+      const uint32_t dc = ch(d, shift);
+      uint32_t v;
+      if (_blend_op == D3DBLENDOP_MAX) {
+        v = std::max(sc, dc);
+      } else if (_blend_op == D3DBLENDOP_MIN) {
+        v = std::min(sc, dc);
+      } else {
+        v = std::min<uint32_t>(mul255(sc, factor(_src_blend, s, d, shift)) + mul255(dc, factor(_dst_blend, s, d, shift)),
+                               255);
+      }
+      out |= v << shift;
+    }
+    return out;
+  }
+
+  // The source's words replace the destination's.
+  bool is_copy(uint32_t s) const {
+    if (!_blend) {
+      return true;
+    }
+    if (_blend_op != D3DBLENDOP_ADD) {
+      return false;
+    }
+    if (_src_blend == D3DBLEND_ONE && _dst_blend == D3DBLEND_ZERO) {
+      return true;
+    }
+    return _src_blend == D3DBLEND_ONE && _dst_blend == D3DBLEND_INVSRCALPHA && ch(s, 24) == 255;
+  }
+
+  static long address(double x, unsigned int n, bool wrap) {
+    if (!std::isfinite(x)) {
+      x = 0;
+    }
+    if (wrap) {
+      x -= n * std::floor(x / n);
+      long i = static_cast<long>(x);
+      return i >= static_cast<long>(n) ? static_cast<long>(n) - 1 : i;
+    }
+    if (x < 0) {
+      return 0;
+    }
+    if (x >= n) {
+      return static_cast<long>(n) - 1;
+    }
+    return static_cast<long>(x);
+  }
+
+  static long wrap_index(long i, unsigned int n, bool wrap) {
+    const long m = static_cast<long>(n);
+    if (wrap) {
+      i %= m;
+      return i < 0 ? i + m : i;
+    }
+    return std::clamp(i, 0L, m - 1);
+  }
+
+  uint32_t sample(float u, float v) const {
+    if (_tex == nullptr) {
+      return 0xFFFFFFFFu;
+    }
+    const unsigned int w = _tex->get_width();
+    const unsigned int h = _tex->get_height();
+    if (!_linear) {
+      return _tex->at(static_cast<unsigned int>(address(static_cast<double>(u) * w, w, _wrap_u)),
+                      static_cast<unsigned int>(address(static_cast<double>(v) * h, h, _wrap_v)));
+    }
+    double x = static_cast<double>(u) * w - 0.5;
+    double y = static_cast<double>(v) * h - 0.5;
+    if (!std::isfinite(x) || std::fabs(x) > 1e9) {
+      x = 0;
+    }
+    if (!std::isfinite(y) || std::fabs(y) > 1e9) {
+      y = 0;
+    }
+    const double fx0 = std::floor(x);
+    const double fy0 = std::floor(y);
+    const uint32_t wx = static_cast<uint32_t>(std::lround((x - fx0) * 256));
+    const uint32_t wy = static_cast<uint32_t>(std::lround((y - fy0) * 256));
+    const long x0 = wrap_index(static_cast<long>(fx0), w, _wrap_u);
+    const long x1 = wrap_index(static_cast<long>(fx0) + 1, w, _wrap_u);
+    const long y0 = wrap_index(static_cast<long>(fy0), h, _wrap_v);
+    const long y1 = wrap_index(static_cast<long>(fy0) + 1, h, _wrap_v);
+    const uint32_t p00 = _tex->at(x0, y0), p10 = _tex->at(x1, y0), p01 = _tex->at(x0, y1), p11 = _tex->at(x1, y1);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t top = ch(p00, shift) * (256 - wx) + ch(p10, shift) * wx;
+      const uint32_t bottom = ch(p01, shift) * (256 - wx) + ch(p11, shift) * wx;
+      const uint32_t value = (top * (256 - wy) + bottom * wy + 32768) >> 16;
+      out |= std::min<uint32_t>(value, 255) << shift;
+    }
+    return out;
+  }
+};
+
+SoftDevice::SoftDevice(RenderSystem *system_ptr, Presenter &window, const D3DPRESENT_PARAMETERS &params)
+    : _system_ptr(system_ptr), _window(window), _params(params) {
+  make_back_buffer();
+  set_default_states();
+}
+
+SoftDevice::~SoftDevice() = default;
+
+D3DCAPS9 SoftDevice::make_caps() {
+  D3DCAPS9 caps;
+  caps.DeviceType = D3DDEVTYPE_HAL;
+  caps.AdapterOrdinal = 0;
+  caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE;
+  caps.DevCaps = D3DDEVCAPS_DRAWPRIMTLVERTEX | 0x80000; // pre-transformed vertices, rasterisation
+  caps.PrimitiveMiscCaps = D3DPMISCCAPS_BLENDOP;
+  caps.RasterCaps = 0x1000000; // scissor test
+  caps.SrcBlendCaps = 0x3FF;
+  caps.DestBlendCaps = 0x3FF;
+  caps.TextureCaps = 0x4; // alpha; any size, also wrapping
+  caps.TextureFilterCaps = 0x0202 | 0x02000000 | 0x01000000;
+  caps.TextureAddressCaps = 0x1 | 0x4;
+  caps.MaxTextureWidth = MAX_TEXTURE_SIZE;
+  caps.MaxTextureHeight = MAX_TEXTURE_SIZE;
+  caps.MaxTextureRepeat = 8192;
+  caps.MaxTextureBlendStages = 1;
+  caps.MaxSimultaneousTextures = 1;
+  caps.FVFCaps = 1;
+  caps.TextureOpCaps = 0x2 | 0x4 | 0x8; // select arg 1 and 2, modulate
+  caps.MaxPrimitiveCount = 0xFFFFF;
+  caps.MaxVertexIndex = 0xFFFFF;
+  caps.MaxStreams = 1;
+  caps.MaxStreamStride = 255;
+  caps.PixelShaderVersion = d3d_ps_version(0, 0);
+  caps.NumberOfAdaptersInGroup = 1;
+  caps.NumSimultaneousRTs = 1;
+  return caps;
+}
+
+void SoftDevice::simulate_device_lost(int n) {
+  _lose_at_present_flag = true;
+  _lost_answer_cnt = std::max(n, 0);
+}
+
+void SoftDevice::make_back_buffer() {
+  unsigned int w = _params.BackBufferWidth;
+  unsigned int h = _params.BackBufferHeight;
+  if (w == 0 || h == 0) {
+    w = _window.get_width();
+    h = _window.get_height();
+  }
+  w = std::min(w, MAX_TEXTURE_SIZE);
+  h = std::min(h, MAX_TEXTURE_SIZE);
+  _back_buffer_uptr = std::make_unique<Surface>(w, h, D3DPOOL_DEFAULT);
+  _render_target_ptr = _back_buffer_uptr.get();
+  _scissor = D3DRECT{0, 0, static_cast<long>(w), static_cast<long>(h)};
+}
+
+void SoftDevice::set_default_states() {
+  std::fill(std::begin(_render_state_arr), std::end(_render_state_arr), 0u);
+  _render_state_arr[D3DRS_ZENABLE] = 1;
+  _render_state_arr[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  _render_state_arr[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  _render_state_arr[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+  _render_state_arr[D3DRS_CULLMODE] = 3;
+  _render_state_arr[D3DRS_DITHERENABLE] = 0;
+  _stage_state_arr[D3DTSS_COLOROP] = D3DTOP_MODULATE;
+  _stage_state_arr[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+  _stage_state_arr[D3DTSS_COLORARG2] = 1; // current: the diffuse colour at stage 0
+  _stage_state_arr[D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
+  _stage_state_arr[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+  _stage_state_arr[D3DTSS_ALPHAARG2] = 1;
+  _sampler_state_arr[D3DSAMP_ADDRESSU] = D3DTADDRESS_WRAP;
+  _sampler_state_arr[D3DSAMP_ADDRESSV] = D3DTADDRESS_WRAP;
+  _sampler_state_arr[D3DSAMP_MAGFILTER] = D3DTEXF_POINT;
+  _sampler_state_arr[D3DSAMP_MINFILTER] = D3DTEXF_POINT;
+  _view = D3DMATRIX();
+  _fvf = 0;
+  _texture_ptr = nullptr;
+}
+
+HRESULT SoftDevice::do_set_render_state(D3DRENDERSTATETYPE state, uint32_t value) {
+  if (state >= 256) {
+    return D3DERR_INVALIDCALL;
+  }
+  _render_state_arr[state] = value;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_set_texture_stage_state(uint32_t stage, D3DTEXTURESTAGESTATETYPE type, uint32_t value) {
+  if (stage != 0 || type >= 8) {
+    return D3DERR_INVALIDCALL;
+  }
+  _stage_state_arr[type] = value;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_set_sampler_state(uint32_t sampler, D3DSAMPLERSTATETYPE type, uint32_t value) {
+  if (sampler != 0 || type >= 8) {
+    return D3DERR_INVALIDCALL;
+  }
+  _sampler_state_arr[type] = value;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_set_transform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX &matrix) {
+  // Pre-transformed vertices ignore it; kept as state only.
+  if (type == D3DTS_VIEW) {
+    _view = matrix;
+  }
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_set_fvf(uint32_t fvf) {
+  _fvf = fvf;
+  return D3D_OK;
+}
+
+bool SoftDevice::get_clip(long &x0, long &y0, long &x1, long &y1) const {
+  if (_render_target_ptr == nullptr) {
+    return false;
+  }
+  x0 = 0;
+  y0 = 0;
+  x1 = _render_target_ptr->get_width();
+  y1 = _render_target_ptr->get_height();
+  if (_render_state_arr[D3DRS_SCISSORTESTENABLE] != 0) {
+    x0 = std::max(x0, _scissor.x1);
+    y0 = std::max(y0, _scissor.y1);
+    x1 = std::min(x1, _scissor.x2);
+    y1 = std::min(y1, _scissor.y2);
+  }
+  return x0 < x1 && y0 < y1;
+}
+
+HRESULT SoftDevice::do_draw_primitive_up(D3DPRIMITIVETYPE type, uint32_t primitive_cnt, const void *data_ptr,
+                                         uint32_t stride) {
+  if (type != D3DPT_TRIANGLEFAN || data_ptr == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  const bool textured = _fvf == (D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  if (!textured && _fvf != (D3DFVF_XYZRHW | D3DFVF_DIFFUSE)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (stride < (textured ? 28u : 20u)) {
+    return D3DERR_INVALIDCALL;
+  }
+  if (_lost_flag || primitive_cnt == 0) {
+    return D3D_OK;
+  }
+  long cx0, cy0, cx1, cy1;
+  if (!get_clip(cx0, cy0, cx1, cy1)) {
+    return D3D_OK;
+  }
+  Pipe pipe;
+  pipe._textured = textured;
+  pipe._tex = textured && _texture_ptr != nullptr ? _texture_ptr->get_surface_level(0) : nullptr;
+  if (textured && pipe._tex != nullptr && (pipe._tex->get_width() == 0 || pipe._tex->get_height() == 0)) {
+    pipe._tex = nullptr;
+  }
+  pipe._color_op = _stage_state_arr[D3DTSS_COLOROP];
+  pipe._color_arg1 = _stage_state_arr[D3DTSS_COLORARG1];
+  pipe._color_arg2 = _stage_state_arr[D3DTSS_COLORARG2];
+  pipe._alpha_op = _stage_state_arr[D3DTSS_ALPHAOP];
+  pipe._alpha_arg1 = _stage_state_arr[D3DTSS_ALPHAARG1];
+  pipe._alpha_arg2 = _stage_state_arr[D3DTSS_ALPHAARG2];
+  pipe._linear = _sampler_state_arr[D3DSAMP_MAGFILTER] == D3DTEXF_LINEAR;
+  pipe._wrap_u = _sampler_state_arr[D3DSAMP_ADDRESSU] == D3DTADDRESS_WRAP;
+  pipe._wrap_v = _sampler_state_arr[D3DSAMP_ADDRESSV] == D3DTADDRESS_WRAP;
+  pipe._blend = _render_state_arr[D3DRS_ALPHABLENDENABLE] != 0;
+  pipe._src_blend = _render_state_arr[D3DRS_SRCBLEND];
+  pipe._dst_blend = _render_state_arr[D3DRS_DESTBLEND];
+  pipe._blend_op = _render_state_arr[D3DRS_BLENDOP];
+
+  const auto *bytes = static_cast<const unsigned char *>(data_ptr);
+  const auto read = [&](uint32_t i) {
+    const unsigned char *p = bytes + static_cast<size_t>(i) * stride;
+    float x, y;
+    Vtx v;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + 4, 4);
+    std::memcpy(&v._color, p + 16, 4);
+    v._x = x;
+    v._y = y;
+    v._u = 0;
+    v._v = 0;
+    if (textured) {
+      std::memcpy(&v._u, p + 20, 4);
+      std::memcpy(&v._v, p + 24, 4);
+    }
+    return v;
+  };
+  if (primitive_cnt == 2) {
+    const Vtx quad[4] = {read(0), read(1), read(2), read(3)};
+    if (draw_rect(pipe, quad, cx0, cy0, cx1, cy1)) {
+      return D3D_OK;
+    }
+  }
+  const Vtx first = read(0);
+  Vtx prev = read(1);
+  for (uint32_t i = 0; i < primitive_cnt; ++i) {
+    const Vtx next = read(i + 2);
+    draw_triangle(pipe, first, prev, next, cx0, cy0, cx1, cy1);
+    prev = next;
+  }
+  return D3D_OK;
+}
+
+namespace {
+
+// First pixel column (or row) whose centre lies at or after edge.
+long first_inside(double edge, long lo, long hi) {
+  const double c = std::ceil(edge);
+  if (!(c > lo)) {
+    return lo;
+  }
+  if (!(c < hi)) {
+    return hi;
+  }
+  return static_cast<long>(c);
+}
+
+} // namespace
+
+bool SoftDevice::draw_rect(const Pipe &pipe, const Vtx *v, long cx0, long cy0, long cx1, long cy1) {
+  // Corners in the order (x0, y0), (x1, y0), (x1, y1), (x0, y1), one colour,
+  // texture coordinates along the axes.
+  if (!(v[0]._y == v[1]._y && v[1]._x == v[2]._x && v[2]._y == v[3]._y && v[3]._x == v[0]._x)) {
+    return false;
+  }
+  if (v[0]._color != v[1]._color || v[0]._color != v[2]._color || v[0]._color != v[3]._color) {
+    return false;
+  }
+  if (pipe._textured &&
+      !(v[0]._v == v[1]._v && v[1]._u == v[2]._u && v[2]._v == v[3]._v && v[3]._u == v[0]._u)) {
+    return false;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (!std::isfinite(v[i]._x) || !std::isfinite(v[i]._y)) {
+      return true; // nothing to draw
+    }
+  }
+  const double left = std::min(v[0]._x, v[1]._x);
+  const double right = std::max(v[0]._x, v[1]._x);
+  const double top = std::min(v[0]._y, v[2]._y);
+  const double bottom = std::max(v[0]._y, v[2]._y);
+  // Top-left rule: a centre on the left or top edge is inside, on the right
+  // or bottom edge outside.
+  const long x0 = first_inside(left, cx0, cx1);
+  const long x1 = first_inside(right, cx0, cx1);
+  const long y0 = first_inside(top, cy0, cy1);
+  const long y1 = first_inside(bottom, cy0, cy1);
+  if (x0 >= x1 || y0 >= y1) {
+    return true;
+  }
+  Surface &dst = *_render_target_ptr;
+  const uint32_t diffuse = v[0]._color;
+  if (!pipe._textured) {
+    const uint32_t s = pipe.stage(diffuse, 0xFFFFFFFFu);
+    const bool copy = pipe.is_copy(s);
+    for (long y = y0; y < y1; ++y) {
+      uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
+      if (copy) {
+        std::fill(row + x0, row + x1, s);
+      } else {
+        for (long x = x0; x < x1; ++x) {
+          row[x] = pipe.blend(s, row[x]);
+        }
+      }
+    }
+    return true;
+  }
+  const double du = (static_cast<double>(v[1]._u) - v[0]._u) / (v[1]._x - v[0]._x);
+  const double dv = (static_cast<double>(v[2]._v) - v[1]._v) / (v[2]._y - v[1]._y);
+  for (long y = y0; y < y1; ++y) {
+    const float tv = static_cast<float>(v[0]._v + (y - v[0]._y) * dv);
+    uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
+    for (long x = x0; x < x1; ++x) {
+      const float tu = static_cast<float>(v[0]._u + (x - v[0]._x) * du);
+      const uint32_t s = pipe.stage(diffuse, pipe.sample(tu, tv));
+      row[x] = pipe.blend(s, row[x]);
+    }
+  }
+  return true;
+}
+
+void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, const Vtx &c0, long cx0, long cy0,
+                               long cx1, long cy1) {
+  const Vtx *a = &a0, *b = &b0, *c = &c0;
+  const auto edge = [](const Vtx &p, const Vtx &q, double x, double y) {
+    return (q._x - p._x) * (y - p._y) - (q._y - p._y) * (x - p._x);
+  };
+  double area = edge(*a, *b, c->_x, c->_y);
+  if (!std::isfinite(area) || area == 0) {
+    return;
+  }
+  if (area < 0) {
+    std::swap(b, c);
+    area = -area;
+  }
+  const double min_x = std::min({a->_x, b->_x, c->_x});
+  const double max_x = std::max({a->_x, b->_x, c->_x});
+  const double min_y = std::min({a->_y, b->_y, c->_y});
+  const double max_y = std::max({a->_y, b->_y, c->_y});
+  const long x0 = first_inside(min_x, cx0, cx1);
+  const long x1 = std::min(cx1, first_inside(max_x, cx0, cx1) + 1);
+  const long y0 = first_inside(min_y, cy0, cy1);
+  const long y1 = std::min(cy1, first_inside(max_y, cy0, cy1) + 1);
+  // Top edge: horizontal with the inside below; left edge: going up.
+  const auto owns = [](const Vtx &p, const Vtx &q) {
+    const double dx = q._x - p._x;
+    const double dy = q._y - p._y;
+    return (dy == 0 && dx > 0) || dy < 0;
+  };
+  const bool own0 = owns(*b, *c), own1 = owns(*c, *a), own2 = owns(*a, *b);
+  const bool flat = a->_color == b->_color && a->_color == c->_color;
+  Surface &dst = *_render_target_ptr;
+  for (long y = y0; y < y1; ++y) {
+    uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
+    for (long x = x0; x < x1; ++x) {
+      const double w0 = edge(*b, *c, x, y);
+      const double w1 = edge(*c, *a, x, y);
+      const double w2 = edge(*a, *b, x, y);
+      if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) {
+        continue;
+      }
+      const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
+      uint32_t diffuse = a->_color;
+      if (!flat) {
+        diffuse = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+          const double value = l0 * ch(a->_color, shift) + l1 * ch(b->_color, shift) + l2 * ch(c->_color, shift);
+          diffuse |= static_cast<uint32_t>(std::clamp(std::lround(value), 0L, 255L)) << shift;
+        }
+      }
+      uint32_t texel = 0xFFFFFFFFu;
+      if (pipe._textured) {
+        const float u = static_cast<float>(l0 * a->_u + l1 * b->_u + l2 * c->_u);
+        const float v = static_cast<float>(l0 * a->_v + l1 * b->_v + l2 * c->_v);
+        texel = pipe.sample(u, v);
+      }
+      row[x] = pipe.blend(pipe.stage(diffuse, texel), row[x]);
+    }
+  }
+}
+
+HRESULT SoftDevice::do_create_texture(unsigned int width, unsigned int height, unsigned int levels, uint32_t usage,
+                                      D3DFORMAT format, D3DPOOL pool, Texture *&texture_ptr) {
+  texture_ptr = nullptr;
+  if (width == 0 || height == 0 || width > MAX_TEXTURE_SIZE || height > MAX_TEXTURE_SIZE || levels > 1 ||
+      format != D3DFMT_A8R8G8B8) {
+    return D3DERR_INVALIDCALL;
+  }
+  if ((usage & D3DUSAGE_RENDERTARGET) != 0 && pool != D3DPOOL_DEFAULT) {
+    return D3DERR_INVALIDCALL;
+  }
+  _texture_arr.push_back(std::make_unique<Texture>(width, height, usage, pool));
+  texture_ptr = _texture_arr.back().get();
+  return D3D_OK;
+}
+
+void SoftDevice::do_release_texture(Texture *texture_ptr) {
+  if (texture_ptr == nullptr) {
+    return;
+  }
+  // The device stops using what goes.
+  if (_texture_ptr == texture_ptr) {
+    _texture_ptr = nullptr;
+  }
+  if (_render_target_ptr == texture_ptr->get_surface_level(0)) {
+    _render_target_ptr = nullptr;
+  }
+  const auto it = std::find_if(_texture_arr.begin(), _texture_arr.end(),
+                               [&](const std::unique_ptr<Texture> &t) { return t.get() == texture_ptr; });
+  if (it != _texture_arr.end()) {
+    _texture_arr.erase(it);
+  }
+}
+
+HRESULT SoftDevice::do_set_texture(uint32_t stage, Texture *texture_ptr) {
+  if (stage != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  _texture_ptr = texture_ptr;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_set_render_target(uint32_t index, Surface *surface_ptr) {
+  if (index != 0 || surface_ptr == nullptr) {
+    return D3DERR_INVALIDCALL;
+  }
+  _render_target_ptr = surface_ptr;
+  // As Direct3D 9 does, a new target resets the scissor to the whole of it.
+  _scissor = D3DRECT{0, 0, static_cast<long>(surface_ptr->get_width()), static_cast<long>(surface_ptr->get_height())};
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_get_render_target(uint32_t index, Surface *&surface_ptr) {
+  surface_ptr = index == 0 ? _render_target_ptr : nullptr;
+  return surface_ptr != nullptr ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
+HRESULT SoftDevice::do_set_scissor_rect(const D3DRECT &rect) {
+  _scissor = rect;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_clear(uint32_t flags, uint32_t color, float, uint32_t) {
+  if ((flags & D3DCLEAR_TARGET) == 0 || _lost_flag) {
+    return D3D_OK;
+  }
+  long x0, y0, x1, y1;
+  if (!get_clip(x0, y0, x1, y1)) {
+    return D3D_OK;
+  }
+  for (long y = y0; y < y1; ++y) {
+    uint32_t *row = &_render_target_ptr->at(0, static_cast<unsigned int>(y));
+    std::fill(row + x0, row + x1, color);
+  }
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_begin_scene() {
+  if (_in_scene_flag) {
+    return D3DERR_INVALIDCALL;
+  }
+  _in_scene_flag = true;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_end_scene() {
+  if (!_in_scene_flag) {
+    return D3DERR_INVALIDCALL;
+  }
+  _in_scene_flag = false;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_present() {
+  if (_lose_at_present_flag) {
+    _lose_at_present_flag = false;
+    _lost_flag = true;
+  }
+  if (_lost_flag) {
+    return D3DERR_DEVICELOST;
+  }
+  _window.present(*_back_buffer_uptr);
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_test_cooperative_level() {
+  if (!_lost_flag) {
+    return D3D_OK;
+  }
+  if (_lost_answer_cnt > 0) {
+    --_lost_answer_cnt;
+    return D3DERR_DEVICELOST;
+  }
+  return D3DERR_DEVICENOTRESET;
+}
+
+HRESULT SoftDevice::do_reset(D3DPRESENT_PARAMETERS &params) {
+  if (_lost_flag && _lost_answer_cnt > 0) {
+    return D3DERR_DEVICELOST;
+  }
+  for (const auto &t : _texture_arr) {
+    if (is_default_pool_target(*t)) {
+      return D3DERR_INVALIDCALL;
+    }
+  }
+  _params = params;
+  make_back_buffer();
+  set_default_states();
+  _in_scene_flag = false;
+  _lost_flag = false;
+  _lose_at_present_flag = false;
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_get_device_caps(D3DCAPS9 &caps) const {
+  caps = make_caps();
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_get_render_target_data(const Surface &render_target, Surface &dst) {
+  if (render_target.get_width() != dst.get_width() || render_target.get_height() != dst.get_height() ||
+      dst.get_pool() != D3DPOOL_SYSTEMMEM) {
+    return D3DERR_INVALIDCALL;
+  }
+  std::copy(render_target.data(), render_target.data() + static_cast<size_t>(dst.get_width()) * dst.get_height(),
+            dst.data());
+  return D3D_OK;
+}
+
+HRESULT SoftDevice::do_update_surface(const Surface &src, Surface &dst) {
+  if (src.get_width() != dst.get_width() || src.get_height() != dst.get_height() ||
+      src.get_pool() != D3DPOOL_SYSTEMMEM || dst.get_pool() != D3DPOOL_DEFAULT) {
+    return D3DERR_INVALIDCALL;
+  }
+  std::copy(src.data(), src.data() + static_cast<size_t>(src.get_width()) * src.get_height(), dst.data());
+  return D3D_OK;
+}
+
+HRESULT SoftSystem::do_get_device_caps(uint32_t adapter, D3DCAPS9 &caps) const {
+  if (adapter != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  caps = SoftDevice::make_caps();
+  return D3D_OK;
+}
+
+HRESULT SoftSystem::do_get_adapter_identifier(uint32_t adapter, uint32_t, D3DADAPTER_IDENTIFIER9 &id) const {
+  if (adapter != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  id = D3DADAPTER_IDENTIFIER9();
+  id.Driver = "kiv software rasterizer";
+  id.Description = "kiv software rasterizer";
+  id.DeviceName = "kiv software rasterizer";
+  return D3D_OK;
+}
+
+HRESULT SoftSystem::do_create_device(uint32_t adapter, Presenter &window, uint32_t, D3DPRESENT_PARAMETERS &params,
+                                     std::unique_ptr<RenderDevice> &device) {
+  if (adapter != 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  device = std::make_unique<SoftDevice>(this, window, params);
+  return D3D_OK;
+}
+
+} // namespace kiv::zarn
