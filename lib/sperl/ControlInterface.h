@@ -117,6 +117,9 @@ protected:
   int redraw_top_layer(Redraw &redraw, int dx, int dy);
   // Local coordinates of a window point.
   Coord2D to_local(const Coord2D &p) const { return Coord2D(p._x - _coord._x, p._y - _coord._y); }
+  Rect to_local(const Rect &r) const {
+    return Rect(r._left - _coord._x, r._up - _coord._y, r._right - _coord._x, r._down - _coord._y);
+  }
 
   virtual void do_activate(bool /*flag*/) {}
   virtual void do_enable(bool /*flag*/) {}

@@ -20,17 +20,7 @@ using sperl::Rect;
 
 using sperl::test::MemBuffer;
 using sperl::test::put32;
-
-// A unicolour font: rows of coverage, the last row the separator.
-std::vector<std::uint8_t> unicolor_apic(int w, int h, const std::vector<std::uint8_t> &coverage) {
-  std::vector<std::uint8_t> bytes(36 + coverage.size());
-  const std::int32_t header[9] = {-1, 36, 2, 0, w, h, 0, 36, 36};
-  for (int i = 0; i < 9; ++i) {
-    put32(bytes, static_cast<std::size_t>(i) * 4, header[i]);
-  }
-  std::memcpy(bytes.data() + 36, coverage.data(), coverage.size());
-  return bytes;
-}
+using sperl::test::unicolor_apic;
 
 std::unique_ptr<sperl::FontInterface> read(const std::vector<std::uint8_t> &bytes) {
   return std::unique_ptr<sperl::FontInterface>(sperl::FontFactory::create_from_bytes(bytes.data(), bytes.size()));

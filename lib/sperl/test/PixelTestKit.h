@@ -1,7 +1,8 @@
 #pragma once
 
 // What the picture, font and control tests share: a buffer in memory, a
-// pixel comparison and the APIC bytes they build their pictures from.
+// pixel comparison and the APIC bytes they build their pictures and fonts
+// from.
 
 #include "sperl/RenderingBufferInterface.h"
 
@@ -51,6 +52,17 @@ inline std::vector<std::uint8_t> make_apic(int kind, int bits, int w, int h, con
   if (!pixels.empty()) {
     std::memcpy(bytes.data() + 36 + palette.size() * 4, pixels.data(), pixels.size());
   }
+  return bytes;
+}
+
+// A unicolour font: rows of coverage, the last row the separator.
+inline std::vector<std::uint8_t> unicolor_apic(int w, int h, const std::vector<std::uint8_t> &coverage) {
+  std::vector<std::uint8_t> bytes(36 + coverage.size());
+  const std::int32_t header[9] = {-1, 36, 2, 0, w, h, 0, 36, 36};
+  for (int i = 0; i < 9; ++i) {
+    put32(bytes, static_cast<std::size_t>(i) * 4, header[i]);
+  }
+  std::memcpy(bytes.data() + 36, coverage.data(), coverage.size());
   return bytes;
 }
 
