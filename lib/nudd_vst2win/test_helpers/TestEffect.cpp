@@ -595,6 +595,24 @@ double probe(AEffect *effect_ptr, const std::string &cmd, double a, double b, ch
     std::memcpy(txt, image.data(), image.size());
     return static_cast<double>(image.size());
   }
+  if (cmd == "gui_captured") {
+    return inst.gui_ptr->use_window().get_mouse_capturer() != nullptr ? 1 : 0;
+  }
+  if (cmd == "gui_knob_val") {
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    return editor_ptr == nullptr ? -1 : editor_ptr->get_knob_val();
+  }
+  if (cmd == "gui_knob_priorities") {
+    // The knob's change priorities, separated by blanks.
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    std::string list;
+    if (editor_ptr != nullptr) {
+      for (const int prio : editor_ptr->use_knob_priorities()) {
+        list += (list.empty() ? "" : " ") + std::to_string(prio);
+      }
+    }
+    return put_txt(list);
+  }
   if (cmd == "gui_menu_acts") {
     TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
     return editor_ptr == nullptr ? -1 : editor_ptr->_nbr_menu_acts;

@@ -18,6 +18,7 @@ enum Pic { Pic_BKG, Pic_PANEL, Pic_KNOB, Pic_SPOT, Pic_NBR };
 
 const nudd::GraphRscMixinPicRef PIC_TABLE[Pic_NBR] = {
     {"bkg", 0, 0}, {"panel", 0, 0}, {"knob", 0, 0}, {"spot", -16, -16}};
+// The spot's hot spot puts its centre pixel (4, 4) on the knob's centre (20, 20).
 const char *const FONT_TABLE[] = {"font"};
 
 // A memory tile whose blit copies it into a larger image.
@@ -48,7 +49,8 @@ TestSkinEditor::TestSkinEditor(sperl::WindowWin32 &win)
     : _win(win),
       _menu_button(sperl::Coord2D(MENU_BUTTON_X, MENU_BUTTON_Y), &_menu_button_listener, 0.0,
                    sperl::Coord2D(120, 60)),
-      _decor(sperl::Coord2D(20, 130), nullptr, 0.0, sperl::Coord2D(40, 40)) {
+      _decor(sperl::Coord2D(20, 130), nullptr, 0.0, sperl::Coord2D(40, 40)),
+      _knob(sperl::Coord2D(KNOB_X, KNOB_Y), &_knob_listener, 0.25, sperl::Coord2D(40, 40)) {
   if (_skin.graph_rsc_load_pic(PIC_TABLE, Pic_NBR) != 0 || _skin.graph_rsc_load_font(FONT_TABLE, 1) != 0) {
     throw std::runtime_error("TestSkinEditor::TestSkinEditor(): Skin missing.");
   }
@@ -60,8 +62,15 @@ TestSkinEditor::TestSkinEditor(sperl::WindowWin32 &win)
   // Both alpha kinds: the 32-bit disc copied, the 8-bit spot half blended.
   _decor.add_pic(_skin.get_pic(Pic_KNOB), 1.f);
   _decor.add_pic(_skin.get_pic(Pic_SPOT), 0.5f);
+  // The knob: the disc, and the spot 12 pixels from its centre showing
+  // the value. Its own changes redraw it (no parameter sends them back).
+  _knob.set_button_pic(0, _skin.get_pic(Pic_KNOB));
+  _knob.set_spot_pic(_skin.get_pic(Pic_SPOT));
+  _knob.set_radius(12);
+  _knob.need_auto_update(true);
   _ctrl_root.set_area(sperl::Rect(0, 0, WIDTH, HEIGHT));
   _ctrl_root.push_back(_decor);
+  _ctrl_root.push_back(_knob);
   _ctrl_root.push_back(_menu_button);
   _first.set_listener(_menu_action);
   _second.set_listener(_menu_action);

@@ -2,12 +2,14 @@
 
 // The test effect's editor content, on the toolkit: a skin from the APIC
 // resources made at build time from lib/sperl_apic/test/skin, a background,
-// pictures of every kind, and a picture that pops up a menu when pressed.
+// pictures of every kind, a knob whose listener records the priorities of
+// its changes, and a picture that pops up a menu when pressed.
 
 #include "nudd_sperl/GraphRscMixin.h"
 #include "sperl/BackgroundItem.h"
 #include "sperl/CtrlGroupItem.h"
 #include "sperl/EventListenerInterface.h"
+#include "sperl/Knob.h"
 #include "sperl/MenuItem.h"
 #include "sperl/MenuList.h"
 #include "sperl/PicLayer.h"
@@ -29,6 +31,9 @@ public:
   // The picture that opens the menu.
   static constexpr int MENU_BUTTON_X = 170;
   static constexpr int MENU_BUTTON_Y = 130;
+  // The knob's box (40 x 40).
+  static constexpr int KNOB_X = 50;
+  static constexpr int KNOB_Y = 40;
 
   // The window must outlive the editor's trees' last use; the trees are
   // its roots from here on. Throws std::runtime_error when the skin fails.
@@ -38,6 +43,10 @@ public:
   // drawn from the window's trees into memory, tile by tile as the window
   // draws them.
   std::vector<std::uint8_t> render_off_screen(const sperl::Rect &zone);
+
+  double get_knob_val() const { return _knob.get_val(); }
+  // The priorities of the knob's value changes, in order.
+  const std::vector<int> &use_knob_priorities() const { return _knob_listener._prio_arr; }
 
   int _nbr_menu_acts = 0;
   int _popups_at_act = -1;
@@ -50,6 +59,15 @@ private:
 
   private:
     TestSkinEditor &_editor;
+  };
+
+  class KnobListener : public sperl::DefaultEventListener {
+  public:
+    double change_num_val(double val, int priority) override {
+      _prio_arr.push_back(priority);
+      return val;
+    }
+    std::vector<int> _prio_arr;
   };
 
   class MenuAction : public sperl::MenuListenerInterface {
@@ -70,6 +88,8 @@ private:
   MenuButtonListener _menu_button_listener{*this};
   sperl::PicLayer _menu_button;
   sperl::PicLayer _decor;
+  KnobListener _knob_listener;
+  sperl::Knob _knob;
   sperl::MenuList _menu;
   sperl::MenuItem _first{"First", false, false, false};
   sperl::MenuItem _second{"Second", false, false, false};

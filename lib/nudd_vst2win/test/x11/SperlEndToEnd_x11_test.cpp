@@ -10,8 +10,10 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,9 @@ constexpr int HEIGHT = 200;
 constexpr int MENU_BUTTON_X = 170;
 constexpr int MENU_BUTTON_Y = 130;
 constexpr int MENU_ROW = 18;
+// The knob's centre.
+constexpr int KNOB_CENTRE_X = 70;
+constexpr int KNOB_CENTRE_Y = 60;
 
 int ignore_x_error(Display *, XErrorEvent *) { return 0; }
 
@@ -102,6 +107,11 @@ public:
     Window child = 0;
     XTranslateCoordinates(_dpy, _parent, DefaultRootWindow(_dpy), x, y, &root_x, &root_y, &child);
     XTestFakeMotionEvent(_dpy, DefaultScreen(_dpy), root_x, root_y, CurrentTime);
+    XSync(_dpy, False);
+  }
+  // Moves the pointer by (dx, dy), as a mouse does.
+  void move_by(int dx, int dy) {
+    XTestFakeRelativeMotionEvent(_dpy, dx, dy, CurrentTime);
     XSync(_dpy, False);
   }
   void button(bool down) {
@@ -240,6 +250,36 @@ protected:
     });
   }
 
+  std::vector<int> knob_priorities() {
+    std::vector<int> result;
+    std::istringstream in(probe_out("gui_knob_priorities"));
+    int prio = 0;
+    while (in >> prio) {
+      result.push_back(prio);
+    }
+    return result;
+  }
+
+  // Presses the knob's centre and idles until the knob holds the pointer.
+  bool press_knob() {
+    _host_win.move_to(KNOB_CENTRE_X, KNOB_CENTRE_Y);
+    _host_win.button(true);
+    return kiv::test::wait_until([&] {
+      idle();
+      return probe("gui_captured") == 1;
+    });
+  }
+
+  // Moves right by dx and idles until the knob reported a change.
+  bool drag_by(int dx) {
+    const std::size_t before = knob_priorities().size();
+    _host_win.move_by(dx, 0);
+    return kiv::test::wait_until([&] {
+      idle();
+      return knob_priorities().size() > before;
+    });
+  }
+
   HostWindow _host_win;
 };
 
@@ -319,6 +359,62 @@ TEST_F(SperlEndToEnd, AMenuItemChosenByClickRunsItsListenerAfterTheMenuIsGone) {
   EXPECT_EQ(probe("gui_menu_acts"), 1);
   EXPECT_EQ(probe("gui_popups_at_act"), 0);
   EXPECT_TRUE(popups(_host_win._dpy).empty());
+  host().dispatch(effEditClose);
+}
+
+TEST_F(SperlEndToEnd, APressAndDragOnTheKnobMovesItsValueAt200Then50AfterRelease) {
+  load_skinned();
+  ASSERT_TRUE(open_editor());
+  ASSERT_TRUE(shows_its_trees());
+  const double start_val = probe("gui_knob_val");
+  const std::vector<std::uint32_t> start_pixels = off_screen();
+  ASSERT_TRUE(press_knob());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(drag_by(10)) << i;
+  }
+  const std::size_t nbr_held = knob_priorities().size();
+  _host_win.button(false);
+  // The glide after the release runs on the knob's timer, ticked by idle.
+  EXPECT_TRUE(kiv::test::wait_until([&] {
+    idle();
+    const std::vector<int> prio = knob_priorities();
+    return std::find(prio.begin(), prio.end(), 50) != prio.end();
+  }));
+  EXPECT_EQ(probe("gui_captured"), 0);
+  EXPECT_TRUE(_host_win.pointer_free());
+  EXPECT_TRUE(shows_its_trees());
+
+  const std::vector<int> prio = knob_priorities();
+  ASSERT_GE(prio.size(), nbr_held);
+  ASSERT_GT(nbr_held, 0u);
+  // 200 while held, then 50 only.
+  const auto first_50 = std::find(prio.begin(), prio.end(), 50);
+  EXPECT_TRUE(std::all_of(prio.begin(), first_50, [](int p) { return p == 200; }));
+  EXPECT_TRUE(std::all_of(first_50, prio.end(), [](int p) { return p == 50; }));
+  EXPECT_GE(first_50 - prio.begin(), static_cast<std::ptrdiff_t>(nbr_held));
+  // 40 pixels to the right of the 200 that cover the range.
+  const double val = probe("gui_knob_val");
+  EXPECT_GT(val, start_val);
+  EXPECT_LE(val, start_val + 0.2 + 1e-6);
+  // The spot moved with the value.
+  EXPECT_NE(off_screen(), start_pixels);
+  host().dispatch(effEditClose);
+}
+
+TEST_F(SperlEndToEnd, ClosingDuringADragDestroysTheWindowAndShowsThePointer) {
+  load_skinned();
+  ASSERT_TRUE(open_editor());
+  ASSERT_TRUE(shows_its_trees());
+  ASSERT_TRUE(press_knob());
+  ASSERT_TRUE(drag_by(10));
+  host().dispatch(effEditClose);
+  EXPECT_TRUE(_host_win.children().empty());
+  // The grab and its blank cursor are gone with the window.
+  EXPECT_TRUE(_host_win.pointer_free());
+  _host_win.button(false);
+
+  ASSERT_TRUE(open_editor());
+  EXPECT_TRUE(shows_its_trees());
   host().dispatch(effEditClose);
 }
 
