@@ -30,9 +30,6 @@ public:
   // and hands the GUI its window, 100 x 100 until the GUI sizes it.
   Vst2WinEditor(Vst2Plugin &effect, GuiInterface &gui);
 
-  // The GUI's window; the GUI owns it and keeps it while it lives.
-  sperl::WindowWin32 &use_window() const { return *_win_ptr; }
-
   void *get_win() const { return systemWindow; }
   // Any thread: keeps the latest tempo for the GUI.
   void request_tempo_refresh(double tempo);
@@ -47,6 +44,7 @@ public:
 private:
   Vst2Plugin &_plugin;
   GuiInterface &_gui;
+  // The GUI's window: the GUI owns it and keeps it while it lives.
   sperl::WindowWin32 *_win_ptr = nullptr;
   ERect _rect{0, 0, 0, 0};
   std::atomic<double> _tempo{0};

@@ -50,7 +50,8 @@ TestSkinEditor::TestSkinEditor(sperl::WindowWin32 &win)
       _menu_button(sperl::Coord2D(MENU_BUTTON_X, MENU_BUTTON_Y), &_menu_button_listener, 0.0,
                    sperl::Coord2D(120, 60)),
       _decor(sperl::Coord2D(20, 130), nullptr, 0.0, sperl::Coord2D(40, 40)),
-      _knob(sperl::Coord2D(KNOB_X, KNOB_Y), &_knob_listener, 0.25, sperl::Coord2D(40, 40)) {
+      _knob(sperl::Coord2D(KNOB_X, KNOB_Y), &_knob_listener, 0.25, sperl::Coord2D(40, 40)),
+      _label(sperl::Coord2D(150, 20), nullptr, 0.0, sperl::Coord2D(120, 8)) {
   if (_skin.graph_rsc_load_pic(PIC_TABLE, Pic_NBR) != 0 || _skin.graph_rsc_load_font(FONT_TABLE, 1) != 0) {
     throw std::runtime_error("TestSkinEditor::TestSkinEditor(): Skin missing.");
   }
@@ -70,7 +71,13 @@ TestSkinEditor::TestSkinEditor(sperl::WindowWin32 &win)
   _knob.need_auto_update(true);
   _ctrl_root.set_area(sperl::Rect(0, 0, WIDTH, HEIGHT));
   _ctrl_root.push_back(_decor);
+  _label.set_font(_skin.get_font(0));
+  _label.set_frame_size(sperl::Coord2D(120, 8));
+  _label.set_justification(sperl::TextFrame::Justification_CENTER);
+  _label.set_font_color(255, 255, 0);
+  _label.set_text("Kiv Test FX 42");
   _ctrl_root.push_back(_knob);
+  _ctrl_root.push_back(_label);
   _ctrl_root.push_back(_menu_button);
   _first.set_listener(_menu_action);
   _second.set_listener(_menu_action);

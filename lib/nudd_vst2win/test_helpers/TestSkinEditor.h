@@ -2,8 +2,9 @@
 
 // The test effect's editor content, on the toolkit: a skin from the APIC
 // resources made at build time from lib/sperl_apic/test/skin, a background,
-// pictures of every kind, a knob whose listener records the priorities of
-// its changes, and a picture that pops up a menu when pressed.
+// pictures of every kind, a line of text in the converted font, a knob whose
+// listener records the priorities of its changes, and a picture that pops up
+// a menu when pressed.
 
 #include "nudd_sperl/GraphRscMixin.h"
 #include "sperl/BackgroundItem.h"
@@ -14,6 +15,7 @@
 #include "sperl/MenuList.h"
 #include "sperl/PicLayer.h"
 #include "sperl/Rect.h"
+#include "sperl/TextBox.h"
 
 #include <cstdint>
 #include <vector>
@@ -90,6 +92,7 @@ private:
   sperl::PicLayer _decor;
   KnobListener _knob_listener;
   sperl::Knob _knob;
+  sperl::TextBox _label;
   sperl::MenuList _menu;
   sperl::MenuItem _first{"First", false, false, false};
   sperl::MenuItem _second{"Second", false, false, false};
