@@ -126,7 +126,11 @@ __attribute__((target("avx2"))) long long blit_row_alpha8_avx2(std::uint8_t *dst
 }
 
 bool has_avx2() {
-  static const bool flag = __builtin_cpu_supports("avx2") != 0;
+  static const bool flag = [] {
+    // A plug-in library may draw before libgcc's own start-up check ran.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return flag;
 }
 
