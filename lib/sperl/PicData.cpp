@@ -60,21 +60,21 @@ __attribute__((target("avx2"))) __m256i blend8_avx2(__m256i s, __m256i d, __m256
   const __m256i clear = _mm256_cmpeq_epi32(a32, zero);
   const __m256i opaque = _mm256_cmpeq_epi32(a32, _mm256_set1_epi32(255));
   const __m256i fourth = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m256i base16 = _mm256_set1_epi16(base);
-  // Unpacking and packing stay within 128-bit halves, so pixels keep their
-  // places.
+  const __m256i low_bytes = _mm256_set1_epi16(0x00FF);
+  // Two channels per 32-bit lane, one per 16-bit half (blue and red, then
+  // green and the fourth byte): shifts and masks instead of unpacking, so
+  // the shuffle port stays free for the palette look-ups.
   const __m256i a16 = _mm256_or_si256(a32, _mm256_slli_epi32(a32, 16));
-  const __m256i a_lo = _mm256_unpacklo_epi32(a16, a16);
-  const __m256i a_hi = _mm256_unpackhi_epi32(a16, a16);
-  const __m256i r_lo = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(base16, a_lo)),
-                       _mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), a_lo)),
+  const __m256i na16 = _mm256_sub_epi16(_mm256_set1_epi16(base), a16);
+  // At most 255 x 256 per 16-bit lane: no overflow.
+  const __m256i br = _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, low_bytes), na16),
+                       _mm256_mullo_epi16(_mm256_and_si256(s, low_bytes), a16)),
       8);
-  const __m256i r_hi = _mm256_srli_epi16(
-      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(base16, a_hi)),
-                       _mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), a_hi)),
-      8);
-  __m256i r = _mm256_packus_epi16(r_lo, r_hi);
+  const __m256i g4 = _mm256_andnot_si256(
+      low_bytes, _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(d, 8), na16),
+                                  _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), a16)));
+  __m256i r = _mm256_or_si256(br, g4);
   r = _mm256_blendv_epi8(r, d, fourth);
   r = _mm256_blendv_epi8(r, s, opaque);
   return _mm256_blendv_epi8(r, d, clear);
