@@ -130,3 +130,40 @@ function(kiv_resources target)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE kiv_sysutil)
 endfunction()
+
+# Turns PNG skin pictures into "APIC" resources of a target at build time
+# (lib/sperl_apic's converter): a generated source holds their table, named
+# "APIC/<NAME>" (found in any letter case).
+#   kiv_apic_resources(<target> <NAME> <mode> <file.png> [<NAME> <mode> <file.png>]...)
+# Modes: palette, palette_alpha, rgb, rgb_alpha, font.
+function(kiv_apic_resources target)
+  set(args ${ARGN})
+  set(cmd_args)
+  set(deps)
+  list(LENGTH args n)
+  math(EXPR rem "${n} % 3")
+  if(n EQUAL 0 OR NOT rem EQUAL 0)
+    message(FATAL_ERROR "kiv_apic_resources(${target}): NAME mode file triples expected")
+  endif()
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 3)
+    math(EXPR i_mode "${i} + 1")
+    math(EXPR i_file "${i} + 2")
+    list(GET args ${i} name)
+    list(GET args ${i_mode} mode)
+    list(GET args ${i_file} file)
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    string(TOUPPER "${name}" name)
+    list(APPEND cmd_args "${name}=${mode}:${file}")
+    list(APPEND deps ${file})
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_apic.cpp)
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND kiv_png_to_apic ${out} ${cmd_args}
+    DEPENDS kiv_png_to_apic ${deps}
+    COMMENT "APIC resources of ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PRIVATE kiv_sysutil)
+endfunction()

@@ -18,7 +18,8 @@ public:
   virtual void set_host(HostGuiInterface &host) = 0;
   virtual DspInterface &get_dsp() = 0;
   virtual void set_dsp(DspInterface &dsp) = 0;
-  // The editor window; the GUI owns it from then on.
+  // The editor window, a sperl::WindowInterface; the GUI owns it from then
+  // on and deletes it through that type.
   virtual void set_msg_mgr_ptr(void *win_ptr) = 0;
   virtual void *get_msg_mgr_ptr() = 0;
   virtual void get_max_window_size(int &width, int &height) = 0;

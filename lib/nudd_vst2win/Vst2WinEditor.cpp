@@ -3,13 +3,23 @@
 #include "nudd/GuiInterface.h"
 #include "nudd/HostGuiInterface.h"
 #include "nudd_vst24/Vst2Plugin.h"
+#include "sperl_win32/WindowWin32.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace nudd {
 
+namespace {
+constexpr int INITIAL_WINDOW_SIZE = 100;
+} // namespace
+
 Vst2WinEditor::Vst2WinEditor(Vst2Plugin &effect, GuiInterface &gui) : AEffEditor(&effect), _plugin(effect), _gui(gui) {
+  auto win = std::make_unique<sperl::WindowWin32>(sperl::Coord2D(INITIAL_WINDOW_SIZE, INITIAL_WINDOW_SIZE));
+  // The GUI gets the window as the toolkit's window interface.
+  _gui.set_msg_mgr_ptr(static_cast<sperl::WindowInterface *>(win.get()));
+  _win_ptr = win.release();
   effect.setEditor(this);
 }
 
@@ -64,6 +74,7 @@ void Vst2WinEditor::idle() {
       _gui.set_tempo(static_cast<float>(_tempo.load(std::memory_order_relaxed)));
     }
     _plugin.deliver_gui_bank();
+    _win_ptr->idle();
   } catch (...) {
   }
 }

@@ -9,6 +9,7 @@
 
 #include "TestEffect.h"
 #include "TestEffectBank.h"
+#include "TestSkinEditor.h"
 
 #include "basic/ByteOrder.h"
 #include "basic/ConfKeyMulti.h"
@@ -27,6 +28,7 @@
 #include "nudd_vst2win/HostGuiVst2Win.h"
 #include "nudd_vst2win/Vst2WinEditor.h"
 #include "nudd_vst2win/Vst2WinPlugin.h"
+#include "sperl_win32/WindowWin32.h"
 #include "vst2/PluginEntry.h"
 
 #include <atomic>
@@ -88,7 +90,8 @@ private:
   long _range_type;
 };
 
-// Records every call, for the tests.
+// Records every call, for the tests. Once asked for its skin (the probe's
+// "gui_skin"), it opens its window in the host's with the toolkit's trees.
 class GuiStub : public nudd::GuiInterface {
 public:
   void init() override { log("init"); }
@@ -98,24 +101,38 @@ public:
   void set_host(nudd::HostGuiInterface & /*host*/) override {}
   nudd::DspInterface &get_dsp() override { return *_dsp_ptr; }
   void set_dsp(nudd::DspInterface &dsp) override { _dsp_ptr = &dsp; }
-  void set_msg_mgr_ptr(void *win_ptr) override { _win_ptr = win_ptr; }
-  void *get_msg_mgr_ptr() override { return _win_ptr; }
+  void set_msg_mgr_ptr(void *win_ptr) override { _win.reset(static_cast<sperl::WindowInterface *>(win_ptr)); }
+  void *get_msg_mgr_ptr() override { return _win.get(); }
   void get_max_window_size(int &width, int &height) override {
-    width = _max_w;
-    height = _max_h;
+    width = _skin_flag ? TestSkinEditor::WIDTH : _max_w;
+    height = _skin_flag ? TestSkinEditor::HEIGHT : _max_h;
   }
   void get_window_size(int &width, int &height) override {
-    width = _w;
-    height = _h;
+    width = _skin_flag ? TestSkinEditor::WIDTH : _w;
+    height = _skin_flag ? TestSkinEditor::HEIGHT : _h;
   }
-  int open(void * /*parent_ptr*/) override {
+  int open(void *parent_ptr) override {
     log("open");
     if (_throw_on_open_flag) {
       throw std::runtime_error("GuiStub::open(): Asked to throw.");
     }
-    return 0;
+    if (!_skin_flag) {
+      return 0;
+    }
+    if (_skin_editor == nullptr) {
+      _skin_editor = std::make_unique<TestSkinEditor>(use_window());
+    }
+    return _win->open(parent_ptr);
   }
-  void close() override { log("close"); }
+  void close() override {
+    log("close");
+    if (_skin_flag && _win != nullptr) {
+      _win->close();
+    }
+  }
+
+  sperl::WindowWin32 &use_window() { return dynamic_cast<sperl::WindowWin32 &>(*_win); }
+  TestSkinEditor *use_skin_editor() { return _skin_editor.get(); }
   // Counted, not logged: a program sets every parameter.
   void set_param(int /*index*/, float /*norm_val*/, int /*prio*/) override { ++_nbr_set_param; }
   void set_hidden_param(int index, float /*norm_val*/) override { log("set_hidden_param " + std::to_string(index)); }
@@ -136,6 +153,7 @@ public:
   }
 
   bool _throw_on_open_flag = false;
+  bool _skin_flag = false;
   int _w = 300;
   int _h = 200;
   int _max_w = 640;
@@ -152,7 +170,9 @@ private:
   std::mutex _mutex;
   std::vector<std::string> _log_arr;
   nudd::DspInterface *_dsp_ptr = nullptr;
-  void *_win_ptr = nullptr;
+  // Declared first, so the window (which calls the trees) goes before them.
+  std::unique_ptr<TestSkinEditor> _skin_editor;
+  std::unique_ptr<sperl::WindowInterface> _win;
 };
 
 class Dsp;
@@ -554,6 +574,52 @@ double probe(AEffect *effect_ptr, const std::string &cmd, double a, double b, ch
   if (cmd == "gui_throw_on_open") {
     inst.gui_ptr->_throw_on_open_flag = a != 0;
     return 0;
+  }
+  if (cmd == "gui_skin") {
+    inst.gui_ptr->_skin_flag = a != 0;
+    return 0;
+  }
+  if (cmd == "gui_window") {
+    return static_cast<double>(inst.gui_ptr->use_window().get_window());
+  }
+  if (cmd == "gui_render") {
+    // The whole editor drawn off screen into txt (4 bytes a pixel); a, b: size.
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    if (editor_ptr == nullptr) {
+      return -1;
+    }
+    const std::vector<std::uint8_t> image = editor_ptr->render_off_screen(sperl::Rect(0, 0, ia, ib));
+    if (txt == nullptr || txt_size < 0 || image.size() > static_cast<std::size_t>(txt_size)) {
+      return -1;
+    }
+    std::memcpy(txt, image.data(), image.size());
+    return static_cast<double>(image.size());
+  }
+  if (cmd == "gui_captured") {
+    return inst.gui_ptr->use_window().get_mouse_capturer() != nullptr ? 1 : 0;
+  }
+  if (cmd == "gui_knob_val") {
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    return editor_ptr == nullptr ? -1 : editor_ptr->get_knob_val();
+  }
+  if (cmd == "gui_knob_priorities") {
+    // The knob's change priorities, separated by blanks.
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    std::string list;
+    if (editor_ptr != nullptr) {
+      for (const int prio : editor_ptr->use_knob_priorities()) {
+        list += (list.empty() ? "" : " ") + std::to_string(prio);
+      }
+    }
+    return put_txt(list);
+  }
+  if (cmd == "gui_menu_acts") {
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    return editor_ptr == nullptr ? -1 : editor_ptr->_nbr_menu_acts;
+  }
+  if (cmd == "gui_popups_at_act") {
+    TestSkinEditor *editor_ptr = inst.gui_ptr->use_skin_editor();
+    return editor_ptr == nullptr ? -1 : editor_ptr->_popups_at_act;
   }
   if (cmd == "gui_size") {
     inst.gui_ptr->_w = ia;

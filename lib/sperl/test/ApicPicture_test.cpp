@@ -251,3 +251,93 @@ TEST(ApicPicture, TheFactoryFindsAResourceByNameInAnyCase) {
 }
 
 } // namespace
+
+namespace {
+
+// Every alpha value, row lengths that leave wide, narrow and single pixels,
+// and a source clipper cutting the rows: each pixel as the per-pixel rules
+// give it, however many pixels the blit takes at a time.
+TEST(ApicPicture, LongRowsBlitPixelForPixelAsTheRulesSay) {
+  constexpr int W = 61;
+  constexpr int H = 9;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(seed >> 24);
+  };
+  std::vector<AlphaRGB> palette(256);
+  for (AlphaRGB &c : palette) {
+    c = AlphaRGB{next(), next(), next(), next()};
+  }
+  std::vector<std::uint8_t> alpha(static_cast<std::size_t>(W) * H);
+  for (std::size_t i = 0; i < alpha.size(); ++i) {
+    // 0 and 255 in runs as well as alone.
+    alpha[i] = i % 23 < 4 ? 0 : (i % 23 < 8 ? 255 : static_cast<std::uint8_t>(i * 7));
+  }
+  std::vector<std::uint8_t> index(alpha.size());
+  std::vector<AlphaRGB> colour(alpha.size());
+  for (std::size_t i = 0; i < alpha.size(); ++i) {
+    index[i] = next();
+    colour[i] = AlphaRGB{next(), next(), next(), alpha[i]};
+  }
+  std::vector<std::uint8_t> pix8(alpha.size() * 2);
+  std::vector<std::uint8_t> pix32(alpha.size() * 4);
+  std::vector<std::uint8_t> opaque8(index);
+  for (std::size_t i = 0; i < alpha.size(); ++i) {
+    pix8[i * 2] = index[i];
+    pix8[i * 2 + 1] = alpha[i];
+    std::memcpy(&pix32[i * 4], &colour[i], 4);
+  }
+  struct Case {
+    const char *name;
+    std::vector<std::uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"alpha 8-bit", make_apic(1, 8, W, H, palette, pix8)},
+      {"alpha 32-bit", make_apic(1, 24, W, H, {}, pix32)},
+      {"opaque 8-bit", make_apic(0, 8, W, H, palette, opaque8)},
+  };
+  for (const Case &c : cases) {
+    auto data = read(c.bytes);
+    ASSERT_NE(data, nullptr) << c.name;
+    for (const int left : {0, 3}) {
+      MemBuffer buf(W + 2, H);
+      for (AlphaRGB &p : buf._pixels) {
+        p = AlphaRGB{next(), next(), next(), next()};
+      }
+      const std::vector<AlphaRGB> before = buf._pixels;
+      // Picture columns left..W-1 land at buffer columns 1..; the clipper
+      // stops one column short of the picture's right edge.
+      data->blit(Rect(left - 1, 0, left - 1 + W + 2, H), buf, Rect(left, 0, W - 1, H));
+      int nbr_wrong = 0;
+      for (int y = 0; y < H; ++y) {
+        for (int bx = 0; bx < W + 2; ++bx) {
+          const int px = bx + left - 1;
+          const AlphaRGB d = before[static_cast<std::size_t>(y * (W + 2) + bx)];
+          AlphaRGB want = d;
+          if (px >= left && px < W - 1) {
+            const std::size_t i = static_cast<std::size_t>(y * W + px);
+            const bool eight = c.bytes[12] == 8;
+            const bool has_alpha = c.bytes[8] == 1;
+            const AlphaRGB s = eight ? palette[index[i]] : colour[i];
+            const int a = has_alpha ? alpha[i] : 255;
+            if (a == 255) {
+              want = s;
+            } else if (a != 0) {
+              const std::uint8_t *sp = &s._b;
+              std::uint8_t *wp = &want._b;
+              for (int k = 0; k < 3; ++k) {
+                wp[k] = eight ? static_cast<std::uint8_t>(wp[k] + (((sp[k] - wp[k]) * a) >> 8))
+                              : static_cast<std::uint8_t>((wp[k] * (255 - a) + sp[k] * a) >> 8);
+              }
+            }
+          }
+          nbr_wrong += same(buf.at(bx, y), want) ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(nbr_wrong, 0) << c.name << ", left " << left;
+    }
+  }
+}
+
+} // namespace
