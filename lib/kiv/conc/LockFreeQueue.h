@@ -161,12 +161,16 @@ public:
       // stale link is safe.
       int count = 1;
       CellType *next_ptr = first_ptr->_next_ptr.read_ptr();
-      while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr &&
-             next_ptr->_next_ptr.read_ptr() != nullptr) {
+      while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr) {
+        // Each link is read once: the walk is a chain of dependent loads.
+        CellType *const after_ptr = next_ptr->_next_ptr.read_ptr();
+        if (after_ptr == nullptr) {
+          break;
+        }
         // Cells of a pool lie mostly in address order: reading ahead turns
         // the walk's chain of misses into a stream.
         __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
-        next_ptr = next_ptr->_next_ptr.read_ptr();
+        next_ptr = after_ptr;
         ++count;
       }
       if (!(_head.get_combi() == head)) {
