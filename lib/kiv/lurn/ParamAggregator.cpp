@@ -90,7 +90,8 @@ void ParamAggregator::update() {
     ret_last_ptr = cell_ptr;
     ret_len += run_len;
     // Bounded, so that the hub's side never waits long for free cells.
-    if (ret_len >= RUN_LEN) {
+    if (ret_len >= MAX_RETURN_LEN ||
+        (ret_len >= RUN_LEN && _pool_ptr->get_nbr_avail_cells() < LOW_FREE_CELLS)) {
       _pool_ptr->return_cells(*ret_first_ptr, *ret_last_ptr, ret_len);
       ret_first_ptr = nullptr;
       ret_last_ptr = nullptr;
