@@ -79,7 +79,16 @@ void ParamAggregator::update() {
     CellType *cell_ptr = run_ptr;
     for (int pos = 0; pos < run_len; ++pos) {
       if (pos > 0) {
-        cell_ptr = cell_ptr->_next_ptr.read_ptr();
+        CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
+        if (next_ptr == cell_ptr + 1) {
+          // The next cell follows in memory: its address does not wait for
+          // the link (hidden from the compiler, which would otherwise use
+          // the link).
+          asm("" : "+r"(cell_ptr));
+          ++cell_ptr;
+        } else {
+          cell_ptr = next_ptr;
+        }
       }
       ParamHub2Msg &msg = cell_ptr->_val;
       // Hub messages are untrusted: a scope outside 0 to 6 is dropped.

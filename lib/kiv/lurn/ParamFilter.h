@@ -94,8 +94,17 @@ inline void ParamFilter::send_message(const ParamHub2Msg &msg) {
   if (_nbr_spare == 0) {
     _spare_first_ptr = nullptr;
     _spare_last_ptr = nullptr;
+    return;
+  }
+  CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
+  if (next_ptr == cell_ptr + 1) {
+    // The next cell follows in memory: its address does not wait for the
+    // link (hidden from the compiler, which would otherwise use the link).
+    CellType *step_ptr = cell_ptr;
+    asm("" : "+r"(step_ptr));
+    _spare_first_ptr = step_ptr + 1;
   } else {
-    _spare_first_ptr = cell_ptr->_next_ptr.read_ptr();
+    _spare_first_ptr = next_ptr;
   }
 }
 
