@@ -161,12 +161,26 @@ public:
       // stale link is safe.
       int count = 1;
       CellType *next_ptr = first_ptr->_next_ptr.read_ptr();
-      while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr &&
-             next_ptr->_next_ptr.read_ptr() != nullptr) {
+      while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr) {
+        // Each link is read once: the walk is a chain of dependent loads.
+        CellType *const after_ptr = next_ptr->_next_ptr.read_ptr();
         // Cells of a pool lie mostly in address order: reading ahead turns
         // the walk's chain of misses into a stream.
         __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
-        next_ptr = next_ptr->_next_ptr.read_ptr();
+        if (after_ptr == next_ptr + 1) {
+          // The next cell follows this one in memory: its address is known
+          // before the link is read, so the processor reads several links at
+          // once instead of waiting for each. Hidden from the compiler,
+          // which would otherwise step through the link just read.
+          asm("" : "+r"(next_ptr));
+          ++next_ptr;
+          ++count;
+          continue;
+        }
+        if (after_ptr == nullptr) {
+          break;
+        }
+        next_ptr = after_ptr;
         ++count;
       }
       if (!(_head.get_combi() == head)) {

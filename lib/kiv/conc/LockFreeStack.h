@@ -60,6 +60,18 @@ public:
         last = next;
         ++count;
         next = last->_next_ptr.read_ptr();
+        // While each cell follows the one before in memory, the next address
+        // is known before its link is read: the processor then reads several
+        // links at once instead of waiting for each.
+        while (count < max_nbr && next == last + 1) {
+          // Hidden from the compiler, which would otherwise step through the
+          // link just read, since it equals last + 1 here.
+          asm("" : "+r"(last));
+          ++last;
+          ++count;
+          __builtin_prefetch(reinterpret_cast<const char *>(last) + PREFETCH_DIST);
+          next = last->_next_ptr.read_ptr();
+        }
       }
       if (_head_ptr.cas2(next, head._val + 1, head._ptr, head._val)) {
         if (next != nullptr) {

@@ -88,6 +88,72 @@ void MidiFilterConv::clear_buffers() {
   }
 }
 
+// Inline helpers of push_midi_event: each runs for most events or notes.
+inline int MidiFilterConv::find_desc_by_midi_note_id(std::int32_t midi_id) const {
+  const int slot = _slot_arr[get_slot_pos(midi_id)];
+  // The table is keyed on the masked channel and note: check the identity.
+  if (slot >= 0 && _note_desc_list[slot]._midi_id == midi_id) {
+    return slot;
+  }
+  return -1;
+}
+
+inline bool MidiFilterConv::is_note_active(std::int32_t midi_id) const {
+  return _chn_arr[MidiTools::get_chn_from_midi_note_id(midi_id) & 15].get_bit(
+      MidiTools::get_note_from_midi_note_id(midi_id) & 127);
+}
+
+inline void MidiFilterConv::set_note_bit(std::int32_t midi_id, bool val) {
+  _chn_arr[MidiTools::get_chn_from_midi_note_id(midi_id) & 15].set_bit(
+      MidiTools::get_note_from_midi_note_id(midi_id) & 127, val);
+}
+
+inline void MidiFilterConv::append_evt(const MidiFilterConvEvt &evt) {
+  // The capacity holds what one push can make; a caller that does not pop
+  // loses events rather than making the audio thread allocate.
+  if (_evt_list.size() < _evt_list.capacity()) {
+    _evt_list.push_back(evt);
+  }
+}
+
+inline void MidiFilterConv::append_evt(MidiFilterConvEvt::Type type, int element, double timestamp) {
+  MidiFilterConvEvt evt;
+  evt._type = type;
+  evt._element = element;
+  evt._timestamp = timestamp;
+  append_evt(evt);
+}
+
+inline void MidiFilterConv::handle_note_on(std::int32_t midi_id, double timestamp, int src_index) {
+  if (is_note_active(midi_id) || _note_desc_list.is_full()) {
+    return;
+  }
+  const int smev_id = _note_id_gen_ptr->get_id(true);
+  const int slot = _note_desc_list.add();
+  NoteDesc &desc = _note_desc_list[slot];
+  desc._midi_id = midi_id;
+  desc._src_index = src_index;
+  desc._smev_id = smev_id;
+  _slot_arr[get_slot_pos(midi_id)] = static_cast<std::int16_t>(slot);
+  append_evt(MidiFilterConvEvt::Type_NOTE_ON, smev_id, timestamp);
+  set_note_bit(midi_id, true);
+}
+
+inline void MidiFilterConv::handle_note_off(std::int32_t midi_id, double timestamp) {
+  if (is_note_active(midi_id)) {
+    const int slot = find_desc_by_midi_note_id(midi_id);
+    int smev_id = 0;
+    if (slot >= 0) {
+      smev_id = _note_desc_list[slot]._smev_id;
+      _note_desc_list.remove(slot);
+      _slot_arr[get_slot_pos(midi_id)] = -1;
+    }
+    append_evt(MidiFilterConvEvt::Type_NOTE_OFFEND, smev_id, timestamp);
+    set_note_bit(midi_id, false);
+  }
+  _rev_flag = true;
+}
+
 void MidiFilterConv::push_midi_event(const MidiEvent &evt) {
   int src_index = 0;
   for (const MidiFilterConvNote &filter : _note_list) {
@@ -155,52 +221,6 @@ void MidiFilterConv::ajust_evt_list_capacity() {
   _evt_list.reserve((_param_list.size() + 16) * 128);
 }
 
-void MidiFilterConv::append_evt(MidiFilterConvEvt::Type type, int element, double timestamp) {
-  MidiFilterConvEvt evt;
-  evt._type = type;
-  evt._element = element;
-  evt._timestamp = timestamp;
-  append_evt(evt);
-}
-
-void MidiFilterConv::append_evt(const MidiFilterConvEvt &evt) {
-  // The capacity holds what one push can make; a caller that does not pop
-  // loses events rather than making the audio thread allocate.
-  if (_evt_list.size() < _evt_list.capacity()) {
-    _evt_list.push_back(evt);
-  }
-}
-
-void MidiFilterConv::handle_note_on(std::int32_t midi_id, double timestamp, int src_index) {
-  if (is_note_active(midi_id) || _note_desc_list.is_full()) {
-    return;
-  }
-  const int smev_id = _note_id_gen_ptr->get_id(true);
-  const int slot = _note_desc_list.add();
-  NoteDesc &desc = _note_desc_list[slot];
-  desc._midi_id = midi_id;
-  desc._src_index = src_index;
-  desc._smev_id = smev_id;
-  _slot_arr[get_slot_pos(midi_id)] = static_cast<std::int16_t>(slot);
-  append_evt(MidiFilterConvEvt::Type_NOTE_ON, smev_id, timestamp);
-  set_note_bit(midi_id, true);
-}
-
-void MidiFilterConv::handle_note_off(std::int32_t midi_id, double timestamp) {
-  if (is_note_active(midi_id)) {
-    const int slot = find_desc_by_midi_note_id(midi_id);
-    int smev_id = 0;
-    if (slot >= 0) {
-      smev_id = _note_desc_list[slot]._smev_id;
-      _note_desc_list.remove(slot);
-      _slot_arr[get_slot_pos(midi_id)] = -1;
-    }
-    append_evt(MidiFilterConvEvt::Type_NOTE_OFFEND, smev_id, timestamp);
-    set_note_bit(midi_id, false);
-  }
-  _rev_flag = true;
-}
-
 void MidiFilterConv::handle_all_notes_off(double timestamp, int src_index) {
   _note_desc_list.start();
   while (_note_desc_list.is_rem_elt()) {
@@ -215,25 +235,6 @@ void MidiFilterConv::handle_all_notes_off(double timestamp, int src_index) {
     _note_desc_list.remove_or_iterate(remove_flag);
   }
   _rev_flag = true;
-}
-
-int MidiFilterConv::find_desc_by_midi_note_id(std::int32_t midi_id) const {
-  const int slot = _slot_arr[get_slot_pos(midi_id)];
-  // The table is keyed on the masked channel and note: check the identity.
-  if (slot >= 0 && _note_desc_list[slot]._midi_id == midi_id) {
-    return slot;
-  }
-  return -1;
-}
-
-bool MidiFilterConv::is_note_active(std::int32_t midi_id) const {
-  return _chn_arr[MidiTools::get_chn_from_midi_note_id(midi_id) & 15].get_bit(
-      MidiTools::get_note_from_midi_note_id(midi_id) & 127);
-}
-
-void MidiFilterConv::set_note_bit(std::int32_t midi_id, bool val) {
-  _chn_arr[MidiTools::get_chn_from_midi_note_id(midi_id) & 15].set_bit(
-      MidiTools::get_note_from_midi_note_id(midi_id) & 127, val);
 }
 
 } // namespace kiv::lurn

@@ -60,73 +60,11 @@ void MidiFilterConvParamSrc::clear_buffers() {
   _select_index = 0;
 }
 
-bool MidiFilterConvParamSrc::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
-  midi_id = -1;
-  const int status = evt._byte_arr[0];
-  if ((status & 0x80) == 0 || !_chn_flag_arr.get_bit(status & 0x0F)) {
-    return false;
-  }
-  const int msg = status & 0xF0;
+bool MidiFilterConvParamSrc::process_ctrl_event(const MidiEvent &evt, double &val) {
+  const int msg = evt._byte_arr[0] & 0xF0;
   // Data bytes of untrusted input are kept to 7 bits.
   const int d1 = evt._byte_arr[1] & 0x7F;
   const int d2 = evt._byte_arr[2] & 0x7F;
-  const int chn = (_chn_alter >= 0) ? _chn_alter : (status & 0x0F);
-  const std::int32_t note_id = MidiTools::make_unique_midi_note_id(chn, d1);
-  const bool note_msg_flag = (msg == 0x80 || msg == 0x90);
-  const bool note_on_flag = (msg == 0x90 && d2 > 0);
-  const bool note_off_flag = (msg == 0x80 || (msg == 0x90 && d2 == 0) || (msg == 0xB0 && (d1 == 120 || d1 == 123)));
-
-  bool cond_flag = false;
-  bool note_flag = false;
-  switch (_type) {
-  case Type_NOTE_CHN:
-  case Type_NOTE_NOTE:
-  case Type_NOTE_VELO:
-    cond_flag = note_msg_flag;
-    note_flag = true;
-    break;
-  case Type_NOTE_ON_CHN:
-  case Type_NOTE_ON_NOTE:
-  case Type_NOTE_ON_VELO:
-    cond_flag = note_on_flag;
-    note_flag = true;
-    break;
-  case Type_NOTE_OFF_CHN:
-  case Type_NOTE_OFF_NOTE:
-  case Type_NOTE_OFF_VELO:
-    cond_flag = note_off_flag;
-    note_flag = true;
-    break;
-  case Type_AFTERT:
-    cond_flag = (msg == 0xA0);
-    note_flag = true;
-    break;
-  default:
-    break;
-  }
-  if (note_flag) {
-    if (!cond_flag) {
-      return false;
-    }
-    switch (_type) {
-    case Type_NOTE_CHN:
-    case Type_NOTE_ON_CHN:
-    case Type_NOTE_OFF_CHN:
-      val = chn / 15.0;
-      break;
-    case Type_NOTE_NOTE:
-    case Type_NOTE_ON_NOTE:
-    case Type_NOTE_OFF_NOTE:
-      val = d1 / 127.0;
-      break;
-    default:
-      val = d2 / 127.0;
-      break;
-    }
-    midi_id = note_id;
-    return true;
-  }
-
   switch (_type) {
   case Type_CC_7B:
     if (msg == 0xB0 && d1 == _target_index) {

@@ -3,9 +3,20 @@
 #include "kiv/lurn/MidiEvent.h"
 #include "kiv/mem/ArrayBit.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kiv::lurn {
+
+// k / den for k from 0 to 127, computed at compile time.
+constexpr std::array<double, 128> make_midi_div_table(double den) {
+  std::array<double, 128> table{};
+  for (int k = 0; k < 128; ++k) {
+    table[std::size_t(k)] = k / den;
+  }
+  return table;
+}
 
 // Extracts a normalised value (0 to 1) from a MIDI event, with the MIDI
 // identity of the note it concerns when there is one. Sources of 14-bit
@@ -57,6 +68,12 @@ public:
   bool process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val);
 
 private:
+  bool process_ctrl_event(const MidiEvent &evt, double &val);
+  // k / 127 for a data byte and k / 15 for a channel, divided once at
+  // compile time: a division per event costs more than the rest of a note
+  // source.
+  static constexpr std::array<double, 128> DATA_NORM_TABLE = make_midi_div_table(127.0);
+  static constexpr std::array<double, 128> CHN_NORM_TABLE = make_midi_div_table(15.0);
   bool handle_xrpn(int ctrl, int d2, int sel_msb, int sel_lsb, double &val);
   double get_select_val_norm() const { return _select_val / 16383.0; }
   static int compute_status_mask(Type type);
@@ -71,5 +88,64 @@ private:
   int _select_val = 0;
   int _select_index = 0;
 };
+
+// Inline for the note sources, which the bridge uses for every note; the
+// other sources keep state and are handled out of line.
+inline bool MidiFilterConvParamSrc::process_midi_event(const MidiEvent &evt, std::int32_t &midi_id, double &val) {
+  midi_id = -1;
+  const int status = evt._byte_arr[0];
+  if ((status & 0x80) == 0 || !_chn_flag_arr.get_bit(status & 0x0F)) {
+    return false;
+  }
+  if (static_cast<unsigned int>(_type) > static_cast<unsigned int>(Type_AFTERT)) {
+    return process_ctrl_event(evt, val);
+  }
+  const int msg = status & 0xF0;
+  // Data bytes of untrusted input are kept to 7 bits.
+  const int d1 = evt._byte_arr[1] & 0x7F;
+  const int d2 = evt._byte_arr[2] & 0x7F;
+  bool cond_flag = false;
+  switch (_type) {
+  case Type_NOTE_CHN:
+  case Type_NOTE_NOTE:
+  case Type_NOTE_VELO:
+    cond_flag = (msg == 0x80 || msg == 0x90);
+    break;
+  case Type_NOTE_ON_CHN:
+  case Type_NOTE_ON_NOTE:
+  case Type_NOTE_ON_VELO:
+    cond_flag = (msg == 0x90 && d2 > 0);
+    break;
+  case Type_NOTE_OFF_CHN:
+  case Type_NOTE_OFF_NOTE:
+  case Type_NOTE_OFF_VELO:
+    cond_flag = (msg == 0x80 || (msg == 0x90 && d2 == 0) || (msg == 0xB0 && (d1 == 120 || d1 == 123)));
+    break;
+  default: // Type_AFTERT
+    cond_flag = (msg == 0xA0);
+    break;
+  }
+  if (!cond_flag) {
+    return false;
+  }
+  const int chn = (_chn_alter >= 0) ? _chn_alter : (status & 0x0F);
+  switch (_type) {
+  case Type_NOTE_CHN:
+  case Type_NOTE_ON_CHN:
+  case Type_NOTE_OFF_CHN:
+    val = CHN_NORM_TABLE[size_t(chn)];
+    break;
+  case Type_NOTE_NOTE:
+  case Type_NOTE_ON_NOTE:
+  case Type_NOTE_OFF_NOTE:
+    val = DATA_NORM_TABLE[size_t(d1)];
+    break;
+  default:
+    val = DATA_NORM_TABLE[size_t(d2)];
+    break;
+  }
+  midi_id = MidiTools::make_unique_midi_note_id(chn, d1);
+  return true;
+}
 
 } // namespace kiv::lurn

@@ -143,35 +143,8 @@ void MidiFilterTrans::add_range(kiv::mem::ArrayBit<128> &bit_arr, int first, int
   }
 }
 
-bool MidiFilterTrans::process_event(MidiEvent &evt) {
-  if (_bypass_flag) {
-    return true;
-  }
-  const int status = evt._byte_arr[0];
-  if (status < 0x80) {
-    if (!_sysex_flag) {
-      return false;
-    }
-    _sysex_flag = !has_sysex_end(evt);
-    return _categ_flag_arr.get_bit(Categ_COMMON);
-  }
-  if (status >= 0xF8) {
-    return _categ_flag_arr.get_bit(Categ_RT);
-  }
-  if (status >= 0xF0) {
-    _sysex_flag = (status == 0xF0 && !has_sysex_end(evt));
-    return _categ_flag_arr.get_bit(Categ_COMMON);
-  }
-  const bool pass_flag = _categ_flag_arr.get_bit(Categ_VOICE) && _chn_flag_arr.get_bit(status & 0x0F) &&
-                         (_all_voice_flag || filter_voice_cmd(evt));
-  _sysex_flag = false;
-  if (_chn_alter >= 0) {
-    evt._byte_arr[0] = static_cast<std::uint8_t>((status & 0xF0) | _chn_alter);
-  }
-  return pass_flag;
-}
-
-bool MidiFilterTrans::filter_voice_cmd(const MidiEvent &evt) {
+// Inline: runs for every voice message that reaches the selective filter.
+inline bool MidiFilterTrans::filter_voice_cmd(const MidiEvent &evt) {
   const int d1 = evt._byte_arr[1] & 0x7F;
   const int d2 = evt._byte_arr[2] & 0x7F;
   switch (evt._byte_arr[0] & 0xF0) {
@@ -200,6 +173,34 @@ bool MidiFilterTrans::filter_voice_cmd(const MidiEvent &evt) {
   default:
     return _voice_flag_arr.get_bit(VoiceMsg_PITCH);
   }
+}
+
+bool MidiFilterTrans::process_event(MidiEvent &evt) {
+  if (_bypass_flag) {
+    return true;
+  }
+  const int status = evt._byte_arr[0];
+  if (status < 0x80) {
+    if (!_sysex_flag) {
+      return false;
+    }
+    _sysex_flag = !has_sysex_end(evt);
+    return _categ_flag_arr.get_bit(Categ_COMMON);
+  }
+  if (status >= 0xF8) {
+    return _categ_flag_arr.get_bit(Categ_RT);
+  }
+  if (status >= 0xF0) {
+    _sysex_flag = (status == 0xF0 && !has_sysex_end(evt));
+    return _categ_flag_arr.get_bit(Categ_COMMON);
+  }
+  const bool pass_flag = _categ_flag_arr.get_bit(Categ_VOICE) && _chn_flag_arr.get_bit(status & 0x0F) &&
+                         (_all_voice_flag || filter_voice_cmd(evt));
+  _sysex_flag = false;
+  if (_chn_alter >= 0) {
+    evt._byte_arr[0] = static_cast<std::uint8_t>((status & 0xF0) | _chn_alter);
+  }
+  return pass_flag;
 }
 
 } // namespace kiv::lurn

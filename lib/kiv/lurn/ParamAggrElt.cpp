@@ -18,26 +18,6 @@ int ParamAggrElt::ParamData::find_gesture(int emit_id) const {
 ParamAggrElt::ParamAggrElt(int nbr_param)
     : _param_arr(static_cast<size_t>(std::max(nbr_param, 0))), _gest_manual_arr(std::max(nbr_param, 0)) {}
 
-void ParamAggrElt::process_message(const ParamHub2Msg &msg, ParamHubObsInterface &obs, const PrioMap &prio_map,
-                                   int no_echo_id) {
-  if (msg._index < 0 || msg._index >= get_nbr_param()) {
-    return;
-  }
-  switch (msg._type) {
-  case ParamHub2Msg::Type_PARAM:
-    process_message_param(msg, obs, no_echo_id);
-    break;
-  case ParamHub2Msg::Type_GEST_BEG:
-    process_message_gest_beg(msg, obs, prio_map, no_echo_id);
-    break;
-  case ParamHub2Msg::Type_GEST_END:
-    process_message_gest_end(msg, obs, no_echo_id);
-    break;
-  default:
-    break;
-  }
-}
-
 int ParamAggrElt::get_param_val(int index, double &val) const {
   if (index < 0 || index >= get_nbr_param()) {
     return kiv::smev::Err_OUT_OF_RANGE;
@@ -137,30 +117,6 @@ void ParamAggrElt::remove_gesture(ParamData &param, int pos) {
     param._gest_list[k] = param._gest_list[k + 1];
   }
   --param._nbr_gest;
-}
-
-void ParamAggrElt::forward(const ParamHub2Msg &msg, ParamHubObsInterface &obs, int no_echo_id) {
-  if (msg._emit_id != no_echo_id) {
-    obs.handle_hub_msg(msg);
-  }
-}
-
-void ParamAggrElt::process_message_param(const ParamHub2Msg &msg, ParamHubObsInterface &obs, int no_echo_id) {
-  ParamData &param = _param_arr[size_t(msg._index)];
-  if (param._nbr_gest > 0) {
-    const int pos = param.find_gesture(msg._emit_id);
-    if (pos >= 0) {
-      param._gest_list[pos]._val = msg._val;
-      param._gest_list[pos]._known_val_flag = true;
-    }
-    // Kept for a later hand-over, forwarded only from the top gesture.
-    if (pos != 0) {
-      return;
-    }
-  }
-  forward(msg, obs, no_echo_id);
-  param._val = msg._val;
-  param._known_val_flag = true;
 }
 
 void ParamAggrElt::process_message_gest_beg(const ParamHub2Msg &msg, ParamHubObsInterface &obs,

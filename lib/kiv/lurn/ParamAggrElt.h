@@ -40,6 +40,7 @@ public:
   explicit ParamAggrElt(int nbr_param);
 
   int get_nbr_param() const { return static_cast<int>(_param_arr.size()); }
+  // Inline, with the value path: runs once per queued message.
   void process_message(const ParamHub2Msg &msg, ParamHubObsInterface &obs, const PrioMap &prio_map,
                        int no_echo_id);
   // -14484 for an index out of range, -14496 when no value is known.
@@ -63,5 +64,50 @@ private:
   std::vector<ParamData> _param_arr;
   kiv::mem::BitFieldSparse _gest_manual_arr;
 };
+
+inline void ParamAggrElt::forward(const ParamHub2Msg &msg, ParamHubObsInterface &obs, int no_echo_id) {
+  if (msg._emit_id != no_echo_id) {
+    obs.handle_hub_msg(msg);
+  }
+}
+
+inline void ParamAggrElt::process_message_param(const ParamHub2Msg &msg, ParamHubObsInterface &obs,
+                                                int no_echo_id) {
+  ParamData &param = _param_arr[size_t(msg._index)];
+  if (param._nbr_gest > 0) {
+    const int pos = param.find_gesture(msg._emit_id);
+    if (pos >= 0) {
+      param._gest_list[pos]._val = msg._val;
+      param._gest_list[pos]._known_val_flag = true;
+    }
+    // Kept for a later hand-over, forwarded only from the top gesture.
+    if (pos != 0) {
+      return;
+    }
+  }
+  forward(msg, obs, no_echo_id);
+  param._val = msg._val;
+  param._known_val_flag = true;
+}
+
+inline void ParamAggrElt::process_message(const ParamHub2Msg &msg, ParamHubObsInterface &obs,
+                                          const PrioMap &prio_map, int no_echo_id) {
+  if (msg._index < 0 || msg._index >= get_nbr_param()) {
+    return;
+  }
+  switch (msg._type) {
+  case ParamHub2Msg::Type_PARAM:
+    process_message_param(msg, obs, no_echo_id);
+    break;
+  case ParamHub2Msg::Type_GEST_BEG:
+    process_message_gest_beg(msg, obs, prio_map, no_echo_id);
+    break;
+  case ParamHub2Msg::Type_GEST_END:
+    process_message_gest_end(msg, obs, no_echo_id);
+    break;
+  default:
+    break;
+  }
+}
 
 } // namespace kiv::lurn

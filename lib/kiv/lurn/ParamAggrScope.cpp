@@ -102,20 +102,6 @@ void ParamAggrScope::remove_marked_notes() {
   spec._note_rem.clear();
 }
 
-void ParamAggrScope::process_message(ParamHub2Msg &msg) {
-  if (is_note()) {
-    int elt = -1;
-    if (!_note_spec_sptr->_elt_mapper.find_elt_for_id(elt, msg._elt)) {
-      return;
-    }
-    msg._elt = elt;
-  }
-  if (!is_elt_valid(msg._elt) || _callback_ptr == nullptr || _prio_map_ptr == nullptr) {
-    return;
-  }
-  _elt_arr[size_t(msg._elt)]->process_message(msg, *_callback_ptr, *_prio_map_ptr, _no_echo_id);
-}
-
 int ParamAggrScope::get_param_val(int note_id, int index, double &val) const {
   int elt = -1;
   if (!map_note_id_to_elt(elt, note_id) || !is_elt_valid(elt)) {

@@ -43,7 +43,8 @@ public:
   int add_note(int note_id);
   void mark_note_for_removal(int note_id);
   void remove_marked_notes();
-  // Drops messages of unknown notes or missing elements.
+  // Drops messages of unknown notes or missing elements. Inline: runs once
+  // per queued message.
   void process_message(ParamHub2Msg &msg);
   int get_param_val(int note_id, int index, double &val) const;
   bool beg_gest_manual(int elt, int index, int emit_id, const PrioMap &prio_map);
@@ -66,5 +67,19 @@ private:
   const PrioMap *_prio_map_ptr = nullptr;
   int _no_echo_id = ParamEmitId_UNDEFINED;
 };
+
+inline void ParamAggrScope::process_message(ParamHub2Msg &msg) {
+  if (is_note()) {
+    int elt = -1;
+    if (!_note_spec_sptr->_elt_mapper.find_elt_for_id(elt, msg._elt)) {
+      return;
+    }
+    msg._elt = elt;
+  }
+  if (!is_elt_valid(msg._elt) || _callback_ptr == nullptr || _prio_map_ptr == nullptr) {
+    return;
+  }
+  _elt_arr[size_t(msg._elt)]->process_message(msg, *_callback_ptr, *_prio_map_ptr, _no_echo_id);
+}
 
 } // namespace kiv::lurn

@@ -79,7 +79,16 @@ void ParamAggregator::update() {
     CellType *cell_ptr = run_ptr;
     for (int pos = 0; pos < run_len; ++pos) {
       if (pos > 0) {
-        cell_ptr = cell_ptr->_next_ptr.read_ptr();
+        CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
+        if (next_ptr == cell_ptr + 1) {
+          // The next cell follows in memory: its address does not wait for
+          // the link (hidden from the compiler, which would otherwise use
+          // the link).
+          asm("" : "+r"(cell_ptr));
+          ++cell_ptr;
+        } else {
+          cell_ptr = next_ptr;
+        }
       }
       ParamHub2Msg &msg = cell_ptr->_val;
       // Hub messages are untrusted: a scope outside 0 to 6 is dropped.
@@ -90,7 +99,8 @@ void ParamAggregator::update() {
     ret_last_ptr = cell_ptr;
     ret_len += run_len;
     // Bounded, so that the hub's side never waits long for free cells.
-    if (ret_len >= RUN_LEN) {
+    if (ret_len >= MAX_RETURN_LEN ||
+        (ret_len >= RUN_LEN && _pool_ptr->get_nbr_avail_cells() < LOW_FREE_CELLS)) {
       _pool_ptr->return_cells(*ret_first_ptr, *ret_last_ptr, ret_len);
       ret_first_ptr = nullptr;
       ret_last_ptr = nullptr;

@@ -21,8 +21,14 @@ public:
 
   // Queues this long at destruction are reported.
   static constexpr long QUEUE_REPORT_THRESHOLD = 10000;
-  // Cells dequeued, and returned to the pool, in runs of at most this many.
+  // Cells dequeued in runs of at most this many.
   static constexpr int RUN_LEN = 64;
+  // Handled cells go back to the pool in chains of up to this many, so that
+  // the pool's free stack keeps long stretches in address order (a walk over
+  // them reads memory as a stream); chains of RUN_LEN go back at once while
+  // the pool holds fewer than LOW_FREE_CELLS free cells.
+  static constexpr int MAX_RETURN_LEN = 1024;
+  static constexpr unsigned int LOW_FREE_CELLS = 4096;
 
   ParamAggregator() = default;
   ParamAggregator(const ParamAggregator &) = delete;

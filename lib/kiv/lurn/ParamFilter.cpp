@@ -74,43 +74,20 @@ void ParamFilter::return_spare_cells() {
   _nbr_spare = 0;
 }
 
-void ParamFilter::do_handle_hub_msg(const ParamHub2Msg &msg) {
-  if (is_transmissible(msg._emit_id)) {
-    _msg_flag = true;
-    send_message(msg);
-  }
-}
-
-void ParamFilter::send_message(const ParamHub2Msg &msg) {
+bool ParamFilter::take_run() {
   if (_pool_ptr == nullptr || _cb_queue_ptr == nullptr) {
-    return;
+    return false;
   }
-  // No growth: the hub may run on the audio thread. The pool is sized up
-  // front; without a free cell the message is dropped.
+  _spare_first_ptr = _pool_ptr->take_cells(_take_run, _nbr_spare, _spare_last_ptr);
   if (_spare_first_ptr == nullptr) {
-    _spare_first_ptr = _pool_ptr->take_cells(_take_run, _nbr_spare, _spare_last_ptr);
-    if (_spare_first_ptr == nullptr) {
-      return;
-    }
-    _take_run = std::min(_take_run * 2, MAX_TAKE_RUN);
+    return false;
   }
-  CellType *const cell_ptr = _spare_first_ptr;
-  --_nbr_spare;
-  if (_nbr_spare == 0) {
-    _spare_first_ptr = nullptr;
-    _spare_last_ptr = nullptr;
-  } else {
-    _spare_first_ptr = cell_ptr->_next_ptr.read_ptr();
+  _take_run = std::min(_take_run * 2, MAX_TAKE_RUN);
+  // Linked once per run (an atomic operation), not once per message.
+  if (_filled_last_ptr != nullptr) {
+    _filled_last_ptr->_next_ptr = _spare_first_ptr;
   }
-  cell_ptr->_val = msg;
-  // Cells of one run already link to each other: a link changes (an atomic
-  // operation) only between runs and where the chain is closed.
-  if (_filled_first_ptr == nullptr) {
-    _filled_first_ptr = cell_ptr;
-  } else if (_filled_last_ptr->_next_ptr.read_ptr() != cell_ptr) {
-    _filled_last_ptr->_next_ptr = cell_ptr;
-  }
-  _filled_last_ptr = cell_ptr;
+  return true;
 }
 
 } // namespace kiv::lurn

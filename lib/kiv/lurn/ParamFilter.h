@@ -14,7 +14,7 @@ namespace kiv::lurn {
 // a scan's messages in order, all at once at its end, without locks. Cells
 // are taken from the pool a run at a time; unused ones go back at the end of
 // the scan, so between scans the filter holds none.
-class ParamFilter : public ParamHubObsInterface {
+class ParamFilter final : public ParamHubObsInterface {
 public:
   using EmitIdSet = std::set<int>;
   using MsgPool = kiv::conc::CellPool<ParamHub2Msg>;
@@ -41,12 +41,19 @@ public:
 protected:
   void do_begin_scan() override;
   bool do_end_scan() override;
-  void do_handle_hub_msg(const ParamHub2Msg &msg) override;
+  // Inline: runs once per hub message.
+  void do_handle_hub_msg(const ParamHub2Msg &msg) override {
+    if (is_transmissible(msg._emit_id)) {
+      _msg_flag = true;
+      send_message(msg);
+    }
+  }
 
 private:
   using CellType = MsgPool::CellType;
 
   void send_message(const ParamHub2Msg &msg);
+  bool take_run();
   void flush();
   void return_spare_cells();
 
@@ -54,9 +61,12 @@ private:
   // Bit n set: emitter n (0 to 63) is masked.
   std::uint64_t _id_mask_bits = 0;
   // Filled cells of the current scan, in order, linked through _next_ptr.
+  // While spare cells remain, the last filled one already links to the
+  // first spare: a message then only fills a cell and steps on.
   CellType *_filled_first_ptr = nullptr;
   CellType *_filled_last_ptr = nullptr;
-  // Cells taken but not filled yet, linked through _next_ptr.
+  // Cells taken but not filled yet, linked through _next_ptr (the last link
+  // null).
   CellType *_spare_first_ptr = nullptr;
   CellType *_spare_last_ptr = nullptr;
   int _nbr_spare = 0;
@@ -67,5 +77,35 @@ private:
   MsgPool *_pool_ptr = nullptr;
   bool _msg_flag = false;
 };
+
+inline void ParamFilter::send_message(const ParamHub2Msg &msg) {
+  // No growth: the hub may run on the audio thread. The pool is sized up
+  // front; without a free cell the message is dropped.
+  if (_nbr_spare == 0 && !take_run()) {
+    return;
+  }
+  CellType *const cell_ptr = _spare_first_ptr;
+  cell_ptr->_val = msg;
+  if (_filled_first_ptr == nullptr) {
+    _filled_first_ptr = cell_ptr;
+  }
+  _filled_last_ptr = cell_ptr;
+  --_nbr_spare;
+  if (_nbr_spare == 0) {
+    _spare_first_ptr = nullptr;
+    _spare_last_ptr = nullptr;
+    return;
+  }
+  CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
+  if (next_ptr == cell_ptr + 1) {
+    // The next cell follows in memory: its address does not wait for the
+    // link (hidden from the compiler, which would otherwise use the link).
+    CellType *step_ptr = cell_ptr;
+    asm("" : "+r"(step_ptr));
+    _spare_first_ptr = step_ptr + 1;
+  } else {
+    _spare_first_ptr = next_ptr;
+  }
+}
 
 } // namespace kiv::lurn

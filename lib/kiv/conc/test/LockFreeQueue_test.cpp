@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -187,6 +188,89 @@ TEST(LockFreeStack, ChainsGoOnAndComeOffInOneStep) {
   stack.push(a);
   EXPECT_EQ(nullptr, stack.pop_chain(0, nbr, last));
   EXPECT_EQ(&a, stack.pop());
+}
+
+// A chain through an array that mostly steps to the next element, with
+// jumps ahead and back between: walks over both kinds of step.
+constexpr int MIXED_ORDER[] = {0, 1, 2, 7, 8, 3, 4, 5, 11, 10, 9, 6};
+constexpr int MIXED_LEN = 12;
+
+void link_mixed(Cell (&cell_arr)[MIXED_LEN]) {
+  for (int k = 0; k + 1 < MIXED_LEN; ++k) {
+    cell_arr[MIXED_ORDER[k]]._next_ptr = &cell_arr[MIXED_ORDER[k + 1]];
+  }
+  cell_arr[MIXED_ORDER[MIXED_LEN - 1]]._next_ptr = nullptr;
+}
+
+TEST(LockFreeStack, ChainsOfCellsThatFollowInMemoryOrJumpComeOffInChainOrder) {
+  const int take_arr[] = {1, 4, 2, 3, 100};
+  for (const int first_take : take_arr) {
+    SCOPED_TRACE(first_take);
+    kiv::conc::LockFreeStack<std::string> stack;
+    Cell cell_arr[MIXED_LEN];
+    link_mixed(cell_arr);
+    stack.push_chain(cell_arr[MIXED_ORDER[0]], cell_arr[MIXED_ORDER[MIXED_LEN - 1]]);
+    int pos = 0;
+    int take = first_take;
+    while (pos < MIXED_LEN) {
+      int nbr = -1;
+      Cell *last = nullptr;
+      Cell *const first = stack.pop_chain(take, nbr, last);
+      const int expected = std::min(take, MIXED_LEN - pos);
+      ASSERT_EQ(expected, nbr);
+      ASSERT_EQ(&cell_arr[MIXED_ORDER[pos]], first);
+      ASSERT_EQ(&cell_arr[MIXED_ORDER[pos + nbr - 1]], last);
+      EXPECT_EQ(nullptr, last->_next_ptr.read_ptr());
+      for (int k = pos; k + 1 < pos + nbr; ++k) {
+        EXPECT_EQ(&cell_arr[MIXED_ORDER[k + 1]], cell_arr[MIXED_ORDER[k]]._next_ptr.read_ptr());
+      }
+      pos += nbr;
+      take = take % 5 + 1;
+    }
+    int nbr = -1;
+    Cell *last = nullptr;
+    EXPECT_EQ(nullptr, stack.pop_chain(5, nbr, last));
+  }
+}
+
+TEST(LockFreeQueue, RunsOverCellsThatFollowInMemoryOrJumpComeOutInChainOrder) {
+  const int run_arr[] = {2, 3, 5, 100};
+  for (const int max_run : run_arr) {
+    SCOPED_TRACE(max_run);
+    kiv::conc::LockFreeQueue<std::string> queue;
+    Cell cell_arr[MIXED_LEN];
+    link_mixed(cell_arr);
+    queue.enqueue_chain(cell_arr[MIXED_ORDER[0]], cell_arr[MIXED_ORDER[MIXED_LEN - 1]]);
+    int pos = 0;
+    int nbr = -1;
+    while (Cell *const first = queue.dequeue_run(max_run, nbr)) {
+      ASSERT_LT(pos, MIXED_LEN);
+      ASSERT_EQ(&cell_arr[MIXED_ORDER[pos]], first);
+      ASSERT_GE(nbr, 1);
+      ASSERT_LE(nbr, max_run);
+      ASSERT_LE(pos + nbr, MIXED_LEN);
+      for (int k = pos; k + 1 < pos + nbr; ++k) {
+        EXPECT_EQ(&cell_arr[MIXED_ORDER[k + 1]], cell_arr[MIXED_ORDER[k]]._next_ptr.read_ptr());
+      }
+      pos += nbr;
+    }
+    EXPECT_EQ(MIXED_LEN, pos);
+  }
+  // Full runs between the dummy's single take and the last cell's.
+  kiv::conc::LockFreeQueue<std::string> queue;
+  Cell cell_arr[MIXED_LEN];
+  link_mixed(cell_arr);
+  queue.enqueue_chain(cell_arr[MIXED_ORDER[0]], cell_arr[MIXED_ORDER[MIXED_LEN - 1]]);
+  int nbr = -1;
+  EXPECT_EQ(&cell_arr[0], queue.dequeue_run(100, nbr));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(&cell_arr[1], queue.dequeue_run(4, nbr));
+  EXPECT_EQ(4, nbr);
+  EXPECT_EQ(&cell_arr[3], queue.dequeue_run(100, nbr));
+  EXPECT_EQ(6, nbr);
+  EXPECT_EQ(&cell_arr[6], queue.dequeue_run(100, nbr));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(nullptr, queue.dequeue_run(100, nbr));
 }
 
 TEST(LockFreeQueue, EnqueueClearsAStaleLink) {

@@ -129,6 +129,81 @@ TEST(MidiFilterParamSrc, NoteSourcesGiveTheNoteIdentity) {
   run_steps(aftert, {{{0xA2, 61, 127}, 1.0, 2 * 256 + 61}, {{0xD2, 61, 0}, std::nullopt}});
 }
 
+TEST(MidiFilterParamSrc, NoteSourcesReactToTheirMessagesOnly) {
+  // Per message: note-on, note-on at velocity 0, note-off, all notes off,
+  // all sound off, volume, polyphonic pressure, channel pressure, pitch bend.
+  const std::vector<std::vector<int>> msg_list = {{0x92, 60, 100}, {0x92, 60, 0},  {0x82, 60, 30},
+                                                  {0xB2, 123, 5},  {0xB2, 120, 6}, {0xB2, 7, 64},
+                                                  {0xA2, 60, 90},  {0xD2, 70, 0},  {0xE2, 1, 2}};
+  struct Case {
+    Src::Type _type;
+    const char *_pattern; // 'x': a value, '.': nothing
+  };
+  const Case case_arr[] = {
+      {Src::Type_NOTE_CHN, "xxx......"},      {Src::Type_NOTE_NOTE, "xxx......"},
+      {Src::Type_NOTE_VELO, "xxx......"},     {Src::Type_NOTE_ON_CHN, "x........"},
+      {Src::Type_NOTE_ON_NOTE, "x........"},  {Src::Type_NOTE_ON_VELO, "x........"},
+      {Src::Type_NOTE_OFF_CHN, ".xxxx...."},  {Src::Type_NOTE_OFF_NOTE, ".xxxx...."},
+      {Src::Type_NOTE_OFF_VELO, ".xxxx...."}, {Src::Type_AFTERT, "......x.."},
+  };
+  for (const Case &c : case_arr) {
+    Src src = make_src(c._type);
+    for (size_t m = 0; m < msg_list.size(); ++m) {
+      SCOPED_TRACE(testing::Message() << "type " << c._type << ", message " << m);
+      const std::vector<int> &b = msg_list[m];
+      std::int32_t midi_id = 77;
+      double val = -5;
+      const bool ok = src.process_midi_event(make_evt(b[0], b[1], b[2]), midi_id, val);
+      ASSERT_EQ(ok, c._pattern[m] == 'x');
+      if (!ok) {
+        EXPECT_EQ(midi_id, -1);
+        continue;
+      }
+      EXPECT_EQ(midi_id, 2 * 256 + b[1]);
+      switch (c._type) {
+      case Src::Type_NOTE_CHN:
+      case Src::Type_NOTE_ON_CHN:
+      case Src::Type_NOTE_OFF_CHN:
+        EXPECT_EQ(val, 2 / 15.0);
+        break;
+      case Src::Type_NOTE_NOTE:
+      case Src::Type_NOTE_ON_NOTE:
+      case Src::Type_NOTE_OFF_NOTE:
+        EXPECT_EQ(val, b[1] / 127.0);
+        break;
+      default:
+        EXPECT_EQ(val, b[2] / 127.0);
+        break;
+      }
+    }
+  }
+}
+
+TEST(MidiFilterParamSrc, NoteValuesAreTheExactQuotients) {
+  Src note = make_src(Src::Type_NOTE_NOTE);
+  Src velo = make_src(Src::Type_NOTE_ON_VELO);
+  Src chn = make_src(Src::Type_NOTE_ON_CHN);
+  for (int k = 0; k < 128; ++k) {
+    std::int32_t midi_id = -1;
+    double val = -5;
+    ASSERT_TRUE(note.process_midi_event(make_evt(0x80, k, 0), midi_id, val));
+    ASSERT_EQ(val, k / 127.0) << k;
+    // Data bytes are kept to 7 bits.
+    ASSERT_TRUE(note.process_midi_event(make_evt(0x80, k | 0x80, 0), midi_id, val));
+    ASSERT_EQ(val, k / 127.0) << k;
+    if (k > 0) {
+      ASSERT_TRUE(velo.process_midi_event(make_evt(0x90, 1, k), midi_id, val));
+      ASSERT_EQ(val, k / 127.0) << k;
+    }
+  }
+  for (int c = 0; c < 16; ++c) {
+    std::int32_t midi_id = -1;
+    double val = -5;
+    ASSERT_TRUE(chn.process_midi_event(make_evt(0x90 | c, 1, 1), midi_id, val));
+    ASSERT_EQ(val, c / 15.0) << c;
+  }
+}
+
 TEST(MidiFilterParamSrc, ChannelsOutsideTheMaskGiveNothing) {
   for (int type = 0; type < Src::Type_NBR_ELT; ++type) {
     Src src = make_src(Src::Type(type), 1);

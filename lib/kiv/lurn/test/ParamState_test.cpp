@@ -405,6 +405,69 @@ TEST(ParamState, AStateDestroyedDuringAScanGivesItsCellsBack) {
   EXPECT_EQ(client.nbr_msgs(), 0u);
 }
 
+// Notes the pool's free cells as each message reaches it.
+class FreeCellClient : public ParamStateClientCbInterface {
+public:
+  explicit FreeCellClient(const ParamFilter::MsgPool &pool) : _pool(pool) {}
+  std::vector<unsigned int> _avail_list;
+
+protected:
+  void do_begin_scan() override {}
+  bool do_end_scan() override { return false; }
+  void do_handle_hub_msg(const Msg &) override { _avail_list.push_back(_pool.get_nbr_avail_cells()); }
+  void do_notify_param_change() override {}
+
+private:
+  const ParamFilter::MsgPool &_pool;
+};
+
+TEST(ParamState, AnUpdateGivesCellsBackInLongChainsUnlessThePoolRunsLow) {
+  constexpr int run_len = ParamAggregator::RUN_LEN;
+  constexpr int max_len = ParamAggregator::MAX_RETURN_LEN;
+  struct Case {
+    long _pool_size;
+    int _nbr_msg;
+    bool _low_flag;
+  };
+  // 20000 cells stay above the low mark while 2000 are queued; 3152 (the
+  // first eight zones) with 3000 queued fall below it.
+  const Case case_arr[] = {{20000, 2 * max_len, false}, {3000, 3000, true}};
+  for (const Case &c : case_arr) {
+    SCOPED_TRACE(c._pool_size);
+    ParamFilter::MsgPool pool;
+    pool.expand_to(c._pool_size);
+    const unsigned int avail = pool.get_nbr_avail_cells();
+    const ParamState::EmitIdSet mask;
+    const ParamState::PrioMap prio;
+    FreeCellClient client(pool);
+    ParamState state;
+    state.init(mask, prio, &pool, &client, make_desc(1), true, ParamEmitId_UNDEFINED);
+    state.begin_scan();
+    for (int k = 0; k < c._nbr_msg; ++k) {
+      state.handle_hub_msg(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, double(k)));
+    }
+    EXPECT_TRUE(state.end_scan());
+    const unsigned int queued_avail = avail - unsigned(c._nbr_msg);
+    ASSERT_EQ(pool.get_nbr_avail_cells(), queued_avail);
+    ASSERT_EQ(queued_avail < ParamAggregator::LOW_FREE_CELLS, c._low_flag);
+    state.process_param_queue();
+    ASSERT_EQ(client._avail_list.size(), size_t(c._nbr_msg));
+    for (int k = 0; k < c._nbr_msg; ++k) {
+      const unsigned int back = client._avail_list[size_t(k)] - queued_avail;
+      if (c._low_flag) {
+        // Behind by the run being handled and the one before it at most.
+        ASSERT_GE(int(back), k - 2 * run_len) << k;
+      } else if (k < max_len) {
+        ASSERT_EQ(back, 0u) << k;
+      }
+    }
+    if (!c._low_flag) {
+      EXPECT_GE(client._avail_list.back() - queued_avail, unsigned(max_len));
+    }
+    EXPECT_EQ(pool.get_nbr_avail_cells(), avail);
+  }
+}
+
 TEST(ParamState, GesturesRankedByPriorityKeepThreeAtMost) {
   ParamAggrElt elt(1);
   Client obs;
