@@ -24,10 +24,6 @@ namespace kiv::lurn::test {
 
 struct DocTestDoc {
   DataCore _core;
-  DataDocument &_doc = _core.use_doc();
-  DataSequence &_seq = dynamic_cast<DataSequence &>(_doc.use_sequence());
-  DataPluginList &_plug_list = dynamic_cast<DataPluginList &>(_doc.use_plugin_list());
-  DataFlowGraph &_graph = dynamic_cast<DataFlowGraph &>(_doc.use_flow_graph());
 
   HandleSPtr _p1 = add_plugin();
   HandleSPtr _p2 = add_plugin();
@@ -53,13 +49,19 @@ struct DocTestDoc {
     latest<TestPlugin>(_p2)._viewctrl_id_list = {103};
   }
 
+  // Latest versions, looked up each time: a commit replaces them.
+  DataDocument &doc() { return _core.use_doc(); }
+  DataSequence &seq() { return dynamic_cast<DataSequence &>(doc().use_sequence()); }
+  DataPluginList &plug_list() { return dynamic_cast<DataPluginList &>(doc().use_plugin_list()); }
+  DataFlowGraph &graph() { return dynamic_cast<DataFlowGraph &>(doc().use_flow_graph()); }
+
   static std::int32_t id(const HandleSPtr &hnd_sptr) {
     return dynamic_cast<const DocObjectInterface &>(hnd_sptr->use_latest()).get_id();
   }
 
   HandleSPtr add_plugin() {
     HandleSPtr hnd = make_node<TestPlugin>();
-    _plug_list.use_plugin_list().add_elt(hnd);
+    plug_list().use_plugin_list().add_elt(hnd);
     return hnd;
   }
   static HandleSPtr add_pattern(const HandleSPtr &plug, bool note_track_flag) {
@@ -79,7 +81,7 @@ struct DocTestDoc {
   }
   HandleSPtr add_track(std::int32_t device_id) {
     HandleSPtr hnd = make_node<TestTrack>(device_id);
-    _seq.use_track_list().add_elt(hnd);
+    seq().use_track_list().add_elt(hnd);
     return hnd;
   }
   static HandleSPtr add_ref(const HandleSPtr &track, std::int32_t pat_id) {
@@ -89,7 +91,7 @@ struct DocTestDoc {
   }
   HandleSPtr add_cnx(std::int32_t src_id, int src_pin, std::int32_t dest_id, int dest_pin) {
     HandleSPtr hnd = make_node<TestCnx>(FlowGraphCnxEnd(src_id, src_pin), FlowGraphCnxEnd(dest_id, dest_pin));
-    _graph.use_cnx_list().add_elt(hnd);
+    graph().use_cnx_list().add_elt(hnd);
     return hnd;
   }
 };

@@ -147,8 +147,10 @@ public:
   TestNoteTrack &use_note_track() { return latest<TestNoteTrack>(_note_track_sptr); }
   HandleSPtr _note_track_sptr;
   ListSubObj<PortInterface> _port_list;
+  double _duration = 16.0;
 
 protected:
+  double do_get_duration() const override { return _duration; }
   bool do_has_evt_track_note() const override { return _note_track_sptr.get() != nullptr; }
   const EvtTrackNoteInterface &do_use_evt_track_note() const override {
     return latest<TestNoteTrack>(_note_track_sptr);

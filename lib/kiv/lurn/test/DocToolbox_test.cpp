@@ -42,9 +42,9 @@ std::string thrown_text(const std::function<void()> &fn) {
 TEST(DocToolbox, FindPatternGivesThePatternAndItsOwner) {
   DocTestDoc t;
   std::int32_t plug_id = 0;
-  EXPECT_EQ(DocToolbox::find_pattern(t._doc, t.id(t._c), plug_id).get_id(), t.id(t._c));
+  EXPECT_EQ(DocToolbox::find_pattern(t.doc(), t.id(t._c), plug_id).get_id(), t.id(t._c));
   EXPECT_EQ(plug_id, t.id(t._p2));
-  const DocumentInterface &cdoc = t._doc;
+  const DocumentInterface &cdoc = t.doc();
   EXPECT_EQ(DocToolbox::find_pattern(cdoc, t.id(t._b), plug_id).get_id(), t.id(t._b));
   EXPECT_EQ(plug_id, t.id(t._p1));
 }
@@ -52,11 +52,11 @@ TEST(DocToolbox, FindPatternGivesThePatternAndItsOwner) {
 TEST(DocToolbox, FindPatternOfAnUnknownIdentifierThrows) {
   DocTestDoc t;
   std::int32_t plug_id = 0;
-  EXPECT_EQ(thrown_text([&] { DocToolbox::find_pattern(t._doc, 999999, plug_id); }),
+  EXPECT_EQ(thrown_text([&] { DocToolbox::find_pattern(t.doc(), 999999, plug_id); }),
             "kiv::lurn::DocToolbox::find_pattern(): Pattern not found.");
   // A note, a track or a plug-in is no pattern.
-  EXPECT_THROW(DocToolbox::find_pattern(t._doc, t.id(t._n1), plug_id), std::runtime_error);
-  EXPECT_THROW(DocToolbox::find_pattern(t._doc, t.id(t._p1), plug_id), std::runtime_error);
+  EXPECT_THROW(DocToolbox::find_pattern(t.doc(), t.id(t._n1), plug_id), std::runtime_error);
+  EXPECT_THROW(DocToolbox::find_pattern(t.doc(), t.id(t._p1), plug_id), std::runtime_error);
 }
 
 TEST(DocToolbox, AnEmptyDocumentLeavesTheOutIdentifiersInvalid) {
@@ -88,13 +88,13 @@ TEST(DocToolbox, EveryFindOfAnUnknownIdentifierThrowsItsText) {
     std::function<void()> fn;
   } cases[] = {
       {"kiv::lurn::DocToolbox::find_pattern(): Pattern not found.",
-       [&] { DocToolbox::find_pattern(t._doc, 999999, a); }},
+       [&] { DocToolbox::find_pattern(t.doc(), 999999, a); }},
       {"kiv::lurn::DocToolbox::find_seq_track(): Sequence track not found.",
-       [&] { DocToolbox::find_seq_track(t._doc, 999999); }},
+       [&] { DocToolbox::find_seq_track(t.doc(), 999999); }},
       {"kiv::lurn::DocToolbox::find_pattern_ref(): Pattern reference not found.",
-       [&] { DocToolbox::find_pattern_ref(t._doc, 999999, a); }},
-      {"kiv::lurn::DocToolbox::find_note(): Note not found.", [&] { DocToolbox::find_note(t._doc, 999999, a, b); }},
-      {"kiv::lurn::DocToolbox::find_port(): Port not found.", [&] { DocToolbox::find_port(t._doc, 999999, a, b); }},
+       [&] { DocToolbox::find_pattern_ref(t.doc(), 999999, a); }},
+      {"kiv::lurn::DocToolbox::find_note(): Note not found.", [&] { DocToolbox::find_note(t.doc(), 999999, a, b); }},
+      {"kiv::lurn::DocToolbox::find_port(): Port not found.", [&] { DocToolbox::find_port(t.doc(), 999999, a, b); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);
@@ -104,14 +104,14 @@ TEST(DocToolbox, EveryFindOfAnUnknownIdentifierThrowsItsText) {
 
 TEST(DocToolbox, FindSeqTrackAndPatternRefGiveTheObjectAndItsTrack) {
   DocTestDoc t;
-  EXPECT_EQ(DocToolbox::find_seq_track(t._doc, t.id(t._t2)).get_device_id(), t.id(t._p2));
+  EXPECT_EQ(DocToolbox::find_seq_track(t.doc(), t.id(t._t2)).get_device_id(), t.id(t._p2));
   std::int32_t track_id = 0;
-  const SeqPatRefInterface &ref = DocToolbox::find_pattern_ref(t._doc, t.id(t._r4), track_id);
+  const SeqPatRefInterface &ref = DocToolbox::find_pattern_ref(t.doc(), t.id(t._r4), track_id);
   EXPECT_EQ(ref.get_id(), t.id(t._r4));
   EXPECT_EQ(ref.get_pat_ref_id(), t.id(t._c));
   EXPECT_EQ(track_id, t.id(t._t2));
   // A pattern identifier is not a reference identifier.
-  EXPECT_THROW(DocToolbox::find_pattern_ref(t._doc, t.id(t._a), track_id), std::runtime_error);
+  EXPECT_THROW(DocToolbox::find_pattern_ref(t.doc(), t.id(t._a), track_id), std::runtime_error);
   EXPECT_EQ(track_id, t.id(t._t2));
 }
 
@@ -119,7 +119,7 @@ TEST(DocToolbox, FindNoteGivesTheNoteWithItsPluginAndPattern) {
   DocTestDoc t;
   std::int32_t plug_id = 0;
   std::int32_t pat_id = 0;
-  const EvtNoteInterface &note = DocToolbox::find_note(t._doc, t.id(t._n2), plug_id, pat_id);
+  const EvtNoteInterface &note = DocToolbox::find_note(t.doc(), t.id(t._n2), plug_id, pat_id);
   EXPECT_EQ(note.get_id(), t.id(t._n2));
   EXPECT_DOUBLE_EQ(note.get_note_on_ts(), 5.0);
   EXPECT_EQ(plug_id, t.id(t._p1));
@@ -130,18 +130,18 @@ TEST(DocToolbox, FindPortByIdentifierOrByScopeAndElement) {
   DocTestDoc t;
   std::int32_t plug_id = 0;
   std::int32_t pat_id = 0;
-  EXPECT_EQ(DocToolbox::find_port(t._doc, t.id(t._pc1), plug_id, pat_id).get_id(), t.id(t._pc1));
+  EXPECT_EQ(DocToolbox::find_port(t.doc(), t.id(t._pc1), plug_id, pat_id).get_id(), t.id(t._pc1));
   EXPECT_EQ(plug_id, t.id(t._p2));
   EXPECT_EQ(pat_id, t.id(t._c));
 
   const PortInterface *port_ptr =
-      DocToolbox::find_port(t._doc, t.id(t._p1), t.id(t._b), kiv::smev::ParamScope_DATA_NOTE_IN, t.id(t._n1));
+      DocToolbox::find_port(t.doc(), t.id(t._p1), t.id(t._b), kiv::smev::ParamScope_DATA_NOTE_IN, t.id(t._n1));
   ASSERT_NE(port_ptr, nullptr);
   EXPECT_EQ(port_ptr->get_id(), t.id(t._pb2));
-  EXPECT_EQ(DocToolbox::find_port(t._doc, t.id(t._p1), t.id(t._b), kiv::smev::ParamScope_DATA_NOTE_IN, 12345),
+  EXPECT_EQ(DocToolbox::find_port(t.doc(), t.id(t._p1), t.id(t._b), kiv::smev::ParamScope_DATA_NOTE_IN, 12345),
             nullptr);
-  EXPECT_EQ(DocToolbox::find_port(t._doc, t.id(t._p1), t.id(t._a), kiv::smev::ParamScope_GLOBAL, 0), nullptr);
-  const DocumentInterface &cdoc = t._doc;
+  EXPECT_EQ(DocToolbox::find_port(t.doc(), t.id(t._p1), t.id(t._a), kiv::smev::ParamScope_GLOBAL, 0), nullptr);
+  const DocumentInterface &cdoc = t.doc();
   const PortInterface *cport_ptr =
       DocToolbox::find_port(cdoc, t.id(t._p2), t.id(t._c), kiv::smev::ParamScope_GLOBAL, 0);
   ASSERT_NE(cport_ptr, nullptr);
@@ -151,13 +151,13 @@ TEST(DocToolbox, FindPortByIdentifierOrByScopeAndElement) {
 TEST(DocToolbox, FindPortByScopeGivesTheFirstInPositionOrder) {
   DocTestDoc t;
   const HandleSPtr twin = t.add_port(t._c, kiv::smev::ParamScope_GLOBAL, 0);
-  const PortInterface *port_ptr = DocToolbox::find_port(t._doc, t.id(t._p2), t.id(t._c), kiv::smev::ParamScope_GLOBAL, 0);
+  const PortInterface *port_ptr = DocToolbox::find_port(t.doc(), t.id(t._p2), t.id(t._c), kiv::smev::ParamScope_GLOBAL, 0);
   ASSERT_NE(port_ptr, nullptr);
   EXPECT_EQ(port_ptr->get_id(), t.id(t._pc1));
   // The removal moves the twin into position 0.
   auto &ports = latest<TestPattern>(t._c)._port_list;
   ports.remove_elt_by_pos(ports.get_pos_by_id(t.id(t._pc1)));
-  port_ptr = DocToolbox::find_port(t._doc, t.id(t._p2), t.id(t._c), kiv::smev::ParamScope_GLOBAL, 0);
+  port_ptr = DocToolbox::find_port(t.doc(), t.id(t._p2), t.id(t._c), kiv::smev::ParamScope_GLOBAL, 0);
   ASSERT_NE(port_ptr, nullptr);
   EXPECT_EQ(port_ptr->get_id(), t.id(twin));
 }
@@ -165,13 +165,13 @@ TEST(DocToolbox, FindPortByScopeGivesTheFirstInPositionOrder) {
 TEST(DocToolbox, CollectionsFollowListOrder) {
   DocTestDoc t;
   DocToolbox::IdList ids;
-  DocToolbox::collect_cnx_for_plug(ids, t._doc, t.id(t._p1));
+  DocToolbox::collect_cnx_for_plug(ids, t.doc(), t.id(t._p1));
   EXPECT_EQ(ids, (DocToolbox::IdList{t.id(t._x1), t.id(t._x2)}));
-  DocToolbox::collect_tracks_for_plug(ids, t._doc, t.id(t._p2));
+  DocToolbox::collect_tracks_for_plug(ids, t.doc(), t.id(t._p2));
   EXPECT_EQ(ids, DocToolbox::IdList{t.id(t._t2)});
-  DocToolbox::collect_ref_for_pat(ids, t._doc, t.id(t._t1), t.id(t._a));
+  DocToolbox::collect_ref_for_pat(ids, t.doc(), t.id(t._t1), t.id(t._a));
   EXPECT_EQ(ids, (DocToolbox::IdList{t.id(t._r1), t.id(t._r3)}));
-  DocToolbox::collect_viewctrl(ids, t._doc);
+  DocToolbox::collect_viewctrl(ids, t.doc());
   EXPECT_EQ(ids, (DocToolbox::IdList{101, 102, 103}));
 }
 
@@ -179,13 +179,13 @@ TEST(DocToolbox, CollectionsWithNoMatchEmptyTheList) {
   DocTestDoc t;
   const std::int32_t lone_plug = t.id(t.add_plugin());
   DocToolbox::IdList ids{1, 2, 3};
-  DocToolbox::collect_cnx_for_plug(ids, t._doc, lone_plug);
+  DocToolbox::collect_cnx_for_plug(ids, t.doc(), lone_plug);
   EXPECT_TRUE(ids.empty());
   ids = {1, 2, 3};
-  DocToolbox::collect_tracks_for_plug(ids, t._doc, lone_plug);
+  DocToolbox::collect_tracks_for_plug(ids, t.doc(), lone_plug);
   EXPECT_TRUE(ids.empty());
   ids = {1, 2, 3};
-  DocToolbox::collect_ref_for_pat(ids, t._doc, t.id(t._t2), t.id(t._a));
+  DocToolbox::collect_ref_for_pat(ids, t.doc(), t.id(t._t2), t.id(t._a));
   EXPECT_TRUE(ids.empty());
   DataCore empty;
   ids = {1, 2, 3};
@@ -196,15 +196,15 @@ TEST(DocToolbox, CollectionsWithNoMatchEmptyTheList) {
 TEST(DocToolbox, LookupsSeeTheLatestVersions) {
   DocTestDoc t;
   // A track added in an open transaction of the sequence.
-  ObjectHandle &seq_hnd = t._seq.get_handle();
+  ObjectHandle &seq_hnd = t.seq().get_handle();
   const HandleSPtr track = make_node<TestTrack>(t.id(t._p2));
   dynamic_cast<DataSequence &>(seq_hnd.use_for_mod()).use_track_list().add_elt(track);
-  EXPECT_EQ(DocToolbox::find_seq_track(t._doc, t.id(track)).get_id(), t.id(track));
+  EXPECT_EQ(DocToolbox::find_seq_track(t.doc(), t.id(track)).get_id(), t.id(track));
   DocToolbox::IdList ids;
-  DocToolbox::collect_tracks_for_plug(ids, t._doc, t.id(t._p2));
+  DocToolbox::collect_tracks_for_plug(ids, t.doc(), t.id(t._p2));
   EXPECT_EQ(ids, (DocToolbox::IdList{t.id(t._t2), t.id(track)}));
   seq_hnd.rollback();
-  EXPECT_THROW(DocToolbox::find_seq_track(t._doc, t.id(track)), std::runtime_error);
+  EXPECT_THROW(DocToolbox::find_seq_track(t.doc(), t.id(track)), std::runtime_error);
 }
 
 ParamPoint point(double ts, double val, ParamPoint::Type type) {
