@@ -4,6 +4,7 @@
 #include "kiv/lurn/DeviceIOPinConfig.h"
 #include "kiv/lurn/DeviceIOPinConfigList.h"
 #include "kiv/lurn/FlowGraph.h"
+#include "kiv/lurn/MidiProcSupport.h"
 #include "kiv/lurn/SimpleIOPinConfig.h"
 #include "test_support/LogCapture.h"
 
@@ -11,6 +12,8 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -232,6 +235,60 @@ TEST(DataCoreNodeAccessInterface, ForwardsToTheImplementation) {
   EXPECT_EQ(map.use_audio_node_by_id(4)->use_param_proc(), nullptr);
   EXPECT_EQ(&map.use_audio_buffers(), &map._bufs);
   EXPECT_EQ(map.use_audio_buffers().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A plug-in list as MidiProcSupport reads it.
+struct MidiPlug {
+  std::set<int> _dev_set;
+  void get_midi_dev_index(std::set<int> &dev_set) const { dev_set = _dev_set; }
+};
+
+struct MidiPlugList {
+  std::vector<std::pair<std::int32_t, MidiPlug>> _plugs;
+  int get_nbr_plugins() const { return static_cast<int>(_plugs.size()); }
+  std::int32_t get_plugin_id(int pos) const { return _plugs[static_cast<std::size_t>(pos)].first; }
+  const MidiPlug &use_plugin(std::int32_t id) const {
+    for (const auto &p : _plugs) {
+      if (p.first == id) {
+        return p.second;
+      }
+    }
+    throw std::logic_error("unknown plug-in");
+  }
+};
+
+TEST(MidiProcSupport, EachDeviceListsThePluginsListeningToIt) {
+  MidiPlugList list;
+  list._plugs = {{7, MidiPlug{{0, 2}}}, {3, MidiPlug{{2}}}, {9, MidiPlug{}}, {5, MidiPlug{{1, 2}}}};
+  kiv::lurn::MidiProcSupport midi;
+  midi.prepare(list, 3);
+  ASSERT_EQ(midi.get_nbr_dev(), 3);
+  EXPECT_EQ(midi.get_plug_set_for_dev(0), (std::set<std::int32_t>{7}));
+  EXPECT_EQ(midi.get_plug_set_for_dev(1), (std::set<std::int32_t>{5}));
+  EXPECT_EQ(midi.get_plug_set_for_dev(2), (std::set<std::int32_t>{3, 5, 7}));
+  // Prepared again, nothing of the old table stays.
+  list._plugs = {{4, MidiPlug{{1}}}};
+  midi.prepare(list, 2);
+  ASSERT_EQ(midi.get_nbr_dev(), 2);
+  EXPECT_TRUE(midi.get_plug_set_for_dev(0).empty());
+  EXPECT_EQ(midi.get_plug_set_for_dev(1), (std::set<std::int32_t>{4}));
+}
+
+TEST(MidiProcSupport, IndicesNamingNoDeviceArePassedOver) {
+  MidiPlugList list;
+  list._plugs = {{7, MidiPlug{{-1, 0, 3, 1000}}}};
+  kiv::lurn::MidiProcSupport midi;
+  midi.prepare(list, 0);
+  EXPECT_EQ(midi.get_nbr_dev(), 0);
+  midi.prepare(list, 3);
+  ASSERT_EQ(midi.get_nbr_dev(), 3);
+  EXPECT_EQ(midi.get_plug_set_for_dev(0), (std::set<std::int32_t>{7}));
+  EXPECT_TRUE(midi.get_plug_set_for_dev(1).empty());
+  EXPECT_TRUE(midi.get_plug_set_for_dev(2).empty());
 }
 
 } // namespace
