@@ -30,6 +30,11 @@ public:
   ~DataDocument() override = default;
 
   DataCore &use_data_core() const { return _data_core; }
+  // The children's handles, for walks that must not read latest versions.
+  ObjectHandle &use_seq_handle() const { return *_seq_handle_sptr; }
+  ObjectHandle &use_flow_graph_handle() const { return *_flow_graph_handle_sptr; }
+  ObjectHandle &use_sample_list_handle() const { return *_sample_list_handle_sptr; }
+  ObjectHandle &use_plugin_list_handle() const { return *_plugin_list_handle_sptr; }
 
 protected:
   // HandleAttachableInterface

@@ -15,24 +15,25 @@
 namespace kiv::lurn {
 
 const DataSequence &DocToolboxPriv::use_sequence(const DataDocument &doc, bool latest_flag) {
-  const DataDocument &doc_v = HandleNav<DataDocument>::use(doc, latest_flag);
-  return HandleNav<DataSequence, SequenceInterface>::use(doc_v.use_sequence(), latest_flag);
+  return dynamic_cast<const DataSequence &>(
+      HandleNav<DataDocument>::use(doc, latest_flag).use_seq_handle().use_ro(latest_flag));
 }
 
 const DataPluginList &DocToolboxPriv::use_plugin_list(const DataDocument &doc, bool latest_flag) {
-  const DataDocument &doc_v = HandleNav<DataDocument>::use(doc, latest_flag);
-  return HandleNav<DataPluginList, PluginListInterface>::use(doc_v.use_plugin_list(), latest_flag);
+  return dynamic_cast<const DataPluginList &>(
+      HandleNav<DataDocument>::use(doc, latest_flag).use_plugin_list_handle().use_ro(latest_flag));
 }
 
 const DataFlowGraph &DocToolboxPriv::use_flow_graph(const DataDocument &doc, bool latest_flag) {
-  const DataDocument &doc_v = HandleNav<DataDocument>::use(doc, latest_flag);
-  return HandleNav<DataFlowGraph, FlowGraphInterface>::use(doc_v.use_flow_graph(), latest_flag);
+  return dynamic_cast<const DataFlowGraph &>(
+      HandleNav<DataDocument>::use(doc, latest_flag).use_flow_graph_handle().use_ro(latest_flag));
 }
 
 const PluginPatListInterface &DocToolboxPriv::use_pat_list(const DataDocument &doc, std::int32_t plug_id,
                                                            bool latest_flag) {
-  const PluginInterface &plug =
-      HandleNav<PluginInterface>::use(use_plugin_list(doc, latest_flag).use_plugin(plug_id), latest_flag);
+  const DataPluginList::PluginList &plug_list = use_plugin_list(doc, latest_flag).use_plugin_list();
+  const auto &plug = dynamic_cast<const PluginInterface &>(
+      plug_list.use_handle_by_pos(plug_list.get_pos_by_id(plug_id)).use_ro(latest_flag));
   return HandleNav<PluginPatListInterface>::use(plug.use_pat_list(), latest_flag);
 }
 
@@ -75,7 +76,7 @@ bool DocToolboxPriv::is_plugin_referenced_in_seq(const DataDocument &doc, std::i
   const DataSequence::TrackList &track_list = use_sequence(doc, latest_flag).use_track_list();
   const long nbr_tracks = track_list.get_nbr_elt();
   for (long pos = 0; pos < nbr_tracks; ++pos) {
-    const SeqTrackInterface &track = HandleNav<SeqTrackInterface>::use(track_list.use_elt_by_pos(pos), latest_flag);
+    const auto &track = dynamic_cast<const SeqTrackInterface &>(track_list.use_handle_by_pos(pos).use_ro(latest_flag));
     if (track.get_device_id() == plug_id) {
       return true;
     }
@@ -87,8 +88,7 @@ bool DocToolboxPriv::is_plugin_referenced_in_cnx(const DataDocument &doc, std::i
   const DataFlowGraph::CnxList &cnx_list = use_flow_graph(doc, latest_flag).use_cnx_list();
   const long nbr_cnx = cnx_list.get_nbr_elt();
   for (long pos = 0; pos < nbr_cnx; ++pos) {
-    const FlowGraphCnxInterface &cnx =
-        HandleNav<FlowGraphCnxInterface>::use(cnx_list.use_elt_by_pos(pos), latest_flag);
+    const auto &cnx = dynamic_cast<const FlowGraphCnxInterface &>(cnx_list.use_handle_by_pos(pos).use_ro(latest_flag));
     if (cnx.get_src_end().get_ref_id() == plug_id || cnx.get_dest_end().get_ref_id() == plug_id) {
       return true;
     }
@@ -100,8 +100,8 @@ bool DocToolboxPriv::is_pattern_referenced_in_seq(const DataDocument &doc, std::
   const DataSequence::TrackList &track_list = use_sequence(doc, latest_flag).use_track_list();
   const long nbr_tracks = track_list.get_nbr_elt();
   for (long track_pos = 0; track_pos < nbr_tracks; ++track_pos) {
-    const SeqTrackInterface &track =
-        HandleNav<SeqTrackInterface>::use(track_list.use_elt_by_pos(track_pos), latest_flag);
+    const auto &track =
+        dynamic_cast<const SeqTrackInterface &>(track_list.use_handle_by_pos(track_pos).use_ro(latest_flag));
     const int nbr_refs = track.get_nbr_pat_refs();
     for (int ref_pos = 0; ref_pos < nbr_refs; ++ref_pos) {
       const SeqPatRefInterface &ref =

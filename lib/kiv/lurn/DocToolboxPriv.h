@@ -4,9 +4,12 @@
 // change, in the latest versions (latest_flag true, writer thread) or in the
 // published ones (false; also the audio thread under the real-time lock).
 // Every object reached is re-resolved to the version asked for, because a
-// parent's accessors give its children's latest versions. Operations that
-// expect an object to exist do not test it: callers test first. Nothing
-// here allocates, logs or locks.
+// parent's accessors give its children's latest versions. Where the parent
+// is a data class of this library, the child is taken from its handle
+// instead: a published walk then never follows a latest pointer, whose
+// working version the writer may free at any moment. Operations that expect
+// an object to exist do not test it: callers test first. Nothing here
+// allocates, logs or locks.
 
 #include "kiv/lurn/DataDocument.h"
 #include "kiv/lurn/DataSequence.h"
@@ -42,8 +45,9 @@ public:
   // The track in the version asked for, as its data class; it must exist.
   template <class TRACK = DataSeqTrack>
   static const TRACK &use_track(const DataDocument &doc, std::int32_t track_id, bool latest_flag) {
-    const SeqTrackInterface &track = use_sequence(doc, latest_flag).use_track(track_id);
-    return HandleNav<TRACK, SeqTrackInterface>::use(track, latest_flag);
+    const DataSequence::TrackList &track_list = use_sequence(doc, latest_flag).use_track_list();
+    return dynamic_cast<const TRACK &>(
+        track_list.use_handle_by_pos(track_list.get_pos_by_id(track_id)).use_ro(latest_flag));
   }
 
   // Turns a curve's timestamps into pattern-relative ones: for a note scope,

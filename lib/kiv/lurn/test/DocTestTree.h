@@ -29,9 +29,19 @@ class Versioned : public virtual HandleAttachableInterface, public STUB {
 public:
   explicit Versioned(ObjectHandle &hnd) : _hnd_ptr(&hnd) { this->_id = IdGen::use_instance().get_id(); }
 
+  // Times this version was asked for its handle (a walk passed through it).
+  mutable int _nbr_handle_reads = 0;
+
 protected:
-  HandleAttachableInterface *do_clone() const override { return new SELF(static_cast<const SELF &>(*this)); }
-  ObjectHandle *do_get_handle() const override { return _hnd_ptr; }
+  HandleAttachableInterface *do_clone() const override {
+    SELF *copy_ptr = new SELF(static_cast<const SELF &>(*this));
+    copy_ptr->_nbr_handle_reads = 0;
+    return copy_ptr;
+  }
+  ObjectHandle *do_get_handle() const override {
+    ++_nbr_handle_reads;
+    return _hnd_ptr;
+  }
   void do_commit_fast() override { static_cast<SELF *>(this)->commit_children(); }
 
 private:

@@ -110,6 +110,29 @@ TEST(DocToolboxPriv, AConnectionAddedInAnOpenTransactionIsSeenOnlyInTheLatestVer
   EXPECT_FALSE(DocToolboxPriv::is_plugin_referenced_in_cnx(t.doc(), t.id(lone), true));
 }
 
+TEST(DocToolboxPriv, APublishedWalkNeverPassesThroughAWorkingVersionOfItsListsChildren) {
+  DocTestDoc t;
+  // Working versions the writer could drop at any time.
+  const TestTrack &track_w = working<TestTrack>(t._t2);
+  const TestCnx &cnx_w = working<TestCnx>(t._x1);
+  const TestPlugin &plug_w = working<TestPlugin>(t._p2);
+  const HandleSPtr lone = t.add_plugin();
+  EXPECT_TRUE(DocToolboxPriv::is_plugin_referenced_in_seq(t.doc(), t.id(t._p2), false));
+  EXPECT_FALSE(DocToolboxPriv::is_plugin_referenced_in_seq(t.doc(), t.id(lone), false));
+  EXPECT_TRUE(DocToolboxPriv::is_plugin_referenced_in_cnx(t.doc(), t.id(t._p2), false));
+  EXPECT_FALSE(DocToolboxPriv::is_pattern_referenced_in_seq(t.doc(), t.id(lone), false));
+  EXPECT_TRUE(DocToolboxPriv::is_pattern_existing_for_plugin(t.doc(), t.id(t._p2), t.id(t._c), false));
+  EXPECT_EQ(&DocToolboxPriv::use_track<TestTrack>(t.doc(), t.id(t._t2), false), &t._t2->use_safe());
+  EXPECT_EQ(track_w._nbr_handle_reads, 0);
+  EXPECT_EQ(cnx_w._nbr_handle_reads, 0);
+  EXPECT_EQ(plug_w._nbr_handle_reads, 0);
+  // The same walks in the latest versions go through them.
+  EXPECT_EQ(&DocToolboxPriv::use_track<TestTrack>(t.doc(), t.id(t._t2), true), &track_w);
+  for (const HandleSPtr *hnd : {&t._t2, &t._x1, &t._p2}) {
+    (*hnd)->rollback();
+  }
+}
+
 TEST(DocToolboxPriv, ParamOffsetIsTheNoteOnTimeForNoteScopesOnly) {
   DocTestDoc t;
   const PatternInterface &pat_a = latest<TestPattern>(t._a);
