@@ -5,6 +5,7 @@
 #include "kiv/lurn/DeviceIOPinConfigList.h"
 #include "kiv/lurn/FlowGraph.h"
 #include "kiv/lurn/MidiProcSupport.h"
+#include "kiv/lurn/ParamProcessorInterface.h"
 #include "kiv/lurn/SimpleIOPinConfig.h"
 #include "test_support/LogCapture.h"
 
@@ -208,10 +209,21 @@ TEST(DeviceIOPinConfigList, UseByIdentifierGivesTheListedEntry) {
 class Node : public AudioProcessorInterface {
 public:
   long _nbr_spl = 0;
+  ParamProcessorInterface *_param_proc_ptr = nullptr;
 
 protected:
   void do_process_audio(AudioNode &, long nbr_spl) override { _nbr_spl = nbr_spl; }
-  ParamProcessorInterface *do_use_param_proc() override { return nullptr; }
+  ParamProcessorInterface *do_use_param_proc() override { return _param_proc_ptr; }
+};
+
+class ParamNode : public ParamProcessorInterface {
+public:
+  int _nbr_updates = 0;
+
+protected:
+  void do_update_parameters() override { ++_nbr_updates; }
+  PluginParamMgr &do_use_param_mgr() override { throw std::logic_error("unused"); }
+  SmevProcDataEvent &do_use_input_event_list() override { throw std::logic_error("unused"); }
 };
 
 class NodeMap : public DataCoreNodeAccessInterface, public AudioProcCbInterface {
@@ -233,6 +245,10 @@ TEST(DataCoreNodeAccessInterface, ForwardsToTheImplementation) {
   EXPECT_EQ(map.use_audio_node_by_id(4), &map._nodes[4]);
   EXPECT_EQ(map.use_audio_node_by_id(5), nullptr);
   EXPECT_EQ(map.use_audio_node_by_id(4)->use_param_proc(), nullptr);
+  ParamNode param_node;
+  map._nodes[4]._param_proc_ptr = &param_node;
+  map.use_audio_node_by_id(4)->use_param_proc()->update_parameters();
+  EXPECT_EQ(param_node._nbr_updates, 1);
   EXPECT_EQ(&map.use_audio_buffers(), &map._bufs);
   EXPECT_EQ(map.use_audio_buffers().size(), 3u);
 }
