@@ -6,12 +6,17 @@
 //   KIV_SMEV_TEST_NO_FNC           answers it with 0 and fills nothing
 //   KIV_SMEV_TEST_WRAPPER          describes its factory as "is_wrapper"
 //   KIV_SMEV_TEST_NO_ENTRY         exports no kiv_entry_point at all
+//   KIV_SMEV_TEST_CRC_A, _CRC_B    describe their factory with a CRC (two values)
+//   KIV_SMEV_TEST_DUP_ID           lists the gain DSP twice in its description
+//   KIV_SMEV_TEST_ABORT_INST       aborts the process when asked for the gain DSP
 // The test program compiles this file too, without KIV_SMEV_TEST_LIB: then
 // it is empty.
 #if defined(KIV_SMEV_TEST_LIB)
 
 #include "SmevTestProbe.h"
 
+#include "kiv/gesk/DescFactCrc.h"
+#include "kiv/gesk/DescMain.h"
 #include "kiv/gesk/HelperCallbackFactory.h"
 #include "kiv/gesk/SimpleFactoryBase.h"
 #include "kiv/odbg/LogMgr.h"
@@ -27,6 +32,7 @@
 #include "kiv/tessor/genlib/gain/GainPiDsp.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #define KIV_SMEV_EXPORT extern "C" __attribute__((visibility("default")))
@@ -197,12 +203,40 @@ const kiv::gesk::SimpleComboEntry g_table[] = {
   return kiv::gesk::HelperCallbackFactory::callback_from_host(com, cmd, arg);
 }
 
+#if defined(KIV_SMEV_TEST_DUP_ID)
+// A plug-in list part that names the gain DSP twice, which the framework's
+// own list refuses to hold.
+class DupPluginList : public kiv::gesk::DescInterface {
+protected:
+  std::uint32_t do_atom() const override { return make_atom("pils"); }
+  void do_write(kiv::util::BinaryStreamOutputBase &out) const override {
+    const char *const id_arr[] = {"Kiv#TestGain", "Kiv#TestGainView", "Kiv#TestGain"};
+    const std::int32_t type_arr[] = {0, 1, 0};
+    out.write(std::uint32_t(3));
+    for (int i = 0; i < 3; ++i) {
+      out.write(std::string(id_arr[i]));
+      out.write(type_arr[i]);
+      out.write(std::uint32_t(0));
+    }
+  }
+  int do_read(kiv::util::BinaryStreamInput & /*in*/) override { return -1; }
+};
+#endif
+
 class TestFactory : public kiv::gesk::SimpleFactoryBase {
 public:
   explicit TestFactory(BidirComPoint &bdcp) : SimpleFactoryBase(bdcp, g_table) {
     ++g_probe.nbr_factory_created;
 #if defined(KIV_SMEV_TEST_WRAPPER)
     _desc_properties.set_property("is_wrapper", "1");
+#endif
+#if defined(KIV_SMEV_TEST_CRC_A)
+    _crc_part.set_crc(0xA11CEu);
+    _description.add_desc_part(_crc_part);
+#endif
+#if defined(KIV_SMEV_TEST_CRC_B)
+    _crc_part.set_crc(0xB0B0u);
+    _description.add_desc_part(_crc_part);
 #endif
   }
 
@@ -218,6 +252,11 @@ protected:
 
   int do_plug_instantiate(const char *unique_id_0, BidirComPoint &bdcp) override {
     ++g_probe.nbr_instantiate;
+#if defined(KIV_SMEV_TEST_ABORT_INST)
+    if (unique_id_0 != nullptr && std::strcmp(unique_id_0, "Kiv#TestGain") == 0) {
+      std::abort();
+    }
+#endif
     if (g_probe.inst_ret != 0 || g_probe.inst_fill < 0) {
       if (g_probe.inst_fill > 0) {
         make_scripted(bdcp, *this, unique_id_0);
@@ -226,6 +265,23 @@ protected:
     }
     return SimpleFactoryBase::do_plug_instantiate(unique_id_0, bdcp);
   }
+
+  int do_plug_refresh(const char *blacklist_0, RefreshType refresh_type) override {
+    ++g_probe.nbr_refresh;
+    std::strncpy(g_probe.refresh_blacklist, blacklist_0 == nullptr ? "" : blacklist_0,
+                 sizeof(g_probe.refresh_blacklist) - 1);
+    return SimpleFactoryBase::do_plug_refresh(blacklist_0, refresh_type);
+  }
+
+#if defined(KIV_SMEV_TEST_DUP_ID)
+  int do_plug_describe(unsigned char *data, int &len) override {
+    DupPluginList dup_list;
+    kiv::gesk::DescMain desc;
+    desc.add_desc_part(_desc_properties);
+    desc.add_desc_part(dup_list);
+    return desc.conv_to_bin(data, len);
+  }
+#endif
 
   int do_plug_find_closest_unique_id(const char *unique_id_0, char *txt_0, int &len) override {
     if (g_probe.closest_txt[0] == '\0') {
@@ -241,6 +297,10 @@ protected:
     std::strncpy(txt_0, g_probe.closest_txt, std::size_t(len));
     return 0;
   }
+
+#if defined(KIV_SMEV_TEST_CRC_A) || defined(KIV_SMEV_TEST_CRC_B)
+  kiv::gesk::DescFactCrc _crc_part;
+#endif
 };
 
 } // namespace

@@ -53,6 +53,10 @@ struct SmevTestProbe {
   char closest_txt[256];
   int ask_arr[MAX_ASK];
   int nbr_ask;
+
+  // REFRESH: how many, and the blacklist text of the last one.
+  int nbr_refresh;
+  char refresh_blacklist[256];
 };
 
 using ProbeFnc = SmevTestProbe *(*)();
