@@ -6,7 +6,10 @@
 #include "kiv/lurn/PluginFactoryFarm.h"
 #include "kiv/lurn/SmevPluginDsp.h"
 #include "kiv/lurn/SmevPluginViewCtrl.h"
+#include "kiv/pibase/Tools.h"
+#include "kiv/smev/Component.h"
 #include "kiv/smev/PluginDsp.h"
+#include "kiv/smev/PluginViewCtrl.h"
 #include "kiv/sys/DynLibLoader.h"
 #include "kiv/sys/FileRefFactory.h"
 #include "test_support/LogCapture.h"
@@ -608,6 +611,145 @@ TEST_F(PluginFactoryFarmScan, ALibraryOnTheLibraryBlacklistIsNeitherLoadedNorCac
   EXPECT_TRUE(rig.farm.use_plugin_set_info().use_fact_map().empty());
   EXPECT_EQ((std::vector<std::string>{"skip_lib gain.so"}), rig.scan_rec.with_prefix("skip_lib"));
   EXPECT_EQ("", lib_of_dsp(rig, "Kiv#TestGain"));
+}
+
+// Drives a gain DSP made through the farm: one pin of two channels each way
+// at 48 kHz, then three blocks of constant input with a -6 dB event first.
+// The last output sample over the last input sample.
+float run_gain(kiv::lurn::SmevPluginDsp &dsp) {
+  using kiv::smev::PluginDsp;
+  // "Not implemented" counts as done.
+  EXPECT_EQ(0, kiv::pibase::Tools::not_imp_success(dsp.init()));
+  EXPECT_EQ(0, dsp.set_sample_freq(48000.0));
+  int chn_in[1] = {2};
+  int chn_out[1] = {2};
+  PluginDsp::AudioConf conf{};
+  conf.port[0] = {1, 1, chn_in};
+  conf.port[1] = {1, 1, chn_out};
+  int nbr_data_in = 0;
+  int nbr_data_out = 0;
+  PluginDsp::PinConfNego nego = PluginDsp::PinConfNego_UNACCEPTABLE;
+  EXPECT_EQ(0, dsp.negotiate_pin_conf(conf, nbr_data_in, nbr_data_out, nego));
+  EXPECT_EQ(0, dsp.set_pin_conf(conf, nbr_data_in, nbr_data_out));
+  EXPECT_EQ(0, dsp.activate());
+  double val = -1;
+  EXPECT_EQ(0, dsp.conv_param_from_str(kiv::smev::ParamScope_GLOBAL, 0, "-6 dB", val));
+
+  constexpr int NBR_SPL = 256;
+  std::vector<float> in0(NBR_SPL, 0.5f), in1(NBR_SPL, 0.5f), out0(NBR_SPL, 0.f), out1(NBR_SPL, 0.f);
+  float *in_arr[2] = {in0.data(), in1.data()};
+  float *out_arr[2] = {out0.data(), out1.data()};
+  PluginDsp::Event evt{};
+  evt.evt_type = PluginDsp::EventType_PARAM;
+  evt.timestamp = 0;
+  evt.data.param.loc = {kiv::smev::ParamScope_GLOBAL, 0, 0};
+  evt.data.param.val_start = val;
+  evt.data.param.val_end = val;
+  const PluginDsp::Event *evt_ptr_arr[1] = {&evt};
+  for (int blk = 0; blk < 3; ++blk) {
+    PluginDsp::PinData pin_in{in_arr, PluginDsp::BufferActivity_NORMAL};
+    PluginDsp::PinData pin_out{out_arr, PluginDsp::BufferActivity_NORMAL};
+    PluginDsp::ProcessInfo info{};
+    info.port[0].pin_ptr = &pin_in;
+    info.port[1].pin_ptr = &pin_out;
+    info.evt_list.evt_ptr_arr = evt_ptr_arr;
+    info.evt_list.nbr_evt = (blk == 0) ? 1 : 0;
+    EXPECT_EQ(0, dsp.process(info, NBR_SPL));
+  }
+  EXPECT_EQ(0, kiv::pibase::Tools::not_imp_success(dsp.deactivate()));
+  return out1[NBR_SPL - 1] / in1[NBR_SPL - 1];
+}
+
+TEST_F(PluginFactoryFarmScan, EndToEndScanMakeProcessEditAndTearDown) {
+  const auto &lib_a = add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/gain.so");
+  const auto &lib_b = add_lib(KIV_LURN_SMEV_TEST_CRC_A, dir_b + "/other.so");
+  {
+    FarmRig rig;
+    setup(rig, {dir_a, dir_b});
+    rig.farm.scan_lib_list(false, rig.client_cb);
+    const auto &fact_map = rig.farm.use_plugin_set_info().use_fact_map();
+    ASSERT_EQ(2u, fact_map.size());
+    for (const auto &entry : fact_map) {
+      for (const auto &id : ALL_IDS) {
+        EXPECT_EQ(1u, entry.second.use_plug_map().count(id)) << entry.first << " " << id;
+      }
+    }
+    for (const auto &id : ALL_IDS) {
+      std::string found = "untouched";
+      const auto type = (id.find("View") != std::string::npos) ? PluginFactory::PluginType_CONTROLLER
+                                                                : PluginFactory::PluginType_DSP;
+      EXPECT_EQ(0, rig.farm.test_plugin_id(type, found, id)) << id;
+      EXPECT_EQ("untouched", found);
+    }
+
+    // The folder listed last offers the gain: other.so serves it.
+    for (const auto *lib : {&lib_a, &lib_b}) {
+      std::memset(lib->probe().cmd_arr, 0, sizeof(lib->probe().cmd_arr));
+      lib->probe().nbr_cmd = 0;
+      lib->probe().nbr_plugin_destroyed = 0;
+      lib->probe().nbr_factory_destroyed = 0;
+    }
+    kiv::lurn::test::InstanceCbRecorder dsp_cb;
+    kiv::lurn::test::ViewCbRecorder view_cb;
+    kiv::mem::SharedPtr<kiv::lurn::SmevPluginDsp> dsp_sptr;
+    std::string id = "Kiv#TestGain";
+    ASSERT_EQ(0, rig.farm.instantiate_dsp(dsp_sptr, id, dsp_cb));
+    EXPECT_EQ(dir_b + "/other.so", dsp_sptr->get_lib_file_ref().to_utf8_path());
+    EXPECT_EQ(0, lib_b.probe().last_inst_flags);
+    EXPECT_NEAR(std::pow(10.0, -6.0 / 20), run_gain(*dsp_sptr), 1e-4);
+
+    kiv::mem::SharedPtr<kiv::lurn::SmevPluginViewCtrl> vc_sptr;
+    ASSERT_EQ(0, rig.farm.instantiate_viewctrl(vc_sptr, dsp_sptr.get(), "Kiv#TestGainView", view_cb));
+    EXPECT_EQ(1, lib_b.count_cmd(kiv::smev::PluginViewCtrl::CmdPlug::CONNECT));
+
+    vc_sptr.destroy();
+    EXPECT_EQ(1, lib_b.count_cmd(kiv::smev::Component::CmdComp::DESTROY));
+    dsp_sptr.destroy();
+    EXPECT_EQ(2, lib_b.probe().nbr_plugin_destroyed); // the view and the gain
+  }
+  // The farm gone, the factories went with it.
+  EXPECT_EQ(1, lib_b.probe().nbr_factory_destroyed);
+
+  // A second farm on the same folders creates nothing to scan them.
+  lib_a.probe().nbr_instantiate = 0;
+  lib_b.probe().nbr_instantiate = 0;
+  FarmRig rig;
+  setup(rig, {dir_a, dir_b});
+  rig.farm.scan_lib_list(false, rig.client_cb);
+  EXPECT_EQ(0, nbr_instantiate());
+  EXPECT_EQ(2u, rig.farm.use_plugin_set_info().use_fact_map().size());
+}
+
+// In a child process, where nothing else holds the library mapped.
+TEST_F(PluginFactoryFarmScan, AfterTeardownTheLibraryIsUnmapped) {
+  install_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/gain.so");
+  const std::string path = dir_a + "/gain.so";
+  const auto is_mapped = [&path] { return kiv::test::read_file("/proc/self/maps").find(path) != std::string::npos; };
+  const int status = run_in_child([&] {
+    FarmRig rig;
+    setup(rig, {dir_a});
+    rig.farm.scan_lib_list(false, rig.client_cb);
+    kiv::lurn::test::InstanceCbRecorder dsp_cb;
+    kiv::lurn::test::ViewCbRecorder view_cb;
+    kiv::mem::SharedPtr<kiv::lurn::SmevPluginDsp> dsp_sptr;
+    std::string id = "Kiv#TestGain";
+    if (rig.farm.instantiate_dsp(dsp_sptr, id, dsp_cb) != 0) {
+      return 10;
+    }
+    kiv::mem::SharedPtr<kiv::lurn::SmevPluginViewCtrl> vc_sptr;
+    if (rig.farm.instantiate_viewctrl(vc_sptr, dsp_sptr.get(), "Kiv#TestGainView", view_cb) != 0) {
+      return 11;
+    }
+    kiv::sys::DynLibLoader::use_instance().unload_unused_dll();
+    if (!is_mapped()) {
+      return 12; // held by its instances
+    }
+    vc_sptr.destroy();
+    dsp_sptr.destroy();
+    kiv::sys::DynLibLoader::use_instance().unload_unused_dll();
+    return is_mapped() ? 13 : 0;
+  });
+  EXPECT_EQ(0, status);
 }
 
 } // namespace
