@@ -8,6 +8,7 @@
 #include "kiv/sys/TimeZoneType.h"
 
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <map>
 
@@ -53,14 +54,14 @@ int PluginFactoryCacheCheck::check_cached_dir_data(bool &flag, const SmevPluginS
     kiv::util::Date disk_date;
     if (!read_date(disk_date, path)) {
       // A listed folder that vanished: what the cache holds for it is stale.
-      KIV_LOG(INFO, "check_cached_data (): Containing directory not found on disk: %1%", path.c_str());
+      KIV_LOG(INFO, "check_cached_data (): Containing directory not found on disk: %1%", escape_for_log(path).c_str());
       flag = true;
       continue;
     }
     const auto it = dir_map.find(path);
     if (it == dir_map.end() || disk_date.compute_duration_since(it->second) > _date_tolerance) {
       KIV_LOG(INFO, "check_cached_data (): Containing directory date is more recent than cached date: %1%",
-              path.c_str());
+              escape_for_log(path).c_str());
       flag = true;
     }
   }
@@ -69,17 +70,17 @@ int PluginFactoryCacheCheck::check_cached_dir_data(bool &flag, const SmevPluginS
     for (const auto &[lib_path, fact] : info.use_fact_map()) {
       kiv::util::Date date;
       if (!read_date(date, lib_path)) {
-        KIV_LOG(INFO, "check_cached_data (): File not found on disk: %1%", lib_path.c_str());
+        KIV_LOG(INFO, "check_cached_data (): File not found on disk: %1%", escape_for_log(lib_path).c_str());
         continue;
       }
       const std::string &dir_path = fact.use_dir_path();
       if (!read_date(date, dir_path)) {
-        KIV_LOG(INFO, "check_cached_data (): Containing directory not found on disk: %1%", dir_path.c_str());
+        KIV_LOG(INFO, "check_cached_data (): Containing directory not found on disk: %1%", escape_for_log(dir_path).c_str());
         continue;
       }
       const auto it = has_lib_map.find(dir_path);
       if (it == has_lib_map.end()) {
-        KIV_LOG(INFO, "check_cached_data (): Containing directory not found in cache: %1%", dir_path.c_str());
+        KIV_LOG(INFO, "check_cached_data (): Containing directory not found in cache: %1%", escape_for_log(dir_path).c_str());
         continue;
       }
       it->second = true;
@@ -90,7 +91,7 @@ int PluginFactoryCacheCheck::check_cached_dir_data(bool &flag, const SmevPluginS
     for (const auto &[dir_path, has_lib] : has_lib_map) {
       if (!has_lib) {
         KIV_LOG(INFO, "check_cached_data (): No factory found in directory %1%. It looks suspicious. Full rescan requested.",
-                dir_path.c_str());
+                escape_for_log(dir_path).c_str());
         flag = true;
         break;
       }
@@ -101,7 +102,8 @@ int PluginFactoryCacheCheck::check_cached_dir_data(bool &flag, const SmevPluginS
 
 int PluginFactoryCacheCheck::check_cached_fact_data(const std::string &lib_path, bool &rescan,
                                                     const SmevPluginSetInfo &info, const DescribeFnc &describe_fnc) {
-  const char *const path_0 = lib_path.c_str();
+  const std::string path_esc = escape_for_log(lib_path);
+  const char *const path_0 = path_esc.c_str();
   const auto &fact_map = info.use_fact_map();
   const auto it = fact_map.find(lib_path);
   if (it == fact_map.end()) {
@@ -122,7 +124,7 @@ int PluginFactoryCacheCheck::check_cached_fact_data(const std::string &lib_path,
     kiv::util::Date dir_date;
     if (!read_date(dir_date, fact.use_dir_path())) {
       KIV_LOG(INFO, "check_cached_data (): Containing directory not found on disk: %1%",
-              fact.use_dir_path().c_str());
+              escape_for_log(fact.use_dir_path()).c_str());
       rescan = true;
     } else if (std::fabs(lib_date.compute_duration_since(fact.use_date())) > _date_tolerance) {
       KIV_LOG(INFO, "check_cached_data (): File date is different of cached date: %1%", path_0);
@@ -193,6 +195,22 @@ bool PluginFactoryCacheCheck::read_date(kiv::util::Date &date, const std::string
 
 kiv::util::Date PluginFactoryCacheCheck::make_date(const kiv::sys::FileRef &file) {
   return kiv::util::Date(file.get_info().get_modification_date(), kiv::sys::TimeZoneType_UTC);
+}
+
+std::string PluginFactoryCacheCheck::escape_for_log(const std::string &txt) {
+  std::string out;
+  out.reserve(txt.size());
+  for (const char c : txt) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) {
+      char buf[8];
+      std::snprintf(buf, sizeof(buf), "\\x%02X", u);
+      out += buf;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string PluginFactoryCacheCheck::get_path(const kiv::sys::FileRef &file) {

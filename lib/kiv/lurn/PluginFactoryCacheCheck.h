@@ -50,6 +50,9 @@ public:
   // The modification date of the file or folder at path; false when missing.
   static bool read_date(kiv::util::Date &date, const std::string &path);
   static kiv::util::Date make_date(const kiv::sys::FileRef &file);
+  // txt with control characters written as \xNN: texts that plug-ins or
+  // file names supply cannot forge log lines.
+  static std::string escape_for_log(const std::string &txt);
   // The reference's path as stored, without touching the disk (the entry may
   // be gone).
   static std::string get_path(const kiv::sys::FileRef &file);

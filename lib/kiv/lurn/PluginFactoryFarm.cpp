@@ -15,7 +15,6 @@
 #include "kiv/sys/FileRefFactory.h"
 #include "kiv/tools1/DllScanner.h"
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
@@ -26,25 +25,9 @@ namespace {
 
 constexpr int INFO = kiv::odbg::Debugger::Level_INFO;
 
-// Texts that plug-ins or the disk supply go into log lines escaped, so that
-// they cannot forge lines of their own.
-std::string esc(const std::string &txt) {
-  std::string out;
-  out.reserve(txt.size());
-  for (const char c : txt) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof(buf), "\\x%02X", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 using Cache = PluginFactoryCacheCheck;
+
+std::string esc(const std::string &txt) { return Cache::escape_for_log(txt); }
 
 } // namespace
 
@@ -305,11 +288,7 @@ int PluginFactoryFarm::check_cached_fact_data(const std::string &lib_path, bool 
 int PluginFactoryFarm::save_data_to_cache() { return Cache::save_data_to_cache(_factory_info_mgr, *_cache_path_sptr); }
 
 bool PluginFactoryFarm::do_check_rescan_needed() {
-  bool flag = false;
-  check_cached_dir_data(flag);
-  if (flag) {
-    _rescan_needed_flag = true;
-  }
+  check_cached_dir_data(_rescan_needed_flag);
   return _rescan_needed_flag;
 }
 
@@ -370,7 +349,7 @@ void PluginFactoryFarm::list_all_candidate_dll_files(DirContentMap &content_map)
     FileRefList file_list;
     try {
       list_candidate_dll_files(file_list, dir);
-    } catch (const std::exception &e) {
+    } catch (const std::exception &) {
       // A folder gone since set_lib_list: scan_dir_info reports it.
       file_list.clear();
     }

@@ -338,4 +338,34 @@ TEST(PluginFactoryCacheCheck, ACorruptCacheReadsAsLessNeverAsAFailure) {
   EXPECT_TRUE(mgr.use_plugin_set_info().use_dir_map().empty());
 }
 
+TEST(PluginFactoryCacheCheck, ControlCharactersAreEscapedForTheLog) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"Kiv#Gain", "Kiv#Gain"},
+      {"a\nb", "a\\x0Ab"},
+      {"tab\there\r", "tab\\x09here\\x0D"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"del\x7f", "del\\x7F"},
+      {"caf\xc3\xa9", "caf\xc3\xa9"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.out, PluginFactoryCacheCheck::escape_for_log(c.in));
+  }
+}
+
+TEST(PluginFactoryCacheCheck, ALibraryPathWithALineFeedIsLoggedOnOneLine) {
+  SmevPluginSetInfo info;
+  kiv::test::LogCapture log;
+  bool rescan = false;
+  EXPECT_EQ(0, PluginFactoryCacheCheck::check_cached_fact_data("/x/evil\nERROR forged.so", rescan, info, {}));
+  EXPECT_TRUE(rescan);
+  EXPECT_TRUE(log.contains("check_cached_data (): No cached data found for /x/evil\\x0AERROR forged.so"));
+  for (const auto &line : log.lines()) {
+    EXPECT_EQ(std::string::npos, line.text.find('\n'));
+  }
+}
+
 } // namespace

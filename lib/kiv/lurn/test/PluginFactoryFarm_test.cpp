@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -440,6 +441,24 @@ TEST_F(PluginFactoryFarmScan, AValidCacheRefreshesEveryLibraryAndCreatesNoPlugin
   }
 }
 
+TEST_F(PluginFactoryFarmScan, AfterAScanARescanIsNeededOnlyOnceAFolderChanges) {
+  add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/gain.so");
+  set_mtime(dir_a, T0);
+  FarmRig rig;
+  setup(rig, {dir_a});
+  EXPECT_TRUE(rig.farm.check_rescan_needed());
+  rig.farm.scan_lib_list(false, rig.client_cb);
+  EXPECT_FALSE(rig.farm.check_rescan_needed());
+  set_mtime(dir_a, T0 - 3);
+  EXPECT_FALSE(rig.farm.check_rescan_needed());
+  set_mtime(dir_a, T0 + 3);
+  EXPECT_TRUE(rig.farm.check_rescan_needed());
+  // A second listed folder the cache never saw.
+  set_mtime(dir_a, T0);
+  rig.farm.set_lib_list({file_ref(dir_a), file_ref(dir_b)});
+  EXPECT_TRUE(rig.farm.check_rescan_needed());
+}
+
 TEST_F(PluginFactoryFarmScan, ALibraryTouchedThreeSecondsAfterItsScanIsRescannedAlone) {
   const auto &lib_a = add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/gain.so");
   const auto &lib_b = add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/more.so");
@@ -452,7 +471,7 @@ TEST_F(PluginFactoryFarmScan, ALibraryTouchedThreeSecondsAfterItsScanIsRescanned
   }
   lib_a.probe().nbr_instantiate = 0;
   lib_b.probe().nbr_instantiate = 0;
-  set_mtime(dir_a + "/gain.so", T0, 500000000); // 1.5 s would also pass; 0.5 s here
+  set_mtime(dir_a + "/gain.so", T0 + 1, 500000000); // 1.5 s later: the same date
   set_mtime(dir_a + "/more.so", T0 + 3);
   set_mtime(dir_a, T0 - 100); // a folder dated back asks no full scan
   FarmRig rig;
@@ -500,13 +519,17 @@ TEST_F(PluginFactoryFarmScan, ADuplicateIdentifierIsLoggedAndItsLibraryIsNotCach
   // Each distinct plug-in of the duplicating library was still created once.
   const std::vector<std::string> want = {"begin_lib dup.so", "begin_plugin Kiv#TestGain", "begin_plugin Kiv#TestGainView",
                                          "end_lib 2"};
+  // The folder's listing order decides which library comes first.
   std::vector<std::string> got;
+  bool in_dup = false;
   for (const auto &e : rig.scan_rec._events) {
-    if (e.rfind("begin_lib", 0) == 0 || e.rfind("begin_plugin", 0) == 0 || e.rfind("end_lib", 0) == 0) {
+    if (e.rfind("begin_lib", 0) == 0) {
+      in_dup = (e == "begin_lib dup.so");
+    }
+    if (in_dup && (e.rfind("begin_lib", 0) == 0 || e.rfind("begin_plugin", 0) == 0 || e.rfind("end_lib", 0) == 0)) {
       got.push_back(e);
     }
   }
-  got.resize(4);
   EXPECT_EQ(want, got);
 }
 
@@ -530,6 +553,22 @@ TEST_F(PluginFactoryFarmScan, OnlyAPluginBlacklistEntryOfTheLibrarysOwnDateReach
                                       "begin_plugin Kiv#TestScriptedView"}),
             begun);
   EXPECT_EQ(3, lib.probe().nbr_instantiate);
+}
+
+TEST_F(PluginFactoryFarmScan, LibrariesWithoutFactoryAreSkippedAndTheScanGoesOn) {
+  add_lib(KIV_LURN_SMEV_TEST_NO_FACTORY, dir_a + "/a_nofact.so");
+  std::ofstream(dir_a + "/b_junk.so") << "not a library";
+  add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/c_gain.so");
+  FarmRig rig;
+  setup(rig, {dir_a});
+  rig.farm.scan_lib_list(false, rig.client_cb);
+  auto skipped = rig.scan_rec.with_prefix("skip_lib"); // in listing order
+  std::sort(skipped.begin(), skipped.end());
+  EXPECT_EQ((std::vector<std::string>{"skip_lib a_nofact.so", "skip_lib b_junk.so"}), skipped);
+  const auto &fact_map = rig.farm.use_plugin_set_info().use_fact_map();
+  ASSERT_EQ(1u, fact_map.size());
+  EXPECT_EQ(dir_a + "/c_gain.so", fact_map.begin()->first);
+  EXPECT_FALSE(fs::exists(cache + "/scan_task.txt"));
 }
 
 TEST_F(PluginFactoryFarmScan, AMissingFolderIsSkippedAndTheOthersAreScanned) {
