@@ -625,7 +625,9 @@ TEST_F(PluginFactoryFarmScan, ALibraryAbortingInInstantiateIsNamedByTheTaskFileA
   EXPECT_NE(std::string::npos, task.find(path)) << task;
   EXPECT_NE(std::string::npos, task.find("Kiv#TestGain")) << task;
 
-  const auto &lib = add_lib(KIV_LURN_SMEV_TEST_ABORT_INST, path);
+  // The very file the child scanned: the blacklist holds it at its date.
+  _libs.push_back(std::make_unique<SmevTestLib>(path.c_str()));
+  const auto &lib = *_libs.back();
   FarmRig rig;
   setup(rig, {dir_a});
   kiv::test::LogCapture log;
