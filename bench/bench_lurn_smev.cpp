@@ -28,8 +28,8 @@ using kiv::smev::PluginDsp;
 using Clock = std::chrono::steady_clock;
 
 constexpr double MAX_RATIO = 1.1;
-constexpr int NBR_FRAMES = 256;
-constexpr int NBR_CALLS = 2000; // per batch and path
+constexpr int NBR_FRAMES = 1024;
+constexpr int NBR_CALLS = 200; // per batch and path
 
 class FactoryCb : public kiv::lurn::SmevPluginFactoryCbInterface {
 protected:
@@ -59,7 +59,7 @@ protected:
   int do_use_sample_cache(kiv::lurn::SplMgr::CmdHost::UseSampleCache &) override { return -1; }
 };
 
-// One activated gain instance behind a proxy, gain 0.5, mono.
+// One activated gain instance behind a proxy, gain 0.5, stereo.
 struct Rig {
   Rig() {
     kiv::sys::FileRefSPtr file = kiv::sys::FileRefFactory::from_utf8_path(KIV_LURN_SMEV_TEST_DEFAULT);
@@ -76,7 +76,7 @@ struct Rig {
     }
     pool.add_plugin(*dsp);
     dsp->init();
-    int chn[1] = {1};
+    int chn[1] = {2};
     PluginDsp::AudioConf conf{};
     conf.port[0] = {1, 1, chn};
     conf.port[1] = {1, 1, chn};
@@ -85,8 +85,10 @@ struct Rig {
          kiv::pibase::Tools::not_imp_success(dsp->activate()) == 0;
     double norm = 0.0;
     ok = ok && dsp->conv_param_nat_to_norm(kiv::smev::ParamScope_GLOBAL, 0, 0.5, norm) == 0;
-    in_ptr = in.data();
-    out_ptr = out.data();
+    for (int chn = 0; chn < 2; ++chn) {
+      in_ptr[chn] = in[chn].data();
+      out_ptr[chn] = out[chn].data();
+    }
     evt.evt_type = PluginDsp::EventType_PARAM;
     evt.data.param.loc = {0, 0, 0};
     evt.data.param.val_start = norm;
@@ -108,7 +110,9 @@ struct Rig {
     }
   }
 
-  bool output_ok() const { return std::fabs(out[NBR_FRAMES - 1] - 0.5f) < 1e-4f; }
+  bool output_ok() const {
+    return std::fabs(out[0][NBR_FRAMES - 1] - 0.5f) < 1e-4f && std::fabs(out[1][NBR_FRAMES - 1] + 0.25f) < 1e-4f;
+  }
 
   FactoryCb fact_cb;
   InstanceCb cb;
@@ -116,12 +120,12 @@ struct Rig {
   kiv::lurn::PluginInstancePool::FactorySPtr fact;
   kiv::mem::SharedPtr<kiv::lurn::SmevPluginDsp> dsp;
   bool ok = false;
-  std::vector<float> in = std::vector<float>(NBR_FRAMES, 1.0f);
-  std::vector<float> out = std::vector<float>(NBR_FRAMES, 0.0f);
-  float *in_ptr = nullptr;
-  float *out_ptr = nullptr;
-  PluginDsp::PinData pin_in{&in_ptr, PluginDsp::BufferActivity_NORMAL};
-  PluginDsp::PinData pin_out{&out_ptr, PluginDsp::BufferActivity_NORMAL};
+  std::vector<float> in[2] = {std::vector<float>(NBR_FRAMES, 1.0f), std::vector<float>(NBR_FRAMES, -0.5f)};
+  std::vector<float> out[2] = {std::vector<float>(NBR_FRAMES, 0.0f), std::vector<float>(NBR_FRAMES, 0.0f)};
+  float *in_ptr[2] = {};
+  float *out_ptr[2] = {};
+  PluginDsp::PinData pin_in{in_ptr, PluginDsp::BufferActivity_NORMAL};
+  PluginDsp::PinData pin_out{out_ptr, PluginDsp::BufferActivity_NORMAL};
   PluginDsp::Event evt{};
   const PluginDsp::Event *evt_arr[1] = {&evt};
   PluginDsp::CmdPlug::Process rec{};
@@ -138,31 +142,47 @@ void BM_smev_process_proxy_vs_direct(benchmark::State &state) {
   double proxy_s = 0.0;
   long long heap_peak = 0;
   bool ok = true;
-  for (auto _ : state) {
+  auto run_direct = [&]() {
     const auto t0 = Clock::now();
     for (int i = 0; i < NBR_CALLS; ++i) {
       rig.pin_out.activity = PluginDsp::BufferActivity_NORMAL;
       ok = ok && point._to_plug_fnc_ptr(&point, PluginDsp::CmdPlug::PROCESS, &rig.rec) == 0;
     }
-    const auto t1 = Clock::now();
+    direct_s += std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  auto run_proxy = [&]() {
+    const auto t0 = Clock::now();
     kiv::bench::heap_track_begin();
     for (int i = 0; i < NBR_CALLS; ++i) {
       rig.pin_out.activity = PluginDsp::BufferActivity_NORMAL;
       ok = ok && rig.dsp->process(rig.rec.info, NBR_FRAMES) == 0;
     }
     const long long peak = kiv::bench::heap_track_end();
-    const auto t2 = Clock::now();
+    proxy_s += std::chrono::duration<double>(Clock::now() - t0).count();
     heap_peak = (peak > heap_peak) ? peak : heap_peak;
-    direct_s += std::chrono::duration<double>(t1 - t0).count();
-    proxy_s += std::chrono::duration<double>(t2 - t1).count();
-    benchmark::DoNotOptimize(rig.out.data());
+  };
+  // Small batches, alternately first, so that drift and warm-up fall on
+  // both paths alike.
+  bool proxy_first = false;
+  for (auto _ : state) {
+    for (int batch = 0; batch < 50; ++batch) {
+      if (proxy_first) {
+        run_proxy();
+        run_direct();
+      } else {
+        run_direct();
+        run_proxy();
+      }
+      proxy_first = !proxy_first;
+    }
+    benchmark::DoNotOptimize(rig.out[0].data());
     benchmark::ClobberMemory();
   }
   if (!ok || !rig.output_ok()) {
     state.SkipWithError("PROCESS failed or the output is not the input times 0.5");
     return;
   }
-  const double calls = double(state.iterations()) * NBR_CALLS;
+  const double calls = double(state.iterations()) * 50 * NBR_CALLS;
   const double ratio = proxy_s / direct_s;
   state.counters["direct_ns_per_call"] = direct_s * 1e9 / calls;
   state.counters["proxy_ns_per_call"] = proxy_s * 1e9 / calls;

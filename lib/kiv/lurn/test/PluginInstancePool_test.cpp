@@ -113,6 +113,26 @@ TEST(PluginInstancePool, AWrapperFactoryOutlivesItsInstances) {
   EXPECT_EQ(wrapper.probe().nbr_factory_created, 1);
 }
 
+TEST(PluginInstancePool, AWrapperFactoryHeldOnlyByAnInstanceBecomesPersistent) {
+  SmevTestLib wrapper(KIV_LURN_SMEV_TEST_WRAPPER);
+  SmevTestLib lib(KIV_LURN_SMEV_TEST_DEFAULT);
+  FactoryCbRecorder fact_cb;
+  InstanceCbRecorder inst_cb;
+  PluginInstancePool pool(fact_cb);
+  DspSPtr dsp;
+  ASSERT_EQ(make_dsp(pool, wrapper, dsp, inst_cb), 0);
+  FactorySPtr lib_fact;
+  ASSERT_EQ(pool.get_factory_for_lib(lib_fact, lib.file()), 0);
+  FactorySPtr fact = dsp->get_factory();
+  EXPECT_FALSE(pool.is_tmp_factory(*fact));
+  std::vector<std::uint8_t> desc;
+  ASSERT_EQ(fact->describe(desc), 0);
+  EXPECT_TRUE(pool.is_persistent_factory(*fact));
+  fact = FactorySPtr();
+  dsp = DspSPtr();
+  EXPECT_EQ(wrapper.probe().nbr_factory_destroyed, 0);
+}
+
 TEST(PluginInstancePool, AnOrdinaryDescriptionLeavesTheFactoryTemporary) {
   SmevTestLib lib(KIV_LURN_SMEV_TEST_DEFAULT);
   FactoryCbRecorder fact_cb;

@@ -275,6 +275,36 @@ TEST_F(SmevPluginDspTest, AChunkSizeOutsideTheInterfaceIsRefused) {
   }
 }
 
+TEST_F(SmevPluginDspTest, ADescriptionIsCutToTheLengthWrittenBack) {
+  std::vector<std::uint8_t> desc;
+  EXPECT_EQ(_dsp->describe(desc), 0);
+  EXPECT_EQ(desc, (std::vector<std::uint8_t>{'o', 'k'}));
+}
+
+TEST_F(SmevPluginDspTest, ADescriptionThatNeverFitsIsAskedEightTimes) {
+  _lib.answer(Component::Cmd::DESCRIBE, kiv::smev::Err_NO_ROOM);
+  kiv::test::LogCapture log;
+  std::vector<std::uint8_t> desc;
+  EXPECT_EQ(_dsp->describe(desc), kiv::smev::Err_NO_ROOM);
+  EXPECT_EQ(_lib.count_cmd(Component::Cmd::DESCRIBE), 8);
+  EXPECT_EQ(desc.size(), 8320000u);
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(SmevPluginDspTest, ADescriptionLengthOutsideTheBufferIsCorrupted) {
+  for (int len : {-1, 65001, 0x7FFFFFFF}) {
+    _lib.probe().desc_len_flag = 1;
+    _lib.probe().desc_len = len;
+    std::vector<std::uint8_t> desc;
+    EXPECT_EQ(_dsp->describe(desc), kiv::smev::Err_DATA_CORRUPTED) << len;
+    EXPECT_LE(desc.size(), 65000u);
+  }
+  _lib.probe().desc_len = 0;
+  std::vector<std::uint8_t> desc{1, 2};
+  EXPECT_EQ(_dsp->describe(desc), 0);
+  EXPECT_TRUE(desc.empty());
+}
+
 TEST_F(SmevPluginDspTest, StatesFollowTheCommands) {
   EXPECT_EQ(_dsp->get_state(), PluginDsp::State_CREATED);
   EXPECT_EQ(_dsp->init(), 0);

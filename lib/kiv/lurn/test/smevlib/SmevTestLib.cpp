@@ -155,6 +155,17 @@ int scripted_common(BidirComPoint *com, int cmd, void *arg) {
     copy_txt(rec.txt_0, rec.max_txt_len);
     return 0;
   }
+  case Component::Cmd::DESCRIBE: {
+    auto &rec = *static_cast<Component::Cmd::Describe *>(arg);
+    if (g_probe.desc_len_flag != 0) {
+      rec.max_data_len = g_probe.desc_len;
+    } else if (rec.max_data_len >= 2) {
+      rec.data_ptr[0] = 'o';
+      rec.data_ptr[1] = 'k';
+      rec.max_data_len = 2;
+    }
+    return 0;
+  }
   case PluginViewCtrl::CmdPlug::GET_GUI_SIZE: {
     auto &rec = *static_cast<PluginViewCtrl::CmdPlug::GetGuiSize *>(arg);
     rec.width = g_probe.gui_width;

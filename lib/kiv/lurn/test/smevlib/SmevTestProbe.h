@@ -43,6 +43,10 @@ struct SmevTestProbe {
   long long state_max_size_seen;
   int gui_width;
   int gui_height;
+  // DESCRIBE of the scripted plug-ins writes desc_len back as its length
+  // (without checking it) when desc_len_flag is set.
+  int desc_len_flag;
+  int desc_len;
 
   // Factory script: INSTANTIATE answers inst_ret (0 with inst_fill 0:
   // normal), filling the point with a scripted plug-in when inst_fill > 0; FIND_CLOSEST_UNIQUE_ID answers -14499 while
