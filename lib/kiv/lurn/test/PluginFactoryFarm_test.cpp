@@ -571,6 +571,32 @@ TEST_F(PluginFactoryFarmScan, LibrariesWithoutFactoryAreSkippedAndTheScanGoesOn)
   EXPECT_FALSE(fs::exists(cache + "/scan_task.txt"));
 }
 
+TEST_F(PluginFactoryFarmScan, CorruptCacheBlacklistAndTaskFilesMakeAFullScanThatWritesThemAnew) {
+  const auto &lib = add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/gain.so");
+  const std::string garbage(300, '\xfe');
+  for (const char *name : {"dir_list.dat", "fact-00000.dat", "plug-00000.dat", "lib_blacklist.txt",
+                           "plug_blacklist.txt", "scan_task.txt"}) {
+    std::ofstream(cache + "/" + name, std::ios::binary) << garbage;
+  }
+  FarmRig rig;
+  setup(rig, {dir_a});
+  kiv::test::LogCapture log;
+  rig.farm.scan_lib_list(false, rig.client_cb);
+  EXPECT_TRUE(log.contains("do_scan_lib_list(): Cache content looks invalid. Rescanning all plug-ins."));
+  EXPECT_EQ(4, lib.probe().nbr_instantiate);
+  EXPECT_EQ(1u, rig.farm.use_plugin_set_info().use_fact_map().size());
+  EXPECT_FALSE(fs::exists(cache + "/scan_task.txt"));
+
+  // What the scan saved reads back as a valid cache.
+  lib.probe().nbr_instantiate = 0;
+  FarmRig again;
+  setup(again, {dir_a});
+  kiv::test::LogCapture log2;
+  again.farm.scan_lib_list(false, again.client_cb);
+  EXPECT_FALSE(log2.contains("Cache content looks invalid"));
+  EXPECT_EQ(0, lib.probe().nbr_instantiate);
+}
+
 TEST_F(PluginFactoryFarmScan, AMissingFolderIsSkippedAndTheOthersAreScanned) {
   add_lib(KIV_LURN_SMEV_TEST_DEFAULT, dir_a + "/gain.so");
   FarmRig rig;
