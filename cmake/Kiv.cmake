@@ -167,3 +167,26 @@ function(kiv_apic_resources target)
   target_sources(${target} PRIVATE ${out})
   target_link_libraries(${target} PRIVATE kiv_sysutil)
 endfunction()
+
+# Makes a target and every static kiv_ library it links, directly or not,
+# position-independent: what a shared object (a plug-in library) links.
+# Libraries linked later are seen only once their targets exist, so callers
+# below libraries defined after them defer the call to the end of the
+# top-level directory (cmake_language(DEFER DIRECTORY ...)).
+#   kiv_make_pic(<target>)
+function(kiv_make_pic target)
+  get_target_property(done ${target} KIV_PIC_DONE)
+  if(done)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON KIV_PIC_DONE ON)
+  get_target_property(deps ${target} LINK_LIBRARIES)
+  foreach(dep IN LISTS deps)
+    if(TARGET ${dep} AND dep MATCHES "^kiv_")
+      get_target_property(type ${dep} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        kiv_make_pic(${dep})
+      endif()
+    endif()
+  endforeach()
+endfunction()

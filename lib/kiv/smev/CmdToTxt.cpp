@@ -14,8 +14,7 @@ constexpr CodeTxt component_cmd_table[] = {
 };
 
 constexpr CodeTxt plugin_cmd_table[] = {
-    // The blank after "INIT" belongs to the name as logs have always shown it.
-    {0x2101, "INIT "},
+    {0x2101, "INIT"},
     {0x2102, "RESTORE"},
     {0x2103, "SAVE_STATE"},
     {0x2104, "LOAD_STATE"},
@@ -44,6 +43,7 @@ constexpr CodeTxt dsp_cmd_table[] = {
     {0x310F, "SET_AUDIO_QUALITY"},
     {0x3110, "PROCESS"},
     {0x3111, "CLEAR_BUFFERS"},
+    {0x3112, "GET_PARAM_VAL"},
     {0x3113, "CONV_PARAM_NAT_TO_NORM"},
     {0x3114, "CONV_PARAM_NORM_TO_NAT"},
     {0x3115, "CONV_PARAM_TO_STR"},
@@ -56,13 +56,17 @@ constexpr CodeTxt dsp_cmd_table[] = {
 };
 
 constexpr CodeTxt factory_cmd_table[] = {
-    {0x1101, "REFRESH"}, {0x1102, "INSTANTIATE"}, {0x1103, "FIND_CLOSEST_UNIQUE_ID"}, {0, nullptr},
+    {0x1101, "REFRESH"}, {0x1102, "INSTANTIATE"}, {0x1103, "FIND_CLOSEST_UNIQUE_ID"},
+    // To the host.
+    {0x1201, "REFRESH_CALLBACK"},
+    {0, nullptr},
 };
 
 constexpr CodeTxt view_ctrl_cmd_table[] = {
     {0x4101, "CONNECT"},
     {0x4102, "OPEN_GUI"},
     {0x4103, "CLOSE_GUI"},
+    {0x4104, "GET_GUI_SIZE"},
     {0x4105, "NEGOTIATE_GUI_SIZE"},
     {0x4106, "REPORT_PARAM_CHANGE"},
     // To the host.

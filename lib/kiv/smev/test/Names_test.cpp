@@ -57,17 +57,20 @@ TEST(SmevCmdToTxt, NamesOfCommandsFromEveryTable) {
   const Case cases[] = {
       {0x0001, "REPORT_ERROR"},
       {0x0101, "DESTROY"},
-      {0x2101, "INIT "},
+      {0x2101, "INIT"},
       {0x2104, "LOAD_STATE"},
       {0x2203, "GET_TRANSPORT_POSITION"},
       {0x3101, "ACTIVATE"},
       {0x310A, "ADJUST_OUT_EVENT_BUFFER"},
       {0x3111, "CLEAR_BUFFERS"},
+      {0x3112, "GET_PARAM_VAL"},
       {0x3113, "CONV_PARAM_NAT_TO_NORM"},
       {0x3203, "SIGNAL_DISPLAYED_DATA_CHANGE"},
       {0x1101, "REFRESH"},
       {0x1103, "FIND_CLOSEST_UNIQUE_ID"},
+      {0x1201, "REFRESH_CALLBACK"},
       {0x4101, "CONNECT"},
+      {0x4104, "GET_GUI_SIZE"},
       {0x4106, "REPORT_PARAM_CHANGE"},
       {0x4205, "REQUEST_PARAM_AUTOMATION"},
   };
@@ -77,7 +80,7 @@ TEST(SmevCmdToTxt, NamesOfCommandsFromEveryTable) {
 }
 
 TEST(SmevCmdToTxt, CodesWithoutNameGiveNull) {
-  for (int cmd : {0x3112, 0x4104, 0x0000, 0x0005, 0x2105, 0x3117, 0x4206, -1}) {
+  for (int cmd : {0x0000, 0x0005, 0x2105, 0x3117, 0x1202, 0x4107, 0x4206, -1}) {
     EXPECT_EQ(CmdToTxt::get_txt(cmd), nullptr) << std::hex << cmd;
   }
 }

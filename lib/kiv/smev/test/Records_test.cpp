@@ -3,6 +3,7 @@
 #include "kiv/smev/Plugin.h"
 #include "kiv/smev/PluginDsp.h"
 #include "kiv/smev/PluginFactory.h"
+#include "kiv/smev/PluginViewCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,41 @@ TEST(SmevRecords, CommandCodesGroupByComponentKind) {
   EXPECT_EQ(PluginDsp::CmdPlug::CONV_PARAM_FROM_STR, 0x3116);
   EXPECT_EQ(PluginDsp::CmdHost::SIGNAL_DISPLAYED_DATA_CHANGE, 0x3203);
   EXPECT_EQ(kiv::smev::Component::USER_AREA, 0x10000000);
+}
+
+TEST(SmevRecords, ViewControllerCodesStatesAndRecords) {
+  using kiv::smev::PluginViewCtrl;
+  struct Case {
+    int code;
+    int want;
+  };
+  const Case cases[] = {
+      {PluginViewCtrl::CmdPlug::CONNECT, 0x4101},
+      {PluginViewCtrl::CmdPlug::OPEN_GUI, 0x4102},
+      {PluginViewCtrl::CmdPlug::CLOSE_GUI, 0x4103},
+      {PluginViewCtrl::CmdPlug::GET_GUI_SIZE, 0x4104},
+      {PluginViewCtrl::CmdPlug::NEGOTIATE_GUI_SIZE, 0x4105},
+      {PluginViewCtrl::CmdPlug::REPORT_PARAM_CHANGE, 0x4106},
+      {PluginViewCtrl::CmdHost::CHANGE_GUI_SIZE, 0x4201},
+      {PluginViewCtrl::CmdHost::EDIT_PARAM, 0x4202},
+      {PluginViewCtrl::CmdHost::SET_PARAM, 0x4203},
+      {PluginViewCtrl::CmdHost::GET_PARAM, 0x4204},
+      {PluginViewCtrl::CmdHost::REQUEST_PARAM_AUTOMATION, 0x4205},
+      {PluginViewCtrl::State_CREATED, 0},
+      {PluginViewCtrl::State_INITIALIZED, 1},
+      {PluginViewCtrl::State_OPEN, 2},
+      {PluginViewCtrl::ReqParAutoAction_EDIT, 0},
+      {PluginViewCtrl::ReqParAutoAction_REC_SET_LATCH, 6},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.code, c.want);
+  }
+  EXPECT_EQ(offsetof(PluginViewCtrl::CmdPlug::Connect, main_plugin_id_0), sizeof(void *));
+  EXPECT_EQ(offsetof(PluginViewCtrl::CmdPlug::NegotiateGuiSize, set_flag), 8u);
+  EXPECT_EQ(offsetof(PluginViewCtrl::CmdPlug::ReportParamChange, val), 16u);
+  EXPECT_EQ(offsetof(PluginViewCtrl::CmdHost::EditParam, edit_flag), 12u);
+  EXPECT_EQ(offsetof(PluginViewCtrl::CmdHost::GetParam, val), 16u);
+  EXPECT_EQ(offsetof(PluginViewCtrl::CmdHost::RequestParamAutomation, action_code), 12u);
 }
 
 } // namespace
