@@ -16,7 +16,7 @@ thread_local std::uint64_t Track::s_renumber_count = 0;
 Track::Track(kiv::vorl::DocumentBase &document)
     : kiv::vorl::Object(document), _name(document), _quiet_flag(document), _temporal_event_coll(document),
       _client_data_coll(document), _private_flag(document), _midi_channel(document), _focus_note(document),
-      _focus_note_cue(document) {
+      _focus_note_cue(document), _tx_session_guard(document) {
   _name.set_inline(true);
   _name.push_encoder_escaped_ascii();
 }
