@@ -4,8 +4,11 @@
 #include "kiv/tessor/model/ClientData.h"
 
 #include "kiv/odbg/Log.h"
+#include "kiv/tessor/model/AutomationCurve.h"
+#include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternClassTape.h"
 #include "kiv/tessor/model/MusicTime.h"
 #include "kiv/tessor/model/PatternInstance.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
@@ -198,13 +201,50 @@ void ClientData::tx_paste(bool linked_flag) {
     paste_pattern_instances(linked_flag);
     return;
   }
-  if (!(*board.begin())->is_of_type<Note>()) {
+  if (!(*board.begin())->is_of_type<Note>() && !(*board.begin())->is_of_type<AutomationPoint>()) {
     return;
   }
+  paste_pattern_events();
+}
+
+namespace {
+
+// The target of an automation point's mold: its curve's identifier, scope
+// and index as copied; false when the mold carries no curve.
+bool curve_of(const kiv::vorl::ObjectMold &mold, std::string &identifier, PluginScope &scope, std::int64_t &index) {
+  for (const auto &data : mold.get_data_list()) {
+    if (data->is_of_type<AutomationCurve>()) {
+      const auto bytes = data->get_value(&AutomationCurve::_dsp_identifier, "_dsp_identifier");
+      identifier.assign(bytes.begin(), bytes.end());
+      scope = data->get_value(&AutomationCurve::_plugin_scope, "_plugin_scope");
+      index = data->get_value(&AutomationCurve::_param_index, "_param_index");
+      return true;
+    }
+  }
+  return false;
+}
+
+const char *event_paste_label(std::size_t note_cnt, std::size_t point_cnt) {
+  if (note_cnt > 0 && point_cnt > 0) {
+    return "Paste Pattern Events";
+  }
+  if (note_cnt > 0) {
+    return note_cnt >= 2 ? "Paste Notes" : "Paste Note";
+  }
+  if (point_cnt > 0) {
+    return point_cnt >= 2 ? "Paste Automation Points" : "Paste Automation Point";
+  }
+  return "";
+}
+
+} // namespace
+
+void ClientData::paste_pattern_events() {
   PatternInstance *pi = get_current_pattern_instance_ptr();
   auto *pattern_class = pi != nullptr ? dynamic_cast<PatternClassKbd *>(static_cast<PatternClass *>(pi->_class_ref))
                                       : nullptr;
-  if (pattern_class == nullptr) {
+  Root *root = get_ancestor_ptr<Root>();
+  if (pattern_class == nullptr || root == nullptr) {
     return;
   }
   TemporalEventGroupKbdNote *notes = nullptr;
@@ -214,22 +254,39 @@ void ClientData::tx_paste(bool linked_flag) {
       break;
     }
   }
-  Root *root = get_ancestor_ptr<Root>();
-  if (notes == nullptr || root == nullptr) {
-    return;
-  }
   _tx_session_guard.prepare_record(root->use_scribe());
   if (!_tx_session_guard.start()) {
     return;
   }
   const double offset = class_position_under_cursor(_view_sequence_info, *pi);
+  const Plugin *plugin = pattern_class->get_ancestor_ptr<Plugin>();
+  const std::string plugin_identifier = plugin != nullptr ? plugin->get_dsp_identifier() : std::string();
   std::vector<TemporalEvent *> pasted;
+  std::size_t note_cnt = 0;
+  std::size_t point_cnt = 0;
   double smallest = std::numeric_limits<double>::max();
-  for (const auto &mold_sptr : board) {
-    if (!mold_sptr->is_of_type<NoteKbd>()) {
+  for (const auto &mold_sptr : kiv::vorl::PasteBoard::use_instance()) {
+    kiv::vorl::ObjectMold &mold = *mold_sptr;
+    kiv::vorl::Collection<TemporalEvent>::iterator it;
+    if (mold.is_of_type<NoteKbd>()) {
+      if (notes == nullptr) {
+        continue;
+      }
+      it = notes->_temporal_event_coll.paste(mold);
+      note_cnt += it.is_end() ? 0 : 1;
+    } else if (mold.is_of_type<AutomationPoint>()) {
+      std::string identifier;
+      PluginScope scope = PluginScope_MAIN;
+      std::int64_t index = 0;
+      // Another processor's parameters mean nothing here.
+      if (!curve_of(mold, identifier, scope, index) || identifier != plugin_identifier) {
+        continue;
+      }
+      it = pattern_class->ext_use_automation_curve(scope, index)._temporal_event_coll.paste(mold);
+      point_cnt += it.is_end() ? 0 : 1;
+    } else {
       continue;
     }
-    auto it = notes->_temporal_event_coll.paste(*mold_sptr);
     if (it.is_end()) {
       continue;
     }
@@ -244,7 +301,7 @@ void ClientData::tx_paste(bool linked_flag) {
   }
   std::vector<const kiv::vorl::Object *> objects(pasted.begin(), pasted.end());
   _selection_sequence.ext_replace(objects);
-  root->set_scribe_metadata(pasted.size() >= 2 ? "Paste Notes" : pasted.size() == 1 ? "Paste Note" : "");
+  root->set_scribe_metadata(event_paste_label(note_cnt, point_cnt));
   _tx_session_guard.commit();
 }
 
@@ -289,10 +346,19 @@ void ClientData::paste_pattern_instances(bool linked_flag) {
     }
     PatternClass *pattern_class = instance->_class_ref;
     if (!linked_flag || pattern_class == nullptr) {
-      auto class_it = pattern_class != nullptr ? plugin->ext_add_pattern_class(*pattern_class)
-                      : tape_flag            ? dynamic_cast<Tape &>(*plugin).ext_add_pattern_class()
-                                             : plugin->ext_add_pattern_class();
+      // The class as it was at copy time, not as it is now.
+      auto class_it =
+          tape_flag ? dynamic_cast<Tape &>(*plugin).ext_add_pattern_class() : plugin->ext_add_pattern_class();
       if (class_it != plugin->_pattern_class_coll.end()) {
+        if (auto *tape_class = dynamic_cast<PatternClassTape *>(&*class_it)) {
+          if (const auto *raw_data = mold.get_data<PatternClassTape::RawData>()) {
+            tape_class->ext_set(*raw_data);
+          }
+        } else if (auto *kbd_class = dynamic_cast<PatternClassKbd *>(&*class_it)) {
+          if (const auto *raw_data = mold.get_data<PatternClassKbd::RawData>()) {
+            kbd_class->ext_set(*raw_data);
+          }
+        }
         instance->_class_ref = &*class_it;
       }
     }
@@ -325,6 +391,9 @@ void ClientData::paste_pattern_instances(bool linked_flag) {
 void ClientData::copy_selection() {
   Selection *selection = use_focus_selection();
   kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  if (!board.empty()) {
+    Selection::cleanup_pasteboard_data();
+  }
   board.clear();
   if (selection != nullptr) {
     selection->copy_content();

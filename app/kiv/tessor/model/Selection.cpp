@@ -1,9 +1,14 @@
 #include "kiv/tessor/model/Selection.h"
 
+#include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternClassTape.h"
+#include "kiv/tessor/model/PatternInstance.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/DocumentBase.h"
+#include "kiv/vorl/object/ObjectMold.h"
+#include "kiv/vorl/object/PasteBoard.h"
 
 namespace kiv::tessor::model {
 
@@ -51,7 +56,26 @@ std::vector<kiv::vorl::Object *> Selection::get_objects() const {
 
 void Selection::copy_content() const {
   for (const kiv::vorl::Object *object : get_objects()) {
-    object->copy();
+    kiv::vorl::ObjectMold &mold = object->copy();
+    const auto *instance = dynamic_cast<const PatternInstance *>(object);
+    const PatternClass *pattern_class = instance != nullptr ? static_cast<PatternClass *>(instance->_class_ref) : nullptr;
+    if (const auto *kbd = dynamic_cast<const PatternClassKbd *>(pattern_class)) {
+      delete mold.get_data<PatternClassKbd::RawData>();
+      mold.reset_data(new PatternClassKbd::RawData(*kbd));
+    } else if (const auto *tape = dynamic_cast<const PatternClassTape *>(pattern_class)) {
+      delete mold.get_data<PatternClassTape::RawData>();
+      mold.reset_data(new PatternClassTape::RawData(*tape));
+    }
+  }
+}
+
+void Selection::cleanup_pasteboard_data() {
+  for (const auto &mold_sptr : kiv::vorl::PasteBoard::use_instance()) {
+    kiv::vorl::ObjectMold &mold = *mold_sptr;
+    delete mold.get_data<PatternClassKbd::RawData>();
+    mold.reset_data<PatternClassKbd::RawData>(nullptr);
+    delete mold.get_data<PatternClassTape::RawData>();
+    mold.reset_data<PatternClassTape::RawData>(nullptr);
   }
 }
 

@@ -38,8 +38,12 @@ public:
   // The selected objects that still exist, in selection order.
   std::vector<kiv::vorl::Object *> get_objects() const;
   // Puts a mold of each selected object on the process's paste board (the
-  // caller cleared it).
+  // caller cleared it); a pattern instance's mold gets a snapshot of its
+  // class, so a paste plays what was copied whatever became of the class.
   void copy_content() const;
+  // Frees the class snapshots copy_content attached to the paste board's
+  // molds; before the board is cleared (the molds do not own them).
+  static void cleanup_pasteboard_data();
   // Inside an open transaction: erases the selected objects from the
   // document (one inside another goes with it).
   void ext_delete_content();

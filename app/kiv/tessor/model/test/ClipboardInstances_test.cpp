@@ -4,15 +4,22 @@
 
 #include "ModelTestKit.h"
 
+#include "kiv/tessor/model/AutomationCurve.h"
+#include "kiv/tessor/model/AutomationPoint.h"
+#include "kiv/tessor/model/MidiEvent.h"
+#include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternClassTape.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
 #include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/ObjectMold.h"
 #include "kiv/vorl/object/PasteBoard.h"
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -55,6 +62,13 @@ struct InstDoc {
     std::int64_t nbr = 0;
     client.use_root().cache_track_nbr(nbr);
   }
+  // The class snapshots of a copy belong to whoever clears the board.
+  ~InstDoc() {
+    Selection::cleanup_pasteboard_data();
+    kiv::vorl::PasteBoard::use_instance().clear();
+  }
+  InstDoc(const InstDoc &) = delete;
+  InstDoc &operator=(const InstDoc &) = delete;
 
   Root &root() { return client.use_root(); }
 
@@ -198,6 +212,105 @@ TEST(ClipboardSelections, ThePluginRackSelectionFollowsTheSequencers) {
   doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_clear(); });
   doc.client.input([&](Root &) { doc.self->update_selection_plugin_rack_to_match_selection_sequence(); });
   EXPECT_TRUE(doc.self->use_selection_plugin_rack().get_object_ref_set().empty());
+}
+
+// The notes of a class, as (position, index) pairs in order.
+std::vector<std::pair<double, std::int64_t>> notes_of(const PatternClass &pattern_class) {
+  std::vector<std::pair<double, std::int64_t>> list;
+  for (const TemporalEventGroup &group : pattern_class._temporal_event_group_coll) {
+    for (const TemporalEvent &event : group._temporal_event_coll) {
+      if (const auto *note = dynamic_cast<const NoteKbd *>(&event)) {
+        list.emplace_back(note->_position, note->_index);
+      }
+    }
+  }
+  std::sort(list.begin(), list.end());
+  return list;
+}
+
+TEST(ClipboardPaste, AnUnlinkedPastePlaysTheClassAsItWasCopied) {
+  InstDoc doc;
+  doc.client.session([&](Root &) {
+    doc.pattern->ext_set_name("Riff");
+    dynamic_cast<PatternClassKbd &>(*doc.pattern).ext_add_note(0.0, 1.0, 60, 0.5);
+    dynamic_cast<PatternClassKbd &>(*doc.pattern).ext_add_note(1.0, 1.0, 67, 0.5);
+    dynamic_cast<PatternClassKbd &>(*doc.pattern)
+        .ext_add_midi_event(MidiEvent::RawData(0.5, std::vector<std::uint8_t>{0xb0, 7, 100}.data(), 3));
+    auto &curve = doc.pattern->ext_use_automation_curve(PluginScope_MAIN, 2);
+    curve.ext_add_point(AutomationPoint::RawData(0.0, 0.5, kiv::lurn::ParamPoint::Type_CURVE));
+  });
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace(*doc.on_2); });
+  doc.self->copy_selection();
+  // Edits after the copy do not reach the paste.
+  doc.client.session([&](Root &) {
+    doc.pattern->ext_set_name("Changed");
+    dynamic_cast<PatternClassKbd &>(*doc.pattern).ext_add_note(2.0, 1.0, 72, 0.5);
+  });
+  doc.cursor(0, 0.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  auto &pasted = dynamic_cast<PatternInstance &>(*doc.tracks[0]->_temporal_event_coll.begin());
+  PatternClass *copy = pasted._class_ref;
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, doc.pattern);
+  EXPECT_EQ(copy->_name.to_string(), "Riff");
+  EXPECT_EQ(notes_of(*copy), (std::vector<std::pair<double, std::int64_t>>{{0.0, 60}, {1.0, 67}}));
+  std::vector<std::uint8_t> midi_bytes;
+  std::size_t curve_points = 0;
+  for (TemporalEventGroup &group : copy->_temporal_event_group_coll) {
+    for (TemporalEvent &event : group._temporal_event_coll) {
+      if (auto *midi_event = dynamic_cast<MidiEvent *>(&event)) {
+        midi_bytes = midi_event->_data.get();
+      } else if (dynamic_cast<AutomationPoint *>(&event) != nullptr) {
+        ++curve_points;
+        EXPECT_TRUE(dynamic_cast<AutomationCurve &>(group).matches("X#Synth", PluginScope_MAIN, 2));
+      }
+    }
+  }
+  EXPECT_EQ(midi_bytes, (std::vector<std::uint8_t>{0xb0, 7, 100, 0}));
+  EXPECT_EQ(curve_points, 1u);
+}
+
+TEST(ClipboardPaste, ALinkedInstanceWhoseClassIsGoneGetsTheCopiedContent) {
+  InstDoc doc;
+  doc.client.session([&](Root &) {
+    doc.pattern->ext_set_name("Gone");
+    dynamic_cast<PatternClassKbd &>(*doc.pattern).ext_add_note(0.5, 1.0, 64, 0.5);
+  });
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace(*doc.on_2); });
+  doc.self->copy_selection();
+  doc.client.session([&](Root &) {
+    doc.tracks[2]->_temporal_event_coll.clear();
+    doc.tracks[4]->_temporal_event_coll.clear();
+    doc.plugin->_pattern_class_coll.clear();
+  });
+  doc.cursor(2, 0.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(true); });
+  ASSERT_EQ(doc.plugin->_pattern_class_coll.size(), 1u);
+  const PatternClass &copy = *doc.plugin->_pattern_class_coll.begin();
+  EXPECT_EQ(copy._name.to_string(), "Gone");
+  EXPECT_EQ(notes_of(copy), (std::vector<std::pair<double, std::int64_t>>{{0.5, 64}}));
+}
+
+TEST(ClipboardPaste, CleaningTheBoardFreesTheSnapshotsOfACopy) {
+  InstDoc doc;
+  doc.copy_both();
+  const kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  for (const auto &mold_sptr : board) {
+    EXPECT_NE(mold_sptr->get_data<PatternClassKbd::RawData>(), nullptr);
+    EXPECT_EQ(mold_sptr->get_data<PatternClassTape::RawData>(), nullptr);
+  }
+  Selection::cleanup_pasteboard_data();
+  for (const auto &mold_sptr : board) {
+    EXPECT_EQ(mold_sptr->get_data<PatternClassKbd::RawData>(), nullptr);
+  }
+  // Without its snapshot an unlinked paste still makes a class of its own.
+  doc.cursor(0, 0.0);
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.plugin->_pattern_class_coll.size(), 3u);
+  // A second copy frees the first's snapshots before clearing.
+  doc.copy_both();
+  doc.copy_both();
+  EXPECT_EQ(std::distance(board.begin(), board.end()), 2);
 }
 
 } // namespace
