@@ -426,9 +426,11 @@ void ClientData::tx_replicate() { trace_op("kiv::tessor::model::ClientData::tx_r
 void ClientData::update_selection_plugin_rack_to_match_selection_sequence() {
   const std::vector<kiv::vorl::Object *> selected = _selection_sequence.get_objects();
   if (selected.empty()) {
-    if (_tx_session_guard.start()) {
+    kiv::vorl::TxSessionGuard &guard = _selection_plugin_rack.use_session_guard();
+    trace_op("kiv::tessor::model::Selection::tx_clear");
+    if (guard.start()) {
       _selection_plugin_rack.ext_clear();
-      _tx_session_guard.commit();
+      guard.commit();
     }
     return;
   }
@@ -442,11 +444,9 @@ void ClientData::update_selection_plugin_rack_to_match_selection_sequence() {
       }
     }
   }
-  if (plugins.empty() || !_tx_session_guard.start()) {
-    return;
+  if (!plugins.empty()) {
+    _selection_plugin_rack.tx_select(plugins, false);
   }
-  _selection_plugin_rack.ext_replace(plugins);
-  _tx_session_guard.commit();
 }
 
 } // namespace kiv::tessor::model

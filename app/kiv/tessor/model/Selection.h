@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/tessor/model/ObjectRef.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Collection.h"
 #include "kiv/vorl/object/Object.h"
 
@@ -33,6 +34,21 @@ public:
   // Inside a session: object becomes the only selected one.
   void ext_replace(const kiv::vorl::Object &object);
   void ext_clear() { _coll.clear(); }
+
+  // Whether obj may join what is selected: always into an empty selection,
+  // else only when an object of its co-selection group (events, timeline
+  // objects, tracks, racks, plug-ins, cables; by exact class) is selected.
+  bool accepts(const kiv::vorl::Object &object) const;
+  // Whether a and b may be selected together.
+  static bool match(const kiv::vorl::Object &a, const kiv::vorl::Object &b);
+  // Inside a session: toggling, when every object is accepted, flips each
+  // object of the range in or out; else the selection becomes the range,
+  // kept to the group of its first object. Each object once.
+  void ext_select(const std::vector<const kiv::vorl::Object *> &objects, bool toggle_flag);
+  // ext_select in the selection's own session, never an undo step; nothing
+  // when a session is open.
+  void tx_select(const std::vector<const kiv::vorl::Object *> &objects, bool toggle_flag);
+  kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
   // Inside a session: exactly these objects, each once, in this order.
   void ext_replace(const std::vector<const kiv::vorl::Object *> &objects);
   // The selected objects that still exist, in selection order.
@@ -52,6 +68,11 @@ public:
   std::set<std::int64_t> get_object_ref_set() const;
 
   kiv::vorl::Collection<ObjectRef> _coll;
+
+private:
+  void insert(const kiv::vorl::Object &object);
+
+  kiv::vorl::TxSessionGuard _tx_session_guard;
 };
 
 } // namespace kiv::tessor::model

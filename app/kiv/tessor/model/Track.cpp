@@ -83,6 +83,13 @@ bool Track::is_record_triggered() const {
   return self != nullptr && self->_record_triggered_flag;
 }
 
+void Track::update_client_data_cache() {
+  if (_client_data_coll.is_invalid()) {
+    _self_client_data_ref = 0;
+    use_self_client_data();
+  }
+}
+
 ClientTrackData &Track::ext_use_self_client_data() {
   if (ClientTrackData *self = use_self_client_data()) {
     return *self;

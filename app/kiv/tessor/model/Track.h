@@ -129,6 +129,8 @@ public:
   // The local user's record, or null; made when missing (in a session).
   ClientTrackData *use_self_client_data() const;
   ClientTrackData &ext_use_self_client_data();
+  // After a change: the local record found again when the records changed.
+  void update_client_data_cache();
 
   kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
 

@@ -313,4 +313,54 @@ TEST(ClipboardPaste, CleaningTheBoardFreesTheSnapshotsOfACopy) {
   EXPECT_EQ(std::distance(board.begin(), board.end()), 2);
 }
 
+std::vector<const kiv::vorl::Object *> selected_of(const Selection &selection) {
+  const auto objects = selection.get_objects();
+  return std::vector<const kiv::vorl::Object *>(objects.begin(), objects.end());
+}
+
+TEST(ClipboardSelections, SelectingKeepsOneGroupAndTogglingFlipsWithinIt) {
+  InstDoc doc;
+  Selection &selection = doc.self->use_selection_sequence();
+  const std::string label_before = doc.label();
+  auto select = [&](std::vector<const kiv::vorl::Object *> objects, bool toggle_flag) {
+    doc.client.input([&](Root &) { selection.tx_select(objects, toggle_flag); });
+    return selected_of(selection);
+  };
+  using Objects = std::vector<const kiv::vorl::Object *>;
+  // The track does not go with the instance before it.
+  EXPECT_EQ(select({doc.on_2, doc.tracks[3], doc.on_4, doc.on_2}, false), (Objects{doc.on_2, doc.on_4}));
+  EXPECT_EQ(select({doc.on_4}, true), (Objects{doc.on_2}));
+  // A track is not accepted among instances: it replaces them.
+  EXPECT_EQ(select({doc.tracks[1]}, true), (Objects{doc.tracks[1]}));
+  const Objects flipped = select({doc.tracks[1], doc.tracks[2]}, true);
+  EXPECT_EQ(flipped, (Objects{doc.tracks[2]}));
+  EXPECT_EQ(doc.label(), label_before) << "selecting is never an undo step";
+  doc.client.session([&](Root &) { selection.tx_select({doc.on_2}, false); });
+  EXPECT_EQ(selected_of(selection), (Objects{doc.tracks[2]})) << "nothing while a session is open";
+}
+
+TEST(ClipboardSelections, AnEmptySelectionAcceptsAnythingAndGroupsGoByExactClass) {
+  InstDoc doc;
+  Selection &selection = doc.self->use_selection_plugin_rack();
+  Rack &rack = *doc.plugin->get_ancestor_ptr<Rack>();
+  EXPECT_TRUE(selection.accepts(*doc.plugin));
+  EXPECT_TRUE(selection.accepts(*doc.pattern)) << "even a class that is never selected with anything";
+  doc.client.input([&](Root &) { selection.tx_select({doc.plugin}, false); });
+  EXPECT_TRUE(selection.accepts(*doc.plugin));
+  EXPECT_FALSE(selection.accepts(rack));
+  EXPECT_FALSE(selection.accepts(*doc.pattern));
+  EXPECT_TRUE(Selection::match(*doc.on_2, *doc.on_4));
+  EXPECT_FALSE(Selection::match(*doc.on_2, *doc.tracks[2]));
+  EXPECT_FALSE(Selection::match(*doc.plugin, rack));
+  EXPECT_FALSE(Selection::match(*doc.pattern, *doc.pattern));
+}
+
+TEST(ClipboardSelections, ThePluginRackSelectionTakesEachPluginOnce) {
+  InstDoc doc;
+  doc.client.session([&](Root &) { doc.self->use_selection_sequence().ext_replace({doc.on_2, doc.on_4}); });
+  doc.client.input([&](Root &) { doc.self->update_selection_plugin_rack_to_match_selection_sequence(); });
+  EXPECT_EQ(selected_of(doc.self->use_selection_plugin_rack()), (std::vector<const kiv::vorl::Object *>{doc.plugin}));
+  EXPECT_EQ(doc.self->use_selection_plugin_rack()._coll.size(), 1u);
+}
+
 } // namespace
