@@ -22,6 +22,8 @@
 #include "kiv/util/Base64.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/DocumentBase.h"
 #include "kiv/vorl/object/ObjectMold.h"
 #include "kiv/vorl/object/PasteBoard.h"
@@ -48,11 +50,18 @@ void ClientData::save_selections(SelectionStorage &storage) const {
 }
 
 void ClientData::save_selections(std::string &text) const {
-  SelectionStorage storage;
-  save_selections(storage);
+  // Every undo step saves this: sorted vectors rather than sets, and the
+  // bytes reserved once.
+  std::vector<std::vector<std::int64_t>> lists;
+  std::size_t total = 0;
+  for (int i = 0; i < NBR_SAVED; ++i) {
+    lists.push_back(use_selection(static_cast<SelectionType>(i)).get_object_ref_list());
+    total += 4 + 8 * lists.back().size();
+  }
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(total);
   kiv::util::BinaryStreamOutput out(bytes);
-  for (const std::set<std::int64_t> &refs : storage) {
+  for (const std::vector<std::int64_t> &refs : lists) {
     out.write(static_cast<std::uint32_t>(refs.size()));
     for (const std::int64_t ref : refs) {
       out.write(ref);
@@ -224,6 +233,38 @@ bool curve_of(const kiv::vorl::ObjectMold &mold, std::string &identifier, Plugin
   return false;
 }
 
+// A keyboard note has no sub-tree: its four copied values make the copy,
+// which costs what adding a note costs instead of a replay of the mold.
+kiv::vorl::Collection<TemporalEvent>::iterator paste_note(TemporalEventGroup &notes, kiv::vorl::ObjectMold &mold) {
+  if (&mold.get_cdm() != &kiv::vorl::ClassDescription<NoteKbd>::use()) {
+    return notes._temporal_event_coll.paste(mold);
+  }
+  // One pass over the copied values instead of a look-up per member.
+  double position = 0.0;
+  double duration = 0.0;
+  std::int64_t index = 0;
+  double velocity = 0.0;
+  for (const auto &[path, value] : mold.get_data_list().front()->get_value_map()) {
+    if (path == "_position") {
+      position = value._f64;
+    } else if (path == "_duration") {
+      duration = value._f64;
+    } else if (path == "_index") {
+      index = value._i64;
+    } else if (path == "_velocity") {
+      velocity = value._f64;
+    }
+  }
+  kiv::vorl::Args none;
+  auto it = notes._temporal_event_coll.insert<NoteKbd>(none);
+  auto &note = static_cast<NoteKbd &>(*it);
+  note._position = position;
+  note._duration = duration;
+  note._index = index;
+  note._velocity = velocity;
+  return it;
+}
+
 const char *event_paste_label(std::size_t note_cnt, std::size_t point_cnt) {
   if (note_cnt > 0 && point_cnt > 0) {
     return "Paste Pattern Events";
@@ -268,11 +309,11 @@ void ClientData::paste_pattern_events() {
   for (const auto &mold_sptr : kiv::vorl::PasteBoard::use_instance()) {
     kiv::vorl::ObjectMold &mold = *mold_sptr;
     kiv::vorl::Collection<TemporalEvent>::iterator it;
-    if (mold.is_of_type<NoteKbd>()) {
+    if (&mold.get_cdm() == &kiv::vorl::ClassDescription<NoteKbd>::use() || mold.is_of_type<NoteKbd>()) {
       if (notes == nullptr) {
         continue;
       }
-      it = notes->_temporal_event_coll.paste(mold);
+      it = paste_note(*notes, mold);
       note_cnt += it.is_end() ? 0 : 1;
     } else if (mold.is_of_type<AutomationPoint>()) {
       std::string identifier;

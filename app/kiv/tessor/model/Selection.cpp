@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 namespace kiv::tessor::model {
 
@@ -185,14 +186,32 @@ void Selection::ext_replace(const kiv::vorl::Object &object) {
 }
 
 void Selection::ext_replace(const std::vector<const kiv::vorl::Object *> &objects) {
-  _coll.clear();
-  std::set<const kiv::vorl::Object *> held;
+  std::vector<const kiv::vorl::Object *> wanted;
+  wanted.reserve(objects.size());
+  std::unordered_set<const kiv::vorl::Object *> held;
+  held.reserve(objects.size());
   for (const kiv::vorl::Object *object : objects) {
-    if (object == nullptr || !held.insert(object).second) {
-      continue;
+    if (object != nullptr && held.insert(object).second) {
+      wanted.push_back(object);
     }
+  }
+  // The elements already there take the new references in order: a set
+  // costs far less than erasing an element and making another.
+  auto it = _coll.begin();
+  std::size_t i = 0;
+  for (; !it.is_end() && i < wanted.size(); ++it, ++i) {
+    if (it->_object_ref.get() != wanted[i]->get_ref()) {
+      it->_object_ref = wanted[i];
+    }
+  }
+  while (!it.is_end()) {
+    auto current = it;
+    ++it;
+    _coll.erase(current);
+  }
+  for (; i < wanted.size(); ++i) {
     kiv::vorl::Args args;
-    args.push(object->get_ref());
+    args.push(wanted[i]->get_ref());
     _coll.insert(args);
   }
 }
@@ -252,6 +271,18 @@ std::set<std::int64_t> Selection::get_object_ref_set() const {
       refs.insert(object->get_ref());
     }
   }
+  return refs;
+}
+
+std::vector<std::int64_t> Selection::get_object_ref_list() const {
+  std::vector<std::int64_t> refs;
+  for (const ObjectRef &element : _coll) {
+    if (const kiv::vorl::Object *object = element._object_ref) {
+      refs.push_back(object->get_ref());
+    }
+  }
+  std::sort(refs.begin(), refs.end());
+  refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
   return refs;
 }
 

@@ -66,6 +66,8 @@ public:
 
   // The references of the selected objects that still exist.
   std::set<std::int64_t> get_object_ref_set() const;
+  // The same, ascending, each once.
+  std::vector<std::int64_t> get_object_ref_list() const;
 
   kiv::vorl::Collection<ObjectRef> _coll;
 

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -197,6 +199,46 @@ TEST(ClipboardPaste, ThreeNotesAreOneStepSelectedWithTheEarliestUnderTheCursor) 
   doc.client.input([&](Root &) { doc.self->undo(undo_label); });
   EXPECT_EQ(undo_label, "Paste Notes");
   EXPECT_EQ(doc.note_count(), 3u);
+}
+
+TEST(ClipboardPaste, APastedNoteKeepsItsLengthPitchAndVelocityAsCopied) {
+  PasteDoc doc;
+  doc.client.session([&](Root &) {
+    for (TemporalEvent &event : doc.notes->_temporal_event_coll) {
+      auto &note = dynamic_cast<NoteKbd &>(event);
+      note._duration = 0.5 + static_cast<double>(note._position);
+      note._index = 3000000000LL + static_cast<std::int64_t>(note._position * 2.0);
+      note._velocity = 0.125 * static_cast<double>(note._position);
+    }
+  });
+  kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  board.clear();
+  for (const TemporalEvent &note : doc.notes->_temporal_event_coll) {
+    board.add(note);
+  }
+  // Changed after the copy: the paste keeps what was copied.
+  doc.client.session([&](Root &) {
+    for (TemporalEvent &event : doc.notes->_temporal_event_coll) {
+      dynamic_cast<NoteKbd &>(event)._velocity = 1.0;
+    }
+  });
+  doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  const auto selected = doc.self->use_selection_sequence().get_object_ref_set();
+  std::vector<std::tuple<double, double, std::int64_t, double>> pasted;
+  for (const TemporalEvent &event : doc.notes->_temporal_event_coll) {
+    if (selected.count(event.get_ref()) != 0) {
+      const auto &note = dynamic_cast<const NoteKbd &>(event);
+      pasted.emplace_back(note._position, note._duration, note._index, note._velocity);
+    }
+  }
+  std::sort(pasted.begin(), pasted.end());
+  // Copied at 2, 3.5 and 6; the earliest goes to class position 0.
+  EXPECT_EQ(pasted, (std::vector<std::tuple<double, double, std::int64_t, double>>{
+                        {0.0, 2.5, 3000000004LL, 0.25},
+                        {1.5, 4.0, 3000000007LL, 0.4375},
+                        {4.0, 6.5, 3000000012LL, 0.75},
+                    }));
 }
 
 TEST(ClipboardPaste, AwayFromTheInstanceTheEarliestGoesToClassPositionZero) {
