@@ -8,8 +8,11 @@
 #include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/MidiEvent.h"
 #include "kiv/tessor/model/NoteKbd.h"
+#include "kiv/tessor/model/NoteTape.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternClassTape.h"
+#include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/Tape.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ObjectMold.h"
@@ -361,6 +364,104 @@ TEST(ClipboardSelections, ThePluginRackSelectionTakesEachPluginOnce) {
   doc.client.input([&](Root &) { doc.self->update_selection_plugin_rack_to_match_selection_sequence(); });
   EXPECT_EQ(selected_of(doc.self->use_selection_plugin_rack()), (std::vector<const kiv::vorl::Object *>{doc.plugin}));
   EXPECT_EQ(doc.self->use_selection_plugin_rack()._coll.size(), 1u);
+}
+
+// A tape with two tracks; on the first, an audio pattern playing a sample
+// (stretched from an original) from beat 8.
+struct TapeDoc {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  ClientData *self = nullptr;
+  Tape *tape = nullptr;
+  std::vector<Track *> tracks;
+  Sample *sample = nullptr;
+  Sample *original = nullptr;
+  PatternInstance *instance = nullptr;
+
+  TapeDoc() {
+    client.session([&](Root &root) {
+      self = &*root.ext_add_client_data();
+      Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      Args args;
+      args.push(std::string("Tape")).push(std::string(Rack::TAPE_DSP_ID));
+      tape = &dynamic_cast<Tape &>(*rack._plugin_arr.insert<Tape>(rack._plugin_arr.end(), args));
+      for (int i = 0; i < 2; ++i) {
+        tracks.push_back(&*tape->ext_insert_track(3.0, false));
+      }
+      SampleInfo info;
+      info._nbr_sample = 44100;
+      info._sample_rate = 44100.0;
+      info._chn_cnt = 1;
+      sample = &*root.ext_add_sample(info);
+      original = &*root.ext_add_sample(info);
+      auto &pattern_class = dynamic_cast<PatternClassTape &>(*tape->ext_add_pattern_class());
+      pattern_class.ext_set_name("Take");
+      NoteTape &note = pattern_class.ext_set_samples(*sample, *original);
+      note._duration = 10000.0;
+      note._sample_pos = 0.25;
+      instance = &dynamic_cast<PatternInstance &>(*tracks[0]->ext_add_pattern_instance(pattern_class, 8.0, 2.0, 0.0, 0.0));
+    });
+    client.session([&](Root &) {
+      self->use_selection_sequence().ext_replace(*instance);
+      self->ext_set_focus_region(ClientData::FocusRegion_SEQUENCE);
+      self->use_view_sequence_info()._cursor_track_ref = tracks[1];
+      self->use_view_sequence_info()._cursor_x = 4.0;
+    });
+    self->copy_selection();
+  }
+  ~TapeDoc() {
+    Selection::cleanup_pasteboard_data();
+    kiv::vorl::PasteBoard::use_instance().clear();
+  }
+  TapeDoc(const TapeDoc &) = delete;
+  TapeDoc &operator=(const TapeDoc &) = delete;
+
+  // The tape notes of the class of the instance on the second track.
+  std::vector<NoteTape *> pasted_notes(PatternClass *&pattern_class) {
+    std::vector<NoteTape *> notes;
+    auto it = tracks[1]->_temporal_event_coll.begin();
+    if (it.is_end()) {
+      return notes;
+    }
+    pattern_class = dynamic_cast<PatternInstance &>(*it)._class_ref;
+    for (TemporalEventGroup &group : pattern_class->_temporal_event_group_coll) {
+      for (TemporalEvent &event : group._temporal_event_coll) {
+        if (auto *note = dynamic_cast<NoteTape *>(&event)) {
+          notes.push_back(note);
+        }
+      }
+    }
+    return notes;
+  }
+};
+
+TEST(ClipboardPaste, AnUnlinkedTapeInstancePlaysACopyOfItsTapeNote) {
+  TapeDoc doc;
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  PatternClass *pattern_class = nullptr;
+  const auto notes = doc.pasted_notes(pattern_class);
+  ASSERT_NE(pattern_class, nullptr);
+  EXPECT_NE(pattern_class, static_cast<PatternClass *>(doc.instance->_class_ref));
+  EXPECT_NE(dynamic_cast<PatternClassTape *>(pattern_class), nullptr);
+  EXPECT_EQ(pattern_class->_name.to_string(), "Take");
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(static_cast<Sample *>(notes[0]->_sample_ref), doc.sample);
+  EXPECT_EQ(static_cast<Sample *>(notes[0]->_original_sample_ref), doc.original);
+  EXPECT_EQ(static_cast<double>(notes[0]->_sample_pos), 0.25);
+  EXPECT_EQ(static_cast<double>(notes[0]->_duration), 10000.0);
+}
+
+TEST(ClipboardPaste, ATapeNoteWhoseSampleIsGoneIsLeftOutOfThePaste) {
+  TapeDoc doc;
+  doc.client.session([&](Root &root) { root._sample_coll.erase(root._sample_coll.find(*doc.original)); });
+  kiv::test::LogCapture log;
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_TRUE(log.contains("PatternClassTape::ext_set(): A tape note's sample is gone."));
+  PatternClass *pattern_class = nullptr;
+  EXPECT_TRUE(doc.pasted_notes(pattern_class).empty());
+  ASSERT_NE(pattern_class, nullptr) << "the instance is pasted with an empty class";
+  EXPECT_EQ(pattern_class->_name.to_string(), "Take");
 }
 
 } // namespace
