@@ -6,6 +6,8 @@
 #include "kiv/vorl/object/EnumDescManager.h"
 #include "kiv/vorl/object/EnumDescription.h"
 
+#include <algorithm>
+
 namespace kiv::tessor::model {
 
 AutomationCurve::AutomationCurve(kiv::vorl::DocumentBase &document)
@@ -33,6 +35,35 @@ void AutomationCurve::declare() {
   cdm.push_var_desc(&AutomationCurve::_plugin_scope, "_plugin_scope");
   cdm.push_var_desc(&AutomationCurve::_param_index, "_param_index");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+AutomationCurve::RawData::RawData(const AutomationCurve &curve)
+    : _dsp_identifier(curve._dsp_identifier.to_string()), _plugin_scope(curve._plugin_scope),
+      _param_index(curve._param_index) {
+  for (const TemporalEvent &event : curve._temporal_event_coll) {
+    if (const auto *point = dynamic_cast<const AutomationPoint *>(&event)) {
+      _point_list.emplace_back(*point);
+    }
+  }
+}
+
+kiv::vorl::Collection<TemporalEvent>::iterator AutomationCurve::ext_add_point(const AutomationPoint::RawData &raw_data) {
+  kiv::vorl::Args none;
+  auto it = _temporal_event_coll.insert<AutomationPoint>(none);
+  dynamic_cast<AutomationPoint &>(*it).ext_set(raw_data);
+  return it;
+}
+
+void AutomationCurve::ext_set(const RawData &raw_data) {
+  for (const AutomationPoint::RawData &point : raw_data._point_list) {
+    ext_add_point(point);
+  }
+}
+
+bool AutomationCurve::matches(const std::string &dsp_identifier, PluginScope scope, std::int64_t index) const {
+  const kiv::vorl::Blob::Bytes &bytes = _dsp_identifier.get();
+  return static_cast<PluginScope>(_plugin_scope) == scope && static_cast<std::int64_t>(_param_index) == index &&
+         std::equal(bytes.begin(), bytes.end(), dsp_identifier.begin(), dsp_identifier.end());
 }
 
 } // namespace kiv::tessor::model

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/PluginScope.h"
 #include "kiv/tessor/model/TemporalEventGroup.h"
 #include "kiv/vorl/object/Blob.h"
 #include "kiv/vorl/object/Enum.h"
 #include "kiv/vorl/object/Int64.h"
+
+#include <cstdint>
+#include <list>
+#include <string>
 
 namespace kiv::vorl {
 class Args;
@@ -25,6 +30,25 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  // A curve outside the document: its target and its points in order.
+  class RawData {
+  public:
+    RawData() = default;
+    explicit RawData(const AutomationCurve &curve);
+    virtual ~RawData() = default;
+
+    std::string _dsp_identifier;
+    PluginScope _plugin_scope = PluginScope_MAIN;
+    std::int64_t _param_index = 0;
+    std::list<AutomationPoint::RawData> _point_list;
+  };
+  // Inside an open transaction: a new point applied from the record.
+  kiv::vorl::Collection<TemporalEvent>::iterator ext_add_point(const AutomationPoint::RawData &raw_data);
+  // Inside an open transaction: one new point per record; the target and
+  // the points already there stay.
+  void ext_set(const RawData &raw_data);
+  bool matches(const std::string &dsp_identifier, PluginScope scope, std::int64_t index) const;
 
   kiv::vorl::Blob _dsp_identifier;
   kiv::vorl::Enum<PluginScope, 0, 2> _plugin_scope;

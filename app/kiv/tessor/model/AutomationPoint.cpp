@@ -27,4 +27,13 @@ void AutomationPoint::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+AutomationPoint::RawData::RawData(const AutomationPoint &point)
+    : TemporalEvent::RawData(point), _value(point._value), _type(point._type) {}
+
+void AutomationPoint::ext_set(const RawData &raw_data) {
+  TemporalEvent::ext_set(raw_data);
+  _value = raw_data._value;
+  _type = raw_data._type;
+}
+
 } // namespace kiv::tessor::model

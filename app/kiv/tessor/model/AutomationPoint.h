@@ -23,6 +23,19 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  class RawData : public TemporalEvent::RawData {
+  public:
+    RawData() = default;
+    RawData(double position, double value, kiv::lurn::ParamPoint::Type type)
+        : TemporalEvent::RawData(position), _value(value), _type(type) {}
+    explicit RawData(const AutomationPoint &point);
+
+    double _value = 0.0;
+    kiv::lurn::ParamPoint::Type _type = kiv::lurn::ParamPoint::Type_BREAK;
+  };
+  // Inside an open transaction: position, value and type as recorded.
+  void ext_set(const RawData &raw_data);
+
   kiv::vorl::Float64 _value;
   kiv::vorl::Enum<kiv::lurn::ParamPoint::Type, 0, 2> _type;
 };

@@ -200,16 +200,19 @@ public:
   // False for a track of a tape without input.
   static bool can_record(const Track &track);
 
-  // Pastes the paste board's notes into the current keyboard pattern, the
-  // earliest at the class position under the cursor: one undoable step
-  // "Paste Note" / "Paste Notes" selecting them; nothing (and no session)
-  // without a current keyboard pattern instance. Pattern instances go to
-  // the tracks they came from, shifted so the earliest lands at the cursor
-  // and the topmost on the cursor's track ("Paste Pattern Instance(s)"),
-  // cutting what they cover; unlinked (or whose class is gone) they play
-  // copies of their classes.
+  // Pastes the paste board's notes and automation points into the current
+  // keyboard pattern, the earliest at the class position under the cursor:
+  // one undoable step ("Paste Notes", "Paste Automation Points", "Paste
+  // Pattern Events", ...) selecting them; points of another processor's
+  // curve are left out; nothing (and no session) without a current keyboard
+  // pattern instance. Pattern instances go to the tracks they came from,
+  // shifted so the earliest lands at the cursor and the topmost on the
+  // cursor's track ("Paste Pattern Instance(s)"), cutting what they cover;
+  // unlinked (or whose class is gone) they play new classes filled from the
+  // snapshots taken at copy time.
   void tx_paste(bool linked_flag);
-  // The focused selection's objects onto the cleared paste board.
+  // The focused selection's objects onto the cleared paste board (the
+  // snapshots of the last copy freed first).
   void copy_selection();
   // Undoable "Delete Selection" of the focused selection's objects; a focus
   // outside the four regions is logged and deletes nothing.
@@ -280,6 +283,8 @@ protected:
 private:
   // The paste of pattern instances of tx_paste.
   void paste_pattern_instances(bool linked_flag);
+  // The paste of notes and automation points of tx_paste.
+  void paste_pattern_events();
   void ext_set_primary_tool(Tool tool);
   void ext_set_momentary_tool(Tool tool);
   void ext_set_tool_state(ToolState state);

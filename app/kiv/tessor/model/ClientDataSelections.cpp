@@ -4,8 +4,11 @@
 #include "kiv/tessor/model/ClientData.h"
 
 #include "kiv/odbg/Log.h"
+#include "kiv/tessor/model/AutomationCurve.h"
+#include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/PatternClassTape.h"
 #include "kiv/tessor/model/MusicTime.h"
 #include "kiv/tessor/model/PatternInstance.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
@@ -19,6 +22,8 @@
 #include "kiv/util/Base64.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/vorl/object/Args.h"
+#include "kiv/vorl/object/ClassDescription.h"
 #include "kiv/vorl/object/DocumentBase.h"
 #include "kiv/vorl/object/ObjectMold.h"
 #include "kiv/vorl/object/PasteBoard.h"
@@ -45,11 +50,18 @@ void ClientData::save_selections(SelectionStorage &storage) const {
 }
 
 void ClientData::save_selections(std::string &text) const {
-  SelectionStorage storage;
-  save_selections(storage);
+  // Every undo step saves this: sorted vectors rather than sets, and the
+  // bytes reserved once.
+  std::vector<std::vector<std::int64_t>> lists;
+  std::size_t total = 0;
+  for (int i = 0; i < NBR_SAVED; ++i) {
+    lists.push_back(use_selection(static_cast<SelectionType>(i)).get_object_ref_list());
+    total += 4 + 8 * lists.back().size();
+  }
   std::vector<std::uint8_t> bytes;
+  bytes.reserve(total);
   kiv::util::BinaryStreamOutput out(bytes);
-  for (const std::set<std::int64_t> &refs : storage) {
+  for (const std::vector<std::int64_t> &refs : lists) {
     out.write(static_cast<std::uint32_t>(refs.size()));
     for (const std::int64_t ref : refs) {
       out.write(ref);
@@ -198,13 +210,82 @@ void ClientData::tx_paste(bool linked_flag) {
     paste_pattern_instances(linked_flag);
     return;
   }
-  if (!(*board.begin())->is_of_type<Note>()) {
+  if (!(*board.begin())->is_of_type<Note>() && !(*board.begin())->is_of_type<AutomationPoint>()) {
     return;
   }
+  paste_pattern_events();
+}
+
+namespace {
+
+// The target of an automation point's mold: its curve's identifier, scope
+// and index as copied; false when the mold carries no curve.
+bool curve_of(const kiv::vorl::ObjectMold &mold, std::string &identifier, PluginScope &scope, std::int64_t &index) {
+  for (const auto &data : mold.get_data_list()) {
+    if (data->is_of_type<AutomationCurve>()) {
+      const auto bytes = data->get_value(&AutomationCurve::_dsp_identifier, "_dsp_identifier");
+      identifier.assign(bytes.begin(), bytes.end());
+      scope = data->get_value(&AutomationCurve::_plugin_scope, "_plugin_scope");
+      index = data->get_value(&AutomationCurve::_param_index, "_param_index");
+      return true;
+    }
+  }
+  return false;
+}
+
+// A keyboard note has no sub-tree: its four copied values make the copy,
+// which costs what adding a note costs instead of a replay of the mold.
+kiv::vorl::Collection<TemporalEvent>::iterator paste_note(TemporalEventGroup &notes, kiv::vorl::ObjectMold &mold) {
+  if (&mold.get_cdm() != &kiv::vorl::ClassDescription<NoteKbd>::use()) {
+    return notes._temporal_event_coll.paste(mold);
+  }
+  // One pass over the copied values instead of a look-up per member.
+  double position = 0.0;
+  double duration = 0.0;
+  std::int64_t index = 0;
+  double velocity = 0.0;
+  for (const auto &[path, value] : mold.get_data_list().front()->get_value_map()) {
+    if (path == "_position") {
+      position = value._f64;
+    } else if (path == "_duration") {
+      duration = value._f64;
+    } else if (path == "_index") {
+      index = value._i64;
+    } else if (path == "_velocity") {
+      velocity = value._f64;
+    }
+  }
+  kiv::vorl::Args none;
+  auto it = notes._temporal_event_coll.insert<NoteKbd>(none);
+  auto &note = static_cast<NoteKbd &>(*it);
+  note._position = position;
+  note._duration = duration;
+  note._index = index;
+  note._velocity = velocity;
+  return it;
+}
+
+const char *event_paste_label(std::size_t note_cnt, std::size_t point_cnt) {
+  if (note_cnt > 0 && point_cnt > 0) {
+    return "Paste Pattern Events";
+  }
+  if (note_cnt > 0) {
+    return note_cnt >= 2 ? "Paste Notes" : "Paste Note";
+  }
+  if (point_cnt > 0) {
+    return point_cnt >= 2 ? "Paste Automation Points" : "Paste Automation Point";
+  }
+  return "";
+}
+
+} // namespace
+
+void ClientData::paste_pattern_events() {
   PatternInstance *pi = get_current_pattern_instance_ptr();
   auto *pattern_class = pi != nullptr ? dynamic_cast<PatternClassKbd *>(static_cast<PatternClass *>(pi->_class_ref))
                                       : nullptr;
-  if (pattern_class == nullptr) {
+  Root *root = get_ancestor_ptr<Root>();
+  if (pattern_class == nullptr || root == nullptr) {
     return;
   }
   TemporalEventGroupKbdNote *notes = nullptr;
@@ -214,22 +295,39 @@ void ClientData::tx_paste(bool linked_flag) {
       break;
     }
   }
-  Root *root = get_ancestor_ptr<Root>();
-  if (notes == nullptr || root == nullptr) {
-    return;
-  }
   _tx_session_guard.prepare_record(root->use_scribe());
   if (!_tx_session_guard.start()) {
     return;
   }
   const double offset = class_position_under_cursor(_view_sequence_info, *pi);
+  const Plugin *plugin = pattern_class->get_ancestor_ptr<Plugin>();
+  const std::string plugin_identifier = plugin != nullptr ? plugin->get_dsp_identifier() : std::string();
   std::vector<TemporalEvent *> pasted;
+  std::size_t note_cnt = 0;
+  std::size_t point_cnt = 0;
   double smallest = std::numeric_limits<double>::max();
-  for (const auto &mold_sptr : board) {
-    if (!mold_sptr->is_of_type<NoteKbd>()) {
+  for (const auto &mold_sptr : kiv::vorl::PasteBoard::use_instance()) {
+    kiv::vorl::ObjectMold &mold = *mold_sptr;
+    kiv::vorl::Collection<TemporalEvent>::iterator it;
+    if (&mold.get_cdm() == &kiv::vorl::ClassDescription<NoteKbd>::use() || mold.is_of_type<NoteKbd>()) {
+      if (notes == nullptr) {
+        continue;
+      }
+      it = paste_note(*notes, mold);
+      note_cnt += it.is_end() ? 0 : 1;
+    } else if (mold.is_of_type<AutomationPoint>()) {
+      std::string identifier;
+      PluginScope scope = PluginScope_MAIN;
+      std::int64_t index = 0;
+      // Another processor's parameters mean nothing here.
+      if (!curve_of(mold, identifier, scope, index) || identifier != plugin_identifier) {
+        continue;
+      }
+      it = pattern_class->ext_use_automation_curve(scope, index)._temporal_event_coll.paste(mold);
+      point_cnt += it.is_end() ? 0 : 1;
+    } else {
       continue;
     }
-    auto it = notes->_temporal_event_coll.paste(*mold_sptr);
     if (it.is_end()) {
       continue;
     }
@@ -244,7 +342,7 @@ void ClientData::tx_paste(bool linked_flag) {
   }
   std::vector<const kiv::vorl::Object *> objects(pasted.begin(), pasted.end());
   _selection_sequence.ext_replace(objects);
-  root->set_scribe_metadata(pasted.size() >= 2 ? "Paste Notes" : pasted.size() == 1 ? "Paste Note" : "");
+  root->set_scribe_metadata(event_paste_label(note_cnt, point_cnt));
   _tx_session_guard.commit();
 }
 
@@ -289,10 +387,19 @@ void ClientData::paste_pattern_instances(bool linked_flag) {
     }
     PatternClass *pattern_class = instance->_class_ref;
     if (!linked_flag || pattern_class == nullptr) {
-      auto class_it = pattern_class != nullptr ? plugin->ext_add_pattern_class(*pattern_class)
-                      : tape_flag            ? dynamic_cast<Tape &>(*plugin).ext_add_pattern_class()
-                                             : plugin->ext_add_pattern_class();
+      // The class as it was at copy time, not as it is now.
+      auto class_it =
+          tape_flag ? dynamic_cast<Tape &>(*plugin).ext_add_pattern_class() : plugin->ext_add_pattern_class();
       if (class_it != plugin->_pattern_class_coll.end()) {
+        if (auto *tape_class = dynamic_cast<PatternClassTape *>(&*class_it)) {
+          if (const auto *raw_data = mold.get_data<PatternClassTape::RawData>()) {
+            tape_class->ext_set(*raw_data);
+          }
+        } else if (auto *kbd_class = dynamic_cast<PatternClassKbd *>(&*class_it)) {
+          if (const auto *raw_data = mold.get_data<PatternClassKbd::RawData>()) {
+            kbd_class->ext_set(*raw_data);
+          }
+        }
         instance->_class_ref = &*class_it;
       }
     }
@@ -325,6 +432,9 @@ void ClientData::paste_pattern_instances(bool linked_flag) {
 void ClientData::copy_selection() {
   Selection *selection = use_focus_selection();
   kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  if (!board.empty()) {
+    Selection::cleanup_pasteboard_data();
+  }
   board.clear();
   if (selection != nullptr) {
     selection->copy_content();
@@ -357,9 +467,11 @@ void ClientData::tx_replicate() { trace_op("kiv::tessor::model::ClientData::tx_r
 void ClientData::update_selection_plugin_rack_to_match_selection_sequence() {
   const std::vector<kiv::vorl::Object *> selected = _selection_sequence.get_objects();
   if (selected.empty()) {
-    if (_tx_session_guard.start()) {
+    kiv::vorl::TxSessionGuard &guard = _selection_plugin_rack.use_session_guard();
+    trace_op("kiv::tessor::model::Selection::tx_clear");
+    if (guard.start()) {
       _selection_plugin_rack.ext_clear();
-      _tx_session_guard.commit();
+      guard.commit();
     }
     return;
   }
@@ -373,11 +485,9 @@ void ClientData::update_selection_plugin_rack_to_match_selection_sequence() {
       }
     }
   }
-  if (plugins.empty() || !_tx_session_guard.start()) {
-    return;
+  if (!plugins.empty()) {
+    _selection_plugin_rack.tx_select(plugins, false);
   }
-  _selection_plugin_rack.ext_replace(plugins);
-  _tx_session_guard.commit();
 }
 
 } // namespace kiv::tessor::model

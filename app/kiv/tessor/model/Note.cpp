@@ -15,4 +15,11 @@ void Note::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+Note::RawData::RawData(const Note &note) : TemporalEvent::RawData(note), _duration(note._duration) {}
+
+void Note::ext_set(const RawData &raw_data) {
+  TemporalEvent::ext_set(raw_data);
+  _duration = raw_data._duration;
+}
+
 } // namespace kiv::tessor::model

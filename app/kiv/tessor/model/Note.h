@@ -20,6 +20,16 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  class RawData : public TemporalEvent::RawData {
+  public:
+    RawData() = default;
+    explicit RawData(const Note &note);
+
+    double _duration = 0.0;
+  };
+  // Inside an open transaction: position, then duration.
+  void ext_set(const RawData &raw_data);
+
   kiv::vorl::Float64 _duration;
 };
 

@@ -16,4 +16,14 @@ void NoteKbd::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+NoteKbd::RawData::RawData(const NoteKbd &note)
+    : Note::RawData(note), _index(static_cast<std::int32_t>(static_cast<std::int64_t>(note._index))),
+      _velocity(note._velocity) {}
+
+void NoteKbd::ext_set(const RawData &raw_data) {
+  Note::ext_set(raw_data);
+  _index = static_cast<std::int64_t>(raw_data._index);
+  _velocity = raw_data._velocity;
+}
+
 } // namespace kiv::tessor::model

@@ -28,4 +28,16 @@ void NoteTape::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+NoteTape::RawData::RawData(const NoteTape &note)
+    : Note::RawData(note), _sample_ref(note._sample_ref.get()), _sample_pos(note._sample_pos),
+      _track_index(note._track_index), _origin_sample_ref(note._original_sample_ref.get()),
+      _stretch_flag(note._stretch_flag) {}
+
+void NoteTape::ext_set(const RawData &raw_data) {
+  Note::ext_set(raw_data);
+  _sample_pos = raw_data._sample_pos;
+  _track_index = raw_data._track_index;
+  _stretch_flag = raw_data._stretch_flag;
+}
+
 } // namespace kiv::tessor::model

@@ -7,6 +7,8 @@
 #include "kiv/vorl/object/Int64.h"
 #include "kiv/vorl/object/ObjectRef.h"
 
+#include <cstdint>
+
 namespace kiv::vorl {
 class Args;
 class DocumentBase;
@@ -26,6 +28,23 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  // The samples travel as references: a record applies only in the
+  // document it was taken from.
+  class RawData : public Note::RawData {
+  public:
+    RawData() = default;
+    explicit RawData(const NoteTape &note);
+
+    std::int64_t _sample_ref = 0;
+    double _sample_pos = 0.0;
+    std::int64_t _track_index = 0;
+    std::int64_t _origin_sample_ref = 0;
+    bool _stretch_flag = false;
+  };
+  // Inside an open transaction: everything but the two samples, which are
+  // set at creation.
+  void ext_set(const RawData &raw_data);
 
   kiv::vorl::ObjectRef<Sample> _sample_ref;
   kiv::vorl::Float64 _sample_pos;

@@ -541,6 +541,19 @@ ClientPluginData *Plugin::use_self_client_data() const {
   return nullptr;
 }
 
+void Plugin::do_update_client_data_cache() {
+  if (!is_invalid()) {
+    return;
+  }
+  if (_client_data_coll.is_invalid()) {
+    _self_client_data_ref = 0;
+    use_self_client_data();
+  }
+  for (auto it = _track_arr.begin(kiv::vorl::FindMask_ALL); !it.is_end(); ++it) {
+    it->update_client_data_cache();
+  }
+}
+
 ClientPluginData &Plugin::ext_use_self_client_data() {
   if (ClientPluginData *self = use_self_client_data()) {
     return *self;

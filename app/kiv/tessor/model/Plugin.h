@@ -266,7 +266,14 @@ public:
   // Shared but not undoable.
   void tx_update_current_event(const TemporalEvent &event);
   void tx_clear_current_event();
+  // After a change: the local record found again when the records changed,
+  // then every track's (all states). Nothing when the plug-in is untouched.
+  void update_client_data_cache() { do_update_client_data_cache(); }
 
+protected:
+  virtual void do_update_client_data_cache();
+
+public:
   kiv::vorl::Blob _display_name;
   kiv::vorl::Blob _dsp_identifier;
   kiv::vorl::Blob _params_global;

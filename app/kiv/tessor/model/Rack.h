@@ -157,6 +157,11 @@ public:
   // Chain lookups ------------------------------------------------------------
 
   kiv::vorl::Array<Plugin> &use_plugin_arr() { return _plugin_arr; }
+  // In the running change: the first (last) plug-in came, went or moved, or
+  // the chain is empty; the last one's pins changed. The views redraw the
+  // rack's input (output) pins on them.
+  bool front_changed() const;
+  bool back_changed() const;
   Plugin &front(kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) { return _plugin_arr.front(mask); }
   Plugin &back(kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) { return _plugin_arr.back(mask); }
   PluginIterator find(const Plugin &plugin, kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) {
@@ -227,7 +232,8 @@ public:
   // Removes every rack connection at either end of this rack.
   void ext_clear_connections();
   void ext_remove_input_pin_all_clients();
-  // The local record of the running change, refreshed from the collection.
+  // The local record of the running change, refreshed from the collection,
+  // then every plug-in's (chain and post chain, all states).
   void update_client_data_cache();
 
   // Sends and per-user records -----------------------------------------------
@@ -256,6 +262,13 @@ public:
   bool is_shrink() const;
   double get_shrink_factor() const;
   bool is_sample_enabled() const;
+  // In the running change, the local user's flag; without a local record,
+  // whether any user's record came, went or changed.
+  bool mute_changed() const;
+  bool solo_changed() const;
+  bool shrink_changed() const;
+  bool enable_sample_changed() const;
+  bool voicing_changed() const { return solo_changed() || mute_changed(); }
   void ext_mute(bool flag) { ext_use_self_client_data()._mute_flag = flag; }
   void ext_solo(bool flag) { ext_use_self_client_data()._solo_flag = flag; }
   void ext_shrink(bool flag);

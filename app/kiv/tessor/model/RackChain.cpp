@@ -481,6 +481,29 @@ void Rack::update_client_data_cache() {
     _self_client_data_ref = 0;
     use_self_client_data();
   }
+  for (kiv::vorl::Array<Plugin> *plugins : {&_plugin_arr, &_post_plugin_arr}) {
+    for (auto it = plugins->begin(kiv::vorl::FindMask_ALL); !it.is_end(); ++it) {
+      it->update_client_data_cache();
+    }
+  }
+}
+
+bool Rack::front_changed() const {
+  auto first = _plugin_arr.begin(kiv::vorl::FindMask_ALL);
+  if (first.is_end() || first.was_added() || first.was_removed()) {
+    return true;
+  }
+  auto resident = _plugin_arr.begin(kiv::vorl::FindMask_RESIDENT);
+  return resident.is_end() || resident->did_order_change();
+}
+
+bool Rack::back_changed() const {
+  auto last = _plugin_arr.rbegin(kiv::vorl::FindMask_ALL);
+  if (last.is_end() || last.was_added() || last.was_removed()) {
+    return true;
+  }
+  auto resident = _plugin_arr.rbegin(kiv::vorl::FindMask_RESIDENT);
+  return resident.is_end() || resident->did_order_change() || resident->_pin_conf.is_invalid();
 }
 
 } // namespace kiv::tessor::model

@@ -115,6 +115,42 @@ ClientRackData &Rack::ext_use_self_client_data() {
   return record;
 }
 
+bool Rack::mute_changed() const {
+  const ClientRackData *self = use_self_client_data();
+  // A record on its way out is no record.
+  if (self == nullptr || self->was_restored()) {
+    return _client_data_coll.is_invalid();
+  }
+  return self->_mute_flag.did_value_change();
+}
+
+bool Rack::solo_changed() const {
+  const ClientRackData *self = use_self_client_data();
+  // A record on its way out is no record.
+  if (self == nullptr || self->was_restored()) {
+    return _client_data_coll.is_invalid();
+  }
+  return self->_solo_flag.did_value_change();
+}
+
+bool Rack::shrink_changed() const {
+  const ClientRackData *self = use_self_client_data();
+  // A record on its way out is no record.
+  if (self == nullptr || self->was_restored()) {
+    return _client_data_coll.is_invalid();
+  }
+  return self->_shrink_flag.did_value_change();
+}
+
+bool Rack::enable_sample_changed() const {
+  const ClientRackData *self = use_self_client_data();
+  // A record on its way out is no record.
+  if (self == nullptr || self->was_restored()) {
+    return _client_data_coll.is_invalid();
+  }
+  return self->_enable_sample_flag.did_value_change();
+}
+
 bool Rack::is_mute() const {
   const ClientRackData *self = use_self_client_data();
   return self != nullptr && self->_mute_flag;

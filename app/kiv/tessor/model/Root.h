@@ -43,6 +43,7 @@ class PatternClass;
 class RackAudioOutput;
 class SampleInfo;
 class SampleAddInfo;
+class SampleStretchInfo;
 class RecordingInfo;
 class Tape;
 class Track;
@@ -369,6 +370,12 @@ public:
   SampleIterator ext_add_sample(const SampleInfo &info);
   // Its own transaction, not recorded for undo; the end when none starts.
   SampleIterator tx_add_sample(const SampleInfo &info);
+  // Signal 24 to the program's replicas: the samples to stretch again (a
+  // count, then each record).
+  void signal_stretch_samples(const std::list<SampleStretchInfo> &infos) const;
+  // The records a signal 24 carries, up to the first that cannot be read;
+  // false then.
+  static bool get_signal_stretch_samples(std::list<SampleStretchInfo> &infos, const kiv::vorl::DataMaster &data);
   // The song's length in beats: the latest end of a pattern instance, 0
   // without any.
   double get_duration() const;

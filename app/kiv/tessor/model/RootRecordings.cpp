@@ -22,30 +22,6 @@
 
 namespace kiv::tessor::model {
 
-namespace {
-
-// A tape's new audio pattern playing the imported sample, placed as the
-// import asks and clearing what it covers.
-void put_sample_on_track(Root &root, Tape &tape, Track &track, const SampleAddInfo &info, Sample &sample,
-                         Sample &original) {
-  auto class_it = tape.ext_add_pattern_class();
-  if (class_it == tape._pattern_class_coll.end()) {
-    return;
-  }
-  auto &pattern_class = dynamic_cast<PatternClassTape &>(*class_it);
-  NoteTape &note = pattern_class.ext_set_samples(sample, original);
-  note._duration = 10000.0;
-  pattern_class.ext_set_name(info._name.empty() ? sample._name.to_string() : info._name);
-  double end = info._position + info._sample_info._duration - 0.03;
-  if (const ClientData *client_data = root.use_self_client_data()) {
-    end = client_data->snap_ceil(end);
-  }
-  const double duration = end - info._position;
-  track.ext_add_pattern_instance(pattern_class, info._position, duration, 0.0, 0.0);
-}
-
-} // namespace
-
 bool Root::tx_add_sample(const std::list<PluginCreateInfo> &create_infos, std::list<SampleAddInfo> &add_infos) {
   trace_op("kiv::tessor::model::Root::tx_add_sample");
   if (!_tx_session_guard.start()) {
@@ -85,7 +61,7 @@ bool Root::tx_add_sample(const std::list<PluginCreateInfo> &create_infos, std::l
     }
     rack.ext_insert_volume_cnx({2});
     if (!track_it.is_end()) {
-      put_sample_on_track(*this, *tape, *track_it, info, *info._sample_ptr, *info._original_sample_ptr);
+      track_it->ext_add_sample(info, *info._sample_ptr, *info._original_sample_ptr);
     }
   }
   set_scribe_metadata(add_infos.size() == 1 ? "Add Sample" : "Add Samples");

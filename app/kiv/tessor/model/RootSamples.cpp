@@ -6,6 +6,8 @@
 #include "kiv/tessor/model/SampleInfo.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/txt/out/Print.h"
+#include "kiv/util/BinaryStreamInput.h"
+#include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Args.h"
 
 #include <algorithm>
@@ -61,6 +63,32 @@ Root::SampleIterator Root::tx_add_sample(const SampleInfo &info) {
   SampleIterator it = ext_add_sample(info);
   _tx_session_guard.commit();
   return it;
+}
+
+void Root::signal_stretch_samples(const std::list<SampleStretchInfo> &infos) const {
+  auto bytes = kiv::mem::SharedPtr<std::vector<std::uint8_t>>(new std::vector<std::uint8_t>);
+  kiv::util::BinaryStreamOutput out(*bytes);
+  out.write(static_cast<std::uint32_t>(infos.size()));
+  for (const SampleStretchInfo &info : infos) {
+    info.write(out);
+  }
+  send_local(Signal_STRETCH_SAMPLES, bytes);
+}
+
+bool Root::get_signal_stretch_samples(std::list<SampleStretchInfo> &infos, const kiv::vorl::DataMaster &data) {
+  kiv::util::BinaryStreamInput in(data.data(), data.size());
+  std::uint32_t count = 0;
+  if (in.read(count) != 0) {
+    return false;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    SampleStretchInfo info;
+    if (info.read(in) != 0) {
+      return false;
+    }
+    infos.push_back(info);
+  }
+  return true;
 }
 
 double Root::get_duration() const {

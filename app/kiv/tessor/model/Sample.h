@@ -55,6 +55,7 @@ public:
 
   // True when "_guid" holds exactly 16 bytes.
   bool has_guid() const;
+  bool has_tempo() const { return _tempo > 0.0; }
   // The 16 guid bytes; all zero when has_guid is false (a peer's guid of
   // another length is never read past its end).
   GuidArr use_guid() const;

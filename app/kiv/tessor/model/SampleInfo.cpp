@@ -5,8 +5,12 @@
 #include "kiv/sys/FilesystemSpec.h"
 #include "kiv/tessor/client/pace/file/SampleCachePaths.h"
 #include "kiv/tessor/client/pace/file/SampleFileReader.h"
+#include "kiv/tessor/model/NoteTape.h"
+#include "kiv/tessor/model/PatternClassTape.h"
+#include "kiv/tessor/model/PatternInstanceTape.h"
 #include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/Sample.h"
+#include "kiv/tessor/model/TemporalEventGroupTapeNote.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutputBase.h"
 
@@ -32,6 +36,30 @@ kiv::mesk::SplFileBitFmt to_bit_fmt(std::int64_t format) {
   default:
     return kiv::mesk::SplFileBitFmt_INVALID;
   }
+}
+
+// The class's one tape note, or null.
+const NoteTape *tape_note_of(const PatternInstanceTape &instance) {
+  const auto *pattern_class = dynamic_cast<const PatternClassTape *>(
+      static_cast<PatternClass *>(instance._class_ref));
+  if (pattern_class == nullptr) {
+    return nullptr;
+  }
+  const NoteTape *found = nullptr;
+  for (const TemporalEventGroup &group : pattern_class->_temporal_event_group_coll) {
+    if (dynamic_cast<const TemporalEventGroupTapeNote *>(&group) == nullptr) {
+      continue;
+    }
+    for (const TemporalEvent &event : group._temporal_event_coll) {
+      if (const auto *note = dynamic_cast<const NoteTape *>(&event)) {
+        if (found != nullptr) {
+          return nullptr;
+        }
+        found = note;
+      }
+    }
+  }
+  return found;
 }
 
 } // namespace
@@ -263,6 +291,53 @@ int SampleAddInfo::read(kiv::util::BinaryStreamInput &stream) {
   ret = ret != 0 ? ret : stream.read(_before_rack_ref);
   ret = ret != 0 ? ret : stream.read(_name);
   return 0;
+}
+
+SampleStretchInfo::SampleStretchInfo(const Sample &sample, const SampleInfo &info)
+    : _sample_info(info), _spl_ref(sample.get_ref()) {}
+
+bool SampleStretchInfo::stretch(const PatternInstanceTape &instance, double &class_offset) {
+  Root *root = instance.get_ancestor_ptr<Root>();
+  const NoteTape *note = tape_note_of(instance);
+  if (root == nullptr || note == nullptr) {
+    return false;
+  }
+  const Sample *original = note->_original_sample_ref;
+  const Sample *stretched = note->_sample_ref;
+  if (original == nullptr || stretched == nullptr || !original->has_tempo() || !stretched->has_tempo()) {
+    return false;
+  }
+  const double tempo_orig = original->_tempo;
+  const double tempo_stretched = stretched->_tempo;
+  const double position = instance._position;
+  _sample_info.read_info(*original);
+  _sample_info.stretch(*root, position);
+  const kiv::lurn::SeqInfoLinearTime &silt = root->get_silt();
+  const double rate = silt.get_sample_freq();
+  const double stretched_rate = stretched->get_sample_freq();
+  if (_sample_info._bpf_sval_arr.empty() || rate <= 0.0 || stretched_rate <= 0.0) {
+    return false;
+  }
+  const double factor = _sample_info._bpf_sval_arr.front();
+  const double offset = instance._class_offset;
+  const double loop_point = position + instance._loop_phase;
+  const double note_point = note->_position + (loop_point - offset);
+  const double note_s = silt.conv_beat_to_spl_f(note_point) / rate;
+  const double loop_s = silt.conv_beat_to_spl_f(loop_point) / rate;
+  const double span = stretched_rate * (loop_s - note_s);
+  const double shift = factor * span / (tempo_orig / tempo_stretched) - span;
+  class_offset = offset + (silt.conv_spl_f_to_beat(rate * (note_s + shift / stretched_rate)) - note_point);
+  return true;
+}
+
+void SampleStretchInfo::write(kiv::util::BinaryStreamOutputBase &stream) const {
+  _sample_info.write(stream);
+  stream.write(_spl_ref);
+}
+
+int SampleStretchInfo::read(kiv::util::BinaryStreamInput &stream) {
+  const int ret = _sample_info.read(stream);
+  return ret != 0 ? ret : stream.read(_spl_ref);
 }
 
 } // namespace kiv::tessor::model

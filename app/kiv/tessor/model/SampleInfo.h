@@ -14,6 +14,7 @@ class BinaryStreamOutputBase;
 
 namespace kiv::tessor::model {
 
+class PatternInstanceTape;
 class Root;
 class Sample;
 
@@ -94,6 +95,33 @@ public:
   std::string _name;
   Sample *_sample_ptr = nullptr;
   Sample *_original_sample_ptr = nullptr;
+};
+
+// One sample to be stretched again after a tempo change: its new
+// description and the reference of the document sample it replaces. An
+// element of root signal 24.
+class SampleStretchInfo {
+public:
+  SampleStretchInfo() = default;
+  // Copies the info; takes the sample's reference.
+  SampleStretchInfo(const Sample &sample, const SampleInfo &info);
+  SampleStretchInfo(const SampleStretchInfo &) = default;
+  SampleStretchInfo &operator=(const SampleStretchInfo &) = default;
+  virtual ~SampleStretchInfo() = default;
+
+  // Stretches the instance's unstretched sample again to the song's tempo
+  // at the instance and gives the class offset that keeps what plays at the
+  // instance's loop point where it was. False, with class_offset
+  // untouched, when the instance has no tape note, a sample lacks a tempo
+  // or a rate is not above 0.
+  bool stretch(const PatternInstanceTape &instance, double &class_offset);
+
+  void write(kiv::util::BinaryStreamOutputBase &stream) const;
+  // The error of the sample info or of the reference.
+  int read(kiv::util::BinaryStreamInput &stream);
+
+  SampleInfo _sample_info;
+  std::int64_t _spl_ref = 0;
 };
 
 } // namespace kiv::tessor::model

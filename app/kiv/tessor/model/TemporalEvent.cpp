@@ -30,4 +30,8 @@ void TemporalEvent::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+TemporalEvent::RawData::RawData(const TemporalEvent &event) : _position(event._position) {}
+
+void TemporalEvent::ext_set(const RawData &raw_data) { _position = raw_data._position; }
+
 } // namespace kiv::tessor::model

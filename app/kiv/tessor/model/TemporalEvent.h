@@ -23,6 +23,20 @@ public:
   // the schema driver calls it.
   static void declare();
 
+  // An event's content outside the document (paste board snapshots,
+  // copies); the derived events' records extend it.
+  class RawData {
+  public:
+    RawData() = default;
+    explicit RawData(double position) : _position(position) {}
+    explicit RawData(const TemporalEvent &event);
+    virtual ~RawData() = default;
+
+    double _position = 0.0;
+  };
+  // Inside an open transaction.
+  void ext_set(const RawData &raw_data);
+
   kiv::vorl::Float64 _position;
 
 protected:

@@ -16,7 +16,7 @@ thread_local std::uint64_t Track::s_renumber_count = 0;
 Track::Track(kiv::vorl::DocumentBase &document)
     : kiv::vorl::Object(document), _name(document), _quiet_flag(document), _temporal_event_coll(document),
       _client_data_coll(document), _private_flag(document), _midi_channel(document), _focus_note(document),
-      _focus_note_cue(document) {
+      _focus_note_cue(document), _tx_session_guard(document) {
   _name.set_inline(true);
   _name.push_encoder_escaped_ascii();
 }
@@ -81,6 +81,13 @@ void Track::ext_toggle_record_trigger(bool) {
 bool Track::is_record_triggered() const {
   const ClientTrackData *self = use_self_client_data();
   return self != nullptr && self->_record_triggered_flag;
+}
+
+void Track::update_client_data_cache() {
+  if (_client_data_coll.is_invalid()) {
+    _self_client_data_ref = 0;
+    use_self_client_data();
+  }
 }
 
 ClientTrackData &Track::ext_use_self_client_data() {

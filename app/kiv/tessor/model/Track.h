@@ -2,6 +2,7 @@
 
 #include "kiv/tessor/model/ClientTrackData.h"
 #include "kiv/tessor/model/TemporalEvent.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Blob.h"
 #include "kiv/vorl/object/Bool.h"
 #include "kiv/vorl/object/Collection.h"
@@ -11,6 +12,7 @@
 #include "kiv/vorl/object/Object.h"
 
 #include <list>
+#include <string>
 #include <vector>
 
 namespace kiv::vorl {
@@ -22,6 +24,8 @@ namespace kiv::tessor::model {
 
 class PatternClass;
 class PatternInstance;
+class Sample;
+class SampleAddInfo;
 
 // A track of a plug-in: its pattern instances and sticky notes, and one
 // record per user.
@@ -81,6 +85,13 @@ public:
   // the class is) with core duration = duration; nothing else changes.
   EventIterator ext_add_pattern_instance(PatternClass &pattern_class, double position, double duration,
                                          double class_offset, double loop_phase);
+  // One undoable step "Add Sample": ext_add_sample in a session of its own;
+  // the events' end when none starts or nothing was added.
+  EventIterator tx_add_sample(const SampleAddInfo &info, Sample &sample, Sample &original);
+  // Inside an open transaction, on a tape's track only (else the events'
+  // end): a new audio pattern playing the sample, from the info's position
+  // to its end snapped up to the local user's grid.
+  EventIterator ext_add_sample(const SampleAddInfo &info, Sample &sample, Sample &original);
   // A copy of source on this track; unlinked, it plays a copy of the class.
   EventIterator ext_add_pattern_instance(PatternInstance &source, bool linked_flag);
   // Cuts the instance at a point inside it: it keeps the left side, a new
@@ -118,8 +129,18 @@ public:
   // The local user's record, or null; made when missing (in a session).
   ClientTrackData *use_self_client_data() const;
   ClientTrackData &ext_use_self_client_data();
+  // After a change: the local record found again when the records changed.
+  void update_client_data_cache();
+
+  kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
 
 private:
+  // A session on this track's guard whose commit is one step of the root's
+  // history; false without a root or when a session is open.
+  bool start_recorded();
+  void set_scribe_metadata(const std::string &label);
+
+  kiv::vorl::TxSessionGuard _tx_session_guard;
 
   // By reference: an erased record never resolves.
   mutable std::int64_t _self_client_data_ref = 0;

@@ -3,11 +3,17 @@
 
 #include "kiv/tessor/model/Track.h"
 
+#include "kiv/tessor/model/NoteTape.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternClassTape.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
 #include "kiv/tessor/model/PatternInstanceTape.h"
 #include "kiv/tessor/model/Plugin.h"
+#include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/Tape.h"
+#include "kiv/tessor/model/Trace.h"
+#include "kiv/txt/out/Print.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ObjectMold.h"
 
@@ -53,6 +59,72 @@ Track::EventIterator Track::ext_add_pattern_instance(PatternClass &pattern_class
     return _temporal_event_coll.insert<PatternInstanceTape>(args);
   }
   return _temporal_event_coll.insert<PatternInstanceKbd>(args);
+}
+
+bool Track::start_recorded() {
+  Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return false;
+  }
+  _tx_session_guard.prepare_record(root->use_scribe());
+  return _tx_session_guard.start();
+}
+
+void Track::set_scribe_metadata(const std::string &label) {
+  if (Root *root = get_ancestor_ptr<Root>()) {
+    root->set_scribe_metadata(label);
+  }
+}
+
+Track::EventIterator Track::tx_add_sample(const SampleAddInfo &info, Sample &sample, Sample &original) {
+  const SampleInfo &sample_info = info._sample_info;
+  kiv::txt::out::Print text;
+  text.print("guid=%1% file_path=%2% nbr_sample=%3% format=%4% sample_rate=%5% chn_cnt=%6% tempo=%7%")
+      .arg(sample_info._guid.to_string(false, true).c_str())
+      .arg(sample_info._file_path.c_str())
+      .arg(static_cast<long long>(sample_info._nbr_sample))
+      .arg(static_cast<int>(sample_info._format))
+      .arg(sample_info._sample_rate)
+      .arg(sample_info._chn_cnt)
+      .arg(sample_info._tempo);
+  trace_op("kiv::tessor::model::Track::tx_add_sample", text);
+  trace_op("kiv::tessor::model::Track::tx_add_sample", "sample: ref=" + std::to_string(sample.get_ref()));
+  trace_op("kiv::tessor::model::Track::tx_add_sample",
+           "original_sample: ref=" + std::to_string(original.get_ref()));
+  if (!start_recorded()) {
+    return _temporal_event_coll.end();
+  }
+  EventIterator it = ext_add_sample(info, sample, original);
+  if (it.is_end()) {
+    _tx_session_guard.revert();
+    return _temporal_event_coll.end();
+  }
+  set_scribe_metadata("Add Sample");
+  _tx_session_guard.commit();
+  trace_op("kiv::tessor::model::Track::tx_add_sample",
+           "ref=" + std::to_string(it->get_ref()) + " cdm=" + (it->get_cdm() != nullptr ? it->get_cdm()->get_name() : ""));
+  return it;
+}
+
+Track::EventIterator Track::ext_add_sample(const SampleAddInfo &info, Sample &sample, Sample &original) {
+  auto *tape = get_ancestor_ptr<Tape>();
+  if (tape == nullptr) {
+    return _temporal_event_coll.end();
+  }
+  auto class_it = tape->ext_add_pattern_class();
+  if (class_it == tape->_pattern_class_coll.end()) {
+    return _temporal_event_coll.end();
+  }
+  auto &pattern_class = dynamic_cast<PatternClassTape &>(*class_it);
+  NoteTape &note = pattern_class.ext_set_samples(sample, original);
+  note._duration = 10000.0;
+  pattern_class.ext_set_name(info._name.empty() ? sample._name.to_string() : info._name);
+  double end = info._position + info._sample_info._duration - 0.03;
+  Root *root = get_ancestor_ptr<Root>();
+  if (const ClientData *client_data = root != nullptr ? root->use_self_client_data() : nullptr) {
+    end = client_data->snap_ceil(end);
+  }
+  return ext_add_pattern_instance(pattern_class, info._position, end - info._position, 0.0, 0.0);
 }
 
 Track::EventIterator Track::ext_add_pattern_instance(PatternInstance &source, bool linked_flag) {

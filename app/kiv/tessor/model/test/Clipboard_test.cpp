@@ -3,6 +3,8 @@
 
 #include "ModelTestKit.h"
 
+#include "kiv/tessor/model/AutomationCurve.h"
+#include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -197,6 +201,46 @@ TEST(ClipboardPaste, ThreeNotesAreOneStepSelectedWithTheEarliestUnderTheCursor) 
   EXPECT_EQ(doc.note_count(), 3u);
 }
 
+TEST(ClipboardPaste, APastedNoteKeepsItsLengthPitchAndVelocityAsCopied) {
+  PasteDoc doc;
+  doc.client.session([&](Root &) {
+    for (TemporalEvent &event : doc.notes->_temporal_event_coll) {
+      auto &note = dynamic_cast<NoteKbd &>(event);
+      note._duration = 0.5 + static_cast<double>(note._position);
+      note._index = 3000000000LL + static_cast<std::int64_t>(note._position * 2.0);
+      note._velocity = 0.125 * static_cast<double>(note._position);
+    }
+  });
+  kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  board.clear();
+  for (const TemporalEvent &note : doc.notes->_temporal_event_coll) {
+    board.add(note);
+  }
+  // Changed after the copy: the paste keeps what was copied.
+  doc.client.session([&](Root &) {
+    for (TemporalEvent &event : doc.notes->_temporal_event_coll) {
+      dynamic_cast<NoteKbd &>(event)._velocity = 1.0;
+    }
+  });
+  doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  const auto selected = doc.self->use_selection_sequence().get_object_ref_set();
+  std::vector<std::tuple<double, double, std::int64_t, double>> pasted;
+  for (const TemporalEvent &event : doc.notes->_temporal_event_coll) {
+    if (selected.count(event.get_ref()) != 0) {
+      const auto &note = dynamic_cast<const NoteKbd &>(event);
+      pasted.emplace_back(note._position, note._duration, note._index, note._velocity);
+    }
+  }
+  std::sort(pasted.begin(), pasted.end());
+  // Copied at 2, 3.5 and 6; the earliest goes to class position 0.
+  EXPECT_EQ(pasted, (std::vector<std::tuple<double, double, std::int64_t, double>>{
+                        {0.0, 2.5, 3000000004LL, 0.25},
+                        {1.5, 4.0, 3000000007LL, 0.4375},
+                        {4.0, 6.5, 3000000012LL, 0.75},
+                    }));
+}
+
 TEST(ClipboardPaste, AwayFromTheInstanceTheEarliestGoesToClassPositionZero) {
   PasteDoc doc;
   doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
@@ -220,6 +264,132 @@ TEST(ClipboardPaste, WithoutACurrentInstanceNothingHappensAndNoSessionStays) {
   doc.client.input([&](Root &) { doc.self->tx_set_current_pattern_instance(*doc.instance); });
   doc.client.input([&](Root &) { doc.self->tx_paste(false); });
   EXPECT_EQ(doc.note_count(), 3u) << "an empty board pastes nothing";
+}
+
+// Two plug-ins: the synth's pattern A has a curve for main parameter 3 with
+// points at 1 and 2; its pattern B, on the track at beat 0, has none and is
+// the current instance; the other plug-in's pattern has a curve for the same
+// parameter with a point at 0.5.
+struct PointDoc {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  ClientData *self = nullptr;
+  PatternClassKbd *class_a = nullptr;
+  PatternClassKbd *class_b = nullptr;
+  AutomationCurve *curve_a = nullptr;
+  AutomationCurve *curve_other = nullptr;
+  TemporalEvent *note_a = nullptr;
+  PatternInstance *instance_b = nullptr;
+
+  PointDoc() {
+    client.session([&](Root &root) {
+      self = &*root.ext_add_client_data();
+      Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      Plugin &synth = add_plugin(rack, "X#Synth");
+      Plugin &other = add_plugin(rack, "Y#Other");
+      Track &track = *synth.ext_insert_track(3.0, false);
+      class_a = &dynamic_cast<PatternClassKbd &>(*synth.ext_add_pattern_class());
+      class_b = &dynamic_cast<PatternClassKbd &>(*synth.ext_add_pattern_class());
+      auto &class_other = dynamic_cast<PatternClassKbd &>(*other.ext_add_pattern_class());
+      curve_a = &class_a->ext_use_automation_curve(PluginScope_MAIN, 3);
+      curve_a->ext_add_point(AutomationPoint::RawData(1.0, 0.25, kiv::lurn::ParamPoint::Type_CURVE));
+      curve_a->ext_add_point(AutomationPoint::RawData(2.0, 0.75, kiv::lurn::ParamPoint::Type_BREAK));
+      curve_other = &class_other.ext_use_automation_curve(PluginScope_MAIN, 3);
+      curve_other->ext_add_point(AutomationPoint::RawData(0.5, 0.5, kiv::lurn::ParamPoint::Type_CURVE));
+      note_a = &*class_a->ext_add_note(3.0, 1.0, 60, 0.8);
+      instance_b =
+          &dynamic_cast<PatternInstance &>(*track.ext_add_pattern_instance(*class_b, 0.0, 8.0, 0.0, 0.0));
+    });
+    client.input([&](Root &) { self->tx_set_current_pattern_instance(*instance_b); });
+  }
+
+  static Plugin &add_plugin(Rack &rack, const std::string &identifier) {
+    Args args;
+    args.push(std::string("P")).push(identifier);
+    return *rack._plugin_arr.insert(rack._plugin_arr.end(), args);
+  }
+
+  void copy(const std::vector<const kiv::vorl::Object *> &objects) {
+    kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+    board.clear();
+    for (const kiv::vorl::Object *object : objects) {
+      board.add(*object);
+    }
+  }
+
+  std::vector<const kiv::vorl::Object *> points_of(const AutomationCurve &curve) {
+    std::vector<const kiv::vorl::Object *> list;
+    for (const TemporalEvent &point : curve._temporal_event_coll) {
+      list.push_back(&point);
+    }
+    return list;
+  }
+
+  std::string label() {
+    std::string text;
+    client.use_root().get_undo_annotation(text);
+    return text;
+  }
+
+  // The curves of class B for main parameter 3 under the synth's identifier.
+  std::vector<AutomationCurve *> curves_b() {
+    std::vector<AutomationCurve *> list;
+    for (TemporalEventGroup &group : class_b->_temporal_event_group_coll) {
+      auto *curve = dynamic_cast<AutomationCurve *>(&group);
+      if (curve != nullptr && curve->matches("X#Synth", PluginScope_MAIN, 3)) {
+        list.push_back(curve);
+      }
+    }
+    return list;
+  }
+};
+
+TEST(ClipboardPaste, AutomationPointsGoToTheirParametersCurveMadeWhenMissing) {
+  PointDoc doc;
+  doc.copy(doc.points_of(*doc.curve_a));
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.label(), "Paste Automation Points");
+  const auto curves = doc.curves_b();
+  ASSERT_EQ(curves.size(), 1u);
+  std::vector<std::pair<double, double>> points;
+  for (const TemporalEvent &event : curves[0]->_temporal_event_coll) {
+    const auto &point = dynamic_cast<const AutomationPoint &>(event);
+    points.emplace_back(point._position, point._value);
+  }
+  std::sort(points.begin(), points.end());
+  // No cursor over the instance: the earliest goes to class position 0.
+  EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{0.0, 0.25}, {1.0, 0.75}}));
+  EXPECT_EQ(doc.self->use_selection_sequence().get_objects().size(), 2u);
+  EXPECT_EQ(doc.curve_a->_temporal_event_coll.size(), 2u) << "the source curve is untouched";
+  // A second paste goes to the curve made by the first.
+  doc.copy({doc.points_of(*doc.curve_a).front()});
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.label(), "Paste Automation Point");
+  ASSERT_EQ(doc.curves_b().size(), 1u);
+  EXPECT_EQ(doc.curves_b()[0]->_temporal_event_coll.size(), 3u);
+}
+
+TEST(ClipboardPaste, AnotherProcessorsPointsAreLeftOutOfTheCount) {
+  PointDoc doc;
+  std::vector<const kiv::vorl::Object *> objects{doc.note_a};
+  objects.push_back(doc.points_of(*doc.curve_a).front());
+  objects.push_back(doc.points_of(*doc.curve_other).front());
+  doc.copy(objects);
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.label(), "Paste Pattern Events");
+  EXPECT_EQ(doc.self->use_selection_sequence().get_objects().size(), 2u);
+  EXPECT_EQ(doc.curves_b().size(), 1u);
+  for (TemporalEventGroup &group : doc.class_b->_temporal_event_group_coll) {
+    auto *curve = dynamic_cast<AutomationCurve *>(&group);
+    EXPECT_TRUE(curve == nullptr || curve->_dsp_identifier.to_string() == "X#Synth");
+  }
+  // Only the foreign point: nothing pasted, an empty label.
+  doc.copy(doc.points_of(*doc.curve_other));
+  doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+  EXPECT_EQ(doc.label(), "");
+  EXPECT_TRUE(doc.self->use_selection_sequence().get_objects().empty());
+  kiv::vorl::PasteBoard::use_instance().clear();
 }
 
 } // namespace

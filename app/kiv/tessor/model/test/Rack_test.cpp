@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -819,6 +820,127 @@ TEST(RackSend, ANewAuxGoesRightAfterItsRackAndTheSendFeedsIt) {
   ASSERT_NE(fed, nullptr);
   EXPECT_NE(fed, aux);
   EXPECT_EQ(fed->get_display_name(), "Aux 3");
+}
+
+// What the views are told in each post phase of a rack's replica.
+struct RackWatch {
+  kiv::vorl::test::FunctionObserver observer;
+  std::vector<std::vector<bool>> seen;
+
+  RackWatch(RackDoc &doc, Rack &rack, std::function<std::vector<bool>(Rack &)> ask) : _client(doc.client) {
+    observer._on_changed = [&rack, ask, this](kiv::vorl::Object &) {
+      // Only the changes that touched the rack.
+      if (rack.is_invalid()) {
+        seen.push_back(ask(rack));
+      }
+    };
+    doc.client.bind(observer);
+  }
+  ~RackWatch() {
+    // The observer goes before the client: unbind by binding one that lives on.
+    static kiv::vorl::test::FunctionObserver idle;
+    _client.bind(idle);
+  }
+  RackWatch(const RackWatch &) = delete;
+  RackWatch &operator=(const RackWatch &) = delete;
+
+private:
+  ModelClient &_client;
+};
+
+TEST(RackSignals, TheEndsOfTheChainChangeWhenTheirPluginsComeGoOrChangePins) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  Plugin &a = doc.append(rack, "A", conf({2}, {2}));
+  doc.append(rack, "B", conf({2}, {2}));
+  Plugin &c = doc.append(rack, "C", conf({2}, {2}));
+  RackWatch watch(doc, rack, [](Rack &r) { return std::vector<bool>{r.front_changed(), r.back_changed()}; });
+  doc.client.session([&](Root &) { a.ext_set_display_name("A2"); });
+  doc.client.session([&](Root &) {
+    rack.ext_insert_auto(rack._plugin_arr.end(), create_info("D", "X#Fx", conf({2}, {2})));
+  });
+  doc.client.session([&](Root &) { rack.ext_erase(rack.find(a)); });
+  Plugin &d = rack._plugin_arr.back();
+  doc.client.session([&](Root &) { d.use_pin_conf().ext_set({2, 2}, {2, 2}, 0, 0); });
+  doc.client.session([&](Root &) { c.ext_set_display_name("C2"); });
+  EXPECT_EQ(watch.seen, (std::vector<std::vector<bool>>{
+                            {false, false}, // a rename moves no pin
+                            {false, true},  // D arrives last
+                            {true, true},   // A leaves the front; the others' places move
+                            {false, true},  // the last plug-in's pins
+                            {false, false},
+                        }));
+}
+
+TEST(RackSignals, AnEmptyChainReportsBothEnds) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  RackWatch watch(doc, rack, [](Rack &r) { return std::vector<bool>{r.front_changed(), r.back_changed()}; });
+  doc.client.session([&](Root &) { rack.ext_set_display_name("Empty"); });
+  EXPECT_EQ(watch.seen, (std::vector<std::vector<bool>>{{true, true}}));
+}
+
+TEST(RackSignals, MuteAndSoloChangesFollowTheLocalRecordElseAnyRecord) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  RackWatch watch(doc, rack, [](Rack &r) {
+    return std::vector<bool>{r.mute_changed(), r.solo_changed(), r.voicing_changed(), r.shrink_changed(),
+                             r.enable_sample_changed()};
+  });
+  doc.client.input([&](Root &) { rack.tx_mute(true); });
+  doc.client.input([&](Root &) { rack.tx_solo(true); });
+  doc.client.input([&](Root &) { rack.tx_shrink(true); });
+  doc.client.input([&](Root &) { rack.tx_set_display_name("Drums"); });
+  // The local record gone: any change of the records counts.
+  doc.client.session([&](Root &) { rack.use_client_rack_data_coll().clear(); });
+  doc.client.session([&](Root &) { rack.ext_set_display_name("Bass"); });
+  EXPECT_EQ(watch.seen, (std::vector<std::vector<bool>>{
+                            {true, false, true, false, false},
+                            {false, true, true, false, false},
+                            {false, false, false, true, false},
+                            {false, false, false, false, false},
+                            {true, true, true, true, true},
+                            {false, false, false, false, false},
+                        }));
+}
+
+TEST(RackUser, RefreshingTheCachesReachesRemovedPluginsAndTracks) {
+  RackDoc doc;
+  Rack &rack = doc.add_rack();
+  Plugin &a = doc.append(rack, "A", conf({2}, {2}));
+  Plugin &b = doc.append(rack, "B", conf({2}, {2}));
+  Track *track = nullptr;
+  doc.client.session([&](Root &) {
+    track = &*b.ext_insert_track(3.0, false);
+    rack.ext_mute(true);
+    a.ext_enable(false);
+    track->ext_toggle_record_trigger(false);
+  });
+  kiv::vorl::test::FunctionObserver observer;
+  int refreshed = 0;
+  observer._on_changed = [&](kiv::vorl::Object &root) {
+    if (root.is_invalid()) {
+      dynamic_cast<Root &>(root).update_client_data_cache();
+      ++refreshed;
+    }
+  };
+  doc.client.bind(observer);
+  // A plug-in, a track and the records go in one change; the refresh walks
+  // the removed ones too.
+  doc.client.session([&](Root &) {
+    b.use_track_arr().erase(b.use_track_arr().find(*track));
+    rack.ext_erase(rack.find(a));
+    rack.use_client_rack_data_coll().clear();
+  });
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(rack.use_self_client_data(), nullptr);
+  EXPECT_FALSE(rack.is_mute());
+  doc.client.session([&](Root &) { rack.ext_mute(true); });
+  EXPECT_EQ(refreshed, 2);
+  ASSERT_NE(rack.use_self_client_data(), nullptr);
+  EXPECT_TRUE(rack.is_mute());
+  static kiv::vorl::test::FunctionObserver idle;
+  doc.client.bind(idle);
 }
 
 } // namespace

@@ -176,7 +176,7 @@ TEST(RootSample, ATakeThatStartedAfterItsSpanMakesNothing) {
   EXPECT_EQ(instances[0]->_duration, 3.0);
   EXPECT_EQ(instances[0]->_class_offset, 1.0);
   EXPECT_EQ(doc.synth_track->get_focus_note(), focus_before) << "no notes, no change";
-  EXPECT_EQ(doc.synth->_pattern_class_coll.size(), 1u) << "the late take made no class";
+  EXPECT_EQ(doc.synth->use_pattern_class_coll().size(), 1u) << "the late take made no class";
 }
 
 TEST(RootSample, TapeTakesReadTheirWavAndLastAtLeastAThousandBeats) {
@@ -285,7 +285,7 @@ TEST(RootSample, ACutSessionIsOneStep) {
   EXPECT_EQ(doc.instances(*doc.synth_track).size(), 4u);
   EXPECT_EQ(doc.label(), "Cut Pattern Instances");
   EXPECT_EQ(first->_duration, 2.0);
-  EXPECT_EQ(doc.synth->_pattern_class_coll.size(), 2u) << "the unlinked cut copied the class";
+  EXPECT_EQ(doc.synth->use_pattern_class_coll().size(), 2u) << "the unlinked cut copied the class";
   std::string label;
   std::string selection;
   doc.client.input([&](Root &root) { EXPECT_EQ(root.undo(label, selection), 0); });
@@ -374,6 +374,94 @@ TEST(RootSample, AnImportPairWithoutARackIsSkipped) {
   EXPECT_TRUE(log.contains("Root::tx_add_sample(): No rack for a sample."));
   EXPECT_EQ(doc.root()._rack_arr.size(), racks_before + 1);
   EXPECT_EQ(doc.label(), "Add Samples");
+}
+
+// A sample and its original in the root, made in one session.
+struct SamplePair {
+  Sample *sample = nullptr;
+  Sample *original = nullptr;
+};
+
+SamplePair add_sample_pair(RecDoc &doc, const std::string &name) {
+  SamplePair pair;
+  doc.client.session([&](Root &root) {
+    SampleInfo info;
+    info._name = name;
+    info._nbr_sample = 44100;
+    info._sample_rate = 44100.0;
+    info._chn_cnt = 1;
+    pair.sample = &*root.ext_add_sample(info);
+    pair.original = &*root.ext_add_sample(info);
+  });
+  return pair;
+}
+
+TEST(TrackSample, ASampleEndsOnTheNextGridLineInOneStep) {
+  RecDoc doc;
+  doc.client.input([&](Root &root) { root.use_self_client_data()->tx_set_snap_time(1.0); });
+  doc.client.input([&](Root &root) { root.use_self_client_data()->tx_set_snap(true); });
+  SamplePair pair = add_sample_pair(doc, "kick.wav");
+  SampleAddInfo add;
+  add._position = 8.0;
+  add._sample_info._duration = 4.02;
+  PatternInstance *instance = nullptr;
+  doc.client.input([&](Root &) {
+    auto it = doc.tape_track->tx_add_sample(add, *pair.sample, *pair.original);
+    ASSERT_FALSE(it.is_end());
+    instance = dynamic_cast<PatternInstanceTape *>(&*it);
+  });
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(doc.label(), "Add Sample");
+  EXPECT_EQ(instance->_position, 8.0);
+  EXPECT_EQ(instance->_duration, 4.0) << "11.99 snaps up to 12, not 13";
+  EXPECT_EQ(instance->_core_duration, 4.0);
+  EXPECT_EQ(instance->_class_offset, 0.0);
+  EXPECT_EQ(instance->_loop_phase, 0.0);
+  PatternClass *pattern_class = instance->_class_ref;
+  EXPECT_EQ(pattern_class->_name.to_string(), "kick.wav");
+  NoteTape &note = tape_note_of(*instance);
+  EXPECT_EQ(note._duration, 10000.0);
+  EXPECT_EQ(static_cast<Sample *>(note._sample_ref), pair.sample);
+  EXPECT_EQ(static_cast<Sample *>(note._original_sample_ref), pair.original);
+
+  std::string label;
+  std::string selection;
+  doc.client.input([&](Root &root) { EXPECT_EQ(root.undo(label, selection), 0); });
+  EXPECT_TRUE(doc.instances(*doc.tape_track).empty());
+  EXPECT_EQ(doc.root()._sample_coll.size(), 2u) << "the samples are not part of the step";
+}
+
+TEST(TrackSample, TheInfosNameNamesThePattern) {
+  RecDoc doc;
+  SamplePair pair = add_sample_pair(doc, "kick.wav");
+  SampleAddInfo add;
+  add._position = 0.0;
+  add._sample_info._duration = 2.0;
+  add._name = "Kick take";
+  doc.client.input([&](Root &) { doc.tape_track->tx_add_sample(add, *pair.sample, *pair.original); });
+  const auto instances = doc.instances(*doc.tape_track);
+  ASSERT_EQ(instances.size(), 1u);
+  PatternClass *pattern_class = instances[0]->_class_ref;
+  EXPECT_EQ(pattern_class->_name.to_string(), "Kick take");
+}
+
+TEST(TrackSample, AnInstrumentTrackOrAnOpenSessionAddsNothing) {
+  RecDoc doc;
+  SamplePair pair = add_sample_pair(doc, "kick.wav");
+  SampleAddInfo add;
+  add._sample_info._duration = 2.0;
+  const std::string label_before = doc.label();
+  const std::size_t classes_before = doc.synth->use_pattern_class_coll().size();
+  doc.client.input([&](Root &) {
+    EXPECT_TRUE(doc.synth_track->tx_add_sample(add, *pair.sample, *pair.original).is_end());
+  });
+  EXPECT_TRUE(doc.instances(*doc.synth_track).empty());
+  EXPECT_EQ(doc.synth->use_pattern_class_coll().size(), classes_before);
+  EXPECT_EQ(doc.label(), label_before);
+  doc.client.session([&](Root &) {
+    EXPECT_TRUE(doc.tape_track->tx_add_sample(add, *pair.sample, *pair.original).is_end());
+  });
+  EXPECT_TRUE(doc.instances(*doc.tape_track).empty());
 }
 
 } // namespace

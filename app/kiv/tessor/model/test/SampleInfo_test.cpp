@@ -5,8 +5,12 @@
 
 #include "../../client/pace/file/test/SoundFixtures.h"
 #include "kiv/tessor/client/pace/file/SampleCachePaths.h"
+#include "kiv/tessor/model/NoteTape.h"
+#include "kiv/tessor/model/PatternClassTape.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
+#include "kiv/tessor/model/PatternInstanceTape.h"
 #include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/Tape.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Args.h"
@@ -17,6 +21,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -253,6 +258,99 @@ TEST(RackObject, TheAddSampleSignalCarriesASampleInfo) {
   EXPECT_EQ(back._nbr_sample, 12);
   EXPECT_FALSE(Rack::get_signal_add_sample(back, kiv::vorl::test::data_of({0, 0, 0, 16, 1})));
   EXPECT_EQ(back._name, "freeze.wav") << "a cut payload changes nothing";
+}
+
+// A tape track at 120 beats per minute playing, from beat 4 with class
+// offset 1, a sample stretched at 100 from an original at 60.
+struct StretchDoc {
+  SampleCache cache;
+  RecordingSlot slot;
+  ModelClient client{slot};
+  Sample *original = nullptr;
+  Sample *stretched = nullptr;
+  PatternInstanceTape *instance = nullptr;
+
+  explicit StretchDoc(double stretched_tempo) {
+    client.session([&](Root &root) {
+      root.ext_add_tempo(0.0, 120.0);
+      Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      Args tape_args;
+      tape_args.push(std::string("Tape")).push(std::string(Rack::TAPE_DSP_ID));
+      auto &tape = dynamic_cast<Tape &>(*rack._plugin_arr.insert<Tape>(rack._plugin_arr.end(), tape_args));
+      Track &track = *tape.ext_insert_track(3.0, false);
+      SampleInfo info;
+      info._nbr_sample = 441000;
+      info._sample_rate = 44100.0;
+      info._chn_cnt = 1;
+      info._tempo = 60.0;
+      original = &*root.ext_add_sample(info);
+      info._tempo = stretched_tempo;
+      stretched = &*root.ext_add_sample(info);
+      auto &pattern_class = dynamic_cast<PatternClassTape &>(*tape.ext_add_pattern_class());
+      pattern_class.ext_set_samples(*stretched, *original);
+      instance = dynamic_cast<PatternInstanceTape *>(&*track.ext_add_pattern_instance(pattern_class, 4.0, 8.0, 1.0, 0.0));
+    });
+  }
+};
+
+TEST(SampleStretchInfo, StretchingAgainMovesTheClassOffsetToKeepTheAudioInPlace) {
+  StretchDoc doc(100.0);
+  ASSERT_NE(doc.instance, nullptr);
+  SampleStretchInfo info(*doc.stretched, SampleInfo());
+  EXPECT_EQ(info._spl_ref, doc.stretched->get_ref());
+  double class_offset = -1.0;
+  ASSERT_TRUE(info.stretch(*doc.instance, class_offset));
+  // 1.5 s of stretched audio before the instance's start played at 100
+  // takes 1.25 s at 120: the class starts 1/6 beat earlier.
+  EXPECT_NEAR(class_offset, 1.0 - 1.0 / 6.0, 1e-9);
+  EXPECT_DOUBLE_EQ(info._sample_info._bpf_sval_arr.at(0), 0.5);
+  EXPECT_DOUBLE_EQ(info._sample_info._tempo, 120.0);
+  EXPECT_EQ(info._sample_info._nbr_sample_orig, 441000);
+  EXPECT_EQ(kiv::sys::Guid(doc.original->use_guid()), info._sample_info._guid) << "read from the original";
+}
+
+TEST(SampleStretchInfo, AStretchAtTheSongTempoKeepsTheOffset) {
+  StretchDoc doc(120.0);
+  SampleStretchInfo info;
+  double class_offset = -1.0;
+  ASSERT_TRUE(info.stretch(*doc.instance, class_offset));
+  EXPECT_NEAR(class_offset, 1.0, 1e-9);
+}
+
+TEST(SampleStretchInfo, ASampleWithoutTempoCannotBeStretched) {
+  StretchDoc doc(0.0);
+  SampleStretchInfo info;
+  double class_offset = -1.0;
+  EXPECT_FALSE(info.stretch(*doc.instance, class_offset));
+  EXPECT_EQ(class_offset, -1.0);
+}
+
+TEST(SampleStretchInfo, Signal24CarriesTheRecordsAndACutOneFails) {
+  StretchDoc doc(100.0);
+  std::list<SampleStretchInfo> infos;
+  SampleInfo sample_info;
+  sample_info._name = "a.wav";
+  infos.emplace_back(*doc.stretched, sample_info);
+  infos.emplace_back(*doc.original, SampleInfo());
+  kiv::tessor::model::test::take_signals(doc.slot);
+  doc.client.input([&](Root &root) { root.signal_stretch_samples(infos); });
+  const auto signals = kiv::tessor::model::test::take_signals(doc.slot);
+  ASSERT_EQ(signals.size(), 1u);
+  EXPECT_EQ(signals[0]._type, static_cast<std::uint32_t>(Root::Signal_STRETCH_SAMPLES));
+  EXPECT_TRUE(signals[0]._local_flag);
+  std::list<SampleStretchInfo> back;
+  ASSERT_TRUE(Root::get_signal_stretch_samples(back, kiv::vorl::test::data_of(signals[0]._payload)));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back.front()._spl_ref, doc.stretched->get_ref());
+  EXPECT_EQ(back.front()._sample_info._name, "a.wav");
+  EXPECT_EQ(back.front()._sample_info._guid, sample_info._guid);
+  EXPECT_EQ(back.back()._spl_ref, doc.original->get_ref());
+  std::vector<std::uint8_t> cut = signals[0]._payload;
+  cut.resize(cut.size() - 3);
+  std::list<SampleStretchInfo> partial;
+  EXPECT_FALSE(Root::get_signal_stretch_samples(partial, kiv::vorl::test::data_of(cut)));
+  EXPECT_EQ(partial.size(), 1u) << "the records before the cut";
 }
 
 } // namespace
