@@ -14,6 +14,11 @@
 
 set(KIV_INCLUDE_ROOTS ${PROJECT_SOURCE_DIR}/lib ${PROJECT_SOURCE_DIR}/app)
 set(KIV_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# GCC 12 warns about overlapping copies inside libstdc++'s own string
+# concatenation when optimising (a false positive of that release).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND KIV_WARNINGS -Wno-restrict)
+endif()
 
 file(WRITE ${PROJECT_BINARY_DIR}/kiv_empty.cpp "// A library that has no source of its own yet.\n")
 
