@@ -1,0 +1,115 @@
+#pragma once
+
+// Stands in for the engine's data core until the real one is built: its
+// real-time and plug-in mutexes, its transaction on the real-time mutex, the
+// document handle and the pattern-transaction state, plus one derived
+// structure it publishes with every commit (as it publishes its snapshot).
+
+#include "kiv/conc/trans/BufferizedObj.h"
+#include "kiv/lurn/DataDocument.h"
+#include "kiv/lurn/DocToolbox.h"
+#include "kiv/lurn/Err.h"
+#include "kiv/lurn/ObjectHandle.h"
+#include "kiv/mem/TransactionInterface.h"
+#include "kiv/mem/trans/TransactionMultiple.h"
+#include "kiv/odbg/Log.h"
+#include "kiv/sys/Mutex.h"
+
+#include <cstdint>
+#include <stdexcept>
+
+namespace kiv::lurn {
+
+class DataCore : public kiv::mem::TransactionInterface {
+public:
+  DataCore() { _doc_handle.attach(*new DataDocument(_doc_handle, *this)); }
+  DataCore(const DataCore &) = delete;
+  DataCore &operator=(const DataCore &) = delete;
+
+  kiv::sys::Mutex &use_rt_mutex() { return _rt_mutex; }
+  kiv::sys::Mutex &use_pi_mutex() { return _pi_mutex; }
+  ObjectHandle &use_doc_handle() { return _doc_handle; }
+  kiv::mem::TransactionMultiple &use_transaction() { return _transaction; }
+  DataDocument &use_doc() { return dynamic_cast<DataDocument &>(_doc_handle.use_latest_rw()); }
+
+  bool is_pat_trans_started() const { return _pat_trans != -1; }
+  std::int32_t get_pat_trans() const { return _pat_trans; }
+
+  int beg_pat_trans(std::int32_t pat_id) {
+    if (is_pat_trans_started()) {
+      KIV_LOG_ERR("beg_pat_trans(): transaction already started.");
+      return Err_TRANSACTION_ALREADY_STARTED;
+    }
+    _pat_trans = pat_id;
+    return Err_OK;
+  }
+
+  int end_pat_trans(std::int32_t pat_id, bool commit_flag) {
+    if (!is_pat_trans_started()) {
+      KIV_LOG_ERR("end_pat_trans(): Transaction not started.");
+      return Err_TRANSACTION_NOT_STARTED;
+    }
+    if (_pat_trans != pat_id) {
+      KIV_LOG_ERR("end_pat_trans(): Transaction started on another pattern.");
+      return Err_WRONG_PATTERN;
+    }
+    if (_transaction.get_nbr_trans() > 0) {
+      if (commit_flag) {
+        // The real core posts a pattern-change message to this plug-in.
+        DocToolbox::find_pattern(use_doc(), pat_id, _last_pat_chg_plug_id);
+        _transaction.commit_fast_now();
+      } else {
+        while (_transaction.get_nbr_trans() > 0) {
+          _transaction.rollback();
+        }
+      }
+    }
+    _transaction.clean();
+    _pat_trans = -1;
+    return Err_OK;
+  }
+
+  // The derived structure: written by data objects, published at commit.
+  kiv::conc::BufferizedObj<int> _derived;
+  int _nbr_publish = 0;
+  int _nbr_publish_unlocked = 0;
+  bool _throw_on_commit = false;
+  std::int32_t _last_pat_chg_plug_id = -1;
+
+protected:
+  bool do_has_transaction_started() const override { return _derived.has_transaction_started(); }
+  void do_commit_fast() override {
+    ++_nbr_publish;
+    if (!is_rt_mutex_held()) {
+      ++_nbr_publish_unlocked;
+    }
+    if (_throw_on_commit) {
+      throw std::runtime_error("commit failed");
+    }
+    _derived.commit_fast();
+  }
+  bool do_has_been_committed() const override { return _derived.has_been_committed(); }
+  void do_rollback() override { _derived.rollback(); }
+  void do_clean() override { _derived.clean(); }
+
+private:
+  // A second lock by the holder raises (and logs): the only way to ask.
+  bool is_rt_mutex_held() {
+    try {
+      _rt_mutex.lock();
+    } catch (const std::runtime_error &) {
+      return true;
+    }
+    _rt_mutex.unlock();
+    return false;
+  }
+
+  kiv::sys::Mutex _rt_mutex;
+  kiv::sys::Mutex _pi_mutex;
+  kiv::mem::TransactionMultiple _transaction{_rt_mutex};
+  std::int32_t _pat_trans = -1;
+  // Last: destroyed first, while the mutexes and the transaction still live.
+  ObjectHandle _doc_handle;
+};
+
+} // namespace kiv::lurn
