@@ -25,6 +25,14 @@ inline kiv::dsp::AudioDataMultiChn &pin_data(AudioProcCbInterface &cb, AudioNode
   return cb.use_audio_buffers()[static_cast<std::size_t>(index)]._buf_ptr_list;
 }
 
+// An output nothing reads: its channels all point at the shared trash
+// buffer, which the test processors leave alone so that parallel nodes never
+// write the same memory.
+inline bool is_trash(AudioProcCbInterface &cb, AudioNode &node, int pin) {
+  const int index = node.use_pin_list(kiv::dsp::PinDir_OUT).use_pin(pin).get_buf_list_index();
+  return cb.use_audio_buffers()[static_cast<std::size_t>(index)]._trash_flag;
+}
+
 class TestProc : public AudioProcessorInterface {
 public:
   void set_cb(AudioProcCbInterface *cb) { _cb = cb; }
@@ -65,6 +73,9 @@ protected:
   void do_process_audio(AudioNode &node, long nbr_spl) override {
     note_call();
     for (int p = 0; p < node.use_pin_list(kiv::dsp::PinDir_OUT).get_nbr_pins(); ++p) {
+      if (is_trash(*_cb, node, p)) {
+        continue;
+      }
       auto &out = pin_data(*_cb, node, kiv::dsp::PinDir_OUT, p);
       for (int c = 0; c < out.get_nbr_chn(); ++c) {
         for (long s = 0; s < nbr_spl; ++s) {
@@ -96,6 +107,9 @@ protected:
     const int nbr_out = node.use_pin_list(kiv::dsp::PinDir_OUT).get_nbr_pins();
     const int nbr_in = node.use_pin_list(kiv::dsp::PinDir_IN).get_nbr_pins();
     for (int p = 0; p < nbr_out; ++p) {
+      if (is_trash(*_cb, node, p)) {
+        continue;
+      }
       auto &out = pin_data(*_cb, node, kiv::dsp::PinDir_OUT, p);
       const kiv::dsp::AudioDataMultiChn *in =
           (p < nbr_in) ? &pin_data(*_cb, node, kiv::dsp::PinDir_IN, p) : nullptr;
