@@ -90,7 +90,7 @@ public:
 };
 
 TEST(AudioProcSupportEndToEnd, AnImpulseComesOutOnceAtTheLatencyOnOneAndFourThreads) {
-  kiv::test::Watchdog wd(120.0, "end to end");
+  kiv::test::Watchdog wd(100.0, "end to end");
   for (const int threads : {1, 4}) {
     EndToEnd e;
     MTProcTestMgr mgr(threads);
@@ -107,7 +107,7 @@ TEST(AudioProcSupportEndToEnd, AnImpulseComesOutOnceAtTheLatencyOnOneAndFourThre
 }
 
 TEST(AudioProcSupportEndToEnd, AThousandCyclesAllocateNothingOnAnyThread) {
-  kiv::test::Watchdog wd(240.0, "cycles without allocation");
+  kiv::test::Watchdog wd(100.0, "cycles without allocation");
   for (const int threads : {1, 4}) {
     EndToEnd e;
     MTProcTestMgr mgr(threads);

@@ -333,6 +333,32 @@ TEST(AudioProcSupport, LatencyGivesAdvanceTimesAndDelayAdapters) {
   EXPECT_EQ(p._aps.use_adapter_list()[0]->get_input_pin_delay(0), 100);
 }
 
+TEST(AudioProcSupport, AnEmptyPoolPointsChannelsAtTheTrashAndTakesNothing) {
+  Prepared p;
+  const int a = p._g.add(src(1.0f), {}, {2});
+  const int b = p._g.add(gain(1.0f), {2}, {2});
+  const int r = p._g.add(std::make_unique<RecorderProc>(), {2}, {});
+  p._g.connect(a, b);
+  p._g.connect(b, r);
+  p.prepare();
+  auto &pool = p._aps.use_buf_mgr();
+  std::vector<int> held;
+  for (int buf = pool.take_buf(); buf >= 0; buf = pool.take_buf()) {
+    held.push_back(buf);
+  }
+  run_cycle(p._aps);
+  EXPECT_EQ(p._aps.get_nbr_buf_alloc(), 0);
+  const auto &out = info(p._aps, a, PinDir_OUT, 0);
+  EXPECT_EQ(out._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+  EXPECT_EQ(out._buf_index_list[0], -1);
+  for (int buf : held) {
+    pool.return_buf(buf);
+  }
+  run_cycle(p._aps);
+  EXPECT_NE(out._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+  EXPECT_EQ(free_count(p._aps), static_cast<int>(held.size()));
+}
+
 TEST(AudioProcSupport, ACopyIsPreparedOnItsOwn) {
   Prepared p;
   const int in = p._g.add(dev(), {}, {2}, AUDIO_IN);

@@ -159,7 +159,7 @@ std::vector<float> run_chains(int threads, int cycles) {
 }
 
 TEST(MTProcWorker, ManyThreadsGiveTheSameSamplesAsOne) {
-  kiv::test::Watchdog wd(120.0, "threads against one");
+  kiv::test::Watchdog wd(100.0, "threads against one");
   const std::vector<float> one = run_chains(1, 50);
   ASSERT_EQ(one.size(), static_cast<size_t>(50 * BLOCK));
   // sum over chains of 0.25 * k * 0.5 * (k + 1), after the 3-sample delay.
@@ -192,7 +192,7 @@ TEST(MTProcWorker, WorkersAreNamedAudioWorker) {
 }
 
 TEST(MTProcWorker, EveryNodeRunsOnceEvenWithMoreSourcesThanTheInitialPool) {
-  kiv::test::Watchdog wd(120.0, "large graph");
+  kiv::test::Watchdog wd(100.0, "large graph");
   for (const int threads : {1, 4}) {
     MTProcTestMgr mgr(threads);
     Rig r;
