@@ -1,0 +1,42 @@
+#include "kiv/lurn/AudioBufMgr.h"
+
+#include "kiv/lurn/BufferClearer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+
+namespace kiv::lurn {
+
+AudioBufMgr::AudioBufMgr(const AudioBufMgr &other) {
+  if (other._nbr_buf >= 0) {
+    allocate(other._nbr_buf);
+  }
+}
+
+void AudioBufMgr::allocate(int nbr_buf) {
+  nbr_buf = std::max(nbr_buf, 0);
+  while (_buf_stack.pop() != nullptr) {
+  }
+  const int total = nbr_buf + AddBuf_NBR_ELT;
+  _storage.allocate(total);
+  _buf_cell_pool = std::make_unique<Cell[]>(static_cast<size_t>(total));
+  for (int i = 0; i < nbr_buf; ++i) {
+    _buf_cell_pool[static_cast<size_t>(i)]._val = i;
+    _buf_stack.push(_buf_cell_pool[static_cast<size_t>(i)]);
+  }
+  _nbr_buf = nbr_buf;
+  BufferClearer::clear_buf_antidenormal(use_buf_silence(), AlignedAudioBufList::MAX_BUF_SIZE);
+}
+
+int AudioBufMgr::take_buf() {
+  Cell *cell = _buf_stack.pop();
+  return (cell == nullptr) ? -1 : cell->_val;
+}
+
+void AudioBufMgr::return_buf(int buf_index) {
+  assert(buf_index >= 0 && buf_index < _nbr_buf);
+  _buf_stack.push(_buf_cell_pool[static_cast<size_t>(buf_index)]);
+}
+
+} // namespace kiv::lurn

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "kiv/conc/LockFreeCell.h"
+#include "kiv/conc/LockFreeStack.h"
+#include "kiv/lurn/AlignedAudioBufList.h"
+
+#include <memory>
+
+namespace kiv::lurn {
+
+// The block buffers of one processing structure: a fixed number of ordinary
+// buffers taken and returned through a lock-free stack while a cycle runs,
+// then a trash buffer (only ever written) and a silence buffer.
+// allocate and copying run on the preparing thread before any processing
+// thread sees the pool; take_buf and return_buf from any processing thread.
+class AudioBufMgr {
+public:
+  // The extra buffers, numbered after the ordinary ones in this order.
+  enum AddBuf {
+    AddBuf_TRASH = 0,
+    AddBuf_SILENCE,
+    AddBuf_NBR_ELT
+  };
+
+  AudioBufMgr() = default;
+  // Same size, own buffers; the samples are not copied.
+  AudioBufMgr(const AudioBufMgr &other);
+  AudioBufMgr &operator=(const AudioBufMgr &other) = delete;
+  virtual ~AudioBufMgr() = default;
+
+  // Every ordinary buffer is free afterwards; the first take_buf gives
+  // nbr_buf - 1. A negative count counts as 0.
+  void allocate(int nbr_buf);
+  // -1 until allocate.
+  int get_nbr_buf() const { return _nbr_buf; }
+
+  // Audio thread: a free buffer number, or -1 when none is left.
+  int take_buf();
+  // Audio thread: buf_index must come from take_buf.
+  void return_buf(int buf_index);
+
+  float *use_buf_normal(int buf_index) { return _storage.use_buf(buf_index); }
+  float *use_buf_trash() { return _storage.use_buf(_nbr_buf + AddBuf_TRASH); }
+  float *use_buf_silence() { return _storage.use_buf(_nbr_buf + AddBuf_SILENCE); }
+
+private:
+  using Cell = kiv::conc::LockFreeCell<int>;
+
+  int _nbr_buf = -1;
+  AlignedAudioBufList _storage;
+  std::unique_ptr<Cell[]> _buf_cell_pool;
+  kiv::conc::LockFreeStack<int> _buf_stack;
+};
+
+} // namespace kiv::lurn

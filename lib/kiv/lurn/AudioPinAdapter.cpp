@@ -1,0 +1,172 @@
+#include "kiv/lurn/AudioPinAdapter.h"
+
+#include "kiv/dsp/BasicMixing.h"
+#include "kiv/lurn/AudioNode.h"
+#include "kiv/lurn/AudioProcCbInterface.h"
+#include "kiv/lurn/BufferClearer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <mutex>
+
+namespace kiv::lurn {
+
+using kiv::dsp::AudioDataMultiChn;
+using kiv::dsp::BasicMixing;
+using kiv::dsp::PinDir_IN;
+using kiv::dsp::PinDir_OUT;
+
+AudioPinAdapter::CopyMix AudioPinAdapter::copy_mix_1_1_arr[WriteMode_NBR_ELT] = {};
+AudioPinAdapter::CopyMixV AudioPinAdapter::copy_mix_1_1_v_arr[WriteMode_NBR_ELT] = {};
+
+AudioPinAdapter::AudioPinAdapter(AudioProcCbInterface &buf_provider) : _buf_provider(buf_provider) {
+  // Once per process: adapters of a newer structure are built while older
+  // ones may be processing.
+  static std::once_flag s_tables;
+  std::call_once(s_tables, [] {
+    BasicMixing::setup();
+    copy_mix_1_1_arr[WriteMode_COPY] = BasicMixing::copy_1_1;
+    copy_mix_1_1_arr[WriteMode_MIX] = BasicMixing::mix_1_1;
+    copy_mix_1_1_v_arr[WriteMode_COPY] = BasicMixing::copy_1_1_v;
+    copy_mix_1_1_v_arr[WriteMode_MIX] = BasicMixing::mix_1_1_v;
+  });
+}
+
+void AudioPinAdapter::set_nbr_input_pins(int nbr_pins) {
+  _info_arr.clear();
+  _info_arr.resize(static_cast<std::size_t>(std::max(nbr_pins, 0)));
+}
+
+void AudioPinAdapter::set_input_pin_volume(int pin, float vol) { _info_arr[static_cast<std::size_t>(pin)]._vol = vol; }
+
+void AudioPinAdapter::set_input_pin_delay(int pin, long delay) {
+  _info_arr[static_cast<std::size_t>(pin)]._delay_sptr->set_delay_time(delay);
+}
+
+long AudioPinAdapter::get_input_pin_delay(int pin) const {
+  return _info_arr[static_cast<std::size_t>(pin)]._delay_sptr->get_delay_time();
+}
+
+void AudioPinAdapter::complete_audio_config(const AudioNode &node) {
+  const AudioNodePinList &ins = node.use_pin_list(PinDir_IN);
+  for (std::size_t i = 0; i < _info_arr.size(); ++i) {
+    InputInfo &info = _info_arr[i];
+    info._delay_sptr->set_nbr_chn(ins.use_pin(static_cast<int>(i)).get_nbr_chn());
+    info._silence_for = 0;
+  }
+}
+
+void AudioPinAdapter::clear_buffers() {
+  for (InputInfo &info : _info_arr) {
+    info._delay_sptr->clear_buffers();
+    info._silence_for = 0;
+  }
+}
+
+void AudioPinAdapter::do_process_audio(AudioNode &node, long nbr_spl) {
+  AudioProcCbInterface::PinBufInfoList &bufs = _buf_provider.use_audio_buffers();
+  const int out_index = node.use_pin_list(PinDir_OUT).use_pin(0).get_buf_list_index();
+  AudioDataMultiChn &out = bufs[static_cast<std::size_t>(out_index)]._buf_ptr_list;
+  const int nbr_out = out.get_nbr_chn();
+  const AudioNodePinList &ins = node.use_pin_list(PinDir_IN);
+
+  int last_written = -1;
+  const int nbr_inputs = std::min(static_cast<int>(_info_arr.size()), ins.get_nbr_pins());
+  for (int i = 0; i < nbr_inputs; ++i) {
+    InputInfo &info = _info_arr[static_cast<std::size_t>(i)];
+    const AudioDataMultiChn &in = bufs[static_cast<std::size_t>(ins.use_pin(i).get_buf_list_index())]._buf_ptr_list;
+    const int nbr_in = in.get_nbr_chn();
+    DelayLineMulti &delay = *info._delay_sptr;
+    const AudioDataMultiChn::Activity activity = in.get_activity();
+    if (activity == AudioDataMultiChn::Activity_NORMAL) {
+      info._silence_for = 0;
+    } else if (info._silence_for >= delay.get_delay_time()) {
+      continue;
+    } else {
+      info._silence_for += nbr_spl;
+    }
+
+    // Channel pairs (output, input) and how each writes. Several input
+    // channels summed into one output: only the first of them copies.
+    int pair_out[AudioDataMultiChn::MAX_NBR_CHN];
+    int pair_in[AudioDataMultiChn::MAX_NBR_CHN];
+    WriteMode pair_mode[AudioDataMultiChn::MAX_NBR_CHN];
+    int nbr_pairs = 0;
+    float gain = info._vol;
+    if (nbr_out == 1 && nbr_in > 1) {
+      gain /= static_cast<float>(nbr_in);
+      for (int j = 0; j < nbr_in; ++j) {
+        pair_out[nbr_pairs] = 0;
+        pair_in[nbr_pairs] = j;
+        ++nbr_pairs;
+      }
+    } else if (nbr_out > 1 && nbr_in == 1) {
+      for (int o = 0; o < nbr_out; ++o) {
+        pair_out[nbr_pairs] = o;
+        pair_in[nbr_pairs] = 0;
+        ++nbr_pairs;
+      }
+    } else {
+      const int nbr = (nbr_out == 1) ? nbr_in : std::min(nbr_out, nbr_in);
+      for (int j = 0; j < nbr; ++j) {
+        pair_out[nbr_pairs] = j;
+        pair_in[nbr_pairs] = j;
+        ++nbr_pairs;
+      }
+    }
+    int highest = last_written;
+    for (int p = 0; p < nbr_pairs; ++p) {
+      const bool mix = pair_out[p] <= last_written || (p > 0 && pair_out[p] <= pair_out[p - 1]);
+      pair_mode[p] = mix ? WriteMode_MIX : WriteMode_COPY;
+      highest = std::max(highest, pair_out[p]);
+    }
+    const bool unity = std::fabs(gain - 1.0f) <= UNITY_TOLERANCE;
+    const bool delayed = delay.is_active();
+
+    long pos = 0;
+    while (pos < nbr_spl) {
+      const long chunk = delayed ? std::min(nbr_spl - pos, delay.get_max_work_len()) : nbr_spl - pos;
+      const auto len = static_cast<std::int32_t>(chunk);
+      for (int p = 0; p < nbr_pairs; ++p) {
+        const int j = pair_in[p];
+        const float *src = in.use_chn_ro(j) + pos;
+        if (delayed) {
+          // Each input channel enters the ring once per chunk, however many
+          // outputs it feeds.
+          if (p == 0 || pair_in[p - 1] != j) {
+            float *w = delay.use_write_buf(j);
+            if (activity == AudioDataMultiChn::Activity_SILENT_DEFERRED) {
+              BufferClearer::clear_buf_antidenormal_fast(w, chunk);
+            } else {
+              BasicMixing::copy_1_1(w, src, len);
+            }
+          }
+          src = delay.use_read_buf(j);
+        }
+        float *dst = out.use_chn(pair_out[p]) + pos;
+        if (unity) {
+          copy_mix_1_1_arr[pair_mode[p]](dst, src, len);
+        } else {
+          copy_mix_1_1_v_arr[pair_mode[p]](dst, src, len, gain);
+        }
+      }
+      if (delayed) {
+        delay.advance(chunk);
+      }
+      pos += chunk;
+    }
+    last_written = highest;
+  }
+
+  if (last_written < 0) {
+    out.set_activity(AudioDataMultiChn::Activity_SILENT_DEFERRED);
+  } else {
+    for (int o = last_written + 1; o < nbr_out; ++o) {
+      BufferClearer::clear_buf_antidenormal_fast(out.use_chn(o), nbr_spl);
+    }
+    out.set_activity(AudioDataMultiChn::Activity_NORMAL);
+  }
+}
+
+} // namespace kiv::lurn

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "kiv/lurn/AudioProcessorInterface.h"
+#include "kiv/lurn/DelayLineMulti.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kiv::lurn {
+
+class AudioProcCbInterface;
+
+// The node the processing structure puts in front of a plug-in input fed
+// by several outputs, by more channels than a mono input has, at a volume
+// other than 1 or through a compensation delay. Each input is delayed,
+// scaled and copied or mixed into the one output, mono spread to every
+// channel, several channels summed into mono at 1/H each. Set up on the
+// preparing thread; processed by one thread per cycle, without allocating.
+class AudioPinAdapter : public AudioProcessorInterface {
+public:
+  enum WriteMode {
+    WriteMode_COPY = 0,
+    WriteMode_MIX,
+    WriteMode_NBR_ELT
+  };
+
+  // Gains within this of 1 use the unity kernels.
+  static constexpr float UNITY_TOLERANCE = 0.001f;
+
+  explicit AudioPinAdapter(AudioProcCbInterface &buf_provider);
+
+  // Every input is new afterwards: gain 1, no delay.
+  void set_nbr_input_pins(int nbr_pins);
+  int get_nbr_input_pins() const { return static_cast<int>(_info_arr.size()); }
+  void set_input_pin_volume(int pin, float vol);
+  float get_input_pin_volume(int pin) const { return _info_arr[static_cast<std::size_t>(pin)]._vol; }
+  void set_input_pin_delay(int pin, long delay);
+  long get_input_pin_delay(int pin) const;
+  // Sizes each input's delay line to the node's input pin of the same index
+  // and clears it.
+  void complete_audio_config(const AudioNode &node);
+  void clear_buffers();
+
+protected:
+  void do_process_audio(AudioNode &node, long nbr_spl) override;
+  ParamProcessorInterface *do_use_param_proc() override { return nullptr; }
+
+private:
+  using CopyMix = void (*)(float *dst_ptr, const float *src_ptr, std::int32_t nbr_spl);
+  using CopyMixV = void (*)(float *dst_ptr, const float *src_ptr, std::int32_t nbr_spl, float vol);
+
+  class InputInfo {
+  public:
+    float _vol = 1.0f;
+    std::shared_ptr<DelayLineMulti> _delay_sptr = std::make_shared<DelayLineMulti>();
+    long _silence_for = 0; // samples of silence fed to the delay so far
+  };
+
+  AudioProcCbInterface &_buf_provider;
+  std::vector<InputInfo> _info_arr;
+
+  static CopyMix copy_mix_1_1_arr[WriteMode_NBR_ELT];
+  static CopyMixV copy_mix_1_1_v_arr[WriteMode_NBR_ELT];
+};
+
+} // namespace kiv::lurn

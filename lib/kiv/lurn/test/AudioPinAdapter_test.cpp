@@ -1,0 +1,270 @@
+#include "kiv/dsp/BasicMixing.h"
+#include "kiv/lurn/AudioNode.h"
+#include "kiv/lurn/AudioPinAdapter.h"
+#include "kiv/lurn/AudioProcCbInterface.h"
+#include "kiv/lurn/DelayLineMono.h"
+#include "kiv/lurn/DelayLineMulti.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using kiv::dsp::AudioDataMultiChn;
+using kiv::dsp::PinDir_IN;
+using kiv::dsp::PinDir_OUT;
+using kiv::lurn::AudioNode;
+using kiv::lurn::AudioPinAdapter;
+using kiv::lurn::AudioProcCbInterface;
+using kiv::lurn::DelayLineMono;
+using kiv::lurn::DelayLineMulti;
+
+constexpr long BLOCK = 256;
+
+// The pin buffers of one adapter node: inputs first, then the output, each
+// channel a buffer of its own.
+class Bench : public AudioProcCbInterface {
+public:
+  Bench(std::vector<int> in_chn, int out_chn) : _adapter(*this) {
+    _adapter.set_nbr_input_pins(static_cast<int>(in_chn.size()));
+    _node.use_pin_list(PinDir_IN).set_nbr_pins(static_cast<int>(in_chn.size()));
+    for (size_t i = 0; i < in_chn.size(); ++i) {
+      auto &pin = _node.use_pin_list(PinDir_IN).use_pin(static_cast<int>(i));
+      pin.set_nbr_chn(in_chn[i]);
+      pin.set_buf_list_index(add_pin(in_chn[i]));
+    }
+    _node.use_pin_list(PinDir_OUT).set_nbr_pins(1);
+    auto &out = _node.use_pin_list(PinDir_OUT).use_pin(0);
+    out.set_nbr_chn(out_chn);
+    out.set_buf_list_index(add_pin(out_chn));
+  }
+
+  void prepare() { _adapter.complete_audio_config(_node); }
+  void process() { _adapter.process_audio(_node, BLOCK); }
+
+  float *in(int pin, int chn) { return _list[static_cast<size_t>(pin)]._buf_ptr_list.use_chn(chn); }
+  float *out(int chn) { return _list.back()._buf_ptr_list.use_chn(chn); }
+  AudioDataMultiChn &in_data(int pin) { return _list[static_cast<size_t>(pin)]._buf_ptr_list; }
+  AudioDataMultiChn &out_data() { return _list.back()._buf_ptr_list; }
+
+  // Input channel c of pin p holds base + c * 1000 + sample index.
+  void fill_input(int pin, float base) {
+    const int nbr = in_data(pin).get_nbr_chn();
+    for (int c = 0; c < nbr; ++c) {
+      for (long s = 0; s < BLOCK; ++s) {
+        in(pin, c)[s] = base + static_cast<float>(c * 1000 + s);
+      }
+    }
+    in_data(pin).set_activity(AudioDataMultiChn::Activity_NORMAL);
+  }
+
+  void fill_output(float val) {
+    for (int c = 0; c < out_data().get_nbr_chn(); ++c) {
+      std::fill(out(c), out(c) + BLOCK, val);
+    }
+  }
+
+  AudioPinAdapter _adapter;
+  AudioNode _node;
+
+protected:
+  PinBufInfoList &do_use_audio_buffers() override { return _list; }
+
+private:
+  int add_pin(int nbr_chn) {
+    kiv::lurn::AudioProcPinBufInfo info;
+    info._buf_ptr_list.set_nbr_chn(nbr_chn);
+    for (int c = 0; c < nbr_chn; ++c) {
+      _store.push_back(std::make_unique<std::vector<float>>(BLOCK, 0.0f));
+      info._buf_ptr_list.set_chn(c, _store.back()->data());
+    }
+    _list.push_back(info);
+    return static_cast<int>(_list.size()) - 1;
+  }
+
+  PinBufInfoList _list;
+  std::vector<std::unique_ptr<std::vector<float>>> _store;
+};
+
+TEST(AudioPinAdapter, TwoStereoInputsAtUnityAreCopiedThenMixed) {
+  Bench b({2, 2}, 2);
+  b.prepare();
+  b.fill_input(0, 1.0f);
+  b.fill_input(1, 0.5f);
+  b.fill_output(99.0f);
+  b.process();
+  for (int c = 0; c < 2; ++c) {
+    for (long s = 0; s < BLOCK; ++s) {
+      ASSERT_FLOAT_EQ(b.out(c)[s], b.in(0, c)[s] + b.in(1, c)[s]) << c << " " << s;
+    }
+  }
+  EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_NORMAL);
+}
+
+TEST(AudioPinAdapter, StereoIntoMonoIsHalfTheSum) {
+  Bench b({2}, 1);
+  b.prepare();
+  b.fill_input(0, 0.0f);
+  b.fill_output(99.0f);
+  b.process();
+  for (long s = 0; s < BLOCK; ++s) {
+    ASSERT_FLOAT_EQ(b.out(0)[s], 0.5f * (b.in(0, 0)[s] + b.in(0, 1)[s])) << s;
+  }
+}
+
+TEST(AudioPinAdapter, MonoIntoStereoFeedsBothChannels) {
+  Bench b({1}, 2);
+  b.prepare();
+  b.fill_input(0, 3.0f);
+  b.process();
+  for (long s = 0; s < BLOCK; ++s) {
+    ASSERT_FLOAT_EQ(b.out(0)[s], b.in(0, 0)[s]);
+    ASSERT_FLOAT_EQ(b.out(1)[s], b.in(0, 0)[s]);
+  }
+}
+
+TEST(AudioPinAdapter, GainsAwayFromOneScaleAndCloseToOneDoNot) {
+  struct Case {
+    float vol;
+    float expect;
+  };
+  const Case cases[] = {{0.5f, 0.5f}, {0.999f, 1.0f}, {1.0005f, 1.0f}, {0.998f, 0.998f}, {2.0f, 2.0f}};
+  for (const Case &c : cases) {
+    Bench b({1}, 1);
+    b.prepare();
+    b._adapter.set_input_pin_volume(0, c.vol);
+    b.fill_input(0, 1.0f);
+    b.process();
+    EXPECT_FLOAT_EQ(b.out(0)[10], c.expect * 11.0f) << c.vol;
+  }
+}
+
+TEST(AudioPinAdapter, AMonoInputAfterAStereoOneMixesTwoAndCopiesTheRest) {
+  Bench b({2, 1}, 4);
+  b.prepare();
+  b.fill_input(0, 1.0f);
+  b.fill_input(1, 5000.0f);
+  b.fill_output(99.0f);
+  b.process();
+  for (long s = 0; s < BLOCK; s += 17) {
+    EXPECT_FLOAT_EQ(b.out(0)[s], b.in(0, 0)[s] + b.in(1, 0)[s]);
+    EXPECT_FLOAT_EQ(b.out(1)[s], b.in(0, 1)[s] + b.in(1, 0)[s]);
+    EXPECT_FLOAT_EQ(b.out(2)[s], b.in(1, 0)[s]);
+    EXPECT_FLOAT_EQ(b.out(3)[s], b.in(1, 0)[s]);
+  }
+}
+
+TEST(AudioPinAdapter, OutputChannelsNoInputReachesAreCleared) {
+  Bench wide({2}, 4);
+  wide.prepare();
+  wide.fill_input(0, 1.0f);
+  wide.fill_output(99.0f);
+  wide.process();
+  for (long s = 0; s < BLOCK; ++s) {
+    ASSERT_LT(wide.out(2)[s], 1e-16f);
+    ASSERT_LT(wide.out(3)[s], 1e-16f);
+  }
+}
+
+TEST(AudioPinAdapter, ADelayShiftsByExactlyItsLengthAcrossBlocksAndWrap) {
+  constexpr long DELAY = 1000;
+  Bench b({1}, 1);
+  b._adapter.set_input_pin_delay(0, DELAY);
+  b.prepare();
+  EXPECT_EQ(b._adapter.get_input_pin_delay(0), DELAY);
+  // 40 blocks cover more than two trips round the 4,096-sample ring.
+  std::vector<float> sent;
+  std::vector<float> got;
+  for (int blk = 0; blk < 40; ++blk) {
+    for (long s = 0; s < BLOCK; ++s) {
+      const float v = static_cast<float>(blk * BLOCK + s + 1);
+      b.in(0, 0)[s] = v;
+      sent.push_back(v);
+    }
+    b.in_data(0).set_activity(AudioDataMultiChn::Activity_NORMAL);
+    b.process();
+    got.insert(got.end(), b.out(0), b.out(0) + BLOCK);
+  }
+  for (size_t i = 0; i < got.size(); ++i) {
+    const float expect = (i < static_cast<size_t>(DELAY)) ? 0.0f : sent[i - DELAY];
+    ASSERT_FLOAT_EQ(got[i], expect) << i;
+  }
+}
+
+TEST(AudioPinAdapter, ASilentInputFeedsItsTailThenIsSkipped) {
+  constexpr long DELAY = 300;
+  Bench b({1}, 1);
+  b._adapter.set_input_pin_delay(0, DELAY);
+  b.prepare();
+  b.fill_input(0, 1.0f);
+  b.process();
+  // Silent from here: the tail comes out over ceil(300 / 256) = 2 blocks.
+  b.in_data(0).set_activity(AudioDataMultiChn::Activity_SILENT_DEFERRED);
+  b.fill_output(99.0f);
+  b.process();
+  EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_NORMAL);
+  EXPECT_FLOAT_EQ(b.out(0)[BLOCK - 1], 1.0f + 211.0f); // input sample 211 of the first block
+  b.process();
+  EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_NORMAL);
+  b.fill_output(99.0f);
+  b.process();
+  EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_SILENT_DEFERRED);
+  EXPECT_EQ(b.out(0)[0], 99.0f);
+  // Signal again: back to work at once.
+  b.fill_input(0, 1.0f);
+  b.process();
+  EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_NORMAL);
+}
+
+TEST(AudioPinAdapter, InputsSilentWithoutDelayWriteNothing) {
+  Bench b({2, 2}, 2);
+  b.prepare();
+  b.in_data(0).set_activity(AudioDataMultiChn::Activity_SILENT);
+  b.in_data(1).set_activity(AudioDataMultiChn::Activity_SILENT_DEFERRED);
+  b.fill_output(99.0f);
+  b.process();
+  EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_SILENT_DEFERRED);
+  EXPECT_EQ(b.out(0)[0], 99.0f);
+  EXPECT_EQ(b.out(1)[BLOCK - 1], 99.0f);
+}
+
+TEST(AudioPinAdapter, HasNoParameters) {
+  Bench b({1}, 1);
+  EXPECT_EQ(b._adapter.use_param_proc(), nullptr);
+}
+
+TEST(DelayLineMono, ADelayOfAThousandUsesA4096SampleRing) {
+  DelayLineMono line;
+  line.set_delay_time(1000);
+  EXPECT_EQ(line.get_ring_len(), 4096);
+  line.clear_buffers();
+  EXPECT_EQ(line.get_read_pos(), 4096 - 1000);
+  EXPECT_EQ(line.get_max_work_len(), 1000);
+  line.advance(1000);
+  EXPECT_EQ(line.get_read_pos(), 0);
+  EXPECT_EQ(line.get_max_work_len(), 3096);
+}
+
+TEST(DelayLineMulti, ChannelsShareTheDelayAndMoveTogether) {
+  DelayLineMulti multi;
+  multi.set_delay_time(10);
+  EXPECT_TRUE(multi.is_active());
+  multi.set_nbr_chn(3);
+  EXPECT_EQ(multi.get_nbr_chn(), 3);
+  for (int c = 0; c < 3; ++c) {
+    multi.use_write_buf(c)[0] = static_cast<float>(c + 1);
+  }
+  multi.advance(10);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(multi.use_read_buf(c)[0], static_cast<float>(c + 1));
+  }
+  multi.clear_buffers();
+  multi.advance(10);
+  EXPECT_EQ(multi.use_read_buf(1)[0], 0.0f);
+  DelayLineMulti none;
+  EXPECT_FALSE(none.is_active());
+}
+
+} // namespace

@@ -1,0 +1,380 @@
+#include "ProcTestNodes.h"
+
+#include "kiv/dsp/BasicMixing.h"
+#include "kiv/lurn/AudioPinAdapter.h"
+#include "kiv/lurn/AudioProcSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using kiv::dsp::AudioDataMultiChn;
+using kiv::dsp::PinDir_IN;
+using kiv::dsp::PinDir_OUT;
+using kiv::lurn::AudioProcSupport;
+using namespace kiv::lurn::test;
+
+constexpr long BLOCK = 64;
+
+std::unique_ptr<TestProc> dev() { return std::make_unique<DeviceProc>(); }
+std::unique_ptr<TestProc> src(float v) { return std::make_unique<SourceProc>(v); }
+std::unique_ptr<TestProc> gain(float g) { return std::make_unique<GainProc>(g); }
+
+// Every node in processing order, on this thread.
+void run_cycle(AudioProcSupport &aps) {
+  aps.beg_processing();
+  auto &order = aps.use_proc_order();
+  order.start();
+  while (order.has_more_elements()) {
+    const int n = order.get_next_index();
+    aps.allocate_output_buffers(n);
+    auto &node = aps.use_node_list()[static_cast<size_t>(n)];
+    node.use_proc()->process_audio(node, BLOCK);
+    aps.propagate_buffer_activity(n);
+    aps.release_input_buffers(n);
+  }
+  aps.end_processing();
+}
+
+std::vector<int> order_of(AudioProcSupport &aps) {
+  std::vector<int> out;
+  auto &order = aps.use_proc_order();
+  order.start();
+  while (order.has_more_elements()) {
+    out.push_back(order.get_next_index());
+  }
+  return out;
+}
+
+int free_count(AudioProcSupport &aps) {
+  auto &pool = aps.use_buf_mgr();
+  std::vector<int> taken;
+  for (int b = pool.take_buf(); b >= 0; b = pool.take_buf()) {
+    taken.push_back(b);
+  }
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    pool.return_buf(*it);
+  }
+  return static_cast<int>(taken.size());
+}
+
+const AudioDataMultiChn &in_buf(AudioProcSupport &aps, int node, int pin) {
+  auto &n = aps.use_node_list()[static_cast<size_t>(node)];
+  return pin_data(aps, n, PinDir_IN, pin);
+}
+
+const kiv::lurn::AudioProcPinBufInfo &info(AudioProcSupport &aps, int node, kiv::dsp::PinDir dir, int pin) {
+  auto &n = aps.use_node_list()[static_cast<size_t>(node)];
+  return aps.use_audio_buffers()[static_cast<size_t>(n.use_pin_list(dir).use_pin(pin).get_buf_list_index())];
+}
+
+class Prepared {
+public:
+  void prepare() {
+    _g.set_cb(&_aps);
+    _aps.prepare(_g, _g._devs, _g._graph);
+  }
+  TestGraph _g;
+  AudioProcSupport _aps;
+};
+
+TEST(AudioProcSupport, AdaptersAreInsertedExactlyWhenRequired) {
+  struct Case {
+    const char *name;
+    int out_chn;
+    int in_chn;
+    int nbr_feeders;
+    float vol;
+    long latency_of_other_branch;
+    bool adapter;
+  };
+  const Case cases[] = {
+      {"mono into stereo", 1, 2, 1, 1.0f, 0, false},
+      {"stereo into stereo", 2, 2, 1, 1.0f, 0, false},
+      {"stereo into mono", 2, 1, 1, 1.0f, 0, true},
+      {"two feeders", 2, 2, 2, 1.0f, 0, true},
+      {"volume 0.999", 2, 2, 1, 0.999f, 0, true},
+      {"volume 0", 1, 1, 1, 0.0f, 0, true},
+      // An untimed source lines up with what it feeds: no delay.
+      {"unaligned sources", 2, 2, 1, 1.0f, 50, false},
+  };
+  for (const Case &c : cases) {
+    Prepared p;
+    const int a = p._g.add(src(1.0f), {}, {c.out_chn});
+    const int b = p._g.add(gain(1.0f), {c.in_chn, 1}, {});
+    for (int i = 0; i < c.nbr_feeders; ++i) {
+      p._g.connect(a, b, 0, 0, c.vol);
+    }
+    if (c.latency_of_other_branch > 0) {
+      const int slow = p._g.add(gain(1.0f), {}, {1}, 0, c.latency_of_other_branch);
+      p._g.connect(slow, b, 0, 1);
+    }
+    p.prepare();
+    const auto nbr_adapters = p._aps.use_adapter_list().size();
+    EXPECT_EQ(nbr_adapters, c.adapter ? 1u : 0u) << c.name;
+    const auto &pin = p._aps.use_node_list()[static_cast<size_t>(b)].use_pin_list(PinDir_IN).use_pin(0);
+    ASSERT_EQ(pin.get_nbr_refs(), 1) << c.name;
+    if (c.adapter) {
+      const int a_node = pin.use_ref(0).get_node();
+      EXPECT_EQ(a_node, p._g._devs.get_nbr_devices()) << c.name;
+      const auto &adapter = *p._aps.use_adapter_list()[0];
+      EXPECT_EQ(adapter.get_nbr_input_pins(), c.nbr_feeders) << c.name;
+      EXPECT_FLOAT_EQ(adapter.get_input_pin_volume(0), c.vol) << c.name;
+      EXPECT_EQ(adapter.get_input_pin_delay(0), c.latency_of_other_branch) << c.name;
+    }
+  }
+}
+
+TEST(AudioProcSupport, AMonoOutputFeedsBothChannelsOfAStereoInputFromOneBuffer) {
+  Prepared p;
+  const int a = p._g.add(src(0.25f), {}, {1});
+  const int b = p._g.add(std::make_unique<RecorderProc>(), {2}, {});
+  p._g.connect(a, b);
+  p.prepare();
+  const auto &in = in_buf(p._aps, b, 0);
+  EXPECT_EQ(in.use_chn_ro(0), in.use_chn_ro(1));
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    run_cycle(p._aps);
+    EXPECT_EQ(in.use_chn_ro(0), in.use_chn_ro(1));
+    EXPECT_EQ(in.use_chn_ro(0), info(p._aps, a, PinDir_OUT, 0)._buf_ptr_list.use_chn_ro(0));
+  }
+  auto &rec = static_cast<RecorderProc &>(p._g.proc(b))._rec;
+  ASSERT_EQ(rec.size(), static_cast<size_t>(3 * BLOCK));
+  EXPECT_EQ(rec.back(), 0.25f);
+}
+
+TEST(AudioProcSupport, TwoOutputsIntoOneInputAreSummedByAnAdapter) {
+  Prepared p;
+  const int a = p._g.add(src(0.25f), {}, {2});
+  const int b = p._g.add(src(0.5f), {}, {2});
+  const int r = p._g.add(std::make_unique<RecorderProc>(), {2}, {});
+  p._g.connect(a, r);
+  p._g.connect(b, r);
+  p.prepare();
+  ASSERT_EQ(p._aps.use_adapter_list().size(), 1u);
+  EXPECT_EQ(p._aps.get_nbr_cnx_final(), 3);
+  run_cycle(p._aps);
+  auto &rec = static_cast<RecorderProc &>(p._g.proc(r))._rec;
+  EXPECT_FLOAT_EQ(rec[5], 0.75f);
+  EXPECT_EQ(p._aps.get_nbr_buf_alloc(), 0);
+}
+
+TEST(AudioProcSupport, UnconnectedOutputsWriteTheTrashAndUnconnectedInputsReadSilence) {
+  Prepared p;
+  const int a = p._g.add(src(1.0f), {3}, {2, 2});
+  const int b = p._g.add(gain(1.0f), {2}, {});
+  p._g.connect(a, b, 1, 0);
+  p.prepare();
+  const auto &unread = info(p._aps, a, PinDir_OUT, 0);
+  EXPECT_TRUE(unread._trash_flag);
+  EXPECT_EQ(unread._nbr_active_chn, 0);
+  EXPECT_EQ(unread._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+  EXPECT_EQ(unread._buf_ptr_list.use_chn_ro(1), p._aps.use_buf_trash());
+  EXPECT_FALSE(info(p._aps, a, PinDir_OUT, 1)._trash_flag);
+  const auto &unfed = info(p._aps, a, PinDir_IN, 0);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(unfed._buf_ptr_list.use_chn_ro(c), p._aps.use_buf_silence());
+  }
+  EXPECT_EQ(unfed._buf_ptr_list.get_activity(), AudioDataMultiChn::Activity_SILENT);
+  run_cycle(p._aps);
+  EXPECT_EQ(unread._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+}
+
+TEST(AudioProcSupport, AudioOutHasALastLayerOfItsOwnAndFixedBuffers) {
+  Prepared p;
+  const int in = p._g.add(dev(), {}, {2}, AUDIO_IN);
+  const int a = p._g.add(gain(1.0f), {2}, {2});
+  const int b = p._g.add(gain(1.0f), {2}, {2});
+  const int out = p._g.add(dev(), {2}, {}, AUDIO_OUT);
+  p._g.connect(in, a);
+  p._g.connect(a, b);
+  // out is fed straight from a as well: a shorter path, yet out runs last.
+  p._g.connect(a, out);
+  p._g.connect(b, out, 0, 0);
+  p.prepare();
+  const auto order = order_of(p._aps);
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.back(), out);
+  ASSERT_EQ(p._aps.get_audio_inout_pin_list(PinDir_IN).size(), 1u);
+  ASSERT_EQ(p._aps.get_audio_inout_pin_list(PinDir_OUT).size(), 1u);
+  const auto *in_pin = p._aps.get_audio_inout_pin_list(PinDir_IN)[0];
+  const auto *out_pin = p._aps.get_audio_inout_pin_list(PinDir_OUT)[0];
+  EXPECT_TRUE(in_pin->_static_flag);
+  EXPECT_TRUE(out_pin->_static_flag);
+  const float *in_ptr = in_pin->_buf_ptr_list.use_chn_ro(1);
+  const float *out_ptr = out_pin->_buf_ptr_list.use_chn_ro(0);
+  const int free_after_prepare = free_count(p._aps);
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    run_cycle(p._aps);
+    EXPECT_EQ(in_pin->_buf_ptr_list.use_chn_ro(1), in_ptr);
+    EXPECT_EQ(out_pin->_buf_ptr_list.use_chn_ro(0), out_ptr);
+    EXPECT_EQ(p._aps.get_nbr_buf_alloc(), 0);
+    EXPECT_EQ(free_count(p._aps), free_after_prepare);
+  }
+}
+
+TEST(AudioProcSupport, WithoutAudioOutThereIsNoExtraLayerAndNoOutList) {
+  Prepared p;
+  const int a = p._g.add(src(1.0f), {}, {1});
+  const int b = p._g.add(gain(1.0f), {1}, {});
+  p._g.connect(a, b);
+  p.prepare();
+  EXPECT_EQ(order_of(p._aps), (std::vector<int>{a, b}));
+  EXPECT_TRUE(p._aps.get_audio_inout_pin_list(PinDir_OUT).empty());
+  EXPECT_TRUE(p._aps.get_audio_inout_pin_list(PinDir_IN).empty());
+  EXPECT_TRUE(p._aps.is_ready());
+}
+
+TEST(AudioProcSupport, AnEmptyDeviceListGivesAnEmptyOrderAndOnlyTrashAndSilence) {
+  Prepared p;
+  p.prepare();
+  EXPECT_TRUE(order_of(p._aps).empty());
+  EXPECT_EQ(p._aps.use_buf_mgr().get_nbr_buf(), 0);
+  EXPECT_EQ(p._aps.use_buf_mgr().take_buf(), -1);
+  EXPECT_NE(p._aps.use_buf_trash(), nullptr);
+  EXPECT_NE(p._aps.use_buf_silence(), nullptr);
+  EXPECT_EQ(p._aps.use_silent_buf_list().use_chn_ro(63), p._aps.use_buf_silence());
+  EXPECT_TRUE(p._aps.use_src_dev_list().empty());
+  run_cycle(p._aps);
+}
+
+TEST(AudioProcSupport, AMissingProcessorAbortsPreparation) {
+  Prepared p;
+  p._g.add(src(1.0f), {}, {1});
+  p._g.add(gain(1.0f), {1}, {});
+  p._g._missing_id = 102;
+  try {
+    p.prepare();
+    FAIL() << "no exception";
+  } catch (const std::runtime_error &e) {
+    EXPECT_EQ(std::string(e.what()),
+              "kiv::lurn::AudioProcSupport::add_audio_proc_to_regular_node(): Cannot find node");
+  }
+  EXPECT_FALSE(p._aps.is_ready());
+}
+
+TEST(AudioProcSupport, BadGraphsAreRefused) {
+  {
+    Prepared p;
+    p._g.add(src(1.0f), {}, {65});
+    EXPECT_THROW(p.prepare(), std::runtime_error);
+  }
+  {
+    // a -> b -> c -> b: c and b feed each other.
+    Prepared p;
+    const int a = p._g.add(src(1.0f), {}, {1});
+    const int b = p._g.add(gain(1.0f), {1, 1}, {1});
+    const int c = p._g.add(gain(1.0f), {1}, {1});
+    p._g.connect(a, b);
+    p._g.connect(b, c);
+    p._g.connect(c, b, 0, 1);
+    EXPECT_THROW(p.prepare(), std::runtime_error);
+  }
+  {
+    // A loop no source reaches.
+    Prepared p;
+    const int b = p._g.add(gain(1.0f), {1}, {1});
+    const int c = p._g.add(gain(1.0f), {1}, {1});
+    p._g.connect(b, c);
+    p._g.connect(c, b);
+    EXPECT_THROW(p.prepare(), std::runtime_error);
+  }
+  {
+    Prepared p;
+    const int a = p._g.add(src(1.0f), {}, {1});
+    p._g.connect(a, 7);
+    EXPECT_THROW(p.prepare(), std::runtime_error);
+  }
+  {
+    Prepared p;
+    const int a = p._g.add(src(1.0f), {}, {1});
+    const int b = p._g.add(gain(1.0f), {1}, {});
+    p._g.connect(a, b, 0, 3);
+    EXPECT_THROW(p.prepare(), std::runtime_error);
+  }
+}
+
+TEST(AudioProcSupport, SourcesAndDestinationsAreCountedPerNode) {
+  Prepared p;
+  const int a = p._g.add(src(1.0f), {}, {1, 1});
+  const int b = p._g.add(src(1.0f), {}, {1});
+  const int c = p._g.add(gain(1.0f), {1, 1, 1}, {});
+  p._g.connect(a, c, 0, 0);
+  p._g.connect(a, c, 1, 1);
+  p._g.connect(b, c, 0, 2);
+  p.prepare();
+  EXPECT_EQ(p._aps.use_src_dev_list(), (AudioProcSupport::NodeIndexList{a, b}));
+  EXPECT_EQ(p._aps.use_dst_dev_list(a), (AudioProcSupport::NodeIndexList{c}));
+  p._aps.beg_processing();
+  EXPECT_EQ(p._aps.dec_dev_ref_count(c), 1);
+  EXPECT_EQ(p._aps.dec_dev_ref_count(c), 0);
+}
+
+TEST(AudioProcSupport, LatencyGivesAdvanceTimesAndDelayAdapters) {
+  Prepared p;
+  const int in = p._g.add(dev(), {}, {1}, AUDIO_IN, 64);
+  const int a = p._g.add(std::make_unique<GainProc>(1.0f, 100), {1}, {1}, 0, 100);
+  const int b = p._g.add(gain(1.0f), {1}, {1});
+  const int out = p._g.add(dev(), {1, 1}, {}, AUDIO_OUT);
+  p._g.connect(in, a);
+  p._g.connect(in, b);
+  p._g.connect(a, out, 0, 0);
+  p._g.connect(b, out, 0, 1);
+  p.prepare();
+  EXPECT_EQ(p._aps.get_advance_time(in), 164);
+  EXPECT_EQ(p._aps.get_advance_time(a), 100);
+  EXPECT_EQ(p._aps.get_advance_time(b), 100);
+  ASSERT_EQ(p._aps.use_adapter_list().size(), 1u);
+  EXPECT_EQ(p._aps.use_adapter_list()[0]->get_input_pin_delay(0), 100);
+}
+
+TEST(AudioProcSupport, AnEmptyPoolPointsChannelsAtTheTrashAndTakesNothing) {
+  Prepared p;
+  const int a = p._g.add(src(1.0f), {}, {2});
+  const int b = p._g.add(gain(1.0f), {2}, {2});
+  const int r = p._g.add(std::make_unique<RecorderProc>(), {2}, {});
+  p._g.connect(a, b);
+  p._g.connect(b, r);
+  p.prepare();
+  auto &pool = p._aps.use_buf_mgr();
+  std::vector<int> held;
+  for (int buf = pool.take_buf(); buf >= 0; buf = pool.take_buf()) {
+    held.push_back(buf);
+  }
+  run_cycle(p._aps);
+  EXPECT_EQ(p._aps.get_nbr_buf_alloc(), 0);
+  const auto &out = info(p._aps, a, PinDir_OUT, 0);
+  EXPECT_EQ(out._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+  EXPECT_EQ(out._buf_index_list[0], -1);
+  for (int buf : held) {
+    pool.return_buf(buf);
+  }
+  run_cycle(p._aps);
+  EXPECT_NE(out._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+  EXPECT_EQ(free_count(p._aps), static_cast<int>(held.size()));
+}
+
+TEST(AudioProcSupport, ACopyIsPreparedOnItsOwn) {
+  Prepared p;
+  const int in = p._g.add(dev(), {}, {2}, AUDIO_IN);
+  const int out = p._g.add(dev(), {2}, {}, AUDIO_OUT);
+  p._g.connect(in, out);
+  p.prepare();
+  AudioProcSupport copy(p._aps);
+  EXPECT_FALSE(copy.is_ready());
+  ASSERT_EQ(copy.get_audio_inout_pin_list(PinDir_OUT).size(), 1u);
+  EXPECT_NE(copy.get_audio_inout_pin_list(PinDir_OUT)[0], p._aps.get_audio_inout_pin_list(PinDir_OUT)[0]);
+  p._g.set_cb(&copy);
+  copy.prepare(p._g, p._g._devs, p._g._graph);
+  EXPECT_TRUE(copy.is_ready());
+  EXPECT_NE(copy.use_buf_silence(), p._aps.use_buf_silence());
+  run_cycle(copy);
+  EXPECT_EQ(copy.get_nbr_buf_alloc(), 0);
+}
+
+} // namespace
