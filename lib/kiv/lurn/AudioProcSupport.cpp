@@ -1,4 +1,5 @@
 #include "kiv/lurn/AudioProcSupport.h"
+#include "kiv/lurn/SpecificPlugin.h"
 
 #include "kiv/lurn/AudioBufferAllocSimple.h"
 #include "kiv/lurn/AudioPinAdapter.h"
@@ -20,9 +21,6 @@ using kiv::dsp::PinDir_OUT;
 
 namespace {
 
-// The natures told apart here.
-constexpr int NATURE_AUDIO_IN = 1;
-constexpr int NATURE_AUDIO_OUT = 2;
 
 std::size_t sz(int i) { return static_cast<std::size_t>(i); }
 
@@ -130,10 +128,10 @@ void AudioProcSupport::locate_special_plugins(const DeviceIOPinConfigList &dev_l
   _audio_inout_node_index_arr[PinDir_IN] = -1;
   _audio_inout_node_index_arr[PinDir_OUT] = -1;
   for (int i = 0; i < dev_list.get_nbr_devices(); ++i) {
-    const int nature = static_cast<int>(dev_list.use_device(i).get_nature());
-    if (nature == NATURE_AUDIO_IN) {
+    const SpecificPlugin nature = dev_list.use_device(i).get_nature();
+    if (nature == SpecificPlugin_AUDIO_IN) {
       _audio_inout_node_index_arr[PinDir_IN] = i;
-    } else if (nature == NATURE_AUDIO_OUT) {
+    } else if (nature == SpecificPlugin_AUDIO_OUT) {
       _audio_inout_node_index_arr[PinDir_OUT] = i;
     }
   }

@@ -5,14 +5,11 @@
 
 #include "kiv/lurn/IdGen.h"
 #include "kiv/lurn/SimpleIOPinConfig.h"
+#include "kiv/lurn/SpecificPlugin.h"
 
 #include <cstdint>
 
 namespace kiv::lurn {
-
-// Declared in full with the plug-in identifiers it is told from (0 is an
-// ordinary plug-in).
-enum SpecificPlugin : int;
 
 class DeviceIOPinConfig : public SimpleIOPinConfig {
 public:
@@ -26,7 +23,7 @@ public:
 private:
   std::int32_t _id = IdGen::get_invalid_id();
   long _latency = 0;
-  SpecificPlugin _nature = static_cast<SpecificPlugin>(0);
+  SpecificPlugin _nature = SpecificPlugin_NORMAL;
 };
 
 } // namespace kiv::lurn

@@ -1,4 +1,5 @@
 #include "kiv/lurn/LatStub.h"
+#include "kiv/lurn/SpecificPlugin.h"
 
 #include "kiv/lurn/DeviceIOPinConfigList.h"
 #include "kiv/lurn/FlowGraph.h"
@@ -12,9 +13,6 @@ namespace kiv::lurn {
 
 namespace {
 
-// The natures this solver tells apart (tape counts as normal).
-constexpr int NATURE_AUDIO_IN = 1;
-constexpr int NATURE_AUDIO_OUT = 2;
 
 long clamped_latency(const DeviceIOPinConfig &dev) { return std::max(dev.get_latency(), 0L); }
 
@@ -33,9 +31,9 @@ void LatStub::compute_latency_info(const DeviceIOPinConfigList &dev_list, const 
   int audio_in_node = -1;
   int audio_out_node = -1;
   for (int i = 0; i < nbr_dev; ++i) {
-    const int nature = static_cast<int>(dev_list.use_device(i).get_nature());
-    int &shared = (nature == NATURE_AUDIO_IN) ? audio_in_node : audio_out_node;
-    if (nature == NATURE_AUDIO_IN || nature == NATURE_AUDIO_OUT) {
+    const SpecificPlugin nature = dev_list.use_device(i).get_nature();
+    int &shared = (nature == SpecificPlugin_AUDIO_IN) ? audio_in_node : audio_out_node;
+    if (nature == SpecificPlugin_AUDIO_IN || nature == SpecificPlugin_AUDIO_OUT) {
       if (shared < 0) {
         shared = nbr_nodes++;
       }
@@ -79,9 +77,9 @@ void LatStub::compute_latency_info(const DeviceIOPinConfigList &dev_list, const 
   for (int i = 0; i < nbr_dev; ++i) {
     const DeviceIOPinConfig &dev = dev_list.use_device(i);
     LatNode &node = _algo.use_node(_node_index_list[static_cast<std::size_t>(i)]);
-    const int nature = static_cast<int>(dev.get_nature());
-    node.set_nature((nature == NATURE_AUDIO_IN)    ? LatNode::Nature_AUDIO_IN
-                    : (nature == NATURE_AUDIO_OUT) ? LatNode::Nature_AUDIO_OUT
+    const SpecificPlugin nature = dev.get_nature();
+    node.set_nature((nature == SpecificPlugin_AUDIO_IN)    ? LatNode::Nature_AUDIO_IN
+                    : (nature == SpecificPlugin_AUDIO_OUT) ? LatNode::Nature_AUDIO_OUT
                                                    : LatNode::Nature_NORMAL);
     node.set_latency(clamped_latency(dev));
   }

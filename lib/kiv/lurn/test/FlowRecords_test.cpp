@@ -140,16 +140,16 @@ TEST(DeviceIOPinConfig, ANewOneIsAnInvalidOrdinaryPluginWithoutLatency) {
   DeviceIOPinConfig d;
   EXPECT_EQ(d.get_id(), -1);
   EXPECT_EQ(d.get_latency(), 0);
-  EXPECT_EQ(d.get_nature(), static_cast<SpecificPlugin>(0));
+  EXPECT_EQ(d.get_nature(), SpecificPlugin_NORMAL);
   EXPECT_EQ(d.use_pin(kiv::dsp::PinDir_IN).get_nbr_pins(), 0);
   EXPECT_EQ(d.use_pin(kiv::dsp::PinDir_OUT).get_nbr_pins(), 0);
   d.use_pin(kiv::dsp::PinDir_OUT).set_nbr_pins(2);
   d.use_pin(kiv::dsp::PinDir_OUT).set_nbr_chn(1, 6);
-  d.set_nature(static_cast<SpecificPlugin>(3));
+  d.set_nature(SpecificPlugin_TAPE);
   const DeviceIOPinConfig copy(d);
   EXPECT_EQ(copy.use_pin(kiv::dsp::PinDir_OUT).get_nbr_chn(1), 6);
   EXPECT_EQ(copy.use_pin(kiv::dsp::PinDir_IN).get_nbr_pins(), 0);
-  EXPECT_EQ(copy.get_nature(), static_cast<SpecificPlugin>(3));
+  EXPECT_EQ(copy.get_nature(), SpecificPlugin_TAPE);
 }
 
 TEST(DeviceIOPinConfigList, AddingAListedIdentifierLeavesOneEntryLast) {

@@ -22,10 +22,10 @@ using kiv::lurn::LatNode;
 using kiv::lurn::LatStub;
 using kiv::lurn::SpecificPlugin;
 
-const auto NORMAL = static_cast<SpecificPlugin>(0);
-const auto AUDIO_IN = static_cast<SpecificPlugin>(1);
-const auto AUDIO_OUT = static_cast<SpecificPlugin>(2);
-const auto TAPE = static_cast<SpecificPlugin>(3);
+const auto NORMAL = kiv::lurn::SpecificPlugin_NORMAL;
+const auto AUDIO_IN = kiv::lurn::SpecificPlugin_AUDIO_IN;
+const auto AUDIO_OUT = kiv::lurn::SpecificPlugin_AUDIO_OUT;
+const auto TAPE = kiv::lurn::SpecificPlugin_TAPE;
 
 // Plug-ins with ids 101, 102, … by index, and the connections between them.
 class LatGraph {
