@@ -186,6 +186,57 @@ ParamHub2Msg make_msg(int k) {
   return msg;
 }
 
+// The times of one round: the state side, then its peer; false when a
+// message was lost on either side.
+struct ParamRound {
+  double _state_s = 0;
+  double _deque_s = 0;
+  long long _hub_heap_peak = 0;
+  bool _ok_flag = false;
+};
+
+ParamRound run_param_round(const std::vector<ParamHub2Msg> &msg_list, double expected_sum,
+                           const ParamState::EmitIdSet &mask, const ParamState::PrioMap &prio,
+                           ParamFilter::MsgPool &pool, const kiv::gesk::DescParamList &desc) {
+  ParamRound round;
+  SumClient client;
+  ParamState param_state;
+  param_state.init(mask, prio, &pool, &client, desc, true, ParamEmitId_UNDEFINED);
+  kiv::bench::heap_track_begin();
+  const auto t0 = Clock::now();
+  param_state.begin_scan();
+  for (const ParamHub2Msg &msg : msg_list) {
+    param_state.handle_hub_msg(msg);
+  }
+  param_state.end_scan();
+  round._hub_heap_peak = kiv::bench::heap_track_end();
+  param_state.process_param_queue();
+  const auto t1 = Clock::now();
+
+  SumClient peer_client;
+  std::mutex mtx;
+  std::deque<ParamHub2Msg> queue;
+  for (const ParamHub2Msg &msg : msg_list) {
+    std::lock_guard<std::mutex> lock(mtx);
+    queue.push_back(msg);
+  }
+  {
+    std::lock_guard<std::mutex> lock(mtx);
+    peer_client.begin_scan();
+    while (!queue.empty()) {
+      peer_client.handle_hub_msg(queue.front());
+      queue.pop_front();
+    }
+    peer_client.end_scan();
+  }
+  const auto t2 = Clock::now();
+  round._state_s = seconds(t0, t1);
+  round._deque_s = seconds(t1, t2);
+  round._ok_flag = client._nbr == NBR_PARAM_MSG && client._sum == expected_sum &&
+                   peer_client._nbr == NBR_PARAM_MSG && peer_client._sum == expected_sum;
+  return round;
+}
+
 void BM_param_state_vs_mutex_deque(benchmark::State &state) {
   kiv::gesk::DescParamList desc;
   desc.set_nbr_param(kiv::smev::ParamScope_GLOBAL, 8);
@@ -199,48 +250,28 @@ void BM_param_state_vs_mutex_deque(benchmark::State &state) {
     msg_list.push_back(make_msg(k));
     expected_sum += msg_list.back()._val;
   }
+  // One untimed round first: the pool's cells are set up and touched before
+  // timing, so the deque's heap memory is too. Otherwise the peer's first
+  // round pays the page faults of fresh heap pages, or not, depending on
+  // what the process freed before (the allocator keeps large freed blocks
+  // once it has seen them), and the ratio depends on which benchmarks ran
+  // first.
+  if (!run_param_round(msg_list, expected_sum, mask, prio, pool, desc)._ok_flag) {
+    state.SkipWithError("messages were lost");
+    return;
+  }
   double state_s = 0;
   double deque_s = 0;
   long long heap_peak = 0;
   for (auto _ : state) {
-    SumClient client;
-    ParamState param_state;
-    param_state.init(mask, prio, &pool, &client, desc, true, ParamEmitId_UNDEFINED);
-    kiv::bench::heap_track_begin();
-    const auto t0 = Clock::now();
-    param_state.begin_scan();
-    for (const ParamHub2Msg &msg : msg_list) {
-      param_state.handle_hub_msg(msg);
-    }
-    param_state.end_scan();
-    heap_peak = std::max(heap_peak, kiv::bench::heap_track_end());
-    param_state.process_param_queue();
-    const auto t1 = Clock::now();
-
-    SumClient peer_client;
-    std::mutex mtx;
-    std::deque<ParamHub2Msg> queue;
-    for (const ParamHub2Msg &msg : msg_list) {
-      std::lock_guard<std::mutex> lock(mtx);
-      queue.push_back(msg);
-    }
-    {
-      std::lock_guard<std::mutex> lock(mtx);
-      peer_client.begin_scan();
-      while (!queue.empty()) {
-        peer_client.handle_hub_msg(queue.front());
-        queue.pop_front();
-      }
-      peer_client.end_scan();
-    }
-    const auto t2 = Clock::now();
-    state_s += seconds(t0, t1);
-    deque_s += seconds(t1, t2);
-    if (client._nbr != NBR_PARAM_MSG || client._sum != expected_sum || peer_client._nbr != NBR_PARAM_MSG ||
-        peer_client._sum != expected_sum) {
+    const ParamRound round = run_param_round(msg_list, expected_sum, mask, prio, pool, desc);
+    if (!round._ok_flag) {
       state.SkipWithError("messages were lost");
       return;
     }
+    state_s += round._state_s;
+    deque_s += round._deque_s;
+    heap_peak = std::max(heap_peak, round._hub_heap_peak);
   }
   const double ratio = deque_s > 0 ? state_s / deque_s : 0;
   state.counters["state_ns_per_msg"] = state_s * 1e9 / (double(state.iterations()) * NBR_PARAM_MSG);

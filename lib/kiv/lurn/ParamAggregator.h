@@ -26,8 +26,11 @@ public:
   // Handled cells go back to the pool in chains of up to this many, so that
   // the pool's free stack keeps long stretches in address order (a walk over
   // them reads memory as a stream); chains of RUN_LEN go back at once while
-  // the pool holds fewer than LOW_FREE_CELLS free cells.
-  static constexpr int MAX_RETURN_LEN = 1024;
+  // the pool holds fewer than LOW_FREE_CELLS free cells. Each chain pushed
+  // on the stack lands ahead of the one before, so every chain boundary
+  // breaks the order for the next walk, and the breaks add up update after
+  // update: long chains keep them few.
+  static constexpr int MAX_RETURN_LEN = 65536;
   static constexpr unsigned int LOW_FREE_CELLS = 4096;
 
   ParamAggregator() = default;

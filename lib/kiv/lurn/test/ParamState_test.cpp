@@ -421,6 +421,53 @@ private:
   const ParamFilter::MsgPool &_pool;
 };
 
+// Takes every free cell of the pool in one chain, counts the places where a
+// cell does not follow the one before in memory, and gives them back.
+long count_order_breaks(ParamFilter::MsgPool &pool) {
+  using CellType = ParamFilter::MsgPool::CellType;
+  int nbr = 0;
+  CellType *last_ptr = nullptr;
+  CellType *const first_ptr = pool.take_cells(int(pool.get_nbr_avail_cells()), nbr, last_ptr);
+  if (first_ptr == nullptr) {
+    return 0;
+  }
+  long nbr_breaks = 0;
+  for (CellType *cell_ptr = first_ptr; cell_ptr != last_ptr;) {
+    CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
+    if (next_ptr != cell_ptr + 1) {
+      ++nbr_breaks;
+    }
+    cell_ptr = next_ptr;
+  }
+  pool.return_cells(*first_ptr, *last_ptr, nbr);
+  return nbr_breaks;
+}
+
+TEST(ParamState, UpdatesKeepThePoolsFreeCellsInAddressOrder) {
+  ParamFilter::MsgPool pool;
+  pool.expand_to(20000);
+  const unsigned int avail = pool.get_nbr_avail_cells();
+  // Zones lie apart from each other.
+  const long nbr_breaks = count_order_breaks(pool);
+  ASSERT_EQ(pool.get_nbr_avail_cells(), avail);
+  const ParamState::EmitIdSet mask;
+  const ParamState::PrioMap prio;
+  Client client;
+  ParamState state;
+  state.init(mask, prio, &pool, &client, make_desc(1), true, ParamEmitId_UNDEFINED);
+  for (int round = 0; round < 10; ++round) {
+    state.begin_scan();
+    for (int k = 0; k < 5000 + round * 7; ++k) {
+      state.handle_hub_msg(make_msg(ParamEmitId_HOST, Msg::Type_PARAM, 0, 0, 0, double(k)));
+    }
+    EXPECT_TRUE(state.end_scan());
+    state.process_param_queue();
+  }
+  EXPECT_EQ(client.nbr_msgs(), size_t(10 * 5000 + 7 * 45));
+  EXPECT_EQ(pool.get_nbr_avail_cells(), avail);
+  EXPECT_EQ(count_order_breaks(pool), nbr_breaks);
+}
+
 TEST(ParamState, AnUpdateGivesCellsBackInLongChainsUnlessThePoolRunsLow) {
   constexpr int run_len = ParamAggregator::RUN_LEN;
   constexpr int max_len = ParamAggregator::MAX_RETURN_LEN;
@@ -429,9 +476,11 @@ TEST(ParamState, AnUpdateGivesCellsBackInLongChainsUnlessThePoolRunsLow) {
     int _nbr_msg;
     bool _low_flag;
   };
-  // 20000 cells stay above the low mark while 2000 are queued; 3152 (the
-  // first eight zones) with 3000 queued fall below it.
-  const Case case_arr[] = {{20000, 2 * max_len, false}, {3000, 3000, true}};
+  // A pool with room for twice the longest chain stays above the low mark
+  // while that many are queued; 3152 cells (the first eight zones) with 3000
+  // queued fall below it.
+  constexpr long low = long(ParamAggregator::LOW_FREE_CELLS);
+  const Case case_arr[] = {{2 * max_len + 2 * low, 2 * max_len, false}, {3000, 3000, true}};
   for (const Case &c : case_arr) {
     SCOPED_TRACE(c._pool_size);
     ParamFilter::MsgPool pool;
