@@ -23,8 +23,25 @@ public:
   explicit SemiDynArrayFast(MemMgrInterface *mem_mgr_ptr)
       : _data_arr(mem_mgr_ptr), _data_to_index_arr(mem_mgr_ptr), _free_elt_arr(mem_mgr_ptr) {}
   virtual ~SemiDynArrayFast() = default;
-  SemiDynArrayFast(const SemiDynArrayFast &) = delete;
-  SemiDynArrayFast &operator=(const SemiDynArrayFast &) = delete;
+  // Copies take the other array's manager.
+  SemiDynArrayFast(const SemiDynArrayFast &other)
+      : _data_arr(other._data_arr), _data_to_index_arr(other._data_to_index_arr),
+        _free_elt_arr(other._free_elt_arr), _nbr_elt(other._nbr_elt) {}
+  // All three copies are made before any array is replaced: a refusal leaves
+  // this array as it was.
+  SemiDynArrayFast &operator=(const SemiDynArrayFast &other) {
+    if (&other != this) {
+      DynArray<T> data_arr(other._data_arr);
+      DynArray<int> d2i_arr(other._data_to_index_arr);
+      DynArray<int> free_arr(other._free_elt_arr);
+      _data_arr.swap(data_arr);
+      _data_to_index_arr.swap(d2i_arr);
+      _free_elt_arr.swap(free_arr);
+      _nbr_elt = other._nbr_elt;
+      _iter_pos = -1;
+    }
+    return *this;
+  }
 
   // The arrays go back to the former manager; the former capacity is then
   // reserved again from the new one (contents are not kept).
