@@ -3,7 +3,9 @@
 #include "kiv/mem/mmgr/CellPool.h"
 #include "kiv/mem/mmgr/MemMgrInterface.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <functional>
 #include <new>
 #include <type_traits>
@@ -134,6 +136,11 @@ template <class T>
 class RBTreeIt {
 public:
   using Cell = RBTreeCell<T>;
+  using iterator_category = std::bidirectional_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = T *;
+  using reference = T &;
   RBTreeIt() = default;
   explicit RBTreeIt(Cell *cell_ptr) : _cell_ptr(cell_ptr) {}
   T &operator*() const { return _cell_ptr->use_element(); }
@@ -157,6 +164,11 @@ template <class T>
 class RBTreeItConst {
 public:
   using Cell = RBTreeCell<T>;
+  using iterator_category = std::bidirectional_iterator_tag;
+  using value_type = T;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const T *;
+  using reference = const T &;
   RBTreeItConst() = default;
   explicit RBTreeItConst(const Cell *cell_ptr) : _cell_ptr(cell_ptr) {}
   RBTreeItConst(const RBTreeIt<T> &other) : _cell_ptr(other.use_cell()) {}
