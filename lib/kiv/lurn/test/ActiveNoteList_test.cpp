@@ -2,6 +2,9 @@
 #include "kiv/lurn/VarEngine.h"
 #include "kiv/mem/test/CountingMemMgr.h"
 
+#include "kiv/lurn/CurveMerger.h"
+
+#include "test_support/AllocCounter.h"
 #include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +197,34 @@ TEST(ActiveNoteListMemory, ANoteThatCannotGetMemoryAnswersMinusOneAndAddsNothing
       ASSERT_GE(list.find(i + 1, 0, 0), 0);
     }
   }
+}
+
+TEST(ActiveNoteListMemory, AudioThreadWorkMakesNoHeapCall) {
+  CountingMemMgr mgr;
+  ActiveNoteList list;
+  list.set_mem_mgr(&mgr);
+  kiv::lurn::CurveMerger merger(mgr);
+  std::vector<ActiveNote> notes;
+  for (int i = 0; i < 600; ++i) {
+    notes.push_back(make_note(i + 1, i % 4, i % 3));
+  }
+  kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
+  for (const ActiveNote &note : notes) {
+    list.add(note); // doubles twice on the way
+  }
+  for (list.start(); list.is_rem_elt();) {
+    bool remove_flag = list.use_elt().get_note_id() % 2 == 0;
+    list.remove_or_iterate(remove_flag);
+  }
+  list.remove(1, 1, 1);
+  list.find(3, SeqRunId(1), 2);
+  list.clear();
+  for (int i = 0; i < 50; ++i) {
+    merger.merge_part(kiv::lurn::CurvePart(nullptr, nullptr, i * 0.5, i * 0.5 + 2, i % 3));
+  }
+  merger.clear();
+  EXPECT_EQ(0, counter.stop());
+  EXPECT_EQ(1024, list.get_capacity());
 }
 
 } // namespace

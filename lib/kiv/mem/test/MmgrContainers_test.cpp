@@ -7,6 +7,8 @@
 #include "kiv/mem/mmgr/Set.h"
 #include "kiv/mem/mmgr/Vector.h"
 
+#include "test_support/AllocCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -423,7 +425,8 @@ TEST(MmgrRBTree, CopiesHaveTheSameContentsInTheirOwnCells) {
 }
 
 TEST(MmgrRBTree, ARefusedCopyLeavesTheDestinationAsItWas) {
-  for (int k = 1; k <= 12; ++k) {
+  bool copied = false;
+  for (int k = 1; !copied && k < 1000; ++k) {
     CountingMemMgr src_mgr;
     kiv::mem::mmgr::Map<int, Tracked> src(&src_mgr);
     for (int i = 0; i < 40; ++i) {
@@ -446,12 +449,14 @@ TEST(MmgrRBTree, ARefusedCopyLeavesTheDestinationAsItWas) {
         EXPECT_EQ(-1, dst.find(-1)->second.val);
         EXPECT_EQ(live, Tracked::live);
       } else {
+        copied = true;
         EXPECT_EQ(40, dst.get_size());
       }
       EXPECT_TRUE(dst.check_rules());
     }
     EXPECT_EQ(0, dst_mgr.get_allocated_mem());
   }
+  EXPECT_TRUE(copied);
   EXPECT_EQ(0, Tracked::live);
 }
 
@@ -635,6 +640,32 @@ TEST(MmgrSemiDynArrayFast, ARefusedReserveAndKeepLeavesAllThreeArrays) {
     EXPECT_TRUE(arr.check_invariant());
   }
   EXPECT_EQ(0, Tracked::live);
+}
+
+TEST(MmgrRBTree, ContainerWorkMakesNoHeapCall) {
+  CountingMemMgr mgr;
+  IntMap map(&mgr);
+  IntSet set(&mgr);
+  SlotArr arr(&mgr);
+  kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
+  for (int i = 0; i < 500; ++i) {
+    map.insert(i * 13 % 500, i);
+    set.insert(i);
+  }
+  IntMap copy(map);
+  for (auto it = map.begin(); it != map.end();) {
+    it = map.erase(it);
+  }
+  set.clear();
+  arr.reserve(16);
+  for (int i = 0; i < 40; ++i) {
+    if (arr.is_full()) {
+      arr.reserve_and_keep(arr.get_capacity() * 2);
+    }
+    arr[arr.add()] = i;
+  }
+  EXPECT_EQ(0, counter.stop());
+  EXPECT_EQ(500, copy.get_size());
 }
 
 } // namespace
