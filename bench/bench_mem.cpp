@@ -1,11 +1,13 @@
-// The zone memory manager next to malloc/free, and the sparse bit field's
-// search next to a linear scan of the same words. Each benchmark times its
+// The zone memory manager next to malloc/free, the sparse bit field's
+// search next to a linear scan of the same words, and the real-time map next
+// to std::map. Each benchmark times its
 // peer in the same run and fails (SkipWithError) when its target is missed.
 // Run by hand (./run.sh, --benchmark_filter=mem_).
 
 #include "BenchHeap.h"
 
 #include "kiv/mem/BitFieldSparse.h"
+#include "kiv/mem/mmgr/Map.h"
 #include "kiv/mem/mmgr/MemMgr.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <map>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -199,5 +202,90 @@ void BM_mem_bit_field_search_vs_linear(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * ROUNDS * std::int64_t(set_list.size()));
 }
 BENCHMARK(BM_mem_bit_field_search_vs_linear);
+
+// 100,000 keys in a shuffled order: all inserted, all found, all erased.
+constexpr int NBR_KEYS = 100000;
+
+const std::vector<std::int32_t> &use_keys() {
+  static const std::vector<std::int32_t> keys = [] {
+    std::vector<std::int32_t> res(NBR_KEYS);
+    for (int i = 0; i < NBR_KEYS; ++i) {
+      res[std::size_t(i)] = i * 7 + 3;
+    }
+    std::shuffle(res.begin(), res.end(), std::mt19937(151));
+    return res;
+  }();
+  return keys;
+}
+
+// Insert, find and erase every key; false when a result is wrong.
+template <class M, class Insert, class Find, class Erase>
+bool run_map_round(M &map, Insert insert, Find find, Erase erase) {
+  bool ok_flag = true;
+  for (std::int32_t key : use_keys()) {
+    insert(map, key, key * 2);
+  }
+  for (std::int32_t key : use_keys()) {
+    ok_flag &= (find(map, key) == key * 2);
+  }
+  ok_flag &= (find(map, 1) == -1);
+  for (std::int32_t key : use_keys()) {
+    ok_flag &= erase(map, key);
+  }
+  return ok_flag;
+}
+
+void BM_mem_rt_map_vs_std_map(benchmark::State &state) {
+  use_keys();
+  kiv::mem::mmgr::MemMgr mgr(16 << 20);
+  kiv::mem::mmgr::Map<std::int32_t, std::int32_t> rt_map(&mgr);
+  rt_map.reserve(NBR_KEYS);
+  std::map<std::int32_t, std::int32_t> std_map;
+  double rt_s = 0;
+  double std_s = 0;
+  long long heap_peak = 0;
+  bool ok_flag = true;
+  for (auto _ : state) {
+    kiv::bench::heap_track_begin();
+    Clock::time_point start = Clock::now();
+    ok_flag &= run_map_round(
+        rt_map, [](auto &m, std::int32_t k, std::int32_t v) { m.insert(k, v); },
+        [](auto &m, std::int32_t k) {
+          auto it = m.find(k);
+          return (it == m.end()) ? -1 : it->second;
+        },
+        [](auto &m, std::int32_t k) { return m.erase(k); });
+    rt_s += seconds_of(start);
+    heap_peak = std::max(heap_peak, kiv::bench::heap_track_end());
+    ok_flag &= (rt_map.get_size() == 0);
+
+    start = Clock::now();
+    ok_flag &= run_map_round(
+        std_map, [](auto &m, std::int32_t k, std::int32_t v) { m.insert_or_assign(k, v); },
+        [](auto &m, std::int32_t k) {
+          auto it = m.find(k);
+          return (it == m.end()) ? -1 : it->second;
+        },
+        [](auto &m, std::int32_t k) { return m.erase(k) == 1; });
+    std_s += seconds_of(start);
+    ok_flag &= std_map.empty();
+  }
+  const double ratio = rt_s / std_s;
+  state.counters["rt_map_ns_per_key"] = rt_s * 1e9 / double(state.iterations() * NBR_KEYS);
+  state.counters["std_map_ns_per_key"] = std_s * 1e9 / double(state.iterations() * NBR_KEYS);
+  state.counters["rt_over_std"] = ratio;
+  state.counters["heap_peak_bytes"] = double(heap_peak);
+  if (!ok_flag) {
+    state.SkipWithError("a key was missing, wrong or left behind");
+  } else if (heap_peak != 0) {
+    state.SkipWithError("the real-time map used the heap after reserve");
+  } else if (ratio > 1.0) {
+    static std::string msg;
+    msg = "the real-time map takes " + std::to_string(ratio) + " times std::map's time (at most 1)";
+    state.SkipWithError(msg.c_str());
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_KEYS * 3);
+}
+BENCHMARK(BM_mem_rt_map_vs_std_map);
 
 } // namespace

@@ -23,18 +23,54 @@ public:
     std::int32_t _nbr_elt = 0;  // cells of the zone constructed so far
   };
 
+  CellPool() = default;
   explicit CellPool(MemMgrInterface *mem_mgr_ptr) : _zone_arr(mem_mgr_ptr), _mem_mgr_ptr(mem_mgr_ptr) {}
 
   virtual ~CellPool() {
+    erase_all_zones();
+    _zone_arr.kill();
+  }
+
+  // Every zone goes back to the former manager first; cells handed out
+  // before are invalid afterwards.
+  void set_mem_mgr(MemMgrInterface *mem_mgr_ptr) {
+    erase_all_zones();
+    _zone_arr.set_mem_mgr(mem_mgr_ptr);
+    _mem_mgr_ptr = mem_mgr_ptr;
+  }
+  MemMgrInterface *use_mem_mgr() const { return _mem_mgr_ptr; }
+  std::int32_t get_capacity() const { return _capacity; }
+
+  // Every handed-out cell becomes free again and no zone is returned: the
+  // cells of the earlier zones go on the free list, the last zone hands its
+  // cells out afresh (they are rebuilt then).
+  void free_all_cells() {
+    _empty_ptr = nullptr;
+    const std::int32_t nbr_zones = _zone_arr.get_size();
+    for (std::int32_t zone = 0; zone + 1 < nbr_zones; ++zone) {
+      ZoneDesc &desc = _zone_arr[zone];
+      for (std::int32_t pos = 0; pos < desc._nbr_elt; ++pos) {
+        free_cell(desc._zone_ptr + pos);
+      }
+    }
+    if (nbr_zones > 0) {
+      erase_one_zone_cells(nbr_zones - 1);
+    }
+  }
+
+  // Returns every zone to the manager; the pool is then empty.
+  void erase_all_zones() {
     for (std::int32_t zone = 0; zone < _zone_arr.get_size(); ++zone) {
       ZoneDesc &desc = _zone_arr[zone];
-      for (std::int32_t pos = desc._nbr_elt; pos > 0;) {
-        --pos;
-        desc._zone_ptr[pos].~T();
+      erase_one_zone_cells(zone);
+      if (desc._zone_ptr != nullptr) {
+        _mem_mgr_ptr->deallocate_bytes(desc._zone_ptr);
+        desc._zone_ptr = nullptr;
       }
-      _mem_mgr_ptr->deallocate_bytes(desc._zone_ptr);
     }
-    _zone_arr.kill();
+    _zone_arr.clear();
+    _empty_ptr = nullptr;
+    _capacity = 0;
   }
 
   CellPool(const CellPool &) = delete;
@@ -61,11 +97,28 @@ public:
     if (_zone_arr.get_size() == 0 || _zone_arr.back()._nbr_elt == _zone_arr.back()._capacity) {
       add_zone(_capacity / 2 + 1);
     }
+    return build_cell();
+  }
+
+  // As buy_new_cell, null when the manager refuses (no exception).
+  T *try_buy_new_cell() {
+    if (_zone_arr.get_size() == 0 || _zone_arr.back()._nbr_elt == _zone_arr.back()._capacity) {
+      if (!try_add_zone(_capacity / 2 + 1)) {
+        return nullptr;
+      }
+    }
+    return build_cell();
+  }
+
+private:
+  T *build_cell() {
     ZoneDesc &desc = _zone_arr.use_back();
     T *const cell_ptr = new (desc._zone_ptr + desc._nbr_elt) T;
     ++desc._nbr_elt;
     return cell_ptr;
   }
+
+public:
 
   // Puts cell_ptr (one of this pool's cells, not free) at the head of the
   // free list.
@@ -77,25 +130,41 @@ public:
   bool is_valid() const { return _mem_mgr_ptr != nullptr; }
 
 private:
+  // Destroys the zone's handed-out cells and forgets them.
+  void erase_one_zone_cells(std::int32_t zone) {
+    ZoneDesc &desc = _zone_arr[zone];
+    for (std::int32_t pos = desc._nbr_elt; pos > 0;) {
+      --pos;
+      desc._zone_ptr[pos].~T();
+    }
+    desc._nbr_elt = 0;
+  }
+
   void add_zone(std::int32_t nbr_cells) {
+    if (!try_add_zone(nbr_cells)) {
+      throw std::bad_alloc();
+    }
+  }
+
+  // A refusal leaves the pool as it was.
+  bool try_add_zone(std::int32_t nbr_cells) {
     const std::int64_t nbr_bytes = std::int64_t(nbr_cells) * std::int64_t(sizeof(T));
     if (_mem_mgr_ptr == nullptr || nbr_bytes > INT32_MAX || std::int64_t(_capacity) + nbr_cells > INT32_MAX) {
-      throw std::bad_alloc();
+      return false;
     }
     void *const ptr = _mem_mgr_ptr->allocate_bytes(static_cast<std::int32_t>(nbr_bytes));
     if (ptr == nullptr) {
-      throw std::bad_alloc();
+      return false;
     }
     ZoneDesc desc;
     desc._zone_ptr = static_cast<T *>(ptr);
     desc._capacity = nbr_cells;
-    try {
-      _zone_arr.push_back(desc);
-    } catch (...) {
+    if (!_zone_arr.try_push_back(desc)) {
       _mem_mgr_ptr->deallocate_bytes(ptr);
-      throw;
+      return false;
     }
     _capacity += nbr_cells;
+    return true;
   }
 
   Vector<ZoneDesc> _zone_arr;
