@@ -186,7 +186,11 @@ VideoThread::VideoThread() {
   ImageManager::use_instance();
 }
 
-VideoThread::~VideoThread() = default;
+VideoThread::~VideoThread() {
+  // A thread its owner did not stop ends here, while the syncs it signals
+  // still exist.
+  _impl.reset();
+}
 
 void VideoThread::run() {
   if (is_video_thread()) {
