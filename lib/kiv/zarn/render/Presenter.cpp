@@ -1,4 +1,5 @@
 #include "kiv/zarn/render/Presenter.h"
+#include "kiv/zarn/render/RenderDevice.h"
 
 #include <algorithm>
 
@@ -21,6 +22,15 @@ void MemoryPresenter::do_present(const Surface &back_buffer) {
     _frame.resize(n);
   }
   std::copy(back_buffer.data(), back_buffer.data() + n, _frame.begin());
+}
+
+} // namespace kiv::zarn
+
+namespace kiv::zarn {
+
+HRESULT RenderSystem::do_get_adapter_display_mode(uint32_t /*adapter*/, DisplayMode &mode) const {
+  mode = DisplayMode();
+  return D3D_OK;
 }
 
 } // namespace kiv::zarn

@@ -96,6 +96,16 @@ public:
   HRESULT get_adapter_identifier(uint32_t adapter, uint32_t flags, D3DADAPTER_IDENTIFIER9 &id) const {
     return do_get_adapter_identifier(adapter, flags, id);
   }
+  // The adapter's current mode; 0 for what the system does not know (a soft
+  // system knows no display).
+  struct DisplayMode {
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int refresh_rate = 0; // hertz
+  };
+  HRESULT get_adapter_display_mode(uint32_t adapter, DisplayMode &mode) const {
+    return do_get_adapter_display_mode(adapter, mode);
+  }
   // On failure the device pointer may still be set; the caller drops it.
   HRESULT create_device(uint32_t adapter, Presenter &window, uint32_t behaviour_flags,
                         D3DPRESENT_PARAMETERS &params, std::unique_ptr<RenderDevice> &device) {
@@ -107,6 +117,7 @@ protected:
   virtual HRESULT do_get_adapter_identifier(uint32_t adapter, uint32_t flags, D3DADAPTER_IDENTIFIER9 &id) const = 0;
   virtual HRESULT do_create_device(uint32_t adapter, Presenter &window, uint32_t behaviour_flags,
                                    D3DPRESENT_PARAMETERS &params, std::unique_ptr<RenderDevice> &device) = 0;
+  virtual HRESULT do_get_adapter_display_mode(uint32_t adapter, DisplayMode &mode) const;
 };
 
 } // namespace kiv::zarn

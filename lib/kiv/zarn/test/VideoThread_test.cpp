@@ -1,0 +1,257 @@
+#include "kiv/zarn/VideoThread.h"
+
+#include "kiv/sys/ThreadSync.h"
+#include "kiv/sys/TimerReliable.h"
+#include "kiv/zarn/DisplayClock.h"
+#include "kiv/zarn/render/SoftDevice.h"
+#include "test_support/LogCapture.h"
+#include "test_support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace kiv::zarn {
+namespace {
+
+using kiv::sys::TimerReliable;
+
+// Records the clock's calls from the video thread; optionally holds each tick
+// until the test lets the frame go on.
+class FrameProbe : public ClockListener {
+public:
+  FrameProbe() { Clock::use_instance().add(*this, Clock::STAGE_FRAME_RATE); }
+  ~FrameProbe() override {
+    _gate_flag.store(false);
+    _go_sync.signal(1);
+    Clock::use_instance().remove(*this);
+  }
+  void init(double time) override {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _init_time_list.push_back(time);
+  }
+  void tick(double time) override {
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _tick_time_list.push_back(time);
+    }
+    if (on_tick) {
+      on_tick();
+    }
+    if (_gate_flag.load()) {
+      _entered_sync.signal(1);
+      _go_sync.wait(10.0);
+    }
+  }
+  std::size_t nbr_ticks() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _tick_time_list.size();
+  }
+  std::vector<double> tick_times() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _tick_time_list;
+  }
+  std::vector<double> init_times() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _init_time_list;
+  }
+  // From now on each tick waits for release(); true once the thread sits in a
+  // tick.
+  bool close_gate() {
+    _gate_flag.store(true);
+    return !_entered_sync.wait(10.0);
+  }
+  // Lets the held frame go on; true once the next frame's tick holds.
+  bool step() {
+    _go_sync.signal(1);
+    return !_entered_sync.wait(10.0);
+  }
+  void open_gate() {
+    _gate_flag.store(false);
+    _go_sync.signal(1);
+  }
+  std::function<void()> on_tick; // set before the thread runs
+
+private:
+  mutable std::mutex _mutex;
+  std::vector<double> _tick_time_list;
+  std::vector<double> _init_time_list;
+  std::atomic<bool> _gate_flag{false};
+  kiv::sys::ThreadSync _entered_sync;
+  kiv::sys::ThreadSync _go_sync;
+};
+
+class FiftyHertzSystem : public SoftSystem {
+protected:
+  HRESULT do_get_adapter_display_mode(uint32_t /*adapter*/, DisplayMode &mode) const override {
+    mode.width = 1280;
+    mode.height = 800;
+    mode.refresh_rate = 50;
+    return D3D_OK;
+  }
+};
+
+// Each test leaves the thread stopped and the settings as they were.
+class ZarnVideoThread : public ::testing::Test {
+protected:
+  ZarnVideoThread() : _hold(10.0) { video().take_recorded_sleeps(); }
+  ~ZarnVideoThread() override {
+    probe.open_gate();
+    video().stop();
+    video().set_nbr_skip_frame(0);
+    video().set_wait_cap(VideoThread::DEFAULT_WAIT_CAP);
+    video().set_render_system_factory(nullptr);
+  }
+  static VideoThread &video() { return VideoThread::use_instance(); }
+  // The sleeps of the frames run so far, after waiting for at least n ticks.
+  std::vector<int> sleeps_after_ticks(std::size_t n) {
+    EXPECT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= n; }));
+    return video().take_recorded_sleeps();
+  }
+
+  TimerReliable::Hold _hold;
+  // Made after the hold and gone before it; the thread is stopped first.
+  FrameProbe probe;
+};
+
+TEST_F(ZarnVideoThread, FrameTimeIsTheHeldTimePlusTheRefreshPeriod) {
+  video().run();
+  ASSERT_TRUE(video().is_running());
+  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= 2; }));
+  video().stop();
+  EXPECT_FALSE(video().is_running());
+  // The soft system knows no display rate: 60 Hz.
+  EXPECT_DOUBLE_EQ(probe.init_times().back(), 10.0 + 1.0 / 60.0);
+  for (double time : probe.tick_times()) {
+    EXPECT_DOUBLE_EQ(time, 10.0 + 1.0 / 60.0);
+  }
+}
+
+TEST_F(ZarnVideoThread, TheDisplayModeRateSetsTheFramePeriod) {
+  video().set_render_system_factory([] { return std::make_unique<FiftyHertzSystem>(); });
+  video().run();
+  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= 1; }));
+  _hold.advance(1.0);
+  ASSERT_TRUE(test::wait_until([&] {
+    const std::vector<double> times = probe.tick_times();
+    return times.back() > 11.0;
+  }));
+  video().stop();
+  EXPECT_DOUBLE_EQ(probe.tick_times().front(), 10.02);
+  EXPECT_DOUBLE_EQ(probe.tick_times().back(), 11.02);
+}
+
+TEST_F(ZarnVideoThread, WithNoViewEachFrameTicksAndSleepsFiveMs) {
+  video().run();
+  const std::vector<int> sleeps = sleeps_after_ticks(5);
+  video().stop();
+  ASSERT_GE(sleeps.size(), 4u);
+  EXPECT_TRUE(std::all_of(sleeps.begin(), sleeps.end(), [](int ms) { return ms == 5; }));
+}
+
+TEST_F(ZarnVideoThread, ASkipCountOfTwoAtSixtyHertzAddsThirtyThreeMsPerFrame) {
+  video().run();
+  ASSERT_TRUE(probe.close_gate());
+  video().set_nbr_skip_frame(2);
+  video().take_recorded_sleeps();
+  ASSERT_TRUE(probe.step());
+  ASSERT_TRUE(probe.step());
+  EXPECT_EQ(video().take_recorded_sleeps(), (std::vector<int>{5, 33, 5, 33}));
+  video().set_nbr_skip_frame(-1);
+  ASSERT_TRUE(probe.step());
+  video().set_nbr_skip_frame(0);
+  ASSERT_TRUE(probe.step());
+  EXPECT_EQ(video().take_recorded_sleeps(), (std::vector<int>{5, 5}));
+  probe.open_gate();
+}
+
+TEST_F(ZarnVideoThread, ThreeVbrRequestsBeforeOneFrameAreAnsweredOverThreeFrames) {
+  video().run();
+  ASSERT_TRUE(probe.close_gate());
+  video().request_vbr();
+  video().request_vbr();
+  video().request_vbr();
+  // The held frame has not run its requests yet; each step runs one frame
+  // to its end and holds the next at its tick.
+  ASSERT_TRUE(probe.step());
+  video().wait_vbr();
+  const std::size_t ticks_at_first = probe.nbr_ticks();
+  ASSERT_TRUE(probe.step());
+  video().wait_vbr();
+  ASSERT_TRUE(probe.step());
+  video().wait_vbr();
+  EXPECT_EQ(probe.nbr_ticks(), ticks_at_first + 2);
+  // No fourth answer was given: a capped wait gives up.
+  video().set_wait_cap(0.05);
+  test::LogCapture log;
+  ASSERT_TRUE(probe.step());
+  video().wait_vbr();
+  EXPECT_TRUE(log.contains("Gave up waiting for the video thread"));
+  probe.open_gate();
+}
+
+TEST_F(ZarnVideoThread, StopReturnsAfterTheBodyEndedAndTheThreadRunsAgain) {
+  video().run();
+  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= 1; }));
+  video().stop();
+  EXPECT_FALSE(video().is_running());
+  const std::size_t inits_before = probe.init_times().size();
+  const std::size_t ticks_after_stop = probe.nbr_ticks();
+  // Nothing ticks a stopped thread's clock; a new run initialises it again.
+  _hold.advance(0.5);
+  video().run();
+  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() > ticks_after_stop; }));
+  video().stop();
+  const std::vector<double> inits = probe.init_times();
+  ASSERT_EQ(inits.size(), inits_before + 1);
+  EXPECT_DOUBLE_EQ(inits.back(), 10.5 + 1.0 / 60.0);
+}
+
+TEST_F(ZarnVideoThread, WaitsOnAStoppedThreadGiveUpAfterTheCap) {
+  test::LogCapture log;
+  video().set_wait_cap(0.05);
+  video().wait_vbr();
+  video().stop();
+  EXPECT_TRUE(log.contains("kiv::zarn::VideoThread::wait_vbr(): Gave up waiting for the video thread."));
+  EXPECT_FALSE(video().is_running());
+}
+
+TEST_F(ZarnVideoThread, BlockingCallsOnTheVideoThreadAreRefused) {
+  test::LogCapture log;
+  std::atomic<int> nbr_refused{0};
+  probe.on_tick = [&] {
+    if (nbr_refused.load() == 0) {
+      VideoThread::use_instance().wait_vbr();
+      VideoThread::use_instance().stop();
+      VideoThread::use_instance().run();
+      nbr_refused.store(1);
+    }
+  };
+  video().run();
+  ASSERT_TRUE(test::wait_until([&] { return nbr_refused.load() == 1; }));
+  EXPECT_TRUE(video().is_running());
+  video().stop();
+  EXPECT_TRUE(log.contains("VideoThread::wait_vbr(): Refused on the video thread."));
+  EXPECT_TRUE(log.contains("VideoThread::stop(): Refused on the video thread."));
+  EXPECT_TRUE(log.contains("VideoThread::run(): Refused on the video thread."));
+}
+
+TEST_F(ZarnVideoThread, ARenderSystemThatCannotBeMadeFailsTheRun) {
+  test::LogCapture log;
+  video().set_render_system_factory([] { return std::unique_ptr<RenderSystem>(); });
+  EXPECT_THROW(video().run(), std::runtime_error);
+  EXPECT_FALSE(video().is_running());
+  EXPECT_TRUE(log.contains("VideoThread::run(): The render system could not be made."));
+  // The next run with a working system starts.
+  video().set_render_system_factory(nullptr);
+  video().run();
+  EXPECT_TRUE(video().is_running());
+}
+
+} // namespace
+} // namespace kiv::zarn
