@@ -1,6 +1,7 @@
 #include "kiv/lurn/SmevPluginDsp.h"
 
 #include "kiv/lurn/PluginFactory.h"
+#include "kiv/lurn/SmevCallbackTools.h"
 #include "kiv/lurn/SmevPluginViewCtrl.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/pibase/Err.h"
@@ -296,17 +297,8 @@ int SmevPluginDsp::do_conv_param_from_str(ParamScope scope, int index, const std
 }
 
 int SmevPluginDsp::plugin_callback_static(kiv::pibase::BidirComPoint *com_ptr, int cmd, void *data_ptr) {
-  if (com_ptr == nullptr || com_ptr->_host_data_ptr == nullptr) {
-    KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback_static(): data corrupted - _host_data_ptr is null.\n");
-    return kiv::smev::Err_DATA_CORRUPTED;
-  }
-  // Only the address is formed: a foreign pointer is never read through.
-  auto *proxy_ptr = static_cast<SmevPluginDsp *>(com_ptr->_host_data_ptr);
-  if (&proxy_ptr->_plugin_interface != com_ptr) {
-    KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback_static(): data corrupted - object addresses are not consistent.\n");
-    return kiv::smev::Err_DATA_CORRUPTED;
-  }
-  return proxy_ptr->plugin_callback(cmd, data_ptr);
+  SmevPluginDsp *proxy_ptr = SmevCallbackTools::find_proxy(com_ptr, &SmevPluginDsp::_plugin_interface);
+  return (proxy_ptr == nullptr) ? int(kiv::smev::Err_DATA_CORRUPTED) : proxy_ptr->plugin_callback(cmd, data_ptr);
 }
 
 int SmevPluginDsp::plugin_callback(int cmd, void *data_ptr) {
@@ -315,59 +307,15 @@ int SmevPluginDsp::plugin_callback(int cmd, void *data_ptr) {
     KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback(): Error - callback not set yet.");
     return kiv::pibase::Err_GENERIC_FAILURE;
   }
-  // Logs the null record of a handler; rt_flag: the call may come from
-  // inside PROCESS.
-  auto null_rec = [](const char *line_0, bool rt_flag) {
-    if (rt_flag) {
-      KIV_LOG_CACHE(LEVEL_ERR, "%1%", line_0);
-    } else {
-      KIV_LOG(LEVEL_ERR, "%1%", line_0);
-    }
-    return int(kiv::pibase::Err_GENERIC_FAILURE);
-  };
+  bool handled_flag = false;
+  const int common_ret = SmevCallbackTools::dispatch_common(*cb_ptr, cmd, data_ptr, handled_flag);
+  if (handled_flag) {
+    return common_ret;
+  }
   switch (cmd) {
-  case Component::Cmd::REPORT_ERROR: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_report_error(): null pointer.", true);
-    }
-    const auto &rec = *static_cast<const Component::Cmd::ReportError *>(data_ptr);
-    return cb_ptr->report_error((rec.txt_0 != nullptr) ? rec.txt_0 : "");
-  }
-  case Component::Cmd::DESCRIBE: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_describe(): null pointer.", false);
-    }
-    auto &rec = *static_cast<Component::Cmd::Describe *>(data_ptr);
-    return cb_ptr->describe(rec.data_ptr, rec.max_data_len);
-  }
-  case Component::Cmd::GET_VENDOR_SPECIFIC_DATA: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_get_vendor_specific_data(): null pointer.", false);
-    }
-    auto &rec = *static_cast<Component::Cmd::GetVendorSpecificData *>(data_ptr);
-    return cb_ptr->get_vendor_specific_data(rec.custom_ptr);
-  }
-  case Component::Cmd::GET_CALL_CONTEXT: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_get_call_context(): null pointer.", false);
-    }
-    auto &rec = *static_cast<Component::Cmd::GetCallContext *>(data_ptr);
-    return cb_ptr->get_call_context(rec.data_ptr, rec.max_data_size, rec.magic_code);
-  }
-  case Plugin::CmdHost::SIGNAL_STATE_CHANGE:
-    return cb_ptr->signal_state_change();
-  case Plugin::CmdHost::SIGNAL_PIN_CONF_CHANGE:
-    return cb_ptr->signal_pin_conf_change();
-  case Plugin::CmdHost::GET_TRANSPORT_POSITION: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_get_transport_position(): null pointer.", true);
-    }
-    auto &rec = *static_cast<Plugin::CmdHost::GetTransportPosition *>(data_ptr);
-    return cb_ptr->get_transport_position(rec.loc);
-  }
   case PluginDsp::CmdHost::SEND_EVENTS_SYNC: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_send_events_sync(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_send_events_sync(): null pointer.", true);
     }
     const auto &rec = *static_cast<const PluginDsp::CmdHost::SendEventsSync *>(data_ptr);
     if (!rec.evt_list.check_events()) {
@@ -377,7 +325,7 @@ int SmevPluginDsp::plugin_callback(int cmd, void *data_ptr) {
   }
   case PluginDsp::CmdHost::GET_UNIQUE_NOTE_ID: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_get_unique_note_id(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_get_unique_note_id(): null pointer.", true);
     }
     auto &rec = *static_cast<PluginDsp::CmdHost::GetUniqueNoteId *>(data_ptr);
     int note_id = -1;
@@ -389,20 +337,18 @@ int SmevPluginDsp::plugin_callback(int cmd, void *data_ptr) {
     return cb_ptr->signal_displayed_data_change();
   case SplMgr::CmdHost::GET_SAMPLE_INFO: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_get_sample_info(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_get_sample_info(): null pointer.", true);
     }
     return cb_ptr->get_sample_info(*static_cast<SplMgr::CmdHost::GetSampleInfo *>(data_ptr));
   }
   case SplMgr::CmdHost::USE_SAMPLE_CACHE: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_use_sample_cache(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_use_sample_cache(): null pointer.", true);
     }
     return cb_ptr->use_sample_cache(*static_cast<SplMgr::CmdHost::UseSampleCache *>(data_ptr));
   }
   default:
-    KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback(): Call to a unknown or not-implemented host opcode: 0x%1X%.",
-                  static_cast<unsigned>(cmd));
-    return kiv::pibase::Err_NOT_IMPLEMENTED;
+    return SmevCallbackTools::unknown_call(cmd);
   }
 }
 

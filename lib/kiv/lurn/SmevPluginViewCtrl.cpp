@@ -1,6 +1,7 @@
 #include "kiv/lurn/SmevPluginViewCtrl.h"
 
 #include "kiv/lurn/PluginFactory.h"
+#include "kiv/lurn/SmevCallbackTools.h"
 #include "kiv/lurn/SmevPluginDsp.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/pibase/Err.h"
@@ -132,17 +133,8 @@ int SmevPluginViewCtrl::do_report_param_change(const kiv::smev::ParamLocation &l
 }
 
 int SmevPluginViewCtrl::plugin_callback_static(kiv::pibase::BidirComPoint *com_ptr, int cmd, void *data_ptr) {
-  if (com_ptr == nullptr || com_ptr->_host_data_ptr == nullptr) {
-    KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback_static(): data corrupted - _host_data_ptr is null.\n");
-    return kiv::smev::Err_DATA_CORRUPTED;
-  }
-  // Only the address is formed: a foreign pointer is never read through.
-  auto *proxy_ptr = static_cast<SmevPluginViewCtrl *>(com_ptr->_host_data_ptr);
-  if (&proxy_ptr->_plugin_interface != com_ptr) {
-    KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback_static(): data corrupted - object addresses are not consistent.\n");
-    return kiv::smev::Err_DATA_CORRUPTED;
-  }
-  return proxy_ptr->plugin_callback(cmd, data_ptr);
+  SmevPluginViewCtrl *proxy_ptr = SmevCallbackTools::find_proxy(com_ptr, &SmevPluginViewCtrl::_plugin_interface);
+  return (proxy_ptr == nullptr) ? int(kiv::smev::Err_DATA_CORRUPTED) : proxy_ptr->plugin_callback(cmd, data_ptr);
 }
 
 int SmevPluginViewCtrl::plugin_callback(int cmd, void *data_ptr) {
@@ -151,78 +143,36 @@ int SmevPluginViewCtrl::plugin_callback(int cmd, void *data_ptr) {
     KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback(): Error - callback not set yet.");
     return kiv::pibase::Err_GENERIC_FAILURE;
   }
-  auto null_rec = [](const char *line_0, bool rt_flag) {
-    if (rt_flag) {
-      KIV_LOG_CACHE(LEVEL_ERR, "%1%", line_0);
-    } else {
-      KIV_LOG(LEVEL_ERR, "%1%", line_0);
-    }
-    return int(kiv::pibase::Err_GENERIC_FAILURE);
-  };
+  bool handled_flag = false;
+  const int common_ret = SmevCallbackTools::dispatch_common(*cb_ptr, cmd, data_ptr, handled_flag);
+  if (handled_flag) {
+    return common_ret;
+  }
   switch (cmd) {
-  case Component::Cmd::REPORT_ERROR: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_report_error(): null pointer.", true);
-    }
-    const auto &rec = *static_cast<const Component::Cmd::ReportError *>(data_ptr);
-    return cb_ptr->report_error((rec.txt_0 != nullptr) ? rec.txt_0 : "");
-  }
-  case Component::Cmd::DESCRIBE: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_describe(): null pointer.", false);
-    }
-    auto &rec = *static_cast<Component::Cmd::Describe *>(data_ptr);
-    return cb_ptr->describe(rec.data_ptr, rec.max_data_len);
-  }
-  case Component::Cmd::GET_VENDOR_SPECIFIC_DATA: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_get_vendor_specific_data(): null pointer.", false);
-    }
-    auto &rec = *static_cast<Component::Cmd::GetVendorSpecificData *>(data_ptr);
-    return cb_ptr->get_vendor_specific_data(rec.custom_ptr);
-  }
-  case Component::Cmd::GET_CALL_CONTEXT: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_get_call_context(): null pointer.", false);
-    }
-    auto &rec = *static_cast<Component::Cmd::GetCallContext *>(data_ptr);
-    return cb_ptr->get_call_context(rec.data_ptr, rec.max_data_size, rec.magic_code);
-  }
-  case Plugin::CmdHost::SIGNAL_STATE_CHANGE:
-    return cb_ptr->signal_state_change();
-  case Plugin::CmdHost::SIGNAL_PIN_CONF_CHANGE:
-    return cb_ptr->signal_pin_conf_change();
-  case Plugin::CmdHost::GET_TRANSPORT_POSITION: {
-    if (data_ptr == nullptr) {
-      return null_rec("cb_get_transport_position(): null pointer.", true);
-    }
-    auto &rec = *static_cast<Plugin::CmdHost::GetTransportPosition *>(data_ptr);
-    return cb_ptr->get_transport_position(rec.loc);
-  }
   case PluginViewCtrl::CmdHost::CHANGE_GUI_SIZE: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_change_gui_size(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_change_gui_size(): null pointer.", true);
     }
     const auto &rec = *static_cast<const PluginViewCtrl::CmdHost::ChangeGuiSize *>(data_ptr);
     return cb_ptr->change_gui_size(rec.width, rec.height);
   }
   case PluginViewCtrl::CmdHost::EDIT_PARAM: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_edit_param(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_edit_param(): null pointer.", true);
     }
     const auto &rec = *static_cast<const PluginViewCtrl::CmdHost::EditParam *>(data_ptr);
     return cb_ptr->edit_param(rec.loc, rec.edit_flag != 0);
   }
   case PluginViewCtrl::CmdHost::SET_PARAM: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_set_param(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_set_param(): null pointer.", true);
     }
     const auto &rec = *static_cast<const PluginViewCtrl::CmdHost::SetParam *>(data_ptr);
     return cb_ptr->set_param(rec.loc, rec.val);
   }
   case PluginViewCtrl::CmdHost::GET_PARAM: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_get_param(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_get_param(): null pointer.", true);
     }
     auto &rec = *static_cast<PluginViewCtrl::CmdHost::GetParam *>(data_ptr);
     double val = rec.val;
@@ -232,15 +182,13 @@ int SmevPluginViewCtrl::plugin_callback(int cmd, void *data_ptr) {
   }
   case PluginViewCtrl::CmdHost::REQUEST_PARAM_AUTOMATION: {
     if (data_ptr == nullptr) {
-      return null_rec("cb_request_param_automation(): null pointer.", true);
+      return SmevCallbackTools::null_record("cb_request_param_automation(): null pointer.", true);
     }
     const auto &rec = *static_cast<const PluginViewCtrl::CmdHost::RequestParamAutomation *>(data_ptr);
     return cb_ptr->request_param_automation(rec.loc, PluginViewCtrl::ReqParAutoAction(rec.action_code));
   }
   default:
-    KIV_LOG_CACHE(LEVEL_ERR, "plugin_callback(): Call to a unknown or not-implemented host opcode: 0x%1X%.",
-                  static_cast<unsigned>(cmd));
-    return kiv::pibase::Err_NOT_IMPLEMENTED;
+    return SmevCallbackTools::unknown_call(cmd);
   }
 }
 
