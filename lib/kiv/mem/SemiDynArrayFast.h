@@ -11,9 +11,12 @@ namespace kiv::mem {
 // its elements, and removal during enumeration. Storage is taken by reserve
 // only; add and remove never allocate. I is the index type (int).
 template <class T, class I = int>
-class SemiDynArrayFast {
+class SemiDynArrayFast : public SemiDynArrayFastSlots<T, DynArray> {
+  using Slots = SemiDynArrayFastSlots<T, DynArray>;
+
 public:
   using DataType = T;
+  using Slots::get_capacity;
 
   SemiDynArrayFast() = default;
   virtual ~SemiDynArrayFast() = default;
@@ -53,56 +56,15 @@ public:
     _iter_pos = -1;
   }
 
-  int get_capacity() const { return static_cast<int>(_data_arr.size()); }
-  int get_nbr_elt() const { return _nbr_elt; }
-  bool is_full() const { return _nbr_elt == get_capacity(); }
-
-  // The caller checks is_full first; the slot keeps what was stored last.
-  int add() {
-    const int slot = _free_elt_arr[_nbr_elt];
-    ++_nbr_elt;
-    _iter_pos = -1;
-    return slot;
-  }
-  void remove(int slot) {
-    SemiDynArrayFastCommon::remove_internal(_data_to_index_arr, _free_elt_arr, _nbr_elt, slot);
-    _iter_pos = -1;
-  }
-  bool is_existing(int slot) const { return _data_to_index_arr[slot] < _nbr_elt; }
-  T &operator[](int slot) { return _data_arr[slot]; }
-  const T &operator[](int slot) const { return _data_arr[slot]; }
-  void clear() {
-    _nbr_elt = 0;
-    _iter_pos = -1;
-  }
-
-  // Enumeration: start, then while is_rem_elt: get_index, iterate or
-  // remove_or_iterate.
-  void start() { _iter_pos = (_nbr_elt > 0) ? 0 : -1; }
-  bool is_rem_elt() const { return _iter_pos >= 0; }
-  bool has_enum_started() const { return _iter_pos >= 0; }
-  void iterate() {
-    ++_iter_pos;
-    if (_iter_pos >= _nbr_elt) {
-      _iter_pos = -1;
-    }
-  }
-  int get_index() const { return _free_elt_arr[_iter_pos]; }
-  void remove_or_iterate(bool &remove_flag) {
-    _iter_pos =
-        SemiDynArrayFastCommon::remove_or_iterate(_data_to_index_arr, _free_elt_arr, _nbr_elt, _iter_pos, remove_flag);
-  }
-  void abort_enum() { _iter_pos = -1; }
-
 private:
   template <class A>
   friend class SemiDynArrayFastIterator;
 
-  DynArray<T> _data_arr;
-  DynArray<int> _data_to_index_arr;
-  DynArray<int> _free_elt_arr;
-  int _nbr_elt = 0;
-  int _iter_pos = -1;
+  using Slots::_data_arr;
+  using Slots::_data_to_index_arr;
+  using Slots::_free_elt_arr;
+  using Slots::_iter_pos;
+  using Slots::_nbr_elt;
 };
 
 // An enumeration of its own over a SemiDynArrayFast, so several can run at

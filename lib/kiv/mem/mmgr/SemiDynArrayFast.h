@@ -15,18 +15,18 @@ namespace kiv::mem::mmgr {
 // reserve_and_keep do. The try_ forms report a refused block by result
 // (audio thread) and never throw for it. I is the index type (int).
 template <class T, class I = int>
-class SemiDynArrayFast {
+class SemiDynArrayFast : public SemiDynArrayFastSlots<T, DynArray> {
+  using Slots = SemiDynArrayFastSlots<T, DynArray>;
+
 public:
   using DataType = T;
+  using Slots::get_capacity;
 
   SemiDynArrayFast() = default;
-  explicit SemiDynArrayFast(MemMgrInterface *mem_mgr_ptr)
-      : _data_arr(mem_mgr_ptr), _data_to_index_arr(mem_mgr_ptr), _free_elt_arr(mem_mgr_ptr) {}
+  explicit SemiDynArrayFast(MemMgrInterface *mem_mgr_ptr) : Slots(mem_mgr_ptr) {}
   virtual ~SemiDynArrayFast() = default;
   // Copies take the other array's manager.
-  SemiDynArrayFast(const SemiDynArrayFast &other)
-      : _data_arr(other._data_arr), _data_to_index_arr(other._data_to_index_arr),
-        _free_elt_arr(other._free_elt_arr), _nbr_elt(other._nbr_elt) {}
+  SemiDynArrayFast(const SemiDynArrayFast &other) : Slots(other) { _iter_pos = -1; }
   // All three copies are made before any array is replaced: a refusal leaves
   // this array as it was.
   SemiDynArrayFast &operator=(const SemiDynArrayFast &other) {
@@ -115,47 +115,6 @@ public:
     }
   }
 
-  int get_capacity() const { return _data_arr.size(); }
-  int get_nbr_elt() const { return _nbr_elt; }
-  bool is_full() const { return _nbr_elt == get_capacity(); }
-
-  // The caller checks is_full first; the slot keeps what was stored last.
-  int add() {
-    const int slot = _free_elt_arr[_nbr_elt];
-    ++_nbr_elt;
-    _iter_pos = -1;
-    return slot;
-  }
-  void remove(int slot) {
-    SemiDynArrayFastCommon::remove_internal(_data_to_index_arr, _free_elt_arr, _nbr_elt, slot);
-    _iter_pos = -1;
-  }
-  bool is_existing(int slot) const { return _data_to_index_arr[slot] < _nbr_elt; }
-  T &operator[](int slot) { return _data_arr[slot]; }
-  const T &operator[](int slot) const { return _data_arr[slot]; }
-  void clear() {
-    _nbr_elt = 0;
-    _iter_pos = -1;
-  }
-
-  // Enumeration: start, then while is_rem_elt: get_index, iterate or
-  // remove_or_iterate.
-  void start() { _iter_pos = (_nbr_elt > 0) ? 0 : -1; }
-  bool is_rem_elt() const { return _iter_pos >= 0; }
-  bool has_enum_started() const { return _iter_pos >= 0; }
-  void iterate() {
-    ++_iter_pos;
-    if (_iter_pos >= _nbr_elt) {
-      _iter_pos = -1;
-    }
-  }
-  int get_index() const { return _free_elt_arr[_iter_pos]; }
-  void remove_or_iterate(bool &remove_flag) {
-    _iter_pos =
-        SemiDynArrayFastCommon::remove_or_iterate(_data_to_index_arr, _free_elt_arr, _nbr_elt, _iter_pos, remove_flag);
-  }
-  void abort_enum() { _iter_pos = -1; }
-
   // The slot bookkeeping holds (for tests).
   bool check_invariant() const {
     const int cap = get_capacity();
@@ -172,11 +131,11 @@ public:
   }
 
 private:
-  DynArray<T> _data_arr;
-  DynArray<int> _data_to_index_arr;
-  DynArray<int> _free_elt_arr;
-  int _nbr_elt = 0;
-  int _iter_pos = -1;
+  using Slots::_data_arr;
+  using Slots::_data_to_index_arr;
+  using Slots::_free_elt_arr;
+  using Slots::_iter_pos;
+  using Slots::_nbr_elt;
 };
 
 } // namespace kiv::mem::mmgr
