@@ -5,6 +5,8 @@
 
 #include "test_support/Wait.h"
 
+#include "sperl_win32/test/x11/PopupUserKit.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -20,6 +22,11 @@
 
 namespace {
 
+using sperl_x11_test::Box;
+using sperl_x11_test::ignore_x_error;
+using sperl_x11_test::popups;
+using sperl_x11_test::User;
+
 constexpr int WIDTH = 300;
 constexpr int HEIGHT = 200;
 // The menu button of the test editor, and the height of a menu row.
@@ -29,35 +36,6 @@ constexpr int MENU_ROW = 18;
 // The knob's centre.
 constexpr int KNOB_CENTRE_X = 70;
 constexpr int KNOB_CENTRE_Y = 60;
-
-int ignore_x_error(Display *, XErrorEvent *) { return 0; }
-
-struct Box {
-  int x;
-  int y;
-  int w;
-  int h;
-};
-
-// The mapped override-redirect windows: the menu's pop-ups.
-std::vector<Box> popups(Display *dpy) {
-  Window root = 0;
-  Window father = 0;
-  Window *kids = nullptr;
-  unsigned int nbr = 0;
-  std::vector<Box> result;
-  if (XQueryTree(dpy, DefaultRootWindow(dpy), &root, &father, &kids, &nbr) == 0) {
-    return result;
-  }
-  for (unsigned int i = 0; i < nbr; ++i) {
-    XWindowAttributes attr;
-    if (XGetWindowAttributes(dpy, kids[i], &attr) != 0 && attr.override_redirect && attr.map_state == IsViewable) {
-      result.push_back({attr.x, attr.y, attr.width, attr.height});
-    }
-  }
-  XFree(kids);
-  return result;
-}
 
 // The host's side: its own connection and a top-level window that parents
 // the editor.
@@ -175,34 +153,6 @@ std::string window_class(Display *dpy, Window w) {
   }
   return name;
 }
-
-// The user, on a thread and connection of its own while the menu's loop
-// holds the host's GUI thread. Whatever goes wrong, it ends with Escape so
-// that the loop returns.
-class User {
-public:
-  explicit User(std::function<bool(Display *)> script)
-      : _thread([this, script] {
-          Display *dpy = XOpenDisplay(nullptr);
-          _ok = dpy != nullptr && script(dpy);
-          if (dpy != nullptr) {
-            if (!_ok) {
-              XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), True, CurrentTime);
-              XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, XK_Escape), False, CurrentTime);
-            }
-            XSync(dpy, False);
-            XCloseDisplay(dpy);
-          }
-        }) {}
-  bool join() {
-    _thread.join();
-    return _ok;
-  }
-
-private:
-  bool _ok = false;
-  std::thread _thread;
-};
 
 class SperlEndToEnd : public kiv_test_effect::Vst2PluginFixture {
 protected:
