@@ -66,4 +66,6 @@ bool AutomationCurve::matches(const std::string &dsp_identifier, PluginScope sco
          std::equal(bytes.begin(), bytes.end(), dsp_identifier.begin(), dsp_identifier.end());
 }
 
+double AutomationCurve::do_get_event_end(const TemporalEvent &event) const { return event.get_position(); }
+
 } // namespace kiv::tessor::model

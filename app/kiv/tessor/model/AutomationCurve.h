@@ -53,6 +53,10 @@ public:
   kiv::vorl::Blob _dsp_identifier;
   kiv::vorl::Enum<PluginScope, 0, 2> _plugin_scope;
   kiv::vorl::Int64 _param_index;
+
+protected:
+  // The event's position.
+  double do_get_event_end(const TemporalEvent &event) const override;
 };
 
 } // namespace kiv::tessor::model

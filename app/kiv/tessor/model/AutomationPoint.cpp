@@ -8,9 +8,7 @@
 namespace kiv::tessor::model {
 
 AutomationPoint::AutomationPoint(kiv::vorl::DocumentBase &document)
-    : TemporalEvent(document), _value(document), _type(document) {
-  sort_holder_on_change();
-}
+    : TemporalEvent(document), _value(document), _type(document) {}
 
 void AutomationPoint::declare() {
   kiv::vorl::EnumDescription<kiv::lurn::ParamPoint::Type> &desc =

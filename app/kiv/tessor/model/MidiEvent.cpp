@@ -10,7 +10,6 @@ namespace kiv::tessor::model {
 MidiEvent::MidiEvent(kiv::vorl::DocumentBase &document) : TemporalEvent(document), _data(document) {
   _data.set_inline(true);
   _data.push_encoder_hexadecimal();
-  sort_holder_on_change();
 }
 
 void MidiEvent::declare() {

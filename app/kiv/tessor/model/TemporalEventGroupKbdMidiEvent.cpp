@@ -23,4 +23,6 @@ void TemporalEventGroupKbdMidiEvent::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+double TemporalEventGroupKbdMidiEvent::do_get_event_end(const TemporalEvent &event) const { return event.get_position(); }
+
 } // namespace kiv::tessor::model

@@ -23,6 +23,10 @@ public:
   static void declare();
 
   kiv::vorl::Blob _dsp_identifier;
+
+protected:
+  // The event's position.
+  double do_get_event_end(const TemporalEvent &event) const override;
 };
 
 } // namespace kiv::tessor::model

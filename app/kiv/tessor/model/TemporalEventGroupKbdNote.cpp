@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/TemporalEventGroupKbdNote.h"
 
+#include "kiv/tessor/model/Note.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
@@ -21,6 +22,12 @@ void TemporalEventGroupKbdNote::declare() {
   cdm.inherit<TemporalEventGroup>();
   cdm.push_var_desc(&TemporalEventGroupKbdNote::_dsp_identifier, "_dsp_identifier");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+double TemporalEventGroupKbdNote::do_get_event_end(const TemporalEvent &event) const {
+  // A peer's stray event that is no note counts by its position.
+  const auto *note = dynamic_cast<const Note *>(&event);
+  return note != nullptr ? note->get_end() : event.get_position();
 }
 
 } // namespace kiv::tessor::model

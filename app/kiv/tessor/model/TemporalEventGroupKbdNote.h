@@ -23,6 +23,10 @@ public:
   static void declare();
 
   kiv::vorl::Blob _dsp_identifier;
+
+protected:
+  // A note's end.
+  double do_get_event_end(const TemporalEvent &event) const override;
 };
 
 } // namespace kiv::tessor::model
