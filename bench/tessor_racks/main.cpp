@@ -3,11 +3,16 @@
 // over the same tracks (its peer, same run; the target is within 3x).
 // Pasting 1,000 notes into the current pattern, next to adding 1,000 notes
 // with ext_add_note in one transaction (its peer; the target is within 2x).
+// The duration of a 10,000-point automation curve read again from its cache,
+// next to its first read after a change below the curve (its peer; the
+// target is at most a hundredth of it).
 // Each checks its own result and stops with an error when it is wrong. Run by hand:
 // build/<dir>/bench/tessor_racks/kiv_bench_racks.
 
 #include "ModelTestKit.h"
 
+#include "kiv/tessor/model/AutomationCurve.h"
+#include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
@@ -202,5 +207,64 @@ void BM_add_1000_notes_in_one_transaction(benchmark::State &state) {
   state.SetItemsProcessed(state.iterations() * NBR_NOTES);
 }
 BENCHMARK(BM_add_1000_notes_in_one_transaction)->Unit(benchmark::kMicrosecond);
+
+constexpr int NBR_POINTS = 10000;
+
+// One curve of 10,000 points, the last at 9,999 beats.
+struct Curve {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  AutomationCurve *curve = nullptr;
+  AutomationPoint *first = nullptr;
+
+  Curve() {
+    client.session([&](Root &root) {
+      kiv::vorl::Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      kiv::vorl::Args plugin_args;
+      plugin_args.push(std::string("Synth")).push(std::string("X#Synth"));
+      Plugin &plugin = *rack._plugin_arr.insert(rack._plugin_arr.end(), plugin_args);
+      PatternClass &pattern = *plugin.ext_add_pattern_class();
+      curve = &pattern.ext_use_automation_curve(PluginScope_MAIN, 0);
+      for (int i = 0; i < NBR_POINTS; ++i) {
+        curve->ext_add_point(static_cast<double>(i), 0.5, kiv::lurn::ParamPoint::Type_CURVE);
+      }
+    });
+    first = &dynamic_cast<AutomationPoint &>(curve->use_temporal_event_coll().front());
+  }
+  // A change below the curve that leaves its duration as it is.
+  void touch(double value) {
+    client.session([&](Root &) { first->ext_set_value(value); });
+  }
+  bool right() const { return curve->get_duration() == NBR_POINTS - 1; }
+};
+
+void BM_curve_duration_cached(benchmark::State &state) {
+  Curve curve;
+  if (!curve.right()) {
+    state.SkipWithError("the curve does not last 9,999 beats");
+    return;
+  }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(curve.curve->get_duration());
+  }
+}
+BENCHMARK(BM_curve_duration_cached);
+
+void BM_curve_duration_after_change(benchmark::State &state) {
+  Curve curve;
+  double value = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    value = value == 0.0 ? 1.0 : 0.0;
+    curve.touch(value);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(curve.curve->get_duration());
+  }
+  if (!curve.right()) {
+    state.SkipWithError("the curve does not last 9,999 beats");
+  }
+}
+BENCHMARK(BM_curve_duration_after_change);
 
 } // namespace

@@ -112,8 +112,8 @@ namespace {
 void intersect_delta_range(Rack::Range &range, std::int64_t position) {
   // The low 32 bits, signed: the view's positions are ints.
   const auto pos = static_cast<std::int64_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(position)));
-  range._min = std::max(range._min, -pos);
-  range._max = std::min(range._max, Rack::POSITION_DELTA_MAX);
+  range.raise_min(-pos);
+  range.lower_max(Rack::POSITION_DELTA_MAX);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "kiv/tessor/model/PinConfInfo.h"
 #include "kiv/tessor/model/Plugin.h"
 #include "kiv/tessor/model/PluginCreateInfo.h"
+#include "kiv/tessor/model/Range.h"
 #include "kiv/tessor/model/Sample.h"
 #include "kiv/tessor/model/Send.h"
 #include "kiv/vorl/collab/TxSessionGuard.h"
@@ -66,10 +67,7 @@ public:
   };
 
   // A closed range of position deltas.
-  struct Range {
-    std::int64_t _min = std::numeric_limits<std::int64_t>::min();
-    std::int64_t _max = std::numeric_limits<std::int64_t>::max();
-  };
+  using Range = kiv::tessor::model::Range<std::int64_t>;
 
   // Finds the connections between two plug-ins on two given pins.
   class PredicateCnx {

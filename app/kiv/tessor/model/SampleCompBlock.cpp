@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/SampleCompBlock.h"
 
+#include "kiv/txt/out/Print.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
@@ -33,5 +34,26 @@ void SampleCompBlock::declare() {
   cdm.push_var_desc(&SampleCompBlock::_duration, "_duration");
   kiv::vorl::ClassDescManager::declare(cdm);
 }
+
+SampleCompBlock::Key SampleCompBlock::use_blob_key() const {
+  Key key{};
+  const auto &bytes = _blob_key.get();
+  for (int i = 0; i < KEY_SIZE && static_cast<std::size_t>(i) < bytes.size(); ++i) {
+    key[i] = bytes[static_cast<std::size_t>(i)];
+  }
+  return key;
+}
+
+std::string SampleCompBlock::to_string(const std::uint8_t *key_ptr) {
+  std::string text;
+  kiv::txt::out::Print p;
+  for (int i = 0; i < KEY_SIZE; ++i) {
+    p.print("%1m2rw0x%").arg(static_cast<unsigned>(key_ptr[i]));
+    text += static_cast<const std::string &>(p);
+  }
+  return text;
+}
+
+std::string SampleCompBlock::to_string(const Key &key) { return to_string(&key[0]); }
 
 } // namespace kiv::tessor::model

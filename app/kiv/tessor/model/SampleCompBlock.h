@@ -1,5 +1,10 @@
 #pragma once
 
+#include "kiv/mem/Array.h"
+
+#include <cstdint>
+#include <string>
+
 #include "kiv/vorl/object/Blob.h"
 #include "kiv/vorl/object/Int64.h"
 #include "kiv/vorl/object/Object.h"
@@ -25,6 +30,19 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  // The key's length in bytes.
+  static constexpr int KEY_SIZE = 24;
+  using Key = kiv::mem::Array<std::uint8_t, KEY_SIZE>;
+
+  std::int64_t get_position() const { return _position; }
+  std::int64_t get_duration() const { return _duration; }
+  // Only with has_blob_key.
+  Key use_blob_key() const;
+  bool has_blob_key() const { return _blob_key.get().size() == static_cast<std::size_t>(KEY_SIZE); }
+  // Two lower-case hexadecimal digits per byte: 48 characters.
+  static std::string to_string(const std::uint8_t *key_ptr);
+  static std::string to_string(const Key &key);
 
   kiv::vorl::Blob _blob_key;
   kiv::vorl::Int64 _position;

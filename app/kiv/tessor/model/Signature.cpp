@@ -7,9 +7,7 @@
 namespace kiv::tessor::model {
 
 Signature::Signature(kiv::vorl::DocumentBase &document)
-    : TemporalEvent(document), _numerator(document), _denominator(document) {
-  sort_holder_on_change();
-}
+    : TemporalEvent(document), _numerator(document), _denominator(document) {}
 
 void Signature::ctor(kiv::vorl::Args &args) {
   _position.ctor(args);

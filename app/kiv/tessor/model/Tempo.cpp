@@ -6,7 +6,7 @@
 
 namespace kiv::tessor::model {
 
-Tempo::Tempo(kiv::vorl::DocumentBase &document) : TemporalEvent(document), _tempo(document) { sort_holder_on_change(); }
+Tempo::Tempo(kiv::vorl::DocumentBase &document) : TemporalEvent(document), _tempo(document) {}
 
 void Tempo::ctor(kiv::vorl::Args &args) {
   _position.ctor(args);

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "kiv/tessor/model/MidiEvent.h"
 #include "kiv/tessor/model/TemporalEventGroup.h"
+#include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Blob.h"
+
+#include <string>
 
 namespace kiv::vorl {
 class Args;
@@ -22,7 +26,22 @@ public:
   // the schema driver calls it.
   static void declare();
 
+
+  std::string get_dsp_identifier() const { return _dsp_identifier.to_string(); }
+  void ext_set_dsp_identifier(const std::string &identifier) { _dsp_identifier.set(identifier); }
+  // Inside an open transaction.
+  EventColl::iterator ext_add_midi_event(const MidiEvent::RawData &raw_data);
+  // One undo step "Add Midi Event".
+  EventColl::iterator tx_add_midi_event(const MidiEvent::RawData &raw_data);
+
   kiv::vorl::Blob _dsp_identifier;
+
+protected:
+  // The event's position.
+  double do_get_event_end(const TemporalEvent &event) const override;
+
+private:
+  kiv::vorl::TxSessionGuard _tx_session_guard;
 };
 
 } // namespace kiv::tessor::model

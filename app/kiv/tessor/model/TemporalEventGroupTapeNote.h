@@ -18,6 +18,10 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+protected:
+  // A note's end.
+  double do_get_event_end(const TemporalEvent &event) const override;
 };
 
 } // namespace kiv::tessor::model

@@ -170,7 +170,7 @@ TEST(RackObject, PositionsAre64BitAndTheDeltaRangeKeepsTheRackAtZeroOrMore) {
   EXPECT_EQ(static_cast<std::int64_t>(rack._position_y), std::int64_t{7});
   EXPECT_EQ(rack.get_position_x(), -5);
   doc.client.session([&](Root &) { rack.ext_set_position(300, 20000); });
-  Rack::Range x_range;
+  Rack::Range x_range = Rack::Range::unbounded();
   rack.intersect_position_x_delta_range(x_range);
   EXPECT_EQ(x_range._min, -300);
   EXPECT_EQ(x_range._max, 10000) << "the bound is 10000 itself, not 10000 minus the position";
