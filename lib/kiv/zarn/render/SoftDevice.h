@@ -28,6 +28,9 @@ public:
   // answers lost n times before "not reset".
   void simulate_device_lost(int n);
   bool is_lost() const { return _lost_flag; }
+  // Test hook: axis-aligned textured rectangles take the per-pixel path
+  // instead of the one that works out texel columns once per draw.
+  void set_slow_rect(bool on) { _slow_rect_flag = on; }
   int get_live_texture_cnt() const { return static_cast<int>(_texture_arr.size()); }
   Surface *get_back_buffer() const { return _back_buffer_uptr.get(); }
 
@@ -96,6 +99,8 @@ private:
   bool _lost_flag = false;
   bool _lose_at_present_flag = false;
   int _lost_answer_cnt = 0;
+  bool _slow_rect_flag = false;
+  std::vector<unsigned int> _column_arr;
 };
 
 // One soft system per process: adapter 0, "kiv software rasterizer".

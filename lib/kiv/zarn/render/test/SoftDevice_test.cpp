@@ -215,6 +215,73 @@ TEST_F(SoftDevice, TheDiffuseColourScalesTheTexture) {
   _device->release_texture(t);
 }
 
+// Nearest-sampled rectangles take a path that works out texel columns once
+// per draw; it must write what the per-pixel path writes, word for word.
+TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  // Any words, premultiplied or not, so sums also saturate.
+  std::vector<uint32_t> pixels(16 * 16);
+  for (uint32_t &p : pixels) {
+    p = next();
+  }
+  pixels[0] = 0x00FFFFFFu;
+  pixels[1] = 0xFF000000u;
+  pixels[2] = 0x80FF80FFu;
+  Texture *t = make_texture(16, 16, pixels);
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  struct Case {
+    float x, y, w, h, s, t;
+  };
+  const Case cases[] = {
+      {3, 5, 16, 16, 1, 1},       {3.25f, 5.5f, 16, 16, 1, 1}, {3.5f, 5.75f, 16, 16, 1, 1},
+      {-7.5f, -3, 16, 16, 1, 1},  {55, 40, 16, 16, 1, 1},      {0.4f, 0.6f, 16, 16, 1, 1},
+      {2, 2, 40, 30, 2.5f, 1.75f}, {1.5f, 3.5f, 7, 9, 0.4f, 0.6f}, {10, 10, 16, 16, -1, 1},
+  };
+  for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+    for (const bool scissor : {false, true}) {
+      for (const uint32_t diffuse : {0xFFFFFFFFu, 0x80808080u}) {
+        for (const Case &c : cases) {
+          std::vector<uint32_t> written[2];
+          for (const bool slow : {true, false}) {
+            std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+            _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+            _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
+            _device->set_slow_rect(slow);
+            draw_texture(t, c.x, c.y, c.w, c.h, c.s, c.t, D3DTEXF_POINT, address);
+            if (diffuse != 0xFFFFFFFFu) {
+              const float x0 = c.x - 0.5f, y0 = c.y - 0.5f, x1 = c.x + c.w - 0.5f, y1 = c.y + c.h - 0.5f;
+              const TV v[4] = {{x0, y0, 0, 1, diffuse, 0, 0},
+                               {x1, y0, 0, 1, diffuse, c.s, 0},
+                               {x1, y1, 0, 1, diffuse, c.s, c.t},
+                               {x0, y1, 0, 1, diffuse, 0, c.t}};
+              _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+            }
+            const Surface &b = *_device->get_back_buffer();
+            written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+          }
+          const bool inside_scissor = c.x < 31 && c.y < 29;
+          if (!scissor || inside_scissor) {
+            EXPECT_TRUE(background != written[1]) << "nothing drawn at " << c.x << "," << c.y;
+          }
+          for (size_t i = 0; i < written[0].size(); ++i) {
+            ASSERT_EQ(written[0][i], written[1][i])
+                << "pixel " << i % 64 << "," << i / 64 << " quad at " << c.x << "," << c.y << " address " << address
+                << " scissor " << scissor << " diffuse " << diffuse;
+          }
+        }
+      }
+    }
+  }
+  _device->release_texture(t);
+}
+
 struct BlendCase {
   uint32_t src_blend, dst_blend, op;
   uint32_t src, dst, expected;
