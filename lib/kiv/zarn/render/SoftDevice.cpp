@@ -493,7 +493,7 @@ bool SoftDevice::draw_rect(const Pipe &pipe, const Vtx *v, long cx0, long cy0, l
   }
   const double du = (static_cast<double>(v[1]._u) - v[0]._u) / (v[1]._x - v[0]._x);
   const double dv = (static_cast<double>(v[2]._v) - v[1]._v) / (v[2]._y - v[1]._y);
-  if (!pipe._linear && pipe._tex != nullptr && !_slow_rect_flag) {
+  if (!pipe._linear && pipe._tex != nullptr && !_reference_flag) {
     // Nearest sampling: u depends on the column alone and v on the row alone,
     // so each texel column is worked out once per draw, not once per pixel.
     const Surface &tex = *pipe._tex;
@@ -567,6 +567,8 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
   };
   const bool own0 = owns(*b, *c), own1 = owns(*c, *a), own2 = owns(*a, *b);
   const bool flat = a->_color == b->_color && a->_color == c->_color;
+  const bool passes = flat && pipe.passes_texel(a->_color) && !_reference_flag;
+  const bool over = pipe.is_over() && !_reference_flag;
   Surface &dst = *_render_target_ptr;
   for (long y = y0; y < y1; ++y) {
     uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
@@ -592,7 +594,8 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
         const float v = static_cast<float>(l0 * a->_v + l1 * b->_v + l2 * c->_v);
         texel = pipe.sample(u, v);
       }
-      row[x] = pipe.blend(pipe.stage(diffuse, texel), row[x]);
+      const uint32_t s = passes ? texel : pipe.stage(diffuse, texel);
+      row[x] = over ? Pipe::over(s, row[x]) : pipe.blend(s, row[x]);
     }
   }
 }

@@ -253,7 +253,7 @@ TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites
             std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
             _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
             _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
-            _device->set_slow_rect(slow);
+            _device->set_reference_paths(slow);
             draw_texture(t, c.x, c.y, c.w, c.h, c.s, c.t, D3DTEXF_POINT, address);
             if (diffuse != 0xFFFFFFFFu) {
               const float x0 = c.x - 0.5f, y0 = c.y - 0.5f, x1 = c.x + c.w - 0.5f, y1 = c.y + c.h - 0.5f;
@@ -277,6 +277,29 @@ TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites
           }
         }
       }
+    }
+  }
+  // Rotated, the same quads go through the triangles.
+  for (const bool scissor : {false, true}) {
+    for (const float angle : {0.5236f, -0.3f, 1.2f}) {
+      std::vector<uint32_t> written[2];
+      for (const bool slow : {true, false}) {
+        std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+        _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+        _device->set_reference_paths(slow);
+        const float c = std::cos(angle), s = std::sin(angle);
+        const auto corner = [&](float x, float y, float u, float v) {
+          return TV{20 + x * c - y * s, 12 + x * s + y * c, 0, 1, 0xFFFFFFFFu, u, v};
+        };
+        const TV v[4] = {corner(0, 0, 0, 0), corner(24, 0, 1.5f, 0), corner(24, 24, 1.5f, 1.5f),
+                         corner(0, 24, 0, 1.5f)};
+        _device->set_sampler_state(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+        _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+        const Surface &b = *_device->get_back_buffer();
+        written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+      }
+      EXPECT_TRUE(background != written[1]) << "nothing drawn at angle " << angle;
+      EXPECT_TRUE(written[0] == written[1]) << "angle " << angle << " scissor " << scissor;
     }
   }
   _device->release_texture(t);
