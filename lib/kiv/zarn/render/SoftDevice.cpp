@@ -572,13 +572,20 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
   Surface &dst = *_render_target_ptr;
   for (long y = y0; y < y1; ++y) {
     uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
+    bool entered = false;
     for (long x = x0; x < x1; ++x) {
       const double w0 = edge(*b, *c, x, y);
       const double w1 = edge(*c, *a, x, y);
       const double w2 = edge(*a, *b, x, y);
       if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) {
+        // Each edge value, rounded as it is, is monotonic along the row, so
+        // the pixels inside form one run: once left, the row is done.
+        if (entered && !_reference_flag) {
+          break;
+        }
         continue;
       }
+      entered = true;
       const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
       uint32_t diffuse = a->_color;
       if (!flat) {

@@ -240,8 +240,8 @@ TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites
     float x, y, w, h, s, t;
   };
   const Case cases[] = {
-      {3, 5, 16, 16, 1, 1},       {3.25f, 5.5f, 16, 16, 1, 1}, {3.5f, 5.75f, 16, 16, 1, 1},
-      {-7.5f, -3, 16, 16, 1, 1},  {55, 40, 16, 16, 1, 1},      {0.4f, 0.6f, 16, 16, 1, 1},
+      {3, 5, 16, 16, 1, 1},        {3.25f, 5.5f, 16, 16, 1, 1},    {3.5f, 5.75f, 16, 16, 1, 1},
+      {-7.5f, -3, 16, 16, 1, 1},   {55, 40, 16, 16, 1, 1},         {0.4f, 0.6f, 16, 16, 1, 1},
       {2, 2, 40, 30, 2.5f, 1.75f}, {1.5f, 3.5f, 7, 9, 0.4f, 0.6f}, {10, 10, 16, 16, -1, 1},
   };
   for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
@@ -281,25 +281,27 @@ TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites
   }
   // Rotated, the same quads go through the triangles.
   for (const bool scissor : {false, true}) {
-    for (const float angle : {0.5236f, -0.3f, 1.2f}) {
-      std::vector<uint32_t> written[2];
-      for (const bool slow : {true, false}) {
-        std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
-        _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
-        _device->set_reference_paths(slow);
-        const float c = std::cos(angle), s = std::sin(angle);
-        const auto corner = [&](float x, float y, float u, float v) {
-          return TV{20 + x * c - y * s, 12 + x * s + y * c, 0, 1, 0xFFFFFFFFu, u, v};
-        };
-        const TV v[4] = {corner(0, 0, 0, 0), corner(24, 0, 1.5f, 0), corner(24, 24, 1.5f, 1.5f),
-                         corner(0, 24, 0, 1.5f)};
-        _device->set_sampler_state(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-        _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
-        const Surface &b = *_device->get_back_buffer();
-        written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+    for (const float angle : {0.5236f, -0.3f, 1.2f, 2.5f}) {
+      for (const float shift : {0.0f, 0.3f, 0.5f}) {
+        std::vector<uint32_t> written[2];
+        for (const bool slow : {true, false}) {
+          std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+          _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+          _device->set_reference_paths(slow);
+          const float c = std::cos(angle), s = std::sin(angle);
+          const auto corner = [&](float x, float y, float u, float v) {
+            return TV{20 + shift + x * c - y * s, 12 + shift + x * s + y * c, 0, 1, 0xFFFFFFFFu, u, v};
+          };
+          const TV v[4] = {corner(0, 0, 0, 0), corner(24, 0, 1.5f, 0), corner(24, 24, 1.5f, 1.5f),
+                           corner(0, 24, 0, 1.5f)};
+          _device->set_sampler_state(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+          _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+          const Surface &b = *_device->get_back_buffer();
+          written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+        }
+        EXPECT_TRUE(background != written[1]) << "nothing drawn at angle " << angle;
+        EXPECT_TRUE(written[0] == written[1]) << "angle " << angle << " shift " << shift << " scissor " << scissor;
       }
-      EXPECT_TRUE(background != written[1]) << "nothing drawn at angle " << angle;
-      EXPECT_TRUE(written[0] == written[1]) << "angle " << angle << " scissor " << scissor;
     }
   }
   _device->release_texture(t);
