@@ -569,18 +569,59 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
   const bool flat = a->_color == b->_color && a->_color == c->_color;
   const bool passes = flat && pipe.passes_texel(a->_color) && !_reference_flag;
   const bool over = pipe.is_over() && !_reference_flag;
+  // Coordinates this small keep every edge value finite, so each one, rounded
+  // as it is, is monotonic along a row: the inside pixels form one run, and
+  // the edges whose value rises with x alone say where it starts.
+  const auto tame = [](const Vtx &p) { return std::fabs(p._x) < 1e7 && std::fabs(p._y) < 1e7; };
+  const bool runs = tame(*a) && tame(*b) && tame(*c) && !_reference_flag;
+  struct Edge {
+    const Vtx *p, *q;
+    bool own;
+  };
+  Edge rising[3];
+  int rising_cnt = 0;
+  for (const Edge &e : {Edge{b, c, own0}, Edge{c, a, own1}, Edge{a, b, own2}}) {
+    if (e.q->_y - e.p->_y < 0) {
+      rising[rising_cnt++] = e;
+    }
+  }
+  const auto rising_inside = [&](long x, long y) {
+    for (int i = 0; i < rising_cnt; ++i) {
+      const double w = edge(*rising[i].p, *rising[i].q, x, y);
+      if (w < 0 || (w == 0 && !rising[i].own)) {
+        return false;
+      }
+    }
+    return true;
+  };
   Surface &dst = *_render_target_ptr;
   for (long y = y0; y < y1; ++y) {
     uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
     bool entered = false;
-    for (long x = x0; x < x1; ++x) {
+    long start = x0;
+    if (runs) {
+      // Estimate, then settle on the exact first column by the same test.
+      double t = static_cast<double>(x0);
+      for (int i = 0; i < rising_cnt; ++i) {
+        const Vtx &p = *rising[i].p, &q = *rising[i].q;
+        t = std::max(t, p._x + (q._x - p._x) * (y - p._y) / (q._y - p._y));
+      }
+      start = std::clamp(static_cast<long>(std::ceil(std::min(t, static_cast<double>(x1)))), x0, x1);
+      while (start > x0 && rising_inside(start - 1, y)) {
+        --start;
+      }
+      while (start < x1 && !rising_inside(start, y)) {
+        ++start;
+      }
+    }
+    for (long x = start; x < x1; ++x) {
       const double w0 = edge(*b, *c, x, y);
       const double w1 = edge(*c, *a, x, y);
       const double w2 = edge(*a, *b, x, y);
       if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) {
         // Each edge value, rounded as it is, is monotonic along the row, so
         // the pixels inside form one run: once left, the row is done.
-        if (entered && !_reference_flag) {
+        if (entered && runs) {
           break;
         }
         continue;

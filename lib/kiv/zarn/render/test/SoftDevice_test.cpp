@@ -307,6 +307,58 @@ TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites
   _device->release_texture(t);
 }
 
+TEST_F(SoftDevice, AnyTriangleWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  const auto coord = [&next](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(next() >> 8) / 16777216.0f;
+  };
+  std::vector<uint32_t> pixels(8 * 8);
+  for (uint32_t &p : pixels) {
+    p = next();
+  }
+  Texture *t = make_texture(8, 8, pixels);
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  for (int i = 0; i < 300; ++i) {
+    TV v[3];
+    for (TV &p : v) {
+      // Some corners on whole or half pixels, so centres fall on edges.
+      const int snap = static_cast<int>(next() % 3);
+      p.x = coord(-10, 74);
+      p.y = coord(-10, 58);
+      if (snap > 0) {
+        p.x = std::round(p.x * 2) / 2;
+        p.y = std::round(p.y * 2) / 2;
+      }
+      p.z = 0;
+      p.rhw = 1;
+      p.color = i % 2 == 0 ? 0xFFFFFFFFu : next();
+      p.u = coord(-2, 2);
+      p.v = coord(-2, 2);
+    }
+    std::vector<uint32_t> written[2];
+    for (const bool slow : {true, false}) {
+      std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+      _device->set_reference_paths(slow);
+      draw_texture(t, 0, 0, 0, 0, 1, 1, i % 3 == 0 ? D3DTEXF_LINEAR : D3DTEXF_POINT,
+                   i % 4 < 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+      _device->set_render_state(D3DRS_SCISSORTESTENABLE, i % 5 == 0 ? 1 : 0);
+      _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
+      _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 1, v, sizeof(TV));
+      const Surface &b = *_device->get_back_buffer();
+      written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+    }
+    ASSERT_TRUE(written[0] == written[1]) << "triangle " << i;
+  }
+  _device->release_texture(t);
+}
+
 struct BlendCase {
   uint32_t src_blend, dst_blend, op;
   uint32_t src, dst, expected;
