@@ -49,11 +49,15 @@ struct SoftDevice::Pipe {
     }
   }
 
+  // Texture times opaque white is the texture: the common image draw.
+  bool passes_texel(uint32_t diffuse) const {
+    return diffuse == 0xFFFFFFFFu && _color_op == D3DTOP_MODULATE && _alpha_op == D3DTOP_MODULATE &&
+           _color_arg1 == D3DTA_TEXTURE && _color_arg2 == D3DTA_DIFFUSE && _alpha_arg1 == D3DTA_TEXTURE &&
+           _alpha_arg2 == D3DTA_DIFFUSE;
+  }
+
   uint32_t stage(uint32_t diffuse, uint32_t texel) const {
-    // Texture times opaque white is the texture: the common image draw.
-    if (diffuse == 0xFFFFFFFFu && _color_op == D3DTOP_MODULATE && _alpha_op == D3DTOP_MODULATE &&
-        _color_arg1 == D3DTA_TEXTURE && _color_arg2 == D3DTA_DIFFUSE && _alpha_arg1 == D3DTA_TEXTURE &&
-        _alpha_arg2 == D3DTA_DIFFUSE) {
+    if (passes_texel(diffuse)) {
       return texel;
     }
     const uint32_t c1 = arg(_color_arg1, diffuse, texel);
@@ -118,6 +122,23 @@ struct SoftDevice::Pipe {
       out |= v << shift;
     }
     return out;
+  }
+
+  bool is_over() const {
+    return _blend && _blend_op == D3DBLENDOP_ADD && _src_blend == D3DBLEND_ONE && _dst_blend == D3DBLEND_INVSRCALPHA;
+  }
+
+  // blend() for is_over(), two channels per 16-bit lane: the same rounded
+  // products and saturating sums, none of which carries into the next lane.
+  static uint32_t over(uint32_t s, uint32_t d) {
+    const uint32_t inv = 255 - (s >> 24);
+    const auto lanes = [inv](uint32_t dl, uint32_t sl) {
+      uint32_t t = dl * inv + 0x00800080u;
+      t = ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+      const uint32_t sum = t + sl;
+      return (sum | ((sum >> 8) & 0x00010001u) * 0xFFu) & 0x00FF00FFu;
+    };
+    return lanes(d & 0x00FF00FFu, s & 0x00FF00FFu) | lanes(d >> 8 & 0x00FF00FFu, s >> 8 & 0x00FF00FFu) << 8;
   }
 
   // The source's words replace the destination's.
@@ -472,6 +493,38 @@ bool SoftDevice::draw_rect(const Pipe &pipe, const Vtx *v, long cx0, long cy0, l
   }
   const double du = (static_cast<double>(v[1]._u) - v[0]._u) / (v[1]._x - v[0]._x);
   const double dv = (static_cast<double>(v[2]._v) - v[1]._v) / (v[2]._y - v[1]._y);
+  if (!pipe._linear && pipe._tex != nullptr && !_reference_flag) {
+    // Nearest sampling: u depends on the column alone and v on the row alone,
+    // so each texel column is worked out once per draw, not once per pixel.
+    const Surface &tex = *pipe._tex;
+    const unsigned int tw = tex.get_width(), th = tex.get_height();
+    _column_arr.resize(static_cast<size_t>(x1 - x0));
+    for (long x = x0; x < x1; ++x) {
+      const float tu = static_cast<float>(v[0]._u + (x - v[0]._x) * du);
+      _column_arr[static_cast<size_t>(x - x0)] =
+          static_cast<unsigned int>(Pipe::address(static_cast<double>(tu) * tw, tw, pipe._wrap_u));
+    }
+    const unsigned int *column = _column_arr.data();
+    const bool passes = pipe.passes_texel(diffuse);
+    const bool over = pipe.is_over();
+    for (long y = y0; y < y1; ++y) {
+      const float tv = static_cast<float>(v[0]._v + (y - v[0]._y) * dv);
+      const auto texel_row = static_cast<size_t>(Pipe::address(static_cast<double>(tv) * th, th, pipe._wrap_v));
+      const uint32_t *src = tex.data() + texel_row * tw;
+      uint32_t *row = &dst.at(0, static_cast<unsigned int>(y)) + x0;
+      const long n = x1 - x0;
+      if (passes && over) {
+        for (long i = 0; i < n; ++i) {
+          row[i] = Pipe::over(src[column[i]], row[i]);
+        }
+      } else {
+        for (long i = 0; i < n; ++i) {
+          row[i] = pipe.blend(pipe.stage(diffuse, src[column[i]]), row[i]);
+        }
+      }
+    }
+    return true;
+  }
   for (long y = y0; y < y1; ++y) {
     const float tv = static_cast<float>(v[0]._v + (y - v[0]._y) * dv);
     uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
@@ -514,16 +567,66 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
   };
   const bool own0 = owns(*b, *c), own1 = owns(*c, *a), own2 = owns(*a, *b);
   const bool flat = a->_color == b->_color && a->_color == c->_color;
+  const bool passes = flat && pipe.passes_texel(a->_color) && !_reference_flag;
+  const bool over = pipe.is_over() && !_reference_flag;
+  // Coordinates this small keep every edge value finite, so each one, rounded
+  // as it is, is monotonic along a row: the inside pixels form one run, and
+  // the edges whose value rises with x alone say where it starts.
+  const auto tame = [](const Vtx &p) { return std::fabs(p._x) < 1e7 && std::fabs(p._y) < 1e7; };
+  const bool runs = tame(*a) && tame(*b) && tame(*c) && !_reference_flag;
+  struct Edge {
+    const Vtx *p, *q;
+    bool own;
+  };
+  Edge rising[3];
+  int rising_cnt = 0;
+  for (const Edge &e : {Edge{b, c, own0}, Edge{c, a, own1}, Edge{a, b, own2}}) {
+    if (e.q->_y - e.p->_y < 0) {
+      rising[rising_cnt++] = e;
+    }
+  }
+  const auto rising_inside = [&](long x, long y) {
+    for (int i = 0; i < rising_cnt; ++i) {
+      const double w = edge(*rising[i].p, *rising[i].q, x, y);
+      if (w < 0 || (w == 0 && !rising[i].own)) {
+        return false;
+      }
+    }
+    return true;
+  };
   Surface &dst = *_render_target_ptr;
   for (long y = y0; y < y1; ++y) {
     uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
-    for (long x = x0; x < x1; ++x) {
+    bool entered = false;
+    long start = x0;
+    if (runs) {
+      // Estimate, then settle on the exact first column by the same test.
+      double t = static_cast<double>(x0);
+      for (int i = 0; i < rising_cnt; ++i) {
+        const Vtx &p = *rising[i].p, &q = *rising[i].q;
+        t = std::max(t, p._x + (q._x - p._x) * (y - p._y) / (q._y - p._y));
+      }
+      start = std::clamp(static_cast<long>(std::ceil(std::min(t, static_cast<double>(x1)))), x0, x1);
+      while (start > x0 && rising_inside(start - 1, y)) {
+        --start;
+      }
+      while (start < x1 && !rising_inside(start, y)) {
+        ++start;
+      }
+    }
+    for (long x = start; x < x1; ++x) {
       const double w0 = edge(*b, *c, x, y);
       const double w1 = edge(*c, *a, x, y);
       const double w2 = edge(*a, *b, x, y);
       if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) {
+        // Each edge value, rounded as it is, is monotonic along the row, so
+        // the pixels inside form one run: once left, the row is done.
+        if (entered && runs) {
+          break;
+        }
         continue;
       }
+      entered = true;
       const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
       uint32_t diffuse = a->_color;
       if (!flat) {
@@ -539,7 +642,8 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
         const float v = static_cast<float>(l0 * a->_v + l1 * b->_v + l2 * c->_v);
         texel = pipe.sample(u, v);
       }
-      row[x] = pipe.blend(pipe.stage(diffuse, texel), row[x]);
+      const uint32_t s = passes ? texel : pipe.stage(diffuse, texel);
+      row[x] = over ? Pipe::over(s, row[x]) : pipe.blend(s, row[x]);
     }
   }
 }

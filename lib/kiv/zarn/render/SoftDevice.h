@@ -28,6 +28,9 @@ public:
   // answers lost n times before "not reset".
   void simulate_device_lost(int n);
   bool is_lost() const { return _lost_flag; }
+  // Test hook: draws take the plain per-pixel code, without the shortcuts
+  // that must write the same words faster.
+  void set_reference_paths(bool on) { _reference_flag = on; }
   int get_live_texture_cnt() const { return static_cast<int>(_texture_arr.size()); }
   Surface *get_back_buffer() const { return _back_buffer_uptr.get(); }
 
@@ -96,6 +99,8 @@ private:
   bool _lost_flag = false;
   bool _lose_at_present_flag = false;
   int _lost_answer_cnt = 0;
+  bool _reference_flag = false;
+  std::vector<unsigned int> _column_arr;
 };
 
 // One soft system per process: adapter 0, "kiv software rasterizer".

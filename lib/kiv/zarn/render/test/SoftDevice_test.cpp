@@ -215,6 +215,150 @@ TEST_F(SoftDevice, TheDiffuseColourScalesTheTexture) {
   _device->release_texture(t);
 }
 
+// Nearest-sampled rectangles take a path that works out texel columns once
+// per draw; it must write what the per-pixel path writes, word for word.
+TEST_F(SoftDevice, AnAxisAlignedTexturedRectangleWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  // Any words, premultiplied or not, so sums also saturate.
+  std::vector<uint32_t> pixels(16 * 16);
+  for (uint32_t &p : pixels) {
+    p = next();
+  }
+  pixels[0] = 0x00FFFFFFu;
+  pixels[1] = 0xFF000000u;
+  pixels[2] = 0x80FF80FFu;
+  Texture *t = make_texture(16, 16, pixels);
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  struct Case {
+    float x, y, w, h, s, t;
+  };
+  const Case cases[] = {
+      {3, 5, 16, 16, 1, 1},        {3.25f, 5.5f, 16, 16, 1, 1},    {3.5f, 5.75f, 16, 16, 1, 1},
+      {-7.5f, -3, 16, 16, 1, 1},   {55, 40, 16, 16, 1, 1},         {0.4f, 0.6f, 16, 16, 1, 1},
+      {2, 2, 40, 30, 2.5f, 1.75f}, {1.5f, 3.5f, 7, 9, 0.4f, 0.6f}, {10, 10, 16, 16, -1, 1},
+  };
+  for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+    for (const bool scissor : {false, true}) {
+      for (const uint32_t diffuse : {0xFFFFFFFFu, 0x80808080u}) {
+        for (const Case &c : cases) {
+          std::vector<uint32_t> written[2];
+          for (const bool slow : {true, false}) {
+            std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+            _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+            _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
+            _device->set_reference_paths(slow);
+            draw_texture(t, c.x, c.y, c.w, c.h, c.s, c.t, D3DTEXF_POINT, address);
+            if (diffuse != 0xFFFFFFFFu) {
+              const float x0 = c.x - 0.5f, y0 = c.y - 0.5f, x1 = c.x + c.w - 0.5f, y1 = c.y + c.h - 0.5f;
+              const TV v[4] = {{x0, y0, 0, 1, diffuse, 0, 0},
+                               {x1, y0, 0, 1, diffuse, c.s, 0},
+                               {x1, y1, 0, 1, diffuse, c.s, c.t},
+                               {x0, y1, 0, 1, diffuse, 0, c.t}};
+              _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+            }
+            const Surface &b = *_device->get_back_buffer();
+            written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+          }
+          const bool inside_scissor = c.x < 31 && c.y < 29;
+          if (!scissor || inside_scissor) {
+            EXPECT_TRUE(background != written[1]) << "nothing drawn at " << c.x << "," << c.y;
+          }
+          for (size_t i = 0; i < written[0].size(); ++i) {
+            ASSERT_EQ(written[0][i], written[1][i])
+                << "pixel " << i % 64 << "," << i / 64 << " quad at " << c.x << "," << c.y << " address " << address
+                << " scissor " << scissor << " diffuse " << diffuse;
+          }
+        }
+      }
+    }
+  }
+  // Rotated, the same quads go through the triangles.
+  for (const bool scissor : {false, true}) {
+    for (const float angle : {0.5236f, -0.3f, 1.2f, 2.5f}) {
+      for (const float shift : {0.0f, 0.3f, 0.5f}) {
+        std::vector<uint32_t> written[2];
+        for (const bool slow : {true, false}) {
+          std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+          _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+          _device->set_reference_paths(slow);
+          const float c = std::cos(angle), s = std::sin(angle);
+          const auto corner = [&](float x, float y, float u, float v) {
+            return TV{20 + shift + x * c - y * s, 12 + shift + x * s + y * c, 0, 1, 0xFFFFFFFFu, u, v};
+          };
+          const TV v[4] = {corner(0, 0, 0, 0), corner(24, 0, 1.5f, 0), corner(24, 24, 1.5f, 1.5f),
+                           corner(0, 24, 0, 1.5f)};
+          _device->set_sampler_state(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+          _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+          const Surface &b = *_device->get_back_buffer();
+          written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+        }
+        EXPECT_TRUE(background != written[1]) << "nothing drawn at angle " << angle;
+        EXPECT_TRUE(written[0] == written[1]) << "angle " << angle << " shift " << shift << " scissor " << scissor;
+      }
+    }
+  }
+  _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, AnyTriangleWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  const auto coord = [&next](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(next() >> 8) / 16777216.0f;
+  };
+  std::vector<uint32_t> pixels(8 * 8);
+  for (uint32_t &p : pixels) {
+    p = next();
+  }
+  Texture *t = make_texture(8, 8, pixels);
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  for (int i = 0; i < 300; ++i) {
+    TV v[3];
+    for (TV &p : v) {
+      // Some corners on whole or half pixels, so centres fall on edges.
+      const int snap = static_cast<int>(next() % 3);
+      p.x = coord(-10, 74);
+      p.y = coord(-10, 58);
+      if (snap > 0) {
+        p.x = std::round(p.x * 2) / 2;
+        p.y = std::round(p.y * 2) / 2;
+      }
+      p.z = 0;
+      p.rhw = 1;
+      p.color = i % 2 == 0 ? 0xFFFFFFFFu : next();
+      p.u = coord(-2, 2);
+      p.v = coord(-2, 2);
+    }
+    std::vector<uint32_t> written[2];
+    for (const bool slow : {true, false}) {
+      std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+      _device->set_reference_paths(slow);
+      draw_texture(t, 0, 0, 0, 0, 1, 1, i % 3 == 0 ? D3DTEXF_LINEAR : D3DTEXF_POINT,
+                   i % 4 < 2 ? D3DTADDRESS_WRAP : D3DTADDRESS_CLAMP);
+      _device->set_render_state(D3DRS_SCISSORTESTENABLE, i % 5 == 0 ? 1 : 0);
+      _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
+      _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 1, v, sizeof(TV));
+      const Surface &b = *_device->get_back_buffer();
+      written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+    }
+    ASSERT_TRUE(written[0] == written[1]) << "triangle " << i;
+  }
+  _device->release_texture(t);
+}
+
 struct BlendCase {
   uint32_t src_blend, dst_blend, op;
   uint32_t src, dst, expected;
