@@ -73,19 +73,10 @@ void AutomationPoint::ext_set_type(kiv::lurn::ParamPoint::Type type) {
 
 AutomationCurve *AutomationPoint::use_curve() const { return get_ancestor_ptr<AutomationCurve>(); }
 
-bool AutomationPoint::start_recorded() {
-  Root *root = get_ancestor_ptr<Root>();
-  if (root == nullptr) {
-    return false;
-  }
-  _tx_session_guard.prepare_record(root->use_scribe());
-  return _tx_session_guard.start();
-}
+bool AutomationPoint::start_recorded() { return Root::start_recorded_below(*this, _tx_session_guard); }
 
 void AutomationPoint::commit(const char *label) {
-  if (Root *root = get_ancestor_ptr<Root>()) {
-    root->set_scribe_metadata(label);
-  }
+  Root::set_scribe_metadata_below(*this, label);
   _tx_session_guard.commit();
 }
 

@@ -102,20 +102,9 @@ std::string param_text(PluginScope scope, std::int32_t index, double value) {
 
 } // namespace
 
-bool Plugin::start_recorded() {
-  Root *root = get_ancestor_ptr<Root>();
-  if (root == nullptr) {
-    return false;
-  }
-  _tx_session_guard.prepare_record(root->use_scribe());
-  return _tx_session_guard.start();
-}
+bool Plugin::start_recorded() { return Root::start_recorded_below(*this, _tx_session_guard); }
 
-void Plugin::set_scribe_metadata(const std::string &label) {
-  if (Root *root = get_ancestor_ptr<Root>()) {
-    root->set_scribe_metadata(label);
-  }
-}
+void Plugin::set_scribe_metadata(const std::string &label) { Root::set_scribe_metadata_below(*this, label); }
 
 void Plugin::tx_set_display_name(const std::string &name) {
   if (!start_recorded()) {

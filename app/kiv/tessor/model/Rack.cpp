@@ -46,20 +46,9 @@ void Rack::declare() {
 
 bool Rack::is_base_rack() const { return typeid(*this) == typeid(Rack); }
 
-bool Rack::start_recorded() {
-  Root *root = get_ancestor_ptr<Root>();
-  if (root == nullptr) {
-    return false;
-  }
-  _tx_session_guard.prepare_record(root->use_scribe());
-  return _tx_session_guard.start();
-}
+bool Rack::start_recorded() { return Root::start_recorded_below(*this, _tx_session_guard); }
 
-void Rack::set_scribe_metadata(const std::string &label) {
-  if (Root *root = get_ancestor_ptr<Root>()) {
-    root->set_scribe_metadata(label);
-  }
-}
+void Rack::set_scribe_metadata(const std::string &label) { Root::set_scribe_metadata_below(*this, label); }
 
 void Rack::tx_set_display_name(const std::string &name) {
   if (!start_recorded()) {

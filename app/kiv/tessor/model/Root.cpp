@@ -130,6 +130,21 @@ void Root::set_scribe_metadata(const std::string &label) {
   _scribe.annotate("selection", selection);
 }
 
+bool Root::start_recorded_below(const kiv::vorl::Object &obj, kiv::vorl::TxSessionGuard &guard) {
+  Root *root = obj.get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return false;
+  }
+  guard.prepare_record(root->use_scribe());
+  return guard.start();
+}
+
+void Root::set_scribe_metadata_below(const kiv::vorl::Object &obj, const std::string &label) {
+  if (Root *root = obj.get_ancestor_ptr<Root>()) {
+    root->set_scribe_metadata(label);
+  }
+}
+
 int Root::move_history(bool undo_flag, std::string &annotation, std::string &selection) {
   trace_op(undo_flag ? "kiv::tessor::model::Root::undo" : "kiv::tessor::model::Root::redo",
            undo_flag ? "undo" : "redo");

@@ -155,6 +155,11 @@ public:
   // The undo label ("main") and the local user's selections ("selection")
   // of the transaction being recorded.
   void set_scribe_metadata(const std::string &label);
+  // For the objects below a root that record their own edits: opens a
+  // recorded session on their guard under the root above obj (false without
+  // a root or when none can start), and labels the step through that root.
+  static bool start_recorded_below(const kiv::vorl::Object &obj, kiv::vorl::TxSessionGuard &guard);
+  static void set_scribe_metadata_below(const kiv::vorl::Object &obj, const std::string &label);
   // Takes back the local user's last recorded transaction: 0, or the
   // scribe's code (Err_UNDO_EMPTY_STACK) with both outputs left as they
   // were. The label and selection texts of the step come back.

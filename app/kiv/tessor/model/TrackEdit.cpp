@@ -61,20 +61,9 @@ Track::EventIterator Track::ext_add_pattern_instance(PatternClass &pattern_class
   return _temporal_event_coll.insert<PatternInstanceKbd>(args);
 }
 
-bool Track::start_recorded() {
-  Root *root = get_ancestor_ptr<Root>();
-  if (root == nullptr) {
-    return false;
-  }
-  _tx_session_guard.prepare_record(root->use_scribe());
-  return _tx_session_guard.start();
-}
+bool Track::start_recorded() { return Root::start_recorded_below(*this, _tx_session_guard); }
 
-void Track::set_scribe_metadata(const std::string &label) {
-  if (Root *root = get_ancestor_ptr<Root>()) {
-    root->set_scribe_metadata(label);
-  }
-}
+void Track::set_scribe_metadata(const std::string &label) { Root::set_scribe_metadata_below(*this, label); }
 
 Track::EventIterator Track::tx_add_sample(const SampleAddInfo &info, Sample &sample, Sample &original) {
   const SampleInfo &sample_info = info._sample_info;
