@@ -18,6 +18,12 @@ class Discovery : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(_pa.initialize(), 0);
+    if (Pa_HostApiTypeIdToHostApiIndex(paJACK) < 0) {
+      // A stalled server: a new one, and PortAudio started again.
+      _pa.terminate();
+      ASSERT_TRUE(restart_jack_server());
+      ASSERT_EQ(_pa.initialize(), 0);
+    }
     _nbr_api = Pa_GetHostApiCount();
     _jack_api = Pa_HostApiTypeIdToHostApiIndex(paJACK);
     ASSERT_GE(_jack_api, 0) << "PortAudio sees no JACK server";

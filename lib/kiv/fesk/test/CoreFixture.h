@@ -45,6 +45,14 @@ protected:
     std::vector<EngineDesc> engine_list;
     _core->get_engine_list(engine_list);
     _jack_engine = find_jack_engine(engine_list);
+    if (_jack_engine < 0) {
+      // A stalled server: a new one, and the core made again.
+      renew_core();
+      ASSERT_TRUE(restart_jack_server());
+      ASSERT_EQ(_core->init(), 0);
+      _core->get_engine_list(engine_list);
+      _jack_engine = find_jack_engine(engine_list);
+    }
     ASSERT_GE(_jack_engine, 0);
     ASSERT_EQ(_core->select_engine(_jack_engine), 0);
   }

@@ -66,6 +66,14 @@ protected:
     ASSERT_EQ(_pa.initialize(), 0);
     ASSERT_EQ(_info.scan_audio_io(_pa), 0);
     _jack_engine = find_jack_engine(_info.get_engine_desc_list());
+    if (_jack_engine < 0) {
+      // A stalled server: a new one, and PortAudio started again.
+      _pa.terminate();
+      ASSERT_TRUE(restart_jack_server());
+      ASSERT_EQ(_pa.initialize(), 0);
+      ASSERT_EQ(_info.scan_audio_io(_pa), 0);
+      _jack_engine = find_jack_engine(_info.get_engine_desc_list());
+    }
     ASSERT_GE(_jack_engine, 0);
     _engine.register_audio_callback(_receiver);
   }

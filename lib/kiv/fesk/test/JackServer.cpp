@@ -73,6 +73,15 @@ int take_slot(std::chrono::steady_clock::time_point deadline) {
 // and stops it after the last one.
 class JackServerEnv : public ::testing::Environment {
 public:
+  JackServerEnv() { _instance_ptr = this; }
+
+  static JackServerEnv *_instance_ptr;
+
+  bool restart() {
+    stop_server();
+    return start_and_wait();
+  }
+
   void SetUp() override {
     ::setenv("JACK_NO_START_SERVER", "1", 1);
     ::setenv("JACK_DEFAULT_SERVER", jack_server_name().c_str(), 1);
@@ -80,8 +89,29 @@ public:
     PaJack_SetClientName(pa_client_name.c_str());
 
     // Generous, within the test's time-out: other test programs may hold
-    // every slot for a while, and a loaded machine starts the server slowly.
+    // every slot for a while.
     _slot_fd = take_slot(std::chrono::steady_clock::now() + 4 * kiv::test::WAIT_DEADLINE);
+    if (!start_and_wait()) {
+      // A failed environment would only mark the tests skipped, which
+      // ctest counts as passed: the test program fails instead (the
+      // server dies with it).
+      std::fprintf(stderr, "the JACK server did not answer in time\n");
+      std::_Exit(1);
+    }
+  }
+
+  void TearDown() override {
+    stop_server();
+    if (_slot_fd >= 0) {
+      ::close(_slot_fd);
+      _slot_fd = -1;
+    }
+  }
+
+private:
+  // Starts the server if none runs and waits until a client gets in; a
+  // loaded machine starts it slowly.
+  bool start_and_wait() {
     const auto deadline = std::chrono::steady_clock::now() + kiv::test::WAIT_DEADLINE;
     bool ready_flag = false;
     while (_slot_fd >= 0 && !ready_flag && std::chrono::steady_clock::now() < deadline) {
@@ -99,16 +129,10 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       }
     }
-    if (!ready_flag) {
-      // A failed environment would only mark the tests skipped, which
-      // ctest counts as passed: the test program fails instead (the
-      // server dies with it).
-      std::fprintf(stderr, "the JACK server did not answer in time\n");
-      std::_Exit(1);
-    }
+    return ready_flag;
   }
 
-  void TearDown() override {
+  void stop_server() {
     if (_pid <= 0) {
       return;
     }
@@ -124,13 +148,8 @@ public:
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     _pid = -1;
-    if (_slot_fd >= 0) {
-      ::close(_slot_fd);
-      _slot_fd = -1;
-    }
   }
 
-private:
   void start_server() {
     std::string name = jack_server_name();
     char arg0[] = "jackd";
@@ -179,6 +198,8 @@ private:
   int _slot_fd = -1;
 };
 
+JackServerEnv *JackServerEnv::_instance_ptr = nullptr;
+
 [[maybe_unused]] ::testing::Environment *const jack_env = ::testing::AddGlobalTestEnvironment(new JackServerEnv);
 
 } // namespace
@@ -187,6 +208,10 @@ private:
 // deletes it when it stops: a client opening it at that moment fails, and
 // libjack leaks the half-opened database. That leak is JACK's, not ours.
 extern "C" const char *__lsan_default_suppressions() { return "leak:libdb-5.3.so\n"; }
+
+bool restart_jack_server() {
+  return JackServerEnv::_instance_ptr != nullptr && JackServerEnv::_instance_ptr->restart();
+}
 
 const std::string &jack_server_name() {
   static const std::string name = "kivtest-" + std::to_string(::getpid());

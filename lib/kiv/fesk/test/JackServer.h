@@ -13,6 +13,12 @@
 
 namespace kiv::fesk::test {
 
+// Stops this program's server and starts it again under the same name:
+// after an overrun while a client was closing, a JACK server on a loaded
+// machine may take its driver for stopped and refuse every new client
+// ("Driver is not running"). False if the new one does not answer in time.
+bool restart_jack_server();
+
 // "kivtest-<pid>".
 const std::string &jack_server_name();
 
