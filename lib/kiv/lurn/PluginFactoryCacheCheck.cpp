@@ -3,6 +3,7 @@
 #include "kiv/gesk/DescFactCrc.h"
 #include "kiv/gesk/DescMain.h"
 #include "kiv/lurn/Err.h"
+#include "kiv/lurn/SmevCmdSender.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/FileRefFactory.h"
 #include "kiv/sys/TimeZoneType.h"
@@ -198,19 +199,7 @@ kiv::util::Date PluginFactoryCacheCheck::make_date(const kiv::sys::FileRef &file
 }
 
 std::string PluginFactoryCacheCheck::escape_for_log(const std::string &txt) {
-  std::string out;
-  out.reserve(txt.size());
-  for (const char c : txt) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) {
-      char buf[8];
-      std::snprintf(buf, sizeof(buf), "\\x%02X", u);
-      out += buf;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return SmevCmdSender::make_log_safe(std::string_view(txt));
 }
 
 std::string PluginFactoryCacheCheck::get_path(const kiv::sys::FileRef &file) {

@@ -50,8 +50,8 @@ public:
   // The modification date of the file or folder at path; false when missing.
   static bool read_date(kiv::util::Date &date, const std::string &path);
   static kiv::util::Date make_date(const kiv::sys::FileRef &file);
-  // txt with control characters written as \xNN: texts that plug-ins or
-  // file names supply cannot forge log lines.
+  // txt made fit for a log argument (SmevCmdSender::make_log_safe): texts
+  // that plug-ins or file names supply cannot forge log lines.
   static std::string escape_for_log(const std::string &txt);
   // The reference's path as stored, without touching the disk (the entry may
   // be gone).

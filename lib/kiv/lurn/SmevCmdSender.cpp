@@ -64,13 +64,15 @@ void SmevCmdSender::dump_error(int ret, int cmd, bool rt_flag) const {
 }
 
 std::string SmevCmdSender::make_log_safe(const char *txt_0) {
+  return (txt_0 == nullptr) ? std::string() : make_log_safe(std::string_view(txt_0));
+}
+
+std::string SmevCmdSender::make_log_safe(std::string_view txt) {
   static const char hex_0[] = "0123456789ABCDEF";
   std::string out;
-  if (txt_0 == nullptr) {
-    return out;
-  }
-  for (const char *p = txt_0; *p != '\0'; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
+  out.reserve(txt.size());
+  for (const char ch : txt) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7F) {
       out += "\\x";
       out += hex_0[c >> 4];

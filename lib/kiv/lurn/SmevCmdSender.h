@@ -3,6 +3,7 @@
 #include "kiv/pibase/BidirComPoint.h"
 
 #include <string>
+#include <string_view>
 
 namespace kiv::lurn {
 
@@ -30,6 +31,8 @@ public:
   // below 0x20 and 0x7F become "\xNN" and a backslash doubles, so that it
   // cannot forge lines.
   static std::string make_log_safe(const char *txt_0);
+  // The same for a text that may hold NUL bytes (each becomes "\x00").
+  static std::string make_log_safe(std::string_view txt);
 
 private:
   kiv::pibase::BidirComPoint &_com_point;

@@ -350,6 +350,7 @@ TEST(PluginFactoryCacheCheck, ControlCharactersAreEscapedForTheLog) {
       {std::string("nul\0x", 5), "nul\\x00x"},
       {"del\x7f", "del\\x7F"},
       {"caf\xc3\xa9", "caf\xc3\xa9"},
+      {"a\\x0Ab", "a\\\\x0Ab"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(c.out, PluginFactoryCacheCheck::escape_for_log(c.in));
