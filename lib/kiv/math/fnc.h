@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace kiv::math {
 
@@ -56,6 +57,26 @@ struct Approx {
   // arithmetic shift. |x| must stay below 2^30.
   static int round_int(double x) {
     return static_cast<int>(std::lrint(x + x + 0.5)) >> 1;
+  }
+
+  // 2^x within 0.5 %, continuous: the fraction f of x (integer part e its
+  // floor) goes through 1 + f (2/3 + f/3), and e is added to the float's
+  // exponent. Below 2^-126 it gives 0, above 2^127 the largest float.
+  static float exp2(float x) {
+    if (!(x > -126.0f)) {
+      return 0.0f;
+    }
+    if (x >= 128.0f) {
+      return std::numeric_limits<float>::max();
+    }
+    const float e = std::floor(x);
+    const float f = x - e;
+    const float m = 1.0f + f * (2.0f / 3.0f + f * (1.0f / 3.0f));
+    if (m >= 2.0f && e >= 127.0f) {
+      return std::numeric_limits<float>::max();
+    }
+    const auto bits = std::bit_cast<uint32_t>(m) + (static_cast<uint32_t>(static_cast<int32_t>(e)) << 23);
+    return std::bit_cast<float>(bits);
   }
 };
 

@@ -1,5 +1,6 @@
 #include "kiv/lang/fnc.h"
 #include "kiv/math/BitMask.h"
+#include "kiv/math/RndGenFast.h"
 #include "kiv/math/fnc.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +95,37 @@ TEST(LangFnc, LimitInPlaceClampsBetweenTheBounds) {
   float f = 2.5f;
   kiv::lang::limit_in_place(f, -1.0f, 1.0f);
   EXPECT_EQ(f, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Approx, Exp2IsCloseAndExactOnIntegers) {
+  for (int e = -20; e <= 20; ++e) {
+    EXPECT_EQ(kiv::math::Approx::exp2(float(e)), std::ldexp(1.0f, e)) << e;
+  }
+  float prev = 0;
+  for (float x = -10; x < 10; x += 0.01f) {
+    const float y = kiv::math::Approx::exp2(x);
+    EXPECT_NEAR(y / std::exp2(x), 1.0, 0.005) << x;
+    EXPECT_GE(y, prev) << x; // never falls back at an integer
+    prev = y;
+  }
+  EXPECT_EQ(kiv::math::Approx::exp2(-200), 0.0f);
+  EXPECT_EQ(kiv::math::Approx::exp2(std::nanf("")), 0.0f);
+}
+
+TEST(RndGenFast, FollowsItsRecurrenceWithin31Bits) {
+  kiv::math::RndGenFast gen(1);
+  uint32_t s = 1;
+  for (int i = 0; i < 100; ++i) {
+    s = (s * 1103515245u + 12345u) & 0x7FFFFFFF;
+    EXPECT_EQ(gen.gen_rnd(), s);
+  }
+  gen.set_seed(1);
+  kiv::math::RndGenFast other(1);
+  EXPECT_EQ(gen.gen_rnd(), other.gen_rnd());
 }
 
 } // namespace
