@@ -8,9 +8,6 @@ namespace kiv::dsp {
 
 namespace {
 
-// The shaped feedback's value for the bias alone: silence feeds back nothing.
-constexpr float FDBK_BIAS = 0.125f;
-constexpr float FDBK_ZERO = 0.138671875f;
 // The output gain reaches its target at the same pace at every rate.
 constexpr float LERP_RATE = 1378.125f;
 
@@ -47,21 +44,10 @@ void FilterMoogSse::set_freq_and_update_eq_fast(float freq) {
 float FilterMoogSse::process_sample(float x) {
   _out_gain_cur += (_out_gain - _out_gain_cur) * _lerp_step;
 
-  alignas(16) float y_arr[4];
-  _mm_store_ps(y_arr, _y);
-  float v = y_arr[3] + FDBK_BIAS;
-  v = (v < -1) ? -1 : ((v > 1) ? 1 : v);
-  const float s = v + v * (std::fabs(v) - v * v);
-  x -= (s - FDBK_ZERO) * _r;
+  x -= FilterMoogTools::shape_fdbk(_mm_cvtss_f32(_mm_shuffle_ps(_y, _y, _MM_SHUFFLE(3, 3, 3, 3)))) * _r;
 
-  // Soft limit of the four stage memories at once: what exceeds ±1 is pulled
-  // back by half its square.
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 clipped = _mm_max_ps(_mm_min_ps(_y, one), _mm_sub_ps(_mm_setzero_ps(), one));
-  const __m128 e = _mm_sub_ps(_y, clipped);
-  const __m128 abs_e = _mm_andnot_ps(_mm_set1_ps(-0.0f), e);
-  const __m128 lim = _mm_sub_ps(_y, _mm_mul_ps(_mm_mul_ps(abs_e, e), _mm_set1_ps(0.5f)));
-  _mm_store_ps(y_arr, lim);
+  alignas(16) float y_arr[4];
+  _mm_store_ps(y_arr, FilterMoogTools::limit_stages(_y));
 
   const float y0 = (_x + x) * _g - _p * y_arr[0];
   const float y1 = (y_arr[0] + y0) * _g - _p * y_arr[1];

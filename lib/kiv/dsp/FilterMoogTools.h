@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <xmmintrin.h>
+
 namespace kiv::dsp {
 
 // Coefficients of the four-pole saturating ladders: each stage is a
@@ -28,6 +31,24 @@ public:
 
   static double limit_fr(double fr);
   static float limit_fr(float fr);
+
+  // The feedback taken from the last stage: biased by 1/8, clipped to ±1,
+  // shaped by a cubic, minus the bias's own value, so silence feeds back 0.
+  static inline float shape_fdbk(float s3) {
+    float v = s3 + 0.125f;
+    v = (v < -1) ? -1 : ((v > 1) ? 1 : v);
+    return v + v * (std::fabs(v) - v * v) - 0.138671875f;
+  }
+
+  // The four stage memories pulled back softly beyond ±1: each loses half
+  // the square of its excess.
+  static inline __m128 limit_stages(__m128 y) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 clipped = _mm_max_ps(_mm_min_ps(y, one), _mm_sub_ps(_mm_setzero_ps(), one));
+    const __m128 e = _mm_sub_ps(y, clipped);
+    const __m128 abs_e = _mm_andnot_ps(_mm_set1_ps(-0.0f), e);
+    return _mm_sub_ps(y, _mm_mul_ps(_mm_mul_ps(abs_e, e), _mm_set1_ps(0.5f)));
+  }
 };
 
 } // namespace kiv::dsp

@@ -18,12 +18,18 @@ FilterModule::FilterModule() : _buf_tmp(FilterBreedInterface::SCRATCH_LEN) {
 template <class F>
 void FilterModule::for_each_breed(F fnc) {
   fnc(_fb_moog_classic);
+  fnc(_fb_squeezer);
+  fnc(_fb_squeezer_defect);
 }
 
 FilterBreedInterface *FilterModule::use_breed(IdolType type) {
   switch (type) {
   case IdolType_LP_MOOG:
     return &_fb_moog_classic;
+  case IdolType_LP_SQUEEZER:
+    return &_fb_squeezer;
+  case IdolType_LP_SQUEEZER_DEFECT:
+    return &_fb_squeezer_defect;
   default:
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include "kiv/mem/DynArray.h"
 #include "kiv/tessor/genlib/idol/FilterBreedInterface.h"
 #include "kiv/tessor/genlib/idol/FilterBreedMoogClassic.h"
+#include "kiv/tessor/genlib/idol/FilterBreedSqueezer.h"
 #include "kiv/tessor/genlib/idol/IdolType.h"
 
 namespace kiv::tessor::genlib::idol {
@@ -44,6 +45,8 @@ private:
 
   FilterBreedInterface *_cur_filter_ptr = nullptr;
   FilterBreedMoogClassic _fb_moog_classic;
+  FilterBreedSqueezer<kiv::dsp::FilterSqueezerOpBypass> _fb_squeezer;
+  FilterBreedSqueezer<kiv::dsp::FilterSqueezerOpDefect> _fb_squeezer_defect;
   kiv::mem::DynArray<float, 16> _buf_tmp;
   int _nbr_chn = 0;
   IdolType _type = IdolType_NBR_ELT;
