@@ -4,17 +4,13 @@
 
 namespace kiv::dsp {
 
-namespace {
-
-float compute_coef(float t, float fs) {
-  const double len = double(t) * double(fs);
+float EnvFollowerRms::compute_coef(float t, double fs) {
+  const double len = double(t) * fs;
   if (len <= 1) {
     return 1;
   }
   return float(1 - std::exp(-1 / len));
 }
-
-} // namespace
 
 EnvFollowerRms::EnvFollowerRms() : _sample_freq(44100), _time_a(0.001f), _time_r(0.1f), _state(0) {
   update_coefs();

@@ -29,6 +29,10 @@ public:
   float get_state() const { return _state; }
   void clear_buffers();
 
+  // The one-pole coefficient of a time t (s) at the rate fs: 1 (instant)
+  // for a time of one sample or less.
+  static float compute_coef(float t, double fs);
+
 private:
   void update_coefs();
   float step(float x2) {
