@@ -2,11 +2,11 @@
 #include "pirl/PolyphaseIir2Designer.h"
 #include "pirl/Upsampler2xSse.h"
 
+#include "test_support/SignalMeasure.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <vector>
 
 namespace {
@@ -19,24 +19,12 @@ std::vector<double> design(double atten, double tbw) {
   return coef;
 }
 
-// Level in dB of one frequency (cycles per sample) over a window, by a
-// single-frequency DFT.
+// Level in dB of one frequency (cycles per sample) over a window.
 double level_db(const std::vector<float> &sig, std::size_t beg, std::size_t len, double freq) {
-  std::complex<double> acc = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    const double ph = 2 * std::numbers::pi * freq * double(i);
-    acc += double(sig[beg + i]) * std::complex<double>(std::cos(ph), -std::sin(ph));
-  }
-  return 20 * std::log10(2 * std::abs(acc) / double(len));
+  return 20 * std::log10(kiv::test::measure_amp(sig, freq, 1, beg, beg + len));
 }
 
-std::vector<float> sine(std::size_t len, double freq, double amp = 1) {
-  std::vector<float> v(len);
-  for (std::size_t i = 0; i < len; ++i) {
-    v[i] = float(amp * std::sin(2 * std::numbers::pi * freq * double(i)));
-  }
-  return v;
-}
+std::vector<float> sine(std::size_t len, double freq) { return kiv::test::make_sine(freq, 1, len); }
 
 TEST(HalfBandDesigner, AttenuationAndWidthGiveTheCoefficientCounts) {
   const auto steep = design(69, 0.01);

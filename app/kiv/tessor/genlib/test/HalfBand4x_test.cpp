@@ -2,12 +2,11 @@
 #include "kiv/tessor/genlib/Upsampler4x.h"
 
 #include "test_support/AllocCounter.h"
+#include "test_support/SignalMeasure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <vector>
 
 namespace {
@@ -16,21 +15,10 @@ using kiv::tessor::genlib::Downsampler4x;
 using kiv::tessor::genlib::Upsampler4x;
 
 double level_db(const std::vector<float> &sig, std::size_t beg, std::size_t len, double freq) {
-  std::complex<double> acc = 0;
-  for (std::size_t i = 0; i < len; ++i) {
-    const double ph = 2 * std::numbers::pi * freq * double(i);
-    acc += double(sig[beg + i]) * std::complex<double>(std::cos(ph), -std::sin(ph));
-  }
-  return 20 * std::log10(2 * std::abs(acc) / double(len));
+  return 20 * std::log10(kiv::test::measure_amp(sig, freq, 1, beg, beg + len));
 }
 
-std::vector<float> sine(std::size_t len, double freq) {
-  std::vector<float> v(len);
-  for (std::size_t i = 0; i < len; ++i) {
-    v[i] = float(std::sin(2 * std::numbers::pi * freq * double(i)));
-  }
-  return v;
-}
+std::vector<float> sine(std::size_t len, double freq) { return kiv::test::make_sine(freq, 1, len); }
 
 // Up 4x then down 4x, one channel.
 std::vector<float> round_trip(Upsampler4x &uspl, Downsampler4x &dspl, int chn, const std::vector<float> &in) {
