@@ -4,6 +4,7 @@
 #include "kiv/gesk/ParamTplInt.h"
 #include "kiv/gesk/ParamTplLin.h"
 #include "kiv/gesk/ParamTplLog.h"
+#include "kiv/gesk/ParamTplPan.h"
 #include "kiv/gesk/ParamTplVol.h"
 #include "kiv/smev/Err.h"
 
@@ -209,6 +210,79 @@ TEST(ParamMapLogPiecewise, SegmentsMapAndSearchesStopAtTheLast) {
   EXPECT_FALSE(empty.is_ok());
   EXPECT_EQ(0, empty.conv_norm_to_nat(0.5));
   EXPECT_EQ(0, empty.conv_nat_to_norm(5));
+}
+
+TEST(ParamTplPan, NamesItselfAndMapsLinearly) {
+  const kiv::gesk::ParamTplPan pan("Pan %1%", 3, "L", "R");
+  ParamInterface::Prop prop;
+  ASSERT_EQ(0, pan.get_prop(prop));
+  EXPECT_EQ("Pan 3", prop._name);
+  EXPECT_EQ("", prop._unit);
+  EXPECT_EQ(-1, pan.get_val_min());
+  EXPECT_EQ(1, pan.get_val_max());
+  EXPECT_DOUBLE_EQ(norm_to_nat(pan, 0), -1);
+  EXPECT_DOUBLE_EQ(norm_to_nat(pan, 0.75), 0.5);
+  EXPECT_DOUBLE_EQ(nat_to_norm(pan, -0.5), 0.25);
+}
+
+TEST(ParamTplPan, PrintsCentreOrASideWithItsPercentage) {
+  const kiv::gesk::ParamTplPan pan("Pan", 0, "L", "R");
+  struct Case {
+    double val;
+    const char *txt;
+  };
+  const Case case_arr[] = {
+      {0.003, "Center"}, {-0.005, "Center"}, {0, "Center"}, {-0.5, "L  50"}, {0.29, "R  29"},
+      {1, "R 100"},      {-1, "L 100"},      {0.0051, "R   0"}, {0.999, "R  99"},
+  };
+  for (const Case &c : case_arr) {
+    EXPECT_EQ(c.txt, to_str(pan, c.val)) << c.val;
+  }
+}
+
+TEST(ParamTplPan, PrintingRefusesSmallBuffersAndValuesOutOfRange) {
+  const kiv::gesk::ParamTplPan pan("Pan", 0, "L", "R");
+  char txt[16] = "keep";
+  EXPECT_EQ(kiv::smev::Err_NO_ROOM, pan.conv_to_str(-0.5, txt, 4));
+  EXPECT_EQ(0, pan.conv_to_str(-0.5, txt, 5));
+  EXPECT_STREQ("L  50", txt);
+  // "Center" needs six.
+  EXPECT_EQ(kiv::smev::Err_NO_ROOM, pan.conv_to_str(0, txt, 5));
+  EXPECT_EQ(kiv::smev::Err_OUT_OF_RANGE, pan.conv_to_str(1.01, txt, 15));
+  EXPECT_EQ(kiv::smev::Err_OUT_OF_RANGE, pan.conv_to_str(-2, txt, 15));
+  EXPECT_EQ(kiv::smev::Err_OUT_OF_RANGE, pan.conv_to_str(std::nan(""), txt, 15));
+}
+
+TEST(ParamTplPan, ReadsCentreAndSides) {
+  const kiv::gesk::ParamTplPan pan("Pan", 0, "L", "R");
+  struct Case {
+    const char *txt;
+    double val;
+  };
+  const Case case_arr[] = {
+      {"c", 0}, {"Center", 0}, {"L  50", -0.5}, {"R 29", 0.29}, {"R100", 1}, {"L 250", -1}, {"R 7.5", 0.075},
+  };
+  for (const Case &c : case_arr) {
+    double val = -123;
+    EXPECT_EQ(0, pan.conv_from_str(c.txt, val)) << c.txt;
+    EXPECT_DOUBLE_EQ(c.val, val) << c.txt;
+  }
+  for (const char *bad : {"50", "", "L", "R  x", "left"}) {
+    double val = -123;
+    EXPECT_EQ(kiv::smev::Err_CANNOT_CONVERT_VALUE, pan.conv_from_str(bad, val)) << bad;
+  }
+}
+
+TEST(ParamTplPan, PrintedTextsReadBack) {
+  const kiv::gesk::ParamTplPan pan("Pan", 0, "Left ", "Right ");
+  for (int pct = -100; pct <= 100; ++pct) {
+    const double v = pct / 100.0;
+    char txt[32];
+    ASSERT_EQ(0, pan.conv_to_str(v, txt, 31)) << pct;
+    double back = -123;
+    ASSERT_EQ(0, pan.conv_from_str(txt, back)) << txt;
+    EXPECT_DOUBLE_EQ((pct == 0) ? 0.0 : v, back) << txt;
+  }
 }
 
 } // namespace

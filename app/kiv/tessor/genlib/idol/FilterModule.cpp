@@ -20,6 +20,7 @@ void FilterModule::for_each_breed(F fnc) {
   fnc(_fb_moog_classic);
   fnc(_fb_squeezer);
   fnc(_fb_squeezer_defect);
+  fnc(_fb_biquad);
 }
 
 FilterBreedInterface *FilterModule::use_breed(IdolType type) {
@@ -31,8 +32,25 @@ FilterBreedInterface *FilterModule::use_breed(IdolType type) {
   case IdolType_LP_SQUEEZER_DEFECT:
     return &_fb_squeezer_defect;
   default:
-    return nullptr;
+    break;
   }
+  // The biquad types: kind and stage count.
+  struct Flavor {
+    FilterBreedBiquad::Type type;
+    int nbr_stages;
+  };
+  static constexpr Flavor biquad_arr[] = {
+      {FilterBreedBiquad::Type_LP, 1}, {FilterBreedBiquad::Type_LP, 2}, {FilterBreedBiquad::Type_LP, 4},
+      {FilterBreedBiquad::Type_HP, 1}, {FilterBreedBiquad::Type_HP, 2}, {FilterBreedBiquad::Type_HP, 4},
+      {FilterBreedBiquad::Type_BP, 1}, {FilterBreedBiquad::Type_BP, 2}, {FilterBreedBiquad::Type_BP, 4},
+      {FilterBreedBiquad::Type_PK, 1}, {FilterBreedBiquad::Type_PK, 2}, {FilterBreedBiquad::Type_NT, 1},
+  };
+  if (type >= IdolType_LP_12 && type <= IdolType_NT_6) {
+    const Flavor &f = biquad_arr[type - IdolType_LP_12];
+    _fb_biquad.set_flavor(f.type, f.nbr_stages);
+    return &_fb_biquad;
+  }
+  return nullptr;
 }
 
 void FilterModule::set_nbr_chn(int nbr_chn) {

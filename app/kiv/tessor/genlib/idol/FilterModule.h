@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/mem/DynArray.h"
+#include "kiv/tessor/genlib/idol/FilterBreedBiquad.h"
 #include "kiv/tessor/genlib/idol/FilterBreedInterface.h"
 #include "kiv/tessor/genlib/idol/FilterBreedMoogClassic.h"
 #include "kiv/tessor/genlib/idol/FilterBreedSqueezer.h"
@@ -38,7 +39,8 @@ public:
   bool is_using_fatness() const { return _cur_filter_ptr->is_using_fatness(); }
 
 private:
-  // nullptr for a type outside the table.
+  // nullptr for a type outside the table; for a biquad type, also sets the
+  // biquad breed's kind and stage count.
   FilterBreedInterface *use_breed(IdolType type);
   template <class F>
   void for_each_breed(F fnc);
@@ -47,6 +49,7 @@ private:
   FilterBreedMoogClassic _fb_moog_classic;
   FilterBreedSqueezer<kiv::dsp::FilterSqueezerOpBypass> _fb_squeezer;
   FilterBreedSqueezer<kiv::dsp::FilterSqueezerOpDefect> _fb_squeezer_defect;
+  FilterBreedBiquad _fb_biquad;
   kiv::mem::DynArray<float, 16> _buf_tmp;
   int _nbr_chn = 0;
   IdolType _type = IdolType_NBR_ELT;
