@@ -59,6 +59,13 @@ struct Approx {
     return static_cast<int>(std::lrint(x + x + 0.5)) >> 1;
   }
 
+  // ceil(x) without a floor: -0.5 - 2x rounded in the current (to-nearest,
+  // ties-to-even) mode, halved by an arithmetic shift and negated. |x| must
+  // stay below 2^30.
+  static int ceil_int(double x) {
+    return -(static_cast<int>(std::lrint(-0.5 - x - x)) >> 1);
+  }
+
   // 2^x within 0.5 %, continuous: the fraction f of x (integer part e its
   // floor) goes through 1 + f (2/3 + f/3), and e is added to the float's
   // exponent. Below 2^-126 it gives 0, above 2^127 the largest float.

@@ -116,6 +116,12 @@ TEST(Approx, Exp2IsCloseAndExactOnIntegers) {
   EXPECT_EQ(kiv::math::Approx::exp2(std::nanf("")), 0.0f);
 }
 
+TEST(Approx, CeilIntRoundsUpEverywhere) {
+  for (double x : {-3.0, -2.5, -2.1, -0.5, -0.0, 0.0, 0.2, 0.5, 1.0, 2.0, 2.3, 2.5, 2.999, 1e6 + 0.5}) {
+    EXPECT_EQ(kiv::math::Approx::ceil_int(x), int(std::ceil(x))) << x;
+  }
+}
+
 TEST(RndGenFast, FollowsItsRecurrenceWithin31Bits) {
   kiv::math::RndGenFast gen(1);
   uint32_t s = 1;

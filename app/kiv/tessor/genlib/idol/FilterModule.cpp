@@ -21,6 +21,7 @@ void FilterModule::for_each_breed(F fnc) {
   fnc(_fb_squeezer);
   fnc(_fb_squeezer_defect);
   fnc(_fb_biquad);
+  fnc(_fb_comb);
 }
 
 FilterBreedInterface *FilterModule::use_breed(IdolType type) {
@@ -31,6 +32,12 @@ FilterBreedInterface *FilterModule::use_breed(IdolType type) {
     return &_fb_squeezer;
   case IdolType_LP_SQUEEZER_DEFECT:
     return &_fb_squeezer_defect;
+  case IdolType_COMB_P:
+    _fb_comb.set_flavor(FilterBreedComb::Polarity_POS);
+    return &_fb_comb;
+  case IdolType_COMB_N:
+    _fb_comb.set_flavor(FilterBreedComb::Polarity_NEG);
+    return &_fb_comb;
   default:
     break;
   }

@@ -2,6 +2,7 @@
 
 #include "kiv/mem/DynArray.h"
 #include "kiv/tessor/genlib/idol/FilterBreedBiquad.h"
+#include "kiv/tessor/genlib/idol/FilterBreedComb.h"
 #include "kiv/tessor/genlib/idol/FilterBreedInterface.h"
 #include "kiv/tessor/genlib/idol/FilterBreedMoogClassic.h"
 #include "kiv/tessor/genlib/idol/FilterBreedSqueezer.h"
@@ -39,8 +40,8 @@ public:
   bool is_using_fatness() const { return _cur_filter_ptr->is_using_fatness(); }
 
 private:
-  // nullptr for a type outside the table; for a biquad type, also sets the
-  // biquad breed's kind and stage count.
+  // nullptr for a type outside the table; for a biquad or comb type, also
+  // sets that breed's flavour.
   FilterBreedInterface *use_breed(IdolType type);
   template <class F>
   void for_each_breed(F fnc);
@@ -50,6 +51,7 @@ private:
   FilterBreedSqueezer<kiv::dsp::FilterSqueezerOpBypass> _fb_squeezer;
   FilterBreedSqueezer<kiv::dsp::FilterSqueezerOpDefect> _fb_squeezer_defect;
   FilterBreedBiquad _fb_biquad;
+  FilterBreedComb _fb_comb;
   kiv::mem::DynArray<float, 16> _buf_tmp;
   int _nbr_chn = 0;
   IdolType _type = IdolType_NBR_ELT;
