@@ -38,6 +38,36 @@ void Base64::insert_cr_if_needed(std::string &out, int &count, int line_len, std
 
 void Base64::encode(std::string &out, const std::uint8_t *data, std::size_t size, int line_len,
                     std::string_view line_end) {
+  const std::size_t nbr_char = (size + 2) / 3 * 4;
+  if (line_len <= 0) {
+    // No line ends: the groups go straight into room made once.
+    const std::size_t start = out.size();
+    out.resize(start + nbr_char);
+    char *dst = out.data() + start;
+    std::size_t i = 0;
+    for (; size - i >= 3; i += 3) {
+      const std::uint32_t g = std::uint32_t{data[i]} << 16 | std::uint32_t{data[i + 1]} << 8 | data[i + 2];
+      *dst++ = k_alphabet[g >> 18 & 0x3F];
+      *dst++ = k_alphabet[g >> 12 & 0x3F];
+      *dst++ = k_alphabet[g >> 6 & 0x3F];
+      *dst++ = k_alphabet[g & 0x3F];
+    }
+    if (size - i == 2) {
+      const std::uint32_t g = std::uint32_t{data[i]} << 16 | std::uint32_t{data[i + 1]} << 8;
+      *dst++ = k_alphabet[g >> 18 & 0x3F];
+      *dst++ = k_alphabet[g >> 12 & 0x3F];
+      *dst++ = k_alphabet[g >> 6 & 0x3F];
+      *dst++ = '=';
+    } else if (size - i == 1) {
+      const std::uint32_t g = std::uint32_t{data[i]} << 16;
+      *dst++ = k_alphabet[g >> 18 & 0x3F];
+      *dst++ = k_alphabet[g >> 12 & 0x3F];
+      *dst++ = '=';
+      *dst++ = '=';
+    }
+    return;
+  }
+  out.reserve(out.size() + nbr_char + nbr_char / static_cast<std::size_t>(line_len) * line_end.size());
   int count = 0;
   auto put = [&](int value) {
     insert_cr_if_needed(out, count, line_len, line_end);

@@ -233,35 +233,49 @@ bool curve_of(const kiv::vorl::ObjectMold &mold, std::string &identifier, Plugin
   return false;
 }
 
-// A keyboard note has no sub-tree: its four copied values make the copy,
-// which costs what adding a note costs instead of a replay of the mold.
-kiv::vorl::Collection<TemporalEvent>::iterator paste_note(TemporalEventGroup &notes, kiv::vorl::ObjectMold &mold) {
-  if (&mold.get_cdm() != &kiv::vorl::ClassDescription<NoteKbd>::use()) {
-    return notes._temporal_event_coll.paste(mold);
-  }
+bool is_plain_note(const kiv::vorl::ObjectMold &mold) {
+  return &mold.get_cdm() == &kiv::vorl::ClassDescription<NoteKbd>::use();
+}
+
+// The four values a plain keyboard note's mold holds (the index whole, not
+// cut to the 32 bits of a note's record).
+struct NoteValues {
+  double _position = 0.0;
+  double _duration = 0.0;
+  std::int64_t _index = 0;
+  double _velocity = 0.0;
+};
+
+NoteValues note_values_of(const kiv::vorl::ObjectMold &mold) {
+  NoteValues values;
   // One pass over the copied values instead of a look-up per member.
-  double position = 0.0;
-  double duration = 0.0;
-  std::int64_t index = 0;
-  double velocity = 0.0;
   for (const auto &[path, value] : mold.get_data_list().front()->get_value_map()) {
     if (path == "_position") {
-      position = value._f64;
+      values._position = value._f64;
     } else if (path == "_duration") {
-      duration = value._f64;
+      values._duration = value._f64;
     } else if (path == "_index") {
-      index = value._i64;
+      values._index = value._i64;
     } else if (path == "_velocity") {
-      velocity = value._f64;
+      values._velocity = value._f64;
     }
   }
+  return values;
+}
+
+// A keyboard note has no sub-tree: its four copied values make the copy,
+// which costs what adding a note costs instead of a replay of the mold.
+kiv::vorl::Collection<TemporalEvent>::iterator paste_note(TemporalEventGroup &notes, const NoteValues &values) {
   kiv::vorl::Args none;
   auto it = notes._temporal_event_coll.insert<NoteKbd>(none);
+  if (it.is_end()) {
+    return it; // no free reference left
+  }
   auto &note = static_cast<NoteKbd &>(*it);
-  note._position = position;
-  note._duration = duration;
-  note._index = index;
-  note._velocity = velocity;
+  note._position = values._position;
+  note._duration = values._duration;
+  note._index = values._index;
+  note._velocity = values._velocity;
   return it;
 }
 
@@ -306,14 +320,27 @@ void ClientData::paste_pattern_events() {
   std::size_t note_cnt = 0;
   std::size_t point_cnt = 0;
   double smallest = std::numeric_limits<double>::max();
-  for (const auto &mold_sptr : kiv::vorl::PasteBoard::use_instance()) {
+  const kiv::vorl::PasteBoard &board = kiv::vorl::PasteBoard::use_instance();
+  // The copies lie scattered in memory: read the plain notes' values in one
+  // tight pass first, where the reads overlap, not one by one between the
+  // inserts.
+  std::vector<NoteValues> note_values;
+  if (notes != nullptr) {
+    for (const auto &mold_sptr : board) {
+      if (is_plain_note(*mold_sptr)) {
+        note_values.push_back(note_values_of(*mold_sptr));
+      }
+    }
+  }
+  auto next_note_values = note_values.cbegin();
+  for (const auto &mold_sptr : board) {
     kiv::vorl::ObjectMold &mold = *mold_sptr;
     kiv::vorl::Collection<TemporalEvent>::iterator it;
-    if (&mold.get_cdm() == &kiv::vorl::ClassDescription<NoteKbd>::use() || mold.is_of_type<NoteKbd>()) {
+    if (is_plain_note(mold) || mold.is_of_type<NoteKbd>()) {
       if (notes == nullptr) {
         continue;
       }
-      it = paste_note(*notes, mold);
+      it = is_plain_note(mold) ? paste_note(*notes, *next_note_values++) : notes->_temporal_event_coll.paste(mold);
       note_cnt += it.is_end() ? 0 : 1;
     } else if (mold.is_of_type<AutomationPoint>()) {
       std::string identifier;

@@ -188,12 +188,19 @@ void Selection::ext_replace(const kiv::vorl::Object &object) {
 void Selection::ext_replace(const std::vector<const kiv::vorl::Object *> &objects) {
   std::vector<const kiv::vorl::Object *> wanted;
   wanted.reserve(objects.size());
-  std::unordered_set<const kiv::vorl::Object *> held;
-  held.reserve(objects.size());
   for (const kiv::vorl::Object *object : objects) {
-    if (object != nullptr && held.insert(object).second) {
+    if (object != nullptr) {
       wanted.push_back(object);
     }
+  }
+  // Repeats are rare: one sorted copy finds them without a set node per
+  // object; only then is each kept at its first place.
+  std::vector<const kiv::vorl::Object *> sorted(wanted);
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    std::unordered_set<const kiv::vorl::Object *> held;
+    held.reserve(wanted.size());
+    std::erase_if(wanted, [&](const kiv::vorl::Object *object) { return !held.insert(object).second; });
   }
   // The elements already there take the new references in order: a set
   // costs far less than erasing an element and making another.

@@ -163,6 +163,20 @@ TEST(Base64, DigitsMapBothWays) {
   EXPECT_THROW(Base64::decode_char(' '), std::runtime_error);
 }
 
+// Without line ends the encoder takes a shorter road: it must give what the
+// lined road gives when its lines never fill.
+TEST(Base64, WithoutLineEndsTheOutputIsTheOneOfLinesThatNeverFill) {
+  for (std::size_t n = 0; n < 100; ++n) {
+    std::string lined = "x";
+    Base64::encode(lined, counting(n), 1000, "\r\n");
+    for (const int line_len : {0, -1}) {
+      std::string plain = "x";
+      Base64::encode(plain, counting(n), line_len, "\r\n");
+      EXPECT_EQ(plain, lined) << n << " bytes, line length " << line_len;
+    }
+  }
+}
+
 TEST(Base64, EveryLengthRoundTrips) {
   for (std::size_t n = 0; n < 200; ++n) {
     std::string text;

@@ -3,6 +3,7 @@
 #include "kiv/mem/SharedPtr.h"
 #include "kiv/vorl/object/UserManager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -97,6 +98,11 @@ public:
   // The collection's order depends on the object (re-sorted when it changes).
   void add_dependency(const CollectionMaster &collection, const Object &object);
   void remove_dependencies(const CollectionMaster &collection);
+  // The object under ref is gone for good: nothing depends on it any more
+  // (called by the object manager as each object is destroyed).
+  void forget_dependencies(std::int64_t ref) { _dependencies_set.erase(ref); }
+  // The objects some collection's order depends on.
+  std::size_t get_dependency_cnt() const { return _dependencies_set.size(); }
 
   // The object manager's trace.
   void trace() const { do_trace(); }

@@ -323,6 +323,8 @@ std::atomic<std::uint64_t> ObjectManager::s_destroy_count{0};
 void ObjectManager::unassign_ref(std::int64_t ref) {
   s_destroy_count.fetch_add(1, std::memory_order_relaxed);
   _ref_object_info_map.erase(ref);
+  // Else every post phase would walk the entries of all objects ever made.
+  _document.forget_dependencies(ref);
 }
 
 bool ObjectManager::can_recycle(Object *object_ptr) {

@@ -4,9 +4,9 @@
 #include "kiv/vorl/object/ClassDescription.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace kiv::vorl {
@@ -36,7 +36,10 @@ public:
     double _f64 = 0.0;        // Float64
     Bytes _bytes;             // Blob
   };
-  using ValueMap = std::map<std::string, Value>;
+  // Sorted by path, one entry per path: read as a map, but its entries lie
+  // side by side, so reading a copy's values costs a few cache lines
+  // instead of a pointer chase through tree nodes.
+  using ValueMap = std::vector<std::pair<std::string, Value>>;
 
   ObjectMoldData(std::int64_t ref, std::int32_t class_id) : _ref(ref), _class_id(class_id) {}
   virtual ~ObjectMoldData() = default;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -131,6 +132,38 @@ TEST(ClipboardSelections, BadShortAndStaleTextsRestoreOnlyWhatTheyHold) {
   doc.client.input([&](Root &) { doc.self->restore_selections(text); });
   EXPECT_EQ(doc.refs(ClientData::SelectionType_SEQUENCE), std::set<std::int64_t>{doc.racks[0]->get_ref()});
   EXPECT_EQ(doc.refs(ClientData::SelectionType_PLUGIN_RACK), std::set<std::int64_t>{doc.racks[1]->get_ref()});
+}
+
+TEST(ClipboardSelections, AReplacedSelectionHoldsEachObjectGivenOnce) {
+  SelectDoc doc;
+  const kiv::vorl::Object *a = doc.racks[0];
+  const kiv::vorl::Object *b = doc.racks[1];
+  const kiv::vorl::Object *c = doc.racks[2];
+  struct Case {
+    std::vector<const kiv::vorl::Object *> given;
+    std::vector<const kiv::vorl::Object *> held;
+  };
+  const Case cases[] = {
+      {{a, b, c}, {a, b, c}},
+      {{c, a}, {c, a}},
+      {{a, a, b}, {a, b}},
+      {{b, a, b, c, a}, {b, a, c}},
+      {{nullptr, c, nullptr, c}, {c}},
+      {{}, {}},
+      {{c, b, a}, {c, b, a}},
+  };
+  for (const Case &c_ : cases) {
+    doc.select(ClientData::SelectionType_SEQUENCE, c_.given);
+    std::vector<const kiv::vorl::Object *> held;
+    for (const ObjectRef &element : doc.self->use_selection_sequence()._coll) {
+      held.push_back(element._object_ref);
+    }
+    // The collection keeps its own order.
+    std::vector<const kiv::vorl::Object *> want = c_.held;
+    std::sort(held.begin(), held.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(held, want) << c_.given.size() << " given";
+  }
 }
 
 // A keyboard pattern (class offset 1, core 8) on a track at beat 16, with
@@ -389,6 +422,77 @@ TEST(ClipboardPaste, AnotherProcessorsPointsAreLeftOutOfTheCount) {
   doc.client.input([&](Root &) { doc.self->tx_paste(false); });
   EXPECT_EQ(doc.label(), "");
   EXPECT_TRUE(doc.self->use_selection_sequence().get_objects().empty());
+  kiv::vorl::PasteBoard::use_instance().clear();
+}
+
+// Plain keyboard notes paste from their copied values, read ahead of the
+// inserts; whatever else lies between them on the board, each note must end
+// up as the mold's own replay makes it.
+TEST(ClipboardPaste, NotesFromTheirValuesEqualTheReplayOfTheirMolds) {
+  enum Item { N0, N1, N2, P0, P1, FOREIGN };
+  const std::vector<std::vector<Item>> boards = {
+      {N0, N1, N2}, {P0, N0, N1, N2}, {N0, P0, N1, FOREIGN, N2}, {N2, N1, N0, P1}, {FOREIGN, N1}, {N1, N1},
+  };
+  using Values = std::tuple<double, double, std::int64_t, double>;
+  for (const std::vector<Item> &items : boards) {
+    SCOPED_TRACE(items.size());
+    // The same document twice: one pastes, the other replays the molds.
+    std::vector<Values> results[2];
+    for (int road = 0; road < 2; ++road) {
+      PointDoc doc;
+      std::vector<const kiv::vorl::Object *> notes{doc.note_a};
+      doc.client.session([&](Root &) {
+        notes.push_back(&*doc.class_a->ext_add_note(5.0, 0.5, 3000000064LL, 0.3));
+        notes.push_back(&*doc.class_a->ext_add_note(4.25, 2.0, -67, 0.6));
+      });
+      const auto points = doc.points_of(*doc.curve_a);
+      std::vector<const kiv::vorl::Object *> objects;
+      for (const Item item : items) {
+        objects.push_back(item == P0        ? points[0]
+                          : item == P1      ? points[1]
+                          : item == FOREIGN ? doc.points_of(*doc.curve_other).front()
+                                            : notes[static_cast<std::size_t>(item)]);
+      }
+      doc.copy(objects);
+      TemporalEventGroup *group = nullptr;
+      for (TemporalEventGroup &g : doc.class_b->_temporal_event_group_coll) {
+        if (dynamic_cast<TemporalEventGroupKbdNote *>(&g) != nullptr) {
+          group = &g;
+        }
+      }
+      ASSERT_NE(group, nullptr);
+      if (road == 0) {
+        doc.client.input([&](Root &) { doc.self->tx_paste(false); });
+      } else {
+        // The replay, then the shift that puts the earliest pasted event
+        // (the own curve's points count, the other processor's do not) at
+        // class position 0, where no cursor lies over the instance.
+        doc.client.session([&](Root &) {
+          double smallest = std::numeric_limits<double>::max();
+          std::vector<TemporalEvent *> pasted;
+          for (const auto &mold : kiv::vorl::PasteBoard::use_instance()) {
+            if (mold->is_of_type<NoteKbd>()) {
+              pasted.push_back(&*group->_temporal_event_coll.paste(*mold));
+              smallest = std::min(smallest, static_cast<double>(pasted.back()->_position));
+            } else if (mold->get_ref() != doc.points_of(*doc.curve_other).front()->get_ref()) {
+              smallest = std::min(smallest, mold->get_data_list().front()->get_value(&TemporalEvent::_position,
+                                                                                      "_position"));
+            }
+          }
+          for (TemporalEvent *event : pasted) {
+            event->_position = static_cast<double>(event->_position) - smallest;
+          }
+        });
+      }
+      for (const TemporalEvent &event : group->_temporal_event_coll) {
+        const auto &note = dynamic_cast<const NoteKbd &>(event);
+        results[road].emplace_back(note._position, note._duration, note._index, note._velocity);
+      }
+      std::sort(results[road].begin(), results[road].end());
+    }
+    EXPECT_FALSE(results[0].empty());
+    EXPECT_EQ(results[0], results[1]);
+  }
   kiv::vorl::PasteBoard::use_instance().clear();
 }
 

@@ -113,6 +113,38 @@ TEST(Collection, APositionChangeAloneResortsThroughADependency) {
   }
 }
 
+// Each post phase walks the dependencies: an element gone for good takes its
+// own with it, so the walk does not grow with every element ever made.
+TEST(Collection, AnElementGoneForGoodLeavesNoDependencyBehind) {
+  struct Case {
+    int erased; // the first elements erased
+    std::size_t left;
+  };
+  for (const Case c : {Case{0, 3}, Case{1, 2}, Case{3, 0}}) {
+    SCOPED_TRACE(c.erased);
+    TestDocument doc;
+    Collection<TestElem> &coll = doc.use_root()._elem_coll;
+    std::vector<std::int64_t> refs_made;
+    for (double position : {1.0, 2.0, 3.0}) {
+      refs_made.push_back(insert_at(coll, position));
+      coll.add_dependency(*doc.get_object(refs_made.back()));
+    }
+    doc.commit();
+    EXPECT_EQ(doc.get_dependency_cnt(), 3u);
+    for (int i = 0; i < c.erased; ++i) {
+      coll.erase(refs_made[static_cast<std::size_t>(i)]);
+    }
+    doc.commit();
+    EXPECT_EQ(doc.get_dependency_cnt(), c.left);
+    if (c.left >= 2) {
+      // The ones left still re-sort their collection.
+      coll.front()._position = 5.0;
+      doc.commit();
+      EXPECT_EQ(refs(coll, FindMask_NATURAL).back(), refs_made[static_cast<std::size_t>(c.erased)]);
+    }
+  }
+}
+
 TEST(Collection, ChangeStatesOfInsertEraseAndSynchronize) {
   TestDocument doc;
   Collection<TestElem> &coll = doc.use_root()._elem_coll;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,6 +187,45 @@ TEST(ObjectMold, DataEntriesHoldTheObjectAndItsAncestorsByMemberPath) {
   EXPECT_EQ(mold.get_data<int>(), nullptr);
   mold.reset_data(&carried);
   EXPECT_EQ(mold.get_data<int>(), &carried);
+}
+
+TEST(ObjectMold, DataValuesAreKeptOncePerPathInPathOrder) {
+  struct Case {
+    std::vector<std::pair<std::string, std::int64_t>> added;
+    std::vector<std::pair<std::string, std::int64_t>> held;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{{"_b", 1}, {"_a", 2}, {"_c", 3}}, {{"_a", 2}, {"_b", 1}, {"_c", 3}}},
+      {{{"_x", 1}, {"_x", 7}}, {{"_x", 7}}},
+      {{{"_p._y", 1}, {"_p", 2}, {"_p._x", 3}, {"_p", 4}}, {{"_p", 4}, {"_p._x", 3}, {"_p._y", 1}}},
+  };
+  for (const Case &c : cases) {
+    ObjectMoldData data(5, 1);
+    for (const auto &[path, value] : c.added) {
+      data.add_value(path, 3, value);
+    }
+    std::vector<std::pair<std::string, std::int64_t>> held;
+    for (const auto &[path, value] : data.get_value_map()) {
+      held.emplace_back(path, value._i64);
+    }
+    EXPECT_EQ(held, c.held);
+    for (const auto &[path, value] : c.held) {
+      const ObjectMoldData::Value *found = data.find_value(path);
+      ASSERT_NE(found, nullptr) << path;
+      EXPECT_EQ(found->_i64, value);
+    }
+    EXPECT_EQ(data.find_value("_"), nullptr);
+    EXPECT_EQ(data.find_value("_z"), nullptr);
+  }
+  // A later value of another kind replaces the earlier one whole.
+  ObjectMoldData data(5, 1);
+  data.add_value("_v", 3, std::int64_t{9});
+  data.add_value("_v", 4, 0.5);
+  ASSERT_NE(data.find_value("_v"), nullptr);
+  EXPECT_EQ(data.find_value("_v")->_type, 4);
+  EXPECT_EQ(data.find_value("_v")->_i64, 0);
+  EXPECT_EQ(data.find_value("_v")->_f64, 0.5);
 }
 
 TEST(ObjectMold, CompoundMembersAreAddressedFromTheOuterObject) {
