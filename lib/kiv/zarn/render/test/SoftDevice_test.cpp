@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace kiv::zarn {
@@ -357,6 +359,138 @@ TEST_F(SoftDevice, AnyTriangleWritesWhatThePerPixelPathWrites) {
     ASSERT_TRUE(written[0] == written[1]) << "triangle " << i;
   }
   _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, ARotatedQuadWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 4242;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  std::vector<uint32_t> pixels(16 * 12);
+  for (uint32_t &p : pixels) {
+    p = next();
+  }
+  pixels[0] = 0xFF000000u;
+  pixels[1] = 0x00FFFFFFu;
+  Texture *t = make_texture(16, 12, pixels);
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  enum Look { WHITE, TINTED, SHADED, UNTEXTURED };
+  struct Blend {
+    uint32_t src, dst, op;
+  };
+  const Blend blends[] = {{D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD},
+                          {D3DBLEND_DESTCOLOR, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD},
+                          {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLENDOP_MAX}};
+  // Turns as (cos, sin), some exact so that pixel centres fall on edges, the
+  // last also scaled.
+  std::vector<std::pair<float, float>> turns = {{0, 1}, {-1, 0}, {0, -1}, {0.75f, 0.75f}};
+  for (const float angle : {0.5236f, -0.5236f, 0.01f, 0.7854f, 1.2f, 2.5f, 3.1416f, -2.0f}) {
+    turns.emplace_back(std::cos(angle), std::sin(angle));
+  }
+  int case_cnt = 0;
+  for (const auto &[c, s] : turns) {
+    for (const float shift : {0.0f, 0.5f, 0.37f}) {
+      for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+          for (const bool scissor : {false, true}) {
+            for (const Look look : {WHITE, TINTED, SHADED, UNTEXTURED}) {
+              const Blend &blend = blends[case_cnt++ % 3];
+              std::vector<uint32_t> written[2];
+              for (const bool slow : {true, false}) {
+                std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+                _device->set_reference_paths(slow);
+                draw_texture(t, 0, 0, 0, 0, 1, 1, filter, address);
+                _device->set_render_state(D3DRS_SRCBLEND, blend.src);
+                _device->set_render_state(D3DRS_DESTBLEND, blend.dst);
+                _device->set_render_state(D3DRS_BLENDOP, blend.op);
+                _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+                _device->set_scissor_rect(D3DRECT{9, 6, 40, 33});
+                const auto corner = [&](float x, float y, float u, float v, uint32_t color) {
+                  return TV{30 + shift + x * c - y * s, 22 + shift + x * s + y * c, 0, 1, color, u, v};
+                };
+                const uint32_t tint = look == TINTED ? 0xC0806040u : 0xFFFFFFFFu;
+                const bool shaded = look == SHADED || look == UNTEXTURED;
+                // Half sides 13 by 10 around the centre; texture coordinates
+                // beyond 1 so wrap and clamp differ.
+                const TV v[4] = {corner(-13, -10, -0.25f, -0.5f, shaded ? 0xFF2040E0u : tint),
+                                 corner(13, -10, 1.75f, -0.5f, shaded ? 0x80FF0000u : tint),
+                                 corner(13, 10, 1.75f, 1.25f, shaded ? 0x4000FF40u : tint),
+                                 corner(-13, 10, -0.25f, 1.25f, shaded ? 0xFFFFFFFFu : tint)};
+                if (look == UNTEXTURED) {
+                  const CV cv[4] = {{v[0].x, v[0].y, 0, 1, v[0].color},
+                                    {v[1].x, v[1].y, 0, 1, v[1].color},
+                                    {v[2].x, v[2].y, 0, 1, v[2].color},
+                                    {v[3].x, v[3].y, 0, 1, v[3].color}};
+                  _device->set_fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+                  _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, cv, sizeof(CV));
+                } else {
+                  _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+                }
+                const Surface &b = *_device->get_back_buffer();
+                written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+              }
+              const long changed = std::inner_product(
+                  background.begin(), background.end(), written[1].begin(), 0L, std::plus<>(),
+                  [](uint32_t before, uint32_t after) { return before != after ? 1L : 0L; });
+              EXPECT_GT(changed, scissor ? 50 : 150) << "turn " << c << "," << s;
+              for (size_t i = 0; i < written[0].size(); ++i) {
+                ASSERT_EQ(written[0][i], written[1][i])
+                    << "pixel " << i % 64 << "," << i / 64 << " turn " << c << "," << s << " shift " << shift << " filter "
+                    << filter << " address " << address << " scissor " << scissor << " look " << look;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, AnyUntexturedTriangleWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 99;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  const auto coord = [&next](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(next() >> 8) / 16777216.0f;
+  };
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  _device->set_fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
+  for (int i = 0; i < 300; ++i) {
+    CV v[3];
+    for (CV &p : v) {
+      // Thin slivers too: corners close together on one axis.
+      p.x = coord(-10, 74);
+      p.y = i % 7 == 0 ? v[0].y + coord(-0.5f, 0.5f) : coord(-10, 58);
+      if (next() % 3 == 0) {
+        p.x = std::round(p.x * 2) / 2;
+        p.y = std::round(p.y * 2) / 2;
+      }
+      p.z = 0;
+      p.rhw = 1;
+      p.color = i % 2 == 0 ? 0x80402010u : next();
+    }
+    std::vector<uint32_t> written[2];
+    for (const bool slow : {true, false}) {
+      std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+      _device->set_reference_paths(slow);
+      _device->set_render_state(D3DRS_SCISSORTESTENABLE, i % 5 == 0 ? 1 : 0);
+      _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 1, v, sizeof(CV));
+      const Surface &b = *_device->get_back_buffer();
+      written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+    }
+    ASSERT_TRUE(written[0] == written[1]) << "triangle " << i;
+  }
 }
 
 struct BlendCase {
