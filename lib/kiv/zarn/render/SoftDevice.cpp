@@ -524,82 +524,14 @@ public:
     _tex_h2 = splat(_tex_h);
   }
 
-  void draw_row(uint32_t *row, long y, long x0, long x1) const {
-    const double yd = static_cast<double>(y);
-    // The part of each edge value a row shares, as the per-pixel test has it.
-    double rise_arr[3];
-    for (int k = 0; k < 3; ++k) {
-      rise_arr[k] = _edge_arr[k]._dx * (yd - _edge_arr[k]._py);
-    }
-    long start, end;
-    if (!find_run(rise_arr, yd, x0, x1, start, end)) {
+  // Rows [y0, y1) of the target, columns [x0, x1).
+  void draw(Surface &dst, long y0, long y1, long x0, long x1) const {
+    if (_nearest && _passes && _over) {
+      draw_texels_over(dst, y0, y1, x0, x1);
       return;
     }
-    constexpr int CHUNK = 64;
-    const Double2 rise[3] = {splat(rise_arr[0]), splat(rise_arr[1]), splat(rise_arr[2])};
-    alignas(16) double weight_arr[3][CHUNK];
-    alignas(16) float u_arr[CHUNK];
-    alignas(16) float v_arr[CHUNK];
-    alignas(16) uint32_t texel_arr[CHUNK];
-    for (long xs = start; xs < end; xs += CHUNK) {
-      const int n = static_cast<int>(std::min<long>(CHUNK, end - xs));
-      // An odd run works out one pixel past its end, never used.
-      Double2 x = splat(static_cast<double>(xs)) + Double2{0, 1};
-      for (int i = 0; i < n; i += 2, x += 2) {
-        const Double2 l0 = (rise[0] - _slope_arr[0] * (x - _origin_arr[0])) / _area;
-        const Double2 l1 = (rise[1] - _slope_arr[1] * (x - _origin_arr[1])) / _area;
-        const Double2 l2 = (rise[2] - _slope_arr[2] * (x - _origin_arr[2])) / _area;
-        if (!_flat) {
-          std::memcpy(&weight_arr[0][i], &l0, sizeof l0);
-          std::memcpy(&weight_arr[1][i], &l1, sizeof l1);
-          std::memcpy(&weight_arr[2][i], &l2, sizeof l2);
-        }
-        if (_pipe._textured) {
-          const Float2 u = __builtin_convertvector(l0 * _au + l1 * _bu + l2 * _cu, Float2);
-          const Float2 v = __builtin_convertvector(l0 * _av + l1 * _bv + l2 * _cv, Float2);
-          if (_clamped) {
-            const Double2 column = clamped_index(__builtin_convertvector(u, Double2) * _tex_w2, _tex_w);
-            const Double2 line = clamped_index(__builtin_convertvector(v, Double2) * _tex_h2, _tex_h);
-            const Int2 offset = __builtin_convertvector(line * _tex_w2 + column, Int2);
-            texel_arr[i] = _texels[offset[0]];
-            texel_arr[i + 1] = _texels[offset[1]];
-          } else {
-            std::memcpy(&u_arr[i], &u, sizeof u);
-            std::memcpy(&v_arr[i], &v, sizeof v);
-          }
-        }
-      }
-      if (_nearest && !_clamped) {
-        for (int i = 0; i < n; ++i) {
-          texel_arr[i] = nearest_texel(u_arr[i], v_arr[i]);
-        }
-      }
-      uint32_t *out = row + xs;
-      if (_nearest && _passes && _over) {
-        // The common image draw: nearest texels laid over the target.
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-          Word4 s, d;
-          std::memcpy(&s, &texel_arr[i], sizeof s);
-          std::memcpy(&d, &out[i], sizeof d);
-          d = over4(s, d);
-          std::memcpy(&out[i], &d, sizeof d);
-        }
-        for (; i < n; ++i) {
-          out[i] = Pipe::over(texel_arr[i], out[i]);
-        }
-        continue;
-      }
-      for (int i = 0; i < n; ++i) {
-        const uint32_t diffuse =
-            _flat ? _a._color
-                  : interpolate_color(_a, _b, _c, weight_arr[0][i], weight_arr[1][i], weight_arr[2][i]);
-        const uint32_t texel = !_pipe._textured ? 0xFFFFFFFFu
-                               : _nearest       ? texel_arr[i]
-                                                : _pipe.sample(u_arr[i], v_arr[i]);
-        const uint32_t s = _passes ? texel : _pipe.stage(diffuse, texel);
-        out[i] = _over ? Pipe::over(s, out[i]) : _pipe.blend(s, out[i]);
-      }
+    for (long y = y0; y < y1; ++y) {
+      draw_row(&dst.at(0, static_cast<unsigned int>(y)), y, x0, x1);
     }
   }
 
@@ -610,6 +542,132 @@ private:
     double _run; // x along the edge per row down
     bool _own;
   };
+
+  static constexpr int CHUNK = 64;
+
+  // The common image draw, nearest texels laid over the target. The texels
+  // of many rows are fetched before any is laid, so that one row's fetch
+  // need not wait for the last one's.
+  void draw_texels_over(Surface &dst, long y0, long y1, long x0, long x1) const {
+    constexpr int ROWS = 32;
+    constexpr int PIXELS = 16 * CHUNK;
+    struct Run {
+      uint32_t *out;
+      int first, n;
+    };
+    Run run_arr[ROWS];
+    alignas(16) uint32_t texel_arr[PIXELS + 1];
+    int run_cnt = 0, pixel_cnt = 0;
+    const auto lay = [&] {
+      for (int r = 0; r < run_cnt; ++r) {
+        const uint32_t *texel = texel_arr + run_arr[r].first;
+        uint32_t *out = run_arr[r].out;
+        const int n = run_arr[r].n;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+          Word4 s, d;
+          std::memcpy(&s, &texel[i], sizeof s);
+          std::memcpy(&d, &out[i], sizeof d);
+          d = over4(s, d);
+          std::memcpy(&out[i], &d, sizeof d);
+        }
+        for (; i < n; ++i) {
+          out[i] = Pipe::over(texel[i], out[i]);
+        }
+      }
+      run_cnt = 0;
+      pixel_cnt = 0;
+    };
+    for (long y = y0; y < y1; ++y) {
+      Double2 rise[3];
+      long start, end;
+      if (!find_run(y, x0, x1, rise, start, end)) {
+        continue;
+      }
+      uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
+      for (long xs = start; xs < end; xs += CHUNK) {
+        const int n = static_cast<int>(std::min<long>(CHUNK, end - xs));
+        if (pixel_cnt + n > PIXELS || run_cnt == ROWS) {
+          lay();
+        }
+        fetch_nearest(rise, xs, n, texel_arr + pixel_cnt);
+        run_arr[run_cnt++] = Run{row + xs, pixel_cnt, n};
+        pixel_cnt += n;
+      }
+    }
+    lay();
+  }
+
+  void draw_row(uint32_t *row, long y, long x0, long x1) const {
+    Double2 rise[3];
+    long start, end;
+    if (!find_run(y, x0, x1, rise, start, end)) {
+      return;
+    }
+    alignas(16) double weight_arr[3][CHUNK];
+    alignas(16) float u_arr[CHUNK];
+    alignas(16) float v_arr[CHUNK];
+    for (long xs = start; xs < end; xs += CHUNK) {
+      const int n = static_cast<int>(std::min<long>(CHUNK, end - xs));
+      Double2 x = splat(static_cast<double>(xs)) + Double2{0, 1};
+      for (int i = 0; i < n; i += 2, x += 2) {
+        Double2 l0, l1, l2;
+        weigh(rise, x, l0, l1, l2);
+        if (!_flat) {
+          std::memcpy(&weight_arr[0][i], &l0, sizeof l0);
+          std::memcpy(&weight_arr[1][i], &l1, sizeof l1);
+          std::memcpy(&weight_arr[2][i], &l2, sizeof l2);
+        }
+        if (_pipe._textured) {
+          const Float2 u = __builtin_convertvector(l0 * _au + l1 * _bu + l2 * _cu, Float2);
+          const Float2 v = __builtin_convertvector(l0 * _av + l1 * _bv + l2 * _cv, Float2);
+          std::memcpy(&u_arr[i], &u, sizeof u);
+          std::memcpy(&v_arr[i], &v, sizeof v);
+        }
+      }
+      uint32_t *out = row + xs;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t diffuse =
+            _flat ? _a._color
+                  : interpolate_color(_a, _b, _c, weight_arr[0][i], weight_arr[1][i], weight_arr[2][i]);
+        const uint32_t texel = !_pipe._textured ? 0xFFFFFFFFu
+                               : _nearest       ? nearest_texel(u_arr[i], v_arr[i])
+                                                : _pipe.sample(u_arr[i], v_arr[i]);
+        const uint32_t s = _passes ? texel : _pipe.stage(diffuse, texel);
+        out[i] = _over ? Pipe::over(s, out[i]) : _pipe.blend(s, out[i]);
+      }
+    }
+  }
+
+  // The weights of a, b and c at two pixels of a row: each edge value as the
+  // per-pixel test has it, over the area.
+  void weigh(const Double2 (&rise)[3], Double2 x, Double2 &l0, Double2 &l1, Double2 &l2) const {
+    l0 = (rise[0] - _slope_arr[0] * (x - _origin_arr[0])) / _area;
+    l1 = (rise[1] - _slope_arr[1] * (x - _origin_arr[1])) / _area;
+    l2 = (rise[2] - _slope_arr[2] * (x - _origin_arr[2])) / _area;
+  }
+
+  // The nearest texels of n pixels from column xs on, two at a time; an odd
+  // count writes one word past the n-th.
+  void fetch_nearest(const Double2 (&rise)[3], long xs, int n, uint32_t *texel_arr) const {
+    Double2 x = splat(static_cast<double>(xs)) + Double2{0, 1};
+    for (int i = 0; i < n; i += 2, x += 2) {
+      Double2 l0, l1, l2;
+      weigh(rise, x, l0, l1, l2);
+      const Float2 u = __builtin_convertvector(l0 * _au + l1 * _bu + l2 * _cu, Float2);
+      const Float2 v = __builtin_convertvector(l0 * _av + l1 * _bv + l2 * _cv, Float2);
+      if (_clamped) {
+        const Double2 column = clamped_index(__builtin_convertvector(u, Double2) * _tex_w2, _tex_w);
+        const Double2 line = clamped_index(__builtin_convertvector(v, Double2) * _tex_h2, _tex_h);
+        const Int2 offset = __builtin_convertvector(line * _tex_w2 + column, Int2);
+        texel_arr[i] = _texels[offset[0]];
+        texel_arr[i + 1] = _texels[offset[1]];
+      } else {
+        texel_arr[i] = nearest_texel(u[0], v[0]);
+        texel_arr[i + 1] = nearest_texel(u[1], v[1]);
+      }
+    }
+  }
 
   // Pipe::sample() for nearest sampling of a texture.
   uint32_t nearest_texel(float u, float v) const {
@@ -625,16 +683,19 @@ private:
     return c < t ? c + 1 : c;
   }
 
-  // The columns [start, end) of the row inside every edge, within [x0, x1).
-  // Each edge's inside columns run from a first one on (rising edge) or up to
-  // a last one (falling edge); where the edge crosses the row is an estimate,
-  // settled by the per-pixel test itself.
-  bool find_run(const double (&rise_arr)[3], double yd, long x0, long x1, long &start, long &end) const {
+  // The columns [start, end) of row y inside every edge, within [x0, x1), and
+  // the part of each edge value the row shares. Each edge's inside columns
+  // run from a first one on (rising edge) or up to a last one (falling edge);
+  // where the edge crosses the row is an estimate, settled by the per-pixel
+  // test itself.
+  bool find_run(long y, long x0, long x1, Double2 (&rise_arr)[3], long &start, long &end) const {
+    const double yd = static_cast<double>(y);
     start = x0;
     end = x1;
     for (int k = 0; k < 3; ++k) {
       const Edge &e = _edge_arr[k];
-      const double rise = rise_arr[k];
+      const double rise = e._dx * (yd - e._py);
+      rise_arr[k] = splat(rise);
       const auto inside = [&e, rise](long x) {
         const double w = rise - e._dy * (static_cast<double>(x) - e._px);
         return w > 0 || (w == 0 && e._own);
@@ -816,10 +877,7 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
   const auto tame = [](const Vtx &p) { return std::fabs(p._x) < 1e7 && std::fabs(p._y) < 1e7; };
   if (tame(*a) && tame(*b) && tame(*c) && !_reference_flag) {
     const bool own[3] = {own0, own1, own2};
-    const TriangleRuns runs(pipe, *a, *b, *c, area, own, flat, passes, over);
-    for (long y = y0; y < y1; ++y) {
-      runs.draw_row(&dst.at(0, static_cast<unsigned int>(y)), y, x0, x1);
-    }
+    TriangleRuns(pipe, *a, *b, *c, area, own, flat, passes, over).draw(dst, y0, y1, x0, x1);
     return;
   }
   for (long y = y0; y < y1; ++y) {
