@@ -469,10 +469,11 @@ inline Double2 splat(double d) { return Double2{d, d}; }
 // first texel, as below the texture does; the index is what the cast keeps.
 inline Double2 clamped_index(Double2 x, double n) {
   const Double2 zero = splat(0);
-  const Double2 within = ((x >= zero) & (x < splat(n))) ? x : zero;
-  const Double2 beyond = splat(n - 1);
-  const Int2 index = __builtin_convertvector(((x >= splat(n)) & (x < splat(HUGE_VAL))) ? beyond : within, Int2);
-  return __builtin_convertvector(index, Double2);
+  const Double2 last = splat(n - 1);
+  x = x - x == zero ? x : zero;
+  x = x > zero ? x : zero;
+  x = x < last ? x : last;
+  return __builtin_convertvector(__builtin_convertvector(x, Int2), Double2);
 }
 
 // Pipe::over() on four pixels: the same rounded products and saturating sums,

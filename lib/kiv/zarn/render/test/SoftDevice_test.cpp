@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -445,6 +446,45 @@ TEST_F(SoftDevice, ARotatedQuadWritesWhatThePerPixelPathWrites) {
             }
           }
         }
+      }
+    }
+  }
+  _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, ATurnedQuadWithUnboundedTextureCoordinatesWritesWhatThePerPixelPathWrites) {
+  std::vector<uint32_t> pixels(4 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = 0x80000000u | static_cast<uint32_t>(i * 0x00101010u);
+  }
+  Texture *t = make_texture(4, 4, pixels);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Texture coordinates at the corners, as they come.
+  const float corners[][4] = {{nan, 0, 1, 0},         {inf, inf, inf, inf},   {-inf, 0, inf, 1},
+                              {1e30f, -1e30f, 0, 1},  {3e38f, 3e38f, -3e38f, 0}, {1e9f, 1e9f + 64, 1e9f, 1e9f},
+                              {-0.0f, -1e-30f, 1, 1}, {0.999999f, 1.0f, 1.000001f, 1.0f}};
+  for (const float(&u)[4] : corners) {
+    for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+      for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+        std::vector<uint32_t> written[2];
+        for (const bool slow : {true, false}) {
+          _device->clear(D3DCLEAR_TARGET, 0xFF204060u, 0, 0);
+          _device->set_reference_paths(slow);
+          draw_texture(t, 0, 0, 0, 0, 1, 1, filter, address);
+          const float c = 0.8f, s = 0.6f;
+          const auto corner = [&](float x, float y, float tu, float tv) {
+            return TV{30 + x * c - y * s, 22 + x * s + y * c, 0, 1, 0xFFFFFFFFu, tu, tv};
+          };
+          const TV v[4] = {corner(-12, -9, u[0], u[3]), corner(12, -9, u[1], u[2]), corner(12, 9, u[2], u[1]),
+                           corner(-12, 9, u[3], u[0])};
+          _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+          const Surface &b = *_device->get_back_buffer();
+          written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+        }
+        EXPECT_NE(64 * 48, std::count(written[1].begin(), written[1].end(), 0xFF204060u)) << u[0];
+        EXPECT_TRUE(written[0] == written[1]) << "corners " << u[0] << "," << u[1] << "," << u[2] << "," << u[3]
+                                              << " filter " << filter << " address " << address;
       }
     }
   }
