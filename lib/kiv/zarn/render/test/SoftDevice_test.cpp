@@ -491,6 +491,68 @@ TEST_F(SoftDevice, ATurnedQuadWithUnboundedTextureCoordinatesWritesWhatThePerPix
   _device->release_texture(t);
 }
 
+TEST_F(SoftDevice, AWideTurnedQuadWritesWhatThePerPixelPathWrites) {
+  // Rows far longer than the device works on at once, and more of them.
+  MemoryPresenter window(400, 300);
+  kiv::zarn::SoftDevice device(&_system, window, D3DPRESENT_PARAMETERS());
+  uint32_t seed = 31337;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  std::vector<uint32_t> pixels(32 * 32);
+  for (uint32_t &p : pixels) {
+    p = next() | 0x80000000u;
+  }
+  Texture *t = nullptr;
+  ASSERT_EQ(D3D_OK, device.create_texture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t));
+  D3DLOCKED_RECT locked;
+  t->lock_rect(0, locked);
+  std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t *>(locked.pBits));
+  t->unlock_rect(0);
+  device.set_render_state(D3DRS_ALPHABLENDENABLE, 1);
+  device.set_render_state(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device.set_render_state(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device.set_texture_stage_state(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device.set_texture_stage_state(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device.set_texture_stage_state(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  device.set_texture_stage_state(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device.set_texture_stage_state(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  device.set_texture_stage_state(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  device.set_texture(0, t);
+  device.set_fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  for (const float angle : {0.1f, 0.5236f, -1.0f}) {
+    for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+      for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+        for (const uint32_t diffuse : {0xFFFFFFFFu, 0xC0A08060u}) {
+          std::vector<uint32_t> written[2];
+          for (const bool slow : {true, false}) {
+            device.clear(D3DCLEAR_TARGET, 0xFF336699u, 0, 0);
+            device.set_reference_paths(slow);
+            device.set_sampler_state(0, D3DSAMP_MINFILTER, filter);
+            device.set_sampler_state(0, D3DSAMP_MAGFILTER, filter);
+            device.set_sampler_state(0, D3DSAMP_ADDRESSU, address);
+            device.set_sampler_state(0, D3DSAMP_ADDRESSV, address);
+            const float c = std::cos(angle), s = std::sin(angle);
+            const auto corner = [&](float x, float y, float u, float v) {
+              return TV{200 + x * c - y * s, 150 + x * s + y * c, 0, 1, diffuse, u, v};
+            };
+            const TV v[4] = {corner(-190, -80, -0.2f, -0.1f), corner(190, -80, 2.3f, -0.1f),
+                             corner(190, 80, 2.3f, 1.7f), corner(-190, 80, -0.2f, 1.7f)};
+            device.draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+            const Surface &b = *device.get_back_buffer();
+            written[slow ? 0 : 1].assign(b.data(), b.data() + 400 * 300);
+          }
+          EXPECT_LT(std::count(written[1].begin(), written[1].end(), 0xFF336699u), 400 * 300 - 30000);
+          EXPECT_TRUE(written[0] == written[1])
+              << "angle " << angle << " filter " << filter << " address " << address << " diffuse " << diffuse;
+        }
+      }
+    }
+  }
+  device.release_texture(t);
+}
+
 TEST_F(SoftDevice, AnyUntexturedTriangleWritesWhatThePerPixelPathWrites) {
   uint32_t seed = 99;
   const auto next = [&seed] {
