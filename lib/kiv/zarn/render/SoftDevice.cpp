@@ -679,7 +679,12 @@ private:
 
   // The smallest whole number at or after t, kept within [lo, hi].
   static long ceil_within(double t, long lo, long hi) {
-    t = std::clamp(t, static_cast<double>(lo), static_cast<double>(hi));
+    if (!(t > static_cast<double>(lo))) {
+      return lo;
+    }
+    if (!(t < static_cast<double>(hi))) {
+      return hi;
+    }
     const long c = static_cast<long>(t);
     return c < t ? c + 1 : c;
   }
