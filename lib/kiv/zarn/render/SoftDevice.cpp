@@ -515,7 +515,7 @@ public:
       const Vtx &p = *ends[k][0], &q = *ends[k][1];
       const double dy = q._y - p._y;
       _edge_arr[k] = Edge{q._x - p._x, dy, p._x, p._y, dy != 0 ? (q._x - p._x) / dy : 0, own[k]};
-      _slope_arr[k] = splat(q._y - p._y);
+      _slope_arr[k] = splat(dy);
       _origin_arr[k] = splat(p._x);
     }
     _area = splat(area);
@@ -527,7 +527,8 @@ public:
 
   // Rows [y0, y1) of the target, columns [x0, x1).
   void draw(Surface &dst, long y0, long y1, long x0, long x1) const {
-    if (_nearest && _passes && _over) {
+    // A texture drawn into itself must be read pixel by pixel as written.
+    if (_nearest && _passes && _over && _texels != dst.data()) {
       draw_texels_over(dst, y0, y1, x0, x1);
       return;
     }

@@ -553,6 +553,45 @@ TEST_F(SoftDevice, AWideTurnedQuadWritesWhatThePerPixelPathWrites) {
   device.release_texture(t);
 }
 
+TEST_F(SoftDevice, ATurnedQuadReadingItsOwnTargetWritesWhatThePerPixelPathWrites) {
+  Texture *t = nullptr;
+  ASSERT_EQ(D3D_OK, _device->create_texture(40, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t));
+  for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+    for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+      std::vector<uint32_t> written[2];
+      for (const bool slow : {true, false}) {
+        _device->set_reference_paths(slow);
+        _device->set_render_target(0, t->get_surface_level(0));
+        _device->set_texture(0, nullptr);
+        _device->set_render_state(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        _device->set_render_state(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        _device->set_texture_stage_state(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        _device->set_texture_stage_state(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        _device->set_texture_stage_state(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        _device->set_texture_stage_state(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        for (int i = 0; i < 8; ++i) {
+          fill_rect(static_cast<float>(i * 5), 0, 5, 32, 0x80000000u | static_cast<uint32_t>(i * 0x00201008u));
+        }
+        _device->set_render_state(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        // Each row reads texels the rows above it have just written.
+        draw_texture(t, 0, 0, 0, 0, 1, 1, filter, address);
+        const float c = 0.9f, s = 0.43589f;
+        const auto corner = [&](float x, float y, float u, float v) {
+          return TV{20 + x * c - y * s, 16 + x * s + y * c, 0, 1, 0xFFFFFFFFu, u, v};
+        };
+        const TV v[4] = {corner(-15, -12, 0.1f, -0.3f), corner(15, -12, 0.9f, -0.3f), corner(15, 12, 0.9f, 0.5f),
+                         corner(-15, 12, 0.1f, 0.5f)};
+        _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+        const Surface &b = *t->get_surface_level(0);
+        written[slow ? 0 : 1].assign(b.data(), b.data() + 40 * 32);
+      }
+      EXPECT_TRUE(written[0] == written[1]) << "filter " << filter << " address " << address;
+    }
+  }
+  _device->set_render_target(0, _device->get_back_buffer());
+  _device->release_texture(t);
+}
+
 TEST_F(SoftDevice, AnyUntexturedTriangleWritesWhatThePerPixelPathWrites) {
   uint32_t seed = 99;
   const auto next = [&seed] {
