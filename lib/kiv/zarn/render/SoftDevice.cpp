@@ -565,17 +565,26 @@ private:
         const uint32_t *texel = texel_arr + run_arr[r].first;
         uint32_t *out = run_arr[r].out;
         const int n = run_arr[r].n;
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
+        if (n < 4) {
+          for (int i = 0; i < n; ++i) {
+            out[i] = Pipe::over(texel[i], out[i]);
+          }
+          continue;
+        }
+        // The last four pixels may overlap the four before them: read before
+        // anything is written, they are laid over the words as they were.
+        Word4 last_s, last_d;
+        std::memcpy(&last_s, &texel[n - 4], sizeof last_s);
+        std::memcpy(&last_d, &out[n - 4], sizeof last_d);
+        for (int i = 0; i + 4 < n; i += 4) {
           Word4 s, d;
           std::memcpy(&s, &texel[i], sizeof s);
           std::memcpy(&d, &out[i], sizeof d);
           d = over4(s, d);
           std::memcpy(&out[i], &d, sizeof d);
         }
-        for (; i < n; ++i) {
-          out[i] = Pipe::over(texel[i], out[i]);
-        }
+        last_d = over4(last_s, last_d);
+        std::memcpy(&out[n - 4], &last_d, sizeof last_d);
       }
       run_cnt = 0;
       pixel_cnt = 0;
