@@ -441,6 +441,324 @@ long first_inside(double edge, long lo, long hi) {
   return static_cast<long>(c);
 }
 
+using Vtx = SoftDevice::Vtx;
+using Pipe = SoftDevice::Pipe;
+
+uint32_t interpolate_color(const Vtx &a, const Vtx &b, const Vtx &c, double l0, double l1, double l2) {
+  uint32_t color = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const double value = l0 * ch(a._color, shift) + l1 * ch(b._color, shift) + l2 * ch(c._color, shift);
+    color |= static_cast<uint32_t>(std::clamp(std::lround(value), 0L, 255L)) << shift;
+  }
+  return color;
+}
+
+// Two doubles side by side: each operation rounds each lane as the scalar one
+// would, so two pixels take one instruction and keep their bits.
+using Double2 = double __attribute__((vector_size(16)));
+using Float2 = float __attribute__((vector_size(8)));
+
+using Int2 = int32_t __attribute__((vector_size(8)));
+using Word4 = uint32_t __attribute__((vector_size(16)));
+using Half8 = uint16_t __attribute__((vector_size(16)));
+using SignedHalf8 = int16_t __attribute__((vector_size(16)));
+
+inline Double2 splat(double d) { return Double2{d, d}; }
+
+// Pipe::address() for clamping, two at a time: what is not finite reads the
+// first texel, as below the texture does; the index is what the cast keeps.
+inline Double2 clamped_index(Double2 x, double n) {
+  const Double2 zero = splat(0);
+  const Double2 last = splat(n - 1);
+  x = x - x == zero ? x : zero;
+  x = x > zero ? x : zero;
+  x = x < last ? x : last;
+  return __builtin_convertvector(__builtin_convertvector(x, Int2), Double2);
+}
+
+// Pipe::over() on four pixels: the same rounded products and saturating sums,
+// one channel per 16-bit lane.
+inline Word4 over4(Word4 s, Word4 d) {
+  const Word4 inv = 255 - (s >> 24);
+  const Half8 inv_half = reinterpret_cast<Half8>(inv | inv << 16);
+  const auto lanes = [inv_half](Word4 dl, Word4 sl) {
+    Half8 t = reinterpret_cast<Half8>(dl) * inv_half + 0x80;
+    t = (t + (t >> 8)) >> 8;
+    const SignedHalf8 sum = reinterpret_cast<SignedHalf8>(t + reinterpret_cast<Half8>(sl));
+    const SignedHalf8 top = SignedHalf8{} + 255;
+    return reinterpret_cast<Word4>(sum > top ? top : sum);
+  };
+  return lanes(d & 0x00FF00FFu, s & 0x00FF00FFu) | lanes(d >> 8 & 0x00FF00FFu, s >> 8 & 0x00FF00FFu) << 8;
+}
+
+// A triangle drawn row by row. Each edge value, rounded as it is, is
+// monotonic along a row (coordinates are small enough that none overflows),
+// so the edges rising with x say where the run of inside pixels starts, the
+// falling ones where it ends, and a level edge keeps a whole row or none of
+// it. Inside the run each pixel gets the edge values, weights and texture
+// coordinates of the per-pixel test by the same operations in the same order,
+// with what a row shares taken out of the loop.
+class TriangleRuns {
+public:
+  TriangleRuns(const Pipe &pipe, const Vtx &a, const Vtx &b, const Vtx &c, double area, const bool (&own)[3],
+               bool flat, bool passes, bool over)
+      : _pipe(pipe), _a(a), _b(b), _c(c), _flat(flat), _passes(passes), _over(over) {
+    _nearest = pipe._textured && pipe._tex != nullptr && !pipe._linear;
+    _clamped = _nearest && !pipe._wrap_u && !pipe._wrap_v;
+    if (pipe._tex != nullptr) {
+      _texels = pipe._tex->data();
+      _tex_w = pipe._tex->get_width();
+      _tex_h = pipe._tex->get_height();
+    }
+    const Vtx *ends[3][2] = {{&b, &c}, {&c, &a}, {&a, &b}};
+    for (int k = 0; k < 3; ++k) {
+      const Vtx &p = *ends[k][0], &q = *ends[k][1];
+      const double dy = q._y - p._y;
+      _edge_arr[k] = Edge{q._x - p._x, dy, p._x, p._y, dy != 0 ? (q._x - p._x) / dy : 0, own[k]};
+      _slope_arr[k] = splat(dy);
+      _origin_arr[k] = splat(p._x);
+    }
+    _area = splat(area);
+    _au = splat(a._u), _bu = splat(b._u), _cu = splat(c._u);
+    _av = splat(a._v), _bv = splat(b._v), _cv = splat(c._v);
+    _tex_w2 = splat(_tex_w);
+    _tex_h2 = splat(_tex_h);
+  }
+
+  // Rows [y0, y1) of the target, columns [x0, x1).
+  void draw(Surface &dst, long y0, long y1, long x0, long x1) const {
+    // A texture drawn into itself must be read pixel by pixel as written.
+    if (_nearest && _passes && _over && _texels != dst.data()) {
+      draw_texels_over(dst, y0, y1, x0, x1);
+      return;
+    }
+    for (long y = y0; y < y1; ++y) {
+      draw_row(&dst.at(0, static_cast<unsigned int>(y)), y, x0, x1);
+    }
+  }
+
+private:
+  // From p to q: its value at (x, y) is dx (y - py) - dy (x - px).
+  struct Edge {
+    double _dx, _dy, _px, _py;
+    double _run; // x along the edge per row down
+    bool _own;
+  };
+
+  static constexpr int CHUNK = 64;
+
+  // The common image draw, nearest texels laid over the target. The texels
+  // of many rows are fetched before any is laid, so that one row's fetch
+  // need not wait for the last one's.
+  void draw_texels_over(Surface &dst, long y0, long y1, long x0, long x1) const {
+    constexpr int ROWS = 32;
+    constexpr int PIXELS = 16 * CHUNK;
+    struct Run {
+      uint32_t *out;
+      int first, n;
+    };
+    Run run_arr[ROWS];
+    alignas(16) uint32_t texel_arr[PIXELS + 1];
+    int run_cnt = 0, pixel_cnt = 0;
+    const auto lay = [&] {
+      for (int r = 0; r < run_cnt; ++r) {
+        const uint32_t *texel = texel_arr + run_arr[r].first;
+        uint32_t *out = run_arr[r].out;
+        const int n = run_arr[r].n;
+        if (n < 4) {
+          for (int i = 0; i < n; ++i) {
+            out[i] = Pipe::over(texel[i], out[i]);
+          }
+          continue;
+        }
+        // The last four pixels may overlap the four before them: read before
+        // anything is written, they are laid over the words as they were.
+        Word4 last_s, last_d;
+        std::memcpy(&last_s, &texel[n - 4], sizeof last_s);
+        std::memcpy(&last_d, &out[n - 4], sizeof last_d);
+        for (int i = 0; i + 4 < n; i += 4) {
+          Word4 s, d;
+          std::memcpy(&s, &texel[i], sizeof s);
+          std::memcpy(&d, &out[i], sizeof d);
+          d = over4(s, d);
+          std::memcpy(&out[i], &d, sizeof d);
+        }
+        last_d = over4(last_s, last_d);
+        std::memcpy(&out[n - 4], &last_d, sizeof last_d);
+      }
+      run_cnt = 0;
+      pixel_cnt = 0;
+    };
+    for (long y = y0; y < y1; ++y) {
+      Double2 rise[3];
+      long start, end;
+      if (!find_run(y, x0, x1, rise, start, end)) {
+        continue;
+      }
+      uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
+      for (long xs = start; xs < end; xs += CHUNK) {
+        const int n = static_cast<int>(std::min<long>(CHUNK, end - xs));
+        if (pixel_cnt + n > PIXELS || run_cnt == ROWS) {
+          lay();
+        }
+        fetch_nearest(rise, xs, n, texel_arr + pixel_cnt);
+        run_arr[run_cnt++] = Run{row + xs, pixel_cnt, n};
+        pixel_cnt += n;
+      }
+    }
+    lay();
+  }
+
+  void draw_row(uint32_t *row, long y, long x0, long x1) const {
+    Double2 rise[3];
+    long start, end;
+    if (!find_run(y, x0, x1, rise, start, end)) {
+      return;
+    }
+    alignas(16) double weight_arr[3][CHUNK];
+    alignas(16) float u_arr[CHUNK];
+    alignas(16) float v_arr[CHUNK];
+    for (long xs = start; xs < end; xs += CHUNK) {
+      const int n = static_cast<int>(std::min<long>(CHUNK, end - xs));
+      Double2 x = splat(static_cast<double>(xs)) + Double2{0, 1};
+      for (int i = 0; i < n; i += 2, x += 2) {
+        Double2 l0, l1, l2;
+        weigh(rise, x, l0, l1, l2);
+        if (!_flat) {
+          std::memcpy(&weight_arr[0][i], &l0, sizeof l0);
+          std::memcpy(&weight_arr[1][i], &l1, sizeof l1);
+          std::memcpy(&weight_arr[2][i], &l2, sizeof l2);
+        }
+        if (_pipe._textured) {
+          const Float2 u = __builtin_convertvector(l0 * _au + l1 * _bu + l2 * _cu, Float2);
+          const Float2 v = __builtin_convertvector(l0 * _av + l1 * _bv + l2 * _cv, Float2);
+          std::memcpy(&u_arr[i], &u, sizeof u);
+          std::memcpy(&v_arr[i], &v, sizeof v);
+        }
+      }
+      uint32_t *out = row + xs;
+      for (int i = 0; i < n; ++i) {
+        const uint32_t diffuse =
+            _flat ? _a._color
+                  : interpolate_color(_a, _b, _c, weight_arr[0][i], weight_arr[1][i], weight_arr[2][i]);
+        const uint32_t texel = !_pipe._textured ? 0xFFFFFFFFu
+                               : _nearest       ? nearest_texel(u_arr[i], v_arr[i])
+                                                : _pipe.sample(u_arr[i], v_arr[i]);
+        const uint32_t s = _passes ? texel : _pipe.stage(diffuse, texel);
+        out[i] = _over ? Pipe::over(s, out[i]) : _pipe.blend(s, out[i]);
+      }
+    }
+  }
+
+  // The weights of a, b and c at two pixels of a row: each edge value as the
+  // per-pixel test has it, over the area.
+  void weigh(const Double2 (&rise)[3], Double2 x, Double2 &l0, Double2 &l1, Double2 &l2) const {
+    l0 = (rise[0] - _slope_arr[0] * (x - _origin_arr[0])) / _area;
+    l1 = (rise[1] - _slope_arr[1] * (x - _origin_arr[1])) / _area;
+    l2 = (rise[2] - _slope_arr[2] * (x - _origin_arr[2])) / _area;
+  }
+
+  // The nearest texels of n pixels from column xs on, two at a time; an odd
+  // count writes one word past the n-th.
+  void fetch_nearest(const Double2 (&rise)[3], long xs, int n, uint32_t *texel_arr) const {
+    Double2 x = splat(static_cast<double>(xs)) + Double2{0, 1};
+    for (int i = 0; i < n; i += 2, x += 2) {
+      Double2 l0, l1, l2;
+      weigh(rise, x, l0, l1, l2);
+      const Float2 u = __builtin_convertvector(l0 * _au + l1 * _bu + l2 * _cu, Float2);
+      const Float2 v = __builtin_convertvector(l0 * _av + l1 * _bv + l2 * _cv, Float2);
+      if (_clamped) {
+        const Double2 column = clamped_index(__builtin_convertvector(u, Double2) * _tex_w2, _tex_w);
+        const Double2 line = clamped_index(__builtin_convertvector(v, Double2) * _tex_h2, _tex_h);
+        const Int2 offset = __builtin_convertvector(line * _tex_w2 + column, Int2);
+        texel_arr[i] = _texels[offset[0]];
+        texel_arr[i + 1] = _texels[offset[1]];
+      } else {
+        texel_arr[i] = nearest_texel(u[0], v[0]);
+        texel_arr[i + 1] = nearest_texel(u[1], v[1]);
+      }
+    }
+  }
+
+  // Pipe::sample() for nearest sampling of a texture.
+  uint32_t nearest_texel(float u, float v) const {
+    const long x = Pipe::address(static_cast<double>(u) * _tex_w, _tex_w, _pipe._wrap_u);
+    const long y = Pipe::address(static_cast<double>(v) * _tex_h, _tex_h, _pipe._wrap_v);
+    return _texels[static_cast<size_t>(y) * _tex_w + static_cast<size_t>(x)];
+  }
+
+  // The smallest whole number at or after t, kept within [lo, hi].
+  static long ceil_within(double t, long lo, long hi) {
+    if (!(t > static_cast<double>(lo))) {
+      return lo;
+    }
+    if (!(t < static_cast<double>(hi))) {
+      return hi;
+    }
+    const long c = static_cast<long>(t);
+    return c < t ? c + 1 : c;
+  }
+
+  // The columns [start, end) of row y inside every edge, within [x0, x1), and
+  // the part of each edge value the row shares. Each edge's inside columns
+  // run from a first one on (rising edge) or up to a last one (falling edge);
+  // where the edge crosses the row is an estimate, settled by the per-pixel
+  // test itself.
+  bool find_run(long y, long x0, long x1, Double2 (&rise_arr)[3], long &start, long &end) const {
+    const double yd = static_cast<double>(y);
+    start = x0;
+    end = x1;
+    for (int k = 0; k < 3; ++k) {
+      const Edge &e = _edge_arr[k];
+      const double rise = e._dx * (yd - e._py);
+      rise_arr[k] = splat(rise);
+      const auto inside = [&e, rise](long x) {
+        const double w = rise - e._dy * (static_cast<double>(x) - e._px);
+        return w > 0 || (w == 0 && e._own);
+      };
+      if (e._dy == 0) {
+        if (!inside(x0)) {
+          return false;
+        }
+        continue;
+      }
+      long c = ceil_within(e._px + (yd - e._py) * e._run, x0, x1);
+      if (e._dy < 0) {
+        while (c > x0 && inside(c - 1)) {
+          --c;
+        }
+        while (c < x1 && !inside(c)) {
+          ++c;
+        }
+        start = std::max(start, c);
+      } else {
+        while (c < x1 && inside(c)) {
+          ++c;
+        }
+        while (c > x0 && !inside(c - 1)) {
+          --c;
+        }
+        end = std::min(end, c);
+      }
+    }
+    return start < end;
+  }
+
+  const Pipe &_pipe;
+  const Vtx &_a, &_b, &_c;
+  bool _flat, _passes, _over;
+  bool _nearest = false, _clamped = false;
+  const uint32_t *_texels = nullptr;
+  unsigned int _tex_w = 0, _tex_h = 0;
+  // Edge k runs b→c, c→a, a→b: its value over the area is the weight of
+  // a, b, c in turn.
+  Edge _edge_arr[3];
+  Double2 _slope_arr[3], _origin_arr[3];
+  Double2 _area;
+  Double2 _au, _bu, _cu, _av, _bv, _cv;
+  Double2 _tex_w2, _tex_h2;
+};
+
 } // namespace
 
 bool SoftDevice::draw_rect(const Pipe &pipe, const Vtx *v, long cx0, long cy0, long cx1, long cy1) {
@@ -569,72 +887,28 @@ void SoftDevice::draw_triangle(const Pipe &pipe, const Vtx &a0, const Vtx &b0, c
   const bool flat = a->_color == b->_color && a->_color == c->_color;
   const bool passes = flat && pipe.passes_texel(a->_color) && !_reference_flag;
   const bool over = pipe.is_over() && !_reference_flag;
-  // Coordinates this small keep every edge value finite, so each one, rounded
-  // as it is, is monotonic along a row: the inside pixels form one run, and
-  // the edges whose value rises with x alone say where it starts.
-  const auto tame = [](const Vtx &p) { return std::fabs(p._x) < 1e7 && std::fabs(p._y) < 1e7; };
-  const bool runs = tame(*a) && tame(*b) && tame(*c) && !_reference_flag;
-  struct Edge {
-    const Vtx *p, *q;
-    bool own;
-  };
-  Edge rising[3];
-  int rising_cnt = 0;
-  for (const Edge &e : {Edge{b, c, own0}, Edge{c, a, own1}, Edge{a, b, own2}}) {
-    if (e.q->_y - e.p->_y < 0) {
-      rising[rising_cnt++] = e;
-    }
-  }
-  const auto rising_inside = [&](long x, long y) {
-    for (int i = 0; i < rising_cnt; ++i) {
-      const double w = edge(*rising[i].p, *rising[i].q, x, y);
-      if (w < 0 || (w == 0 && !rising[i].own)) {
-        return false;
-      }
-    }
-    return true;
-  };
   Surface &dst = *_render_target_ptr;
+  // Coordinates this small keep every edge value finite, so each one, rounded
+  // as it is, is monotonic along a row: the inside pixels form one run.
+  const auto tame = [](const Vtx &p) { return std::fabs(p._x) < 1e7 && std::fabs(p._y) < 1e7; };
+  if (tame(*a) && tame(*b) && tame(*c) && !_reference_flag) {
+    const bool own[3] = {own0, own1, own2};
+    TriangleRuns(pipe, *a, *b, *c, area, own, flat, passes, over).draw(dst, y0, y1, x0, x1);
+    return;
+  }
   for (long y = y0; y < y1; ++y) {
     uint32_t *row = &dst.at(0, static_cast<unsigned int>(y));
-    bool entered = false;
-    long start = x0;
-    if (runs) {
-      // Estimate, then settle on the exact first column by the same test.
-      double t = static_cast<double>(x0);
-      for (int i = 0; i < rising_cnt; ++i) {
-        const Vtx &p = *rising[i].p, &q = *rising[i].q;
-        t = std::max(t, p._x + (q._x - p._x) * (y - p._y) / (q._y - p._y));
-      }
-      start = std::clamp(static_cast<long>(std::ceil(std::min(t, static_cast<double>(x1)))), x0, x1);
-      while (start > x0 && rising_inside(start - 1, y)) {
-        --start;
-      }
-      while (start < x1 && !rising_inside(start, y)) {
-        ++start;
-      }
-    }
-    for (long x = start; x < x1; ++x) {
+    for (long x = x0; x < x1; ++x) {
       const double w0 = edge(*b, *c, x, y);
       const double w1 = edge(*c, *a, x, y);
       const double w2 = edge(*a, *b, x, y);
       if (w0 < 0 || w1 < 0 || w2 < 0 || (w0 == 0 && !own0) || (w1 == 0 && !own1) || (w2 == 0 && !own2)) {
-        // Each edge value, rounded as it is, is monotonic along the row, so
-        // the pixels inside form one run: once left, the row is done.
-        if (entered && runs) {
-          break;
-        }
         continue;
       }
-      entered = true;
       const double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
       uint32_t diffuse = a->_color;
       if (!flat) {
-        diffuse = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          const double value = l0 * ch(a->_color, shift) + l1 * ch(b->_color, shift) + l2 * ch(c->_color, shift);
-          diffuse |= static_cast<uint32_t>(std::clamp(std::lround(value), 0L, 255L)) << shift;
-        }
+        diffuse = interpolate_color(*a, *b, *c, l0, l1, l2);
       }
       uint32_t texel = 0xFFFFFFFFu;
       if (pipe._textured) {

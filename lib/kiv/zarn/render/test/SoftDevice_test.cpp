@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace kiv::zarn {
@@ -357,6 +360,278 @@ TEST_F(SoftDevice, AnyTriangleWritesWhatThePerPixelPathWrites) {
     ASSERT_TRUE(written[0] == written[1]) << "triangle " << i;
   }
   _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, ARotatedQuadWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 4242;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  std::vector<uint32_t> pixels(16 * 12);
+  for (uint32_t &p : pixels) {
+    p = next();
+  }
+  pixels[0] = 0xFF000000u;
+  pixels[1] = 0x00FFFFFFu;
+  Texture *t = make_texture(16, 12, pixels);
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  enum Look { WHITE, TINTED, SHADED, UNTEXTURED };
+  struct Blend {
+    uint32_t src, dst, op;
+  };
+  const Blend blends[] = {{D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD},
+                          {D3DBLEND_DESTCOLOR, D3DBLEND_INVSRCALPHA, D3DBLENDOP_ADD},
+                          {D3DBLEND_ONE, D3DBLEND_ZERO, D3DBLENDOP_MAX}};
+  // Turns as (cos, sin), some exact so that pixel centres fall on edges, the
+  // last also scaled.
+  std::vector<std::pair<float, float>> turns = {{0, 1}, {-1, 0}, {0, -1}, {0.75f, 0.75f}};
+  for (const float angle : {0.5236f, -0.5236f, 0.01f, 0.7854f, 1.2f, 2.5f, 3.1416f, -2.0f}) {
+    turns.emplace_back(std::cos(angle), std::sin(angle));
+  }
+  int case_cnt = 0;
+  for (const auto &[c, s] : turns) {
+    for (const float shift : {0.0f, 0.5f, 0.37f}) {
+      for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+        for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+          for (const bool scissor : {false, true}) {
+            for (const Look look : {WHITE, TINTED, SHADED, UNTEXTURED}) {
+              const Blend &blend = blends[case_cnt++ % 3];
+              std::vector<uint32_t> written[2];
+              for (const bool slow : {true, false}) {
+                std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+                _device->set_reference_paths(slow);
+                draw_texture(t, 0, 0, 0, 0, 1, 1, filter, address);
+                _device->set_render_state(D3DRS_SRCBLEND, blend.src);
+                _device->set_render_state(D3DRS_DESTBLEND, blend.dst);
+                _device->set_render_state(D3DRS_BLENDOP, blend.op);
+                _device->set_render_state(D3DRS_SCISSORTESTENABLE, scissor ? 1 : 0);
+                _device->set_scissor_rect(D3DRECT{9, 6, 40, 33});
+                const auto corner = [&](float x, float y, float u, float v, uint32_t color) {
+                  return TV{30 + shift + x * c - y * s, 22 + shift + x * s + y * c, 0, 1, color, u, v};
+                };
+                const uint32_t tint = look == TINTED ? 0xC0806040u : 0xFFFFFFFFu;
+                const bool shaded = look == SHADED || look == UNTEXTURED;
+                // Half sides 13 by 10 around the centre; texture coordinates
+                // beyond 1 so wrap and clamp differ.
+                const TV v[4] = {corner(-13, -10, -0.25f, -0.5f, shaded ? 0xFF2040E0u : tint),
+                                 corner(13, -10, 1.75f, -0.5f, shaded ? 0x80FF0000u : tint),
+                                 corner(13, 10, 1.75f, 1.25f, shaded ? 0x4000FF40u : tint),
+                                 corner(-13, 10, -0.25f, 1.25f, shaded ? 0xFFFFFFFFu : tint)};
+                if (look == UNTEXTURED) {
+                  const CV cv[4] = {{v[0].x, v[0].y, 0, 1, v[0].color},
+                                    {v[1].x, v[1].y, 0, 1, v[1].color},
+                                    {v[2].x, v[2].y, 0, 1, v[2].color},
+                                    {v[3].x, v[3].y, 0, 1, v[3].color}};
+                  _device->set_fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+                  _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, cv, sizeof(CV));
+                } else {
+                  _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+                }
+                const Surface &b = *_device->get_back_buffer();
+                written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+              }
+              const long changed = std::inner_product(
+                  background.begin(), background.end(), written[1].begin(), 0L, std::plus<>(),
+                  [](uint32_t before, uint32_t after) { return before != after ? 1L : 0L; });
+              EXPECT_GT(changed, scissor ? 50 : 150) << "turn " << c << "," << s;
+              for (size_t i = 0; i < written[0].size(); ++i) {
+                ASSERT_EQ(written[0][i], written[1][i])
+                    << "pixel " << i % 64 << "," << i / 64 << " turn " << c << "," << s << " shift " << shift << " filter "
+                    << filter << " address " << address << " scissor " << scissor << " look " << look;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+  _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, ATurnedQuadWithUnboundedTextureCoordinatesWritesWhatThePerPixelPathWrites) {
+  std::vector<uint32_t> pixels(4 * 4);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = 0x80000000u | static_cast<uint32_t>(i * 0x00101010u);
+  }
+  Texture *t = make_texture(4, 4, pixels);
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // Texture coordinates at the corners, as they come.
+  const float corners[][4] = {{nan, 0, 1, 0},         {inf, inf, inf, inf},   {-inf, 0, inf, 1},
+                              {1e30f, -1e30f, 0, 1},  {3e38f, 3e38f, -3e38f, 0}, {1e9f, 1e9f + 64, 1e9f, 1e9f},
+                              {-0.0f, -1e-30f, 1, 1}, {0.999999f, 1.0f, 1.000001f, 1.0f}};
+  for (const float(&u)[4] : corners) {
+    for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+      for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+        std::vector<uint32_t> written[2];
+        for (const bool slow : {true, false}) {
+          _device->clear(D3DCLEAR_TARGET, 0xFF204060u, 0, 0);
+          _device->set_reference_paths(slow);
+          draw_texture(t, 0, 0, 0, 0, 1, 1, filter, address);
+          const float c = 0.8f, s = 0.6f;
+          const auto corner = [&](float x, float y, float tu, float tv) {
+            return TV{30 + x * c - y * s, 22 + x * s + y * c, 0, 1, 0xFFFFFFFFu, tu, tv};
+          };
+          const TV v[4] = {corner(-12, -9, u[0], u[3]), corner(12, -9, u[1], u[2]), corner(12, 9, u[2], u[1]),
+                           corner(-12, 9, u[3], u[0])};
+          _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+          const Surface &b = *_device->get_back_buffer();
+          written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+        }
+        EXPECT_NE(64 * 48, std::count(written[1].begin(), written[1].end(), 0xFF204060u)) << u[0];
+        EXPECT_TRUE(written[0] == written[1]) << "corners " << u[0] << "," << u[1] << "," << u[2] << "," << u[3]
+                                              << " filter " << filter << " address " << address;
+      }
+    }
+  }
+  _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, AWideTurnedQuadWritesWhatThePerPixelPathWrites) {
+  // Rows far longer than the device works on at once, and more of them.
+  MemoryPresenter window(400, 300);
+  kiv::zarn::SoftDevice device(&_system, window, D3DPRESENT_PARAMETERS());
+  uint32_t seed = 31337;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  std::vector<uint32_t> pixels(32 * 32);
+  for (uint32_t &p : pixels) {
+    p = next() | 0x80000000u;
+  }
+  Texture *t = nullptr;
+  ASSERT_EQ(D3D_OK, device.create_texture(32, 32, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t));
+  D3DLOCKED_RECT locked;
+  t->lock_rect(0, locked);
+  std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t *>(locked.pBits));
+  t->unlock_rect(0);
+  device.set_render_state(D3DRS_ALPHABLENDENABLE, 1);
+  device.set_render_state(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device.set_render_state(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device.set_texture_stage_state(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device.set_texture_stage_state(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device.set_texture_stage_state(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  device.set_texture_stage_state(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device.set_texture_stage_state(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  device.set_texture_stage_state(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  device.set_texture(0, t);
+  device.set_fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+  for (const float angle : {0.1f, 0.5236f, -1.0f}) {
+    for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+      for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+        for (const uint32_t diffuse : {0xFFFFFFFFu, 0xC0A08060u}) {
+          std::vector<uint32_t> written[2];
+          for (const bool slow : {true, false}) {
+            device.clear(D3DCLEAR_TARGET, 0xFF336699u, 0, 0);
+            device.set_reference_paths(slow);
+            device.set_sampler_state(0, D3DSAMP_MINFILTER, filter);
+            device.set_sampler_state(0, D3DSAMP_MAGFILTER, filter);
+            device.set_sampler_state(0, D3DSAMP_ADDRESSU, address);
+            device.set_sampler_state(0, D3DSAMP_ADDRESSV, address);
+            const float c = std::cos(angle), s = std::sin(angle);
+            const auto corner = [&](float x, float y, float u, float v) {
+              return TV{200 + x * c - y * s, 150 + x * s + y * c, 0, 1, diffuse, u, v};
+            };
+            const TV v[4] = {corner(-190, -80, -0.2f, -0.1f), corner(190, -80, 2.3f, -0.1f),
+                             corner(190, 80, 2.3f, 1.7f), corner(-190, 80, -0.2f, 1.7f)};
+            device.draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+            const Surface &b = *device.get_back_buffer();
+            written[slow ? 0 : 1].assign(b.data(), b.data() + 400 * 300);
+          }
+          EXPECT_LT(std::count(written[1].begin(), written[1].end(), 0xFF336699u), 400 * 300 - 30000);
+          EXPECT_TRUE(written[0] == written[1])
+              << "angle " << angle << " filter " << filter << " address " << address << " diffuse " << diffuse;
+        }
+      }
+    }
+  }
+  device.release_texture(t);
+}
+
+TEST_F(SoftDevice, ATurnedQuadReadingItsOwnTargetWritesWhatThePerPixelPathWrites) {
+  Texture *t = nullptr;
+  ASSERT_EQ(D3D_OK, _device->create_texture(40, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t));
+  for (const uint32_t filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
+    for (const uint32_t address : {D3DTADDRESS_CLAMP, D3DTADDRESS_WRAP}) {
+      std::vector<uint32_t> written[2];
+      for (const bool slow : {true, false}) {
+        _device->set_reference_paths(slow);
+        _device->set_render_target(0, t->get_surface_level(0));
+        _device->set_texture(0, nullptr);
+        _device->set_render_state(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        _device->set_render_state(D3DRS_DESTBLEND, D3DBLEND_ZERO);
+        _device->set_texture_stage_state(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        _device->set_texture_stage_state(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+        _device->set_texture_stage_state(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+        _device->set_texture_stage_state(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+        for (int i = 0; i < 8; ++i) {
+          fill_rect(static_cast<float>(i * 5), 0, 5, 32, 0x80000000u | static_cast<uint32_t>(i * 0x00201008u));
+        }
+        _device->set_render_state(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        // Each row reads texels the rows above it have just written.
+        draw_texture(t, 0, 0, 0, 0, 1, 1, filter, address);
+        const float c = 0.9f, s = 0.43589f;
+        const auto corner = [&](float x, float y, float u, float v) {
+          return TV{20 + x * c - y * s, 16 + x * s + y * c, 0, 1, 0xFFFFFFFFu, u, v};
+        };
+        const TV v[4] = {corner(-15, -12, 0.1f, -0.3f), corner(15, -12, 0.9f, -0.3f), corner(15, 12, 0.9f, 0.5f),
+                         corner(-15, 12, 0.1f, 0.5f)};
+        _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 2, v, sizeof(TV));
+        const Surface &b = *t->get_surface_level(0);
+        written[slow ? 0 : 1].assign(b.data(), b.data() + 40 * 32);
+      }
+      EXPECT_TRUE(written[0] == written[1]) << "filter " << filter << " address " << address;
+    }
+  }
+  _device->set_render_target(0, _device->get_back_buffer());
+  _device->release_texture(t);
+}
+
+TEST_F(SoftDevice, AnyUntexturedTriangleWritesWhatThePerPixelPathWrites) {
+  uint32_t seed = 99;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed;
+  };
+  const auto coord = [&next](float lo, float hi) {
+    return lo + (hi - lo) * static_cast<float>(next() >> 8) / 16777216.0f;
+  };
+  std::vector<uint32_t> background(64 * 48);
+  for (uint32_t &p : background) {
+    p = next();
+  }
+  _device->set_fvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  _device->set_scissor_rect(D3DRECT{5, 7, 31, 29});
+  for (int i = 0; i < 300; ++i) {
+    CV v[3];
+    for (CV &p : v) {
+      // Thin slivers too: corners close together on one axis.
+      p.x = coord(-10, 74);
+      p.y = i % 7 == 0 ? v[0].y + coord(-0.5f, 0.5f) : coord(-10, 58);
+      if (next() % 3 == 0) {
+        p.x = std::round(p.x * 2) / 2;
+        p.y = std::round(p.y * 2) / 2;
+      }
+      p.z = 0;
+      p.rhw = 1;
+      p.color = i % 2 == 0 ? 0x80402010u : next();
+    }
+    std::vector<uint32_t> written[2];
+    for (const bool slow : {true, false}) {
+      std::copy(background.begin(), background.end(), _device->get_back_buffer()->data());
+      _device->set_reference_paths(slow);
+      _device->set_render_state(D3DRS_SCISSORTESTENABLE, i % 5 == 0 ? 1 : 0);
+      _device->draw_primitive_up(D3DPT_TRIANGLEFAN, 1, v, sizeof(CV));
+      const Surface &b = *_device->get_back_buffer();
+      written[slow ? 0 : 1].assign(b.data(), b.data() + 64 * 48);
+    }
+    ASSERT_TRUE(written[0] == written[1]) << "triangle " << i;
+  }
 }
 
 struct BlendCase {
