@@ -1,0 +1,61 @@
+#pragma once
+
+// The walks behind "is this sample (or block) used in the arrangement":
+// over the tape pattern instances of a track, a plug-in's tracks, a rack's
+// plug-ins and the root's racks, in container order, stopping at the first
+// hit. Internal to the model.
+
+#include "kiv/tessor/model/PatternInstanceTape.h"
+#include "kiv/tessor/model/Plugin.h"
+#include "kiv/tessor/model/Rack.h"
+#include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/Track.h"
+
+namespace kiv::tessor::model::walk {
+
+// Whether objects being removed by the current change take part.
+enum class Removed { visit, skip };
+
+template <class Test> bool any_instance(const Track &track, Removed removed, const Test &test) {
+  for (const TemporalEvent &event : track._temporal_event_coll) {
+    const auto *instance = dynamic_cast<const PatternInstanceTape *>(&event);
+    if (instance == nullptr || (removed == Removed::skip && instance->was_restored())) {
+      continue;
+    }
+    if (test(*instance)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class Test> bool any_instance(const Plugin &plugin, Removed removed, const Test &test) {
+  for (const Track &track : plugin._track_arr) {
+    if (removed == Removed::skip && track.was_restored()) {
+      continue;
+    }
+    if (any_instance(track, removed, test)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+template <class Test> bool any_instance(const Rack &rack, Removed removed, const Test &test) {
+  for (const Plugin &plugin : rack._plugin_arr) {
+    if (removed == Removed::skip && plugin.was_restored()) {
+      continue;
+    }
+    if (any_instance(plugin, removed, test)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The rack's own sample counts while it is enabled.
+inline bool plays_rack_sample(const Rack &rack, const Sample &sample) {
+  return rack.get_sample_ptr() == &sample && rack.is_sample_enabled();
+}
+
+} // namespace kiv::tessor::model::walk
