@@ -152,20 +152,22 @@ void Sample::get_upload_state(Progress &progress) const {
 
 bool Sample::is_used(const PatternInstanceTape &instance) const { return &instance.get_sample() == this; }
 
+bool Sample::uses(const PatternInstanceTape &instance) const { return walk::find_sample(instance, false) == this; }
+
 bool Sample::is_used(const Track &track) const {
   return walk::any_instance(track, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return is_used(instance); });
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
 }
 
 bool Sample::is_used(const Plugin &plugin) const {
   return walk::any_instance(plugin, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return is_used(instance); });
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
 }
 
 bool Sample::is_used(const Rack &rack) const {
   return walk::plays_rack_sample(rack, *this) ||
          walk::any_instance(rack, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return is_used(instance); });
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
 }
 
 bool Sample::is_used() const {
@@ -187,17 +189,17 @@ bool Sample::is_stretched(const PatternInstanceTape &instance) const {
 
 bool Sample::is_stretched(const Track &track) const {
   return walk::any_instance(track, walk::Removed::skip,
-                            [this](const PatternInstanceTape &instance) { return is_stretched(instance); });
+                            [this](const PatternInstanceTape &instance) { return walk::find_sample(instance, true) == this; });
 }
 
 bool Sample::is_stretched(const Plugin &plugin) const {
   return walk::any_instance(plugin, walk::Removed::skip,
-                            [this](const PatternInstanceTape &instance) { return is_stretched(instance); });
+                            [this](const PatternInstanceTape &instance) { return walk::find_sample(instance, true) == this; });
 }
 
 bool Sample::is_stretched(const Rack &rack) const {
   return walk::any_instance(rack, walk::Removed::skip,
-                            [this](const PatternInstanceTape &instance) { return is_stretched(instance); });
+                            [this](const PatternInstanceTape &instance) { return walk::find_sample(instance, true) == this; });
 }
 
 bool Sample::is_stretched() const {

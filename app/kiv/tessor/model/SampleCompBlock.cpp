@@ -52,9 +52,16 @@ SampleCompBlock::Key SampleCompBlock::use_blob_key() const {
 
 bool SampleCompBlock::is_used(const PatternInstanceTape &instance) const {
   const Sample *sample = get_ancestor_ptr<Sample>();
-  if (sample == nullptr || &instance.get_sample() != sample) {
-    return false;
-  }
+  return sample != nullptr && &instance.get_sample() == sample && plays(instance);
+}
+
+bool SampleCompBlock::uses(const PatternInstanceTape &instance) const {
+  const Sample *sample = get_ancestor_ptr<Sample>();
+  return sample != nullptr && walk::find_sample(instance, false) == sample && plays(instance);
+}
+
+bool SampleCompBlock::plays(const PatternInstanceTape &instance) const {
+  const Sample *sample = get_ancestor_ptr<Sample>();
   const double rate = sample->get_sample_freq();
   const double core = instance.get_core_duration();
   Root *root = get_ancestor_ptr<Root>();
@@ -88,19 +95,19 @@ bool SampleCompBlock::is_used(const PatternInstanceTape &instance) const {
 
 bool SampleCompBlock::is_used(const Track &track) const {
   return walk::any_instance(track, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return is_used(instance); });
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
 }
 
 bool SampleCompBlock::is_used(const Plugin &plugin) const {
   return walk::any_instance(plugin, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return is_used(instance); });
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
 }
 
 bool SampleCompBlock::is_used(const Rack &rack) const {
   const Sample *sample = get_ancestor_ptr<Sample>();
   return (sample != nullptr && walk::plays_rack_sample(rack, *sample)) ||
          walk::any_instance(rack, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return is_used(instance); });
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
 }
 
 bool SampleCompBlock::is_used() const {

@@ -60,6 +60,13 @@ public:
   bool is_used(const Rack &rack) const;
   bool is_used() const;
 
+private:
+  // The instance test of the walks, which never raises.
+  bool uses(const PatternInstanceTape &instance) const;
+  // Whether a loop pass of the instance overlaps the block.
+  bool plays(const PatternInstanceTape &instance) const;
+
+public:
   kiv::vorl::Blob _blob_key;
   kiv::vorl::Int64 _position;
   kiv::vorl::Int64 _duration;

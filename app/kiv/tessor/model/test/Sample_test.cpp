@@ -415,3 +415,80 @@ TEST(SampleModel, UseFindsASampleByReferenceAndRefusesAnythingElse) {
 }
 
 } // namespace
+
+#include "ContentRig.h"
+
+namespace {
+
+using kiv::tessor::model::test::ContentRig;
+
+TEST(SampleModel, AnInstanceUsesTheSampleItsClassPlaysAndStretchesTheStretchedOne) {
+  ContentRig rig;
+  EXPECT_FALSE(rig.sample->is_used());
+  PatternInstanceTape &instance = rig.add_instance(1, 0.0, 2.0);
+  EXPECT_TRUE(rig.sample->is_used(instance));
+  EXPECT_FALSE(rig.original->is_used(instance));
+  EXPECT_TRUE(rig.sample->is_stretched(instance));
+  EXPECT_FALSE(rig.original->is_stretched(instance));
+  EXPECT_FALSE(rig.sample->is_used(*rig.tracks[0]));
+  EXPECT_TRUE(rig.sample->is_used(*rig.tracks[1]));
+  EXPECT_TRUE(rig.sample->is_used(*static_cast<Plugin *>(rig.tape)));
+  EXPECT_TRUE(rig.sample->is_used(*rig.rack));
+  EXPECT_TRUE(rig.sample->is_used());
+  EXPECT_TRUE(rig.sample->is_stretched());
+  EXPECT_FALSE(rig.original->is_used());
+
+  rig.client.session([&](Root &) { rig.note->ext_enable_stretch(false); });
+  EXPECT_TRUE(rig.original->is_used());
+  EXPECT_FALSE(rig.sample->is_used());
+  EXPECT_TRUE(rig.sample->is_stretched()) << "still the stretched sample of the class";
+}
+
+TEST(SampleModel, ADisabledRackSampleMakesNeitherTheSampleNorItsBlocksUsed) {
+  ContentRig rig;
+  Sample *rack_sample = nullptr;
+  const std::vector<std::uint8_t> key(24, 5);
+  rig.client.session([&](Root &root) {
+    rack_sample = &ContentRig::add_sample(root, 1000);
+    rack_sample->_low_q_layer.ext_add_block(key.data(), 24, 0, 1000);
+    rig.rack->ext_set_sample(rack_sample);
+  });
+  const SampleCompBlock &block = rack_sample->_low_q_layer.use_block_coll().front();
+  EXPECT_FALSE(rig.rack->is_sample_enabled());
+  EXPECT_FALSE(rack_sample->is_used(*rig.rack));
+  EXPECT_FALSE(rack_sample->is_used());
+  EXPECT_FALSE(block.is_used());
+  rig.client.session([&](Root &) { rig.rack->ext_enable_sample(true); });
+  EXPECT_TRUE(rack_sample->is_used());
+  EXPECT_TRUE(block.is_used(*rig.rack));
+  EXPECT_TRUE(block.is_used());
+  // The rack's own sample is no stretched sample.
+  EXPECT_FALSE(rack_sample->is_stretched());
+}
+
+TEST(SampleModel, WhatTheCurrentChangeRemovesIsNoLongerStretched) {
+  ContentRig rig;
+  PatternInstanceTape &instance = rig.add_instance(0, 0.0, 2.0);
+  std::vector<std::pair<bool, bool>> seen;
+  kiv::vorl::test::FunctionObserver observer;
+  const std::int64_t ref = instance.get_ref();
+  observer._on_changed = [&](kiv::vorl::Object &root) {
+    // By reference: the instance is gone after its last post phase.
+    const kiv::vorl::Object *object = root.use_document().get_object(ref);
+    if (object != nullptr && object->was_restored()) {
+      seen.emplace_back(rig.sample->is_used(), rig.sample->is_stretched());
+    }
+  };
+  rig.client.bind(observer);
+  rig.client.session([&](Root &) {
+    auto &events = rig.tracks[0]->_temporal_event_coll;
+    events.erase(events.find(static_cast<const TemporalEvent &>(instance)));
+  });
+  static kiv::vorl::test::FunctionObserver idle;
+  rig.client.bind(idle);
+  ASSERT_EQ(seen.size(), 1U);
+  EXPECT_FALSE(seen[0].second);
+  EXPECT_FALSE(rig.sample->is_used());
+}
+
+} // namespace
