@@ -5,6 +5,8 @@
 #include "kiv/tessor/model/Track.h"
 #include "kiv/txt/out/Print.h"
 
+#include <cmath>
+
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
@@ -73,8 +75,16 @@ void clamp_into(double &delta, const Range<double> &range) {
 
 void Sticky::session_change_size(double &width_delta, double &height_delta) {
   kiv::txt::out::Print text;
-  text.print("width_delta=%1% height_delta=%2% ").arg(width_delta).arg(height_delta);
+  // The formatter takes finite numbers only; a view hands nothing else.
+  if (std::isfinite(width_delta) && std::isfinite(height_delta)) {
+    text.print("width_delta=%1% height_delta=%2% ").arg(width_delta).arg(height_delta);
+  }
   trace_op("kiv::tessor::model::Sticky::session_change_size", text);
+  if (!std::isfinite(width_delta) || !std::isfinite(height_delta)) {
+    width_delta = 0.0;
+    height_delta = 0.0;
+    return;
+  }
   kiv::vorl::TxSessionGuard::AutoWield wield(_tx_session_guard);
   clamp_into(width_delta, get_width_delta_range());
   clamp_into(height_delta, get_height_delta_range());

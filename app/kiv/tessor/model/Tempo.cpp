@@ -29,6 +29,20 @@ void Tempo::declare() {
   kiv::vorl::ClassDescManager::declare(cdm);
 }
 
+namespace {
+
+// The trace's formatter takes finite numbers only.
+std::string tempo_text(double bpm) {
+  if (!std::isfinite(bpm)) {
+    return std::isnan(bpm) ? "tempo=nan " : "tempo=inf ";
+  }
+  kiv::txt::out::Print text;
+  text.print("tempo=%1% ").arg(bpm);
+  return text;
+}
+
+} // namespace
+
 void Tempo::ext_set_tempo(double bpm) {
   if (std::isnan(bpm)) {
     return;
@@ -37,9 +51,7 @@ void Tempo::ext_set_tempo(double bpm) {
 }
 
 void Tempo::tx_set_tempo(double bpm) {
-  kiv::txt::out::Print text;
-  text.print("tempo=%1% ").arg(bpm);
-  trace_op("kiv::tessor::model::Tempo::tx_set_tempo", text);
+  trace_op("kiv::tessor::model::Tempo::tx_set_tempo", tempo_text(bpm));
   if (std::isnan(bpm) || !Root::start_recorded_below(*this, _tx_session_guard)) {
     return;
   }
@@ -67,9 +79,7 @@ bool Tempo::start_session() {
 }
 
 void Tempo::session_change_tempo(double bpm) {
-  kiv::txt::out::Print text;
-  text.print("tempo=%1% ").arg(bpm);
-  trace_op("kiv::tessor::model::Tempo::session_change_tempo", text);
+  trace_op("kiv::tessor::model::Tempo::session_change_tempo", tempo_text(bpm));
   if (std::isnan(bpm)) {
     return;
   }

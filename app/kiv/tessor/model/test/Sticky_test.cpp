@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,6 +87,14 @@ TEST(Sticky, EachChangeOfOneDragAddsToTheLastAndTheDragIsNoUndoStep) {
   });
   EXPECT_EQ(rig.sticky->get_width(), 300.0);
   EXPECT_EQ(rig.label(), before);
+}
+
+TEST(Sticky, ADeltaThatIsNoNumberChangesNothing) {
+  StickyRig rig;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(rig.resize(nan, 10.0), std::make_pair(0.0, 0.0));
+  EXPECT_EQ(rig.sticky->get_width(), 150.0);
+  EXPECT_EQ(rig.sticky->get_height(), 130.0);
 }
 
 TEST(Sticky, ARevertedDragLeavesTheSize) {
