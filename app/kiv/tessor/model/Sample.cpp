@@ -152,22 +152,24 @@ void Sample::get_upload_state(Progress &progress) const {
 
 bool Sample::is_used(const PatternInstanceTape &instance) const { return &instance.get_sample() == this; }
 
-bool Sample::uses(const PatternInstanceTape &instance) const { return walk::find_sample(instance, false) == this; }
 
 bool Sample::is_used(const Track &track) const {
+  walk::SampleFinder finder(false);
   return walk::any_instance(track, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return uses(instance); });
+                            [&](const PatternInstanceTape &instance) { return finder.find(instance) == this; });
 }
 
 bool Sample::is_used(const Plugin &plugin) const {
+  walk::SampleFinder finder(false);
   return walk::any_instance(plugin, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return uses(instance); });
+                            [&](const PatternInstanceTape &instance) { return finder.find(instance) == this; });
 }
 
 bool Sample::is_used(const Rack &rack) const {
+  walk::SampleFinder finder(false);
   return walk::plays_rack_sample(rack, *this) ||
          walk::any_instance(rack, walk::Removed::visit,
-                            [this](const PatternInstanceTape &instance) { return uses(instance); });
+                            [&](const PatternInstanceTape &instance) { return finder.find(instance) == this; });
 }
 
 bool Sample::is_used() const {
@@ -188,18 +190,21 @@ bool Sample::is_stretched(const PatternInstanceTape &instance) const {
 }
 
 bool Sample::is_stretched(const Track &track) const {
+  walk::SampleFinder finder(true);
   return walk::any_instance(track, walk::Removed::skip,
-                            [this](const PatternInstanceTape &instance) { return walk::find_sample(instance, true) == this; });
+                            [&](const PatternInstanceTape &instance) { return finder.find(instance) == this; });
 }
 
 bool Sample::is_stretched(const Plugin &plugin) const {
+  walk::SampleFinder finder(true);
   return walk::any_instance(plugin, walk::Removed::skip,
-                            [this](const PatternInstanceTape &instance) { return walk::find_sample(instance, true) == this; });
+                            [&](const PatternInstanceTape &instance) { return finder.find(instance) == this; });
 }
 
 bool Sample::is_stretched(const Rack &rack) const {
+  walk::SampleFinder finder(true);
   return walk::any_instance(rack, walk::Removed::skip,
-                            [this](const PatternInstanceTape &instance) { return walk::find_sample(instance, true) == this; });
+                            [&](const PatternInstanceTape &instance) { return finder.find(instance) == this; });
 }
 
 bool Sample::is_stretched() const {

@@ -191,11 +191,6 @@ public:
   // rest as it was).
   static void get_signal_data_progress(Progress &progress, const kiv::vorl::DataMaster &data);
 
-private:
-  // The instance test of the walks, which never raises.
-  bool uses(const PatternInstanceTape &instance) const;
-
-public:
   kiv::vorl::Blob _guid;
   kiv::vorl::Blob _name;
   kiv::vorl::Int64 _nbr_sample;

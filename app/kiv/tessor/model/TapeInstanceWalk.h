@@ -49,6 +49,28 @@ inline const Sample *find_sample(const PatternInstanceTape &instance, bool stret
   return ref != 0 ? note->use_document().get_object<Sample>(ref) : nullptr;
 }
 
+// find_sample for the instances of one walk: linked instances share a
+// class, so the last class's answer is kept. Only for the span of one walk,
+// in which nothing changes.
+class SampleFinder {
+public:
+  explicit SampleFinder(bool stretched) : _stretched(stretched) {}
+
+  const Sample *find(const PatternInstanceTape &instance) {
+    const std::int64_t class_ref = instance._class_ref.get();
+    if (class_ref == 0 || class_ref != _class_ref) {
+      _class_ref = class_ref;
+      _sample = find_sample(instance, _stretched);
+    }
+    return _sample;
+  }
+
+private:
+  bool _stretched;
+  std::int64_t _class_ref = 0;
+  const Sample *_sample = nullptr;
+};
+
 template <class Test> bool any_instance(const Track &track, Removed removed, const Test &test) {
   for (const TemporalEvent &event : track._temporal_event_coll) {
     const auto *instance = dynamic_cast<const PatternInstanceTape *>(&event);
