@@ -52,20 +52,23 @@ kiv::vorl::Collection<TemporalEvent> &PatternClassTape::use_note_tape_coll() {
 }
 
 const kiv::vorl::Collection<TemporalEvent> &PatternClassTape::use_note_tape_coll() const {
-  if (_note_tape_coll_ptr == nullptr) {
-    for (const TemporalEventGroup &group : _temporal_event_group_coll) {
-      if (dynamic_cast<const TemporalEventGroupTapeNote *>(&group) != nullptr) {
-        _note_tape_coll_ptr = const_cast<kiv::vorl::Collection<TemporalEvent> *>(&group._temporal_event_coll);
+  const auto *group = _note_tape_group_ref != 0
+                          ? use_document().get_object<TemporalEventGroupTapeNote>(_note_tape_group_ref)
+                          : nullptr;
+  if (group == nullptr) {
+    for (const TemporalEventGroup &candidate : _temporal_event_group_coll) {
+      if ((group = dynamic_cast<const TemporalEventGroupTapeNote *>(&candidate)) != nullptr) {
+        _note_tape_group_ref = group->get_ref();
         break;
       }
     }
-    if (_note_tape_coll_ptr == nullptr) {
-      // The tape makes the group with the class; only a broken peer omits it.
-      KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "PatternClassTape::get_sample () : bad cast");
-      throw std::bad_cast();
-    }
   }
-  return *_note_tape_coll_ptr;
+  if (group == nullptr) {
+    // The tape makes the group with the class; only a broken peer omits it.
+    KIV_LOG(kiv::odbg::Debugger::Level_ERROR, "PatternClassTape::get_sample () : bad cast");
+    throw std::bad_cast();
+  }
+  return group->_temporal_event_coll;
 }
 
 NoteTape &PatternClassTape::get_note_tape() {

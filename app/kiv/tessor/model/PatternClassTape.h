@@ -58,8 +58,8 @@ public:
   void ext_set(const RawData &raw_data, MissingSample missing = MissingSample::raise);
 
   std::int64_t get_track_count() const { return _track_count; }
-  // The events of the class's first tape-note group, found once; throws
-  // std::bad_cast (logged) when the class has no such group.
+  // The events of the class's first tape-note group, kept once found;
+  // throws std::bad_cast (logged) when the class has no such group.
   kiv::vorl::Collection<TemporalEvent> &use_note_tape_coll();
   const kiv::vorl::Collection<TemporalEvent> &use_note_tape_coll() const;
   // The single tape note; logs "PatternClassTape::get_sample () : bad
@@ -82,8 +82,9 @@ public:
   kiv::vorl::Int64 _track_count;
 
 private:
-  // The group's collection lives as long as the class.
-  mutable kiv::vorl::Collection<TemporalEvent> *_note_tape_coll_ptr = nullptr;
+  // The tape-note group, by reference: a group erased by an edit or an
+  // undo is looked for again rather than handed out.
+  mutable std::int64_t _note_tape_group_ref = 0;
 };
 
 } // namespace kiv::tessor::model

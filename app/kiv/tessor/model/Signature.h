@@ -42,13 +42,14 @@ public:
   // "7/8", "7:8", "7 8" or "78"; false, and nothing changes, for a text
   // that gives no valid signature.
   bool tx_set_signature(const std::string &text);
-  // The parse of that text alone.
-  static bool parse(std::int64_t &numerator, std::int64_t &denominator, const std::string &text);
 
   kiv::vorl::Int64 _numerator;
   kiv::vorl::Int64 _denominator;
 
 private:
+  // The text's signature, when it gives a valid one.
+  static bool parse(std::int64_t &numerator, std::int64_t &denominator, const std::string &text);
+
   kiv::vorl::TxSessionGuard _tx_session_guard;
 };
 

@@ -54,6 +54,16 @@ TEST(TapeContent, ANewAudioClassHasOneLaneAndNoTapeNoteUntilItsSamplesAreSet) {
   EXPECT_EQ(&fresh->get_sample(), rig.sample);
 }
 
+TEST(TapeContent, AnErasedTapeGroupIsNeverHandedOut) {
+  ContentRig rig;
+  EXPECT_EQ(rig.tape_class->use_note_tape_coll().size(), 1U);
+  rig.client.session([&](Root &) { rig.tape_class->ext_erase(rig.tape_class->_temporal_event_group_coll.begin()); });
+  kiv::test::LogCapture cap;
+  EXPECT_THROW(rig.tape_class->use_note_tape_coll(), std::bad_cast);
+  EXPECT_THROW(rig.tape_class->get_note_tape(), std::bad_cast);
+  EXPECT_EQ(logged_level(cap, "PatternClassTape::get_sample () : bad cast"), kiv::odbg::Debugger::Level_ERROR);
+}
+
 TEST(TapeContent, TwoTapeNotesMakeTheClassLogAndRaise) {
   ContentRig rig;
   EXPECT_EQ(&rig.tape_class->get_note_tape(), rig.note);
