@@ -287,3 +287,16 @@ TEST(PatternInstance, SingularizingGivesALinkedInstanceItsOwnCopyAsOneStep) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PatternInstance, AnInstanceKnowsWhetherTheLocalSelectionHoldsIt) {
+  ContentRig rig;
+  PatternInstanceTape &picked = rig.add_instance(0, 0.0, 2.0);
+  PatternInstanceTape &other = rig.add_instance(1, 0.0, 2.0);
+  rig.client.session([&](Root &root) { root.use_self_client_data()->use_selection_sequence().ext_replace(picked); });
+  EXPECT_TRUE(picked.is_in_selection());
+  EXPECT_FALSE(other.is_in_selection());
+}
+
+} // namespace
