@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -297,6 +298,29 @@ TEST(PatternInstance, AnInstanceKnowsWhetherTheLocalSelectionHoldsIt) {
   rig.client.session([&](Root &root) { root.use_self_client_data()->use_selection_sequence().ext_replace(picked); });
   EXPECT_TRUE(picked.is_in_selection());
   EXPECT_FALSE(other.is_in_selection());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PatternInstance, TheOldEndAndTheClassNameAreSeenDuringTheChange) {
+  ContentRig rig;
+  PatternInstanceTape &instance = rig.add_instance(0, 1.0, 2.0);
+  std::vector<std::pair<double, bool>> seen;
+  kiv::vorl::test::FunctionObserver observer;
+  observer._on_changed = [&](kiv::vorl::Object &) {
+    if (instance.is_invalid() || rig.tape_class->is_invalid()) {
+      seen.emplace_back(instance.get_old_end(), instance.name_changed());
+    }
+  };
+  rig.client.bind(observer);
+  rig.client.session([&](Root &) { instance.ext_set_duration(5.0); });
+  rig.client.session([&](Root &) { rig.tape_class->ext_set_name("Verse"); });
+  static kiv::vorl::test::FunctionObserver idle;
+  rig.client.bind(idle);
+  EXPECT_EQ(seen, (std::vector<std::pair<double, bool>>{{3.0, false}, {6.0, true}}));
+  EXPECT_EQ(instance.get_end(), 6.0);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,27 @@ TEST(TempoSignature, ChangesAreUndoneAndRunNotInsideAnotherSession) {
   doc.client.input([&](Root &root) { EXPECT_EQ(root.undo(annotation, selection), 0); });
   EXPECT_EQ(annotation, "Change Tempo");
   EXPECT_EQ(doc.tempo->get_tempo(), 120.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TempoSignature, ChangeTestsTellTempoAndSignature) {
+  TimeDoc doc;
+  std::vector<std::pair<bool, bool>> seen;
+  kiv::vorl::test::FunctionObserver observer;
+  observer._on_changed = [&](kiv::vorl::Object &) {
+    if (doc.tempo->is_invalid() || doc.signature->is_invalid()) {
+      seen.emplace_back(doc.tempo->tempo_changed(), doc.signature->signature_changed());
+    }
+  };
+  doc.client.bind(observer);
+  doc.client.input([&](Root &) { doc.tempo->tx_set_tempo(100.0); });
+  doc.client.input([&](Root &) { doc.signature->tx_set_signature(3, 4); });
+  static kiv::vorl::test::FunctionObserver idle;
+  doc.client.bind(idle);
+  EXPECT_EQ(seen, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
 }
 
 } // namespace
