@@ -6,6 +6,11 @@
 // The duration of a 10,000-point automation curve read again from its cache,
 // next to its first read after a change below the curve (its peer; the
 // target is at most a hundredth of it).
+// intersect_loop_left of an instance looping once, next to one looping a
+// million times (same run; the target is within 2x of each other).
+// SignatureMap::set over 1,000 signatures, and Sample::is_used over 1,000
+// tape instances that play another sample, each next to a plain walk of the
+// same collection (its peer; the target is within 3x).
 // Each checks its own result and stops with an error when it is wrong. Run by hand:
 // build/<dir>/bench/tessor_racks/kiv_bench_racks.
 
@@ -15,14 +20,23 @@
 #include "kiv/tessor/model/AutomationPoint.h"
 #include "kiv/tessor/model/NoteKbd.h"
 #include "kiv/tessor/model/PatternClassKbd.h"
+#include "kiv/tessor/model/NoteTape.h"
+#include "kiv/tessor/model/PatternClassTape.h"
 #include "kiv/tessor/model/PatternInstanceKbd.h"
+#include "kiv/tessor/model/PatternInstanceTape.h"
+#include "kiv/tessor/model/Rack.h"
 #include "kiv/tessor/model/Root.h"
+#include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/SignatureMap.h"
+#include "kiv/tessor/model/Tape.h"
+#include "kiv/tessor/model/Track.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/PasteBoard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -266,5 +280,195 @@ void BM_curve_duration_after_change(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_curve_duration_after_change);
+
+// Loop limits -------------------------------------------------------------
+
+// Two instances of one class, 4 beats long: one core of 4 beats, and one
+// core of 4e-6 beats (a million turns).
+struct Loops {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  PatternInstance *once = nullptr;
+  PatternInstance *million = nullptr;
+
+  Loops() {
+    client.session([&](Root &root) {
+      kiv::vorl::Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      kiv::vorl::Args args;
+      args.push(std::string("P")).push(std::string("X#Synth"));
+      Plugin &plugin = *rack._plugin_arr.insert(rack._plugin_arr.end(), args);
+      kiv::vorl::Args track_args;
+      track_args.push(false);
+      Track &track = *plugin.use_track_arr().insert(plugin.use_track_arr().end(), track_args);
+      PatternClass &pattern_class = *plugin.ext_add_pattern_class();
+      once = &dynamic_cast<PatternInstance &>(*track.ext_add_pattern_instance(pattern_class, 0.0, 4.0, 0.0, 0.0));
+      million = &dynamic_cast<PatternInstance &>(*track.ext_add_pattern_instance(pattern_class, 8.0, 4.0, 0.0, 0.0));
+      million->ext_set_core_duration(4e-6);
+    });
+  }
+};
+
+Loops &loops() {
+  static Loops l;
+  return l;
+}
+
+void run_loop_left(benchmark::State &state, const PatternInstance &instance, double expected_max) {
+  for (auto _ : state) {
+    Range<double> range = Range<double>::unbounded();
+    instance.intersect_loop_left(range);
+    if (!(std::abs(range._max - expected_max) <= 1e-5)) {
+      state.SkipWithError("intersect_loop_left gave the wrong bound");
+      break;
+    }
+    benchmark::DoNotOptimize(range);
+  }
+}
+
+void BM_loop_left_once(benchmark::State &state) { run_loop_left(state, *loops().once, 0.0); }
+BENCHMARK(BM_loop_left_once);
+
+void BM_loop_left_a_million_turns(benchmark::State &state) {
+  // The last whole turn starts past the shortest instance left: D - 1/64.
+  run_loop_left(state, *loops().million, 4.0 - 1.0 / 64.0);
+}
+BENCHMARK(BM_loop_left_a_million_turns);
+
+// Signature map ------------------------------------------------------------
+
+constexpr int NBR_SIGNATURES = 1000;
+
+// 1,000 signatures, every fourth change falling inside a bar.
+struct Signatures {
+  RecordingSlot slot;
+  ModelClient client{slot};
+
+  Signatures() {
+    client.session([](Root &root) {
+      double position = 0.0;
+      for (int i = 0; i < NBR_SIGNATURES; ++i) {
+        const std::int64_t numerator = 2 + i % 5;
+        root.ext_add_signature(position, numerator, 4);
+        position += static_cast<double>(numerator) * 2.0 + (i % 4 == 3 ? 1.5 : 0.0);
+      }
+    });
+  }
+};
+
+Signatures &signatures() {
+  static Signatures s;
+  return s;
+}
+
+void BM_signature_map_set_1000(benchmark::State &state) {
+  const auto &coll = signatures().client.use_root()._signature_coll;
+  for (auto _ : state) {
+    SignatureMap map;
+    map.set(coll);
+    // One entry per signature and one shadow bar per fourth.
+    if (map.use_info_map().size() != NBR_SIGNATURES + (NBR_SIGNATURES / 4 - 1)) {
+      state.SkipWithError("the map holds the wrong entries");
+      break;
+    }
+    benchmark::DoNotOptimize(map);
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_SIGNATURES);
+}
+BENCHMARK(BM_signature_map_set_1000)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same walk copying each signature into a map.
+void BM_plain_walk_1000_signatures(benchmark::State &state) {
+  const auto &coll = signatures().client.use_root()._signature_coll;
+  for (auto _ : state) {
+    SignatureMap::InfoMap map;
+    for (const Signature &signature : coll) {
+      map[signature.get_position()] = SignatureMap::Info{signature.get_numerator(), signature.get_denominator(), 0,
+                                                         false};
+    }
+    if (map.size() != NBR_SIGNATURES) {
+      state.SkipWithError("the walk saw the wrong count");
+      break;
+    }
+    benchmark::DoNotOptimize(map);
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_SIGNATURES);
+}
+BENCHMARK(BM_plain_walk_1000_signatures)->Unit(benchmark::kMicrosecond);
+
+// Sample use ---------------------------------------------------------------
+
+constexpr int NBR_TAPE_INSTANCES = 1000;
+
+// One tape track with 1,000 instances of a pattern playing one sample, and
+// a second sample that nothing plays: asking about it walks them all.
+struct TapeSong {
+  RecordingSlot slot;
+  ModelClient client{slot};
+  Sample *unused = nullptr;
+  Track *track = nullptr;
+
+  TapeSong() {
+    client.session([&](Root &root) {
+      static_cast<void>(root.ext_add_client_data());
+      kiv::vorl::Args none;
+      Rack &rack = *root._rack_arr.insert(root._rack_arr.end(), none);
+      kiv::vorl::Args args;
+      args.push(std::string("Tape")).push(std::string(Rack::TAPE_DSP_ID));
+      Tape &tape = dynamic_cast<Tape &>(*rack._plugin_arr.insert<Tape>(rack._plugin_arr.end(), args));
+      track = &*tape.ext_insert_track(3.0, false);
+      SampleInfo info;
+      info._nbr_sample = 44100;
+      info._sample_rate = 44100.0;
+      info._chn_cnt = 1;
+      Sample &played = *root.ext_add_sample(info);
+      unused = &*root.ext_add_sample(info);
+      auto &pattern_class = dynamic_cast<PatternClassTape &>(*tape.ext_add_pattern_class());
+      pattern_class.ext_set_samples(played, played);
+      for (int i = 0; i < NBR_TAPE_INSTANCES; ++i) {
+        track->ext_add_pattern_instance(pattern_class, 2.0 * i, 2.0, 0.0, 0.0);
+      }
+    });
+  }
+};
+
+TapeSong &tape_song() {
+  static TapeSong s;
+  return s;
+}
+
+void BM_sample_is_used_1000_instances(benchmark::State &state) {
+  const Sample &unused = *tape_song().unused;
+  for (auto _ : state) {
+    if (unused.is_used()) {
+      state.SkipWithError("a sample nothing plays counts as used");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_TAPE_INSTANCES);
+}
+BENCHMARK(BM_sample_is_used_1000_instances)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same track's events walked, each tape instance's class
+// looked up by reference.
+void BM_plain_walk_1000_tape_instances(benchmark::State &state) {
+  const Track &track = *tape_song().track;
+  kiv::vorl::DocumentBase &document = track.use_document();
+  for (auto _ : state) {
+    int count = 0;
+    for (const TemporalEvent &event : track._temporal_event_coll) {
+      if (const auto *instance = dynamic_cast<const PatternInstanceTape *>(&event)) {
+        benchmark::DoNotOptimize(document.get_object(instance->get_pattern_class_ref()));
+        ++count;
+      }
+    }
+    if (count != NBR_TAPE_INSTANCES) {
+      state.SkipWithError("the walk saw the wrong count");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * NBR_TAPE_INSTANCES);
+}
+BENCHMARK(BM_plain_walk_1000_tape_instances)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -420,7 +420,7 @@ void ClientData::paste_pattern_instances(bool linked_flag) {
       if (class_it != plugin->_pattern_class_coll.end()) {
         if (auto *tape_class = dynamic_cast<PatternClassTape *>(&*class_it)) {
           if (const auto *raw_data = mold.get_data<PatternClassTape::RawData>()) {
-            tape_class->ext_set(*raw_data);
+            tape_class->ext_set(*raw_data, PatternClassTape::MissingSample::skip);
           }
         } else if (auto *kbd_class = dynamic_cast<PatternClassKbd *>(&*class_it)) {
           if (const auto *raw_data = mold.get_data<PatternClassKbd::RawData>()) {

@@ -9,6 +9,8 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class PatternClassKbd;
+
 // An instance of a MIDI pattern class.
 class PatternInstanceKbd : public PatternInstance {
 public:
@@ -18,6 +20,13 @@ public:
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();
+
+  // Logged and thrown as PatternInstance's; std::bad_cast as well when the
+  // class is of another kind.
+  PatternClassKbd &get_pattern_class() const;
+  // Inside an open transaction.
+  void ext_set_class(PatternClassKbd &pattern_class);
+  bool operator<(const PatternInstanceKbd &other) const { return get_ref() < other.get_ref(); }
 };
 
 } // namespace kiv::tessor::model

@@ -1,9 +1,15 @@
 #include "kiv/tessor/model/SampleCompBlock.h"
 
-#include "kiv/txt/out/Print.h"
+#include "kiv/lurn/SeqInfoLinearTime.h"
+#include "kiv/tessor/model/HexText.h"
+#include "kiv/tessor/model/Sample.h"
+#include "kiv/tessor/model/TapeInstanceWalk.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace kiv::tessor::model {
 
@@ -44,15 +50,80 @@ SampleCompBlock::Key SampleCompBlock::use_blob_key() const {
   return key;
 }
 
-std::string SampleCompBlock::to_string(const std::uint8_t *key_ptr) {
-  std::string text;
-  kiv::txt::out::Print p;
-  for (int i = 0; i < KEY_SIZE; ++i) {
-    p.print("%1m2rw0x%").arg(static_cast<unsigned>(key_ptr[i]));
-    text += static_cast<const std::string &>(p);
-  }
-  return text;
+bool SampleCompBlock::is_used(const PatternInstanceTape &instance) const {
+  const Sample *sample = get_ancestor_ptr<Sample>();
+  return sample != nullptr && &instance.get_sample() == sample && plays(instance);
 }
+
+bool SampleCompBlock::uses(const PatternInstanceTape &instance) const {
+  const Sample *sample = get_ancestor_ptr<Sample>();
+  return sample != nullptr && walk::find_sample(instance, false) == sample && plays(instance);
+}
+
+bool SampleCompBlock::plays(const PatternInstanceTape &instance) const {
+  const Sample *sample = get_ancestor_ptr<Sample>();
+  const double rate = sample->get_sample_freq();
+  const double core = instance.get_core_duration();
+  Root *root = get_ancestor_ptr<Root>();
+  if (!(rate > 0.0) || !std::isfinite(core) || !(core > 0.0) || root == nullptr) {
+    return false;
+  }
+  const double block_start = static_cast<double>(get_position()) / rate;
+  const double block_end = static_cast<double>(get_position() + get_duration()) / rate;
+  const kiv::lurn::SeqInfoLinearTime &silt = root->get_silt();
+  const double time_rate = silt.get_sample_freq();
+  const auto time_of = [&](double beat) { return silt.conv_beat_to_spl_f(beat) / time_rate; };
+
+  const double position = instance.get_position();
+  const double duration = instance.get_duration();
+  const double phase = instance.get_loop_phase();
+  const double offset = instance.get_class_offset();
+  double t = phase - offset;
+  if (phase > 0.0) {
+    t -= core;
+  }
+  for (; t < duration; t += core) {
+    const double origin = time_of(position + t - offset);
+    const double pass_start = time_of(position + t) - origin;
+    const double pass_end = time_of(position + t + core) - origin;
+    if (std::max(block_start, pass_start) < std::min(block_end, pass_end)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SampleCompBlock::is_used(const Track &track) const {
+  return walk::any_instance(track, walk::Removed::visit,
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
+}
+
+bool SampleCompBlock::is_used(const Plugin &plugin) const {
+  return walk::any_instance(plugin, walk::Removed::visit,
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
+}
+
+bool SampleCompBlock::is_used(const Rack &rack) const {
+  const Sample *sample = get_ancestor_ptr<Sample>();
+  return (sample != nullptr && walk::plays_rack_sample(rack, *sample)) ||
+         walk::any_instance(rack, walk::Removed::visit,
+                            [this](const PatternInstanceTape &instance) { return uses(instance); });
+}
+
+bool SampleCompBlock::is_used() const {
+  const Root *root = get_ancestor_ptr<Root>();
+  if (root == nullptr) {
+    return false;
+  }
+  for (const Rack &rack : root->_rack_arr) {
+    if (is_used(rack)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string SampleCompBlock::to_string(const std::uint8_t *key_ptr) { return to_hex_text(key_ptr, KEY_SIZE); }
 
 std::string SampleCompBlock::to_string(const Key &key) { return to_string(&key[0]); }
 

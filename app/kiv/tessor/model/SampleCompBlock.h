@@ -16,6 +16,11 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class PatternInstanceTape;
+class Plugin;
+class Rack;
+class Track;
+
 // One stored block of a compressed sample layer: its key in the blob
 // store, its first frame and its length in frames.
 class SampleCompBlock : public kiv::vorl::Object {
@@ -44,6 +49,24 @@ public:
   static std::string to_string(const std::uint8_t *key_ptr);
   static std::string to_string(const Key &key);
 
+  // Whether the arrangement plays a frame of the block: some loop pass of
+  // an instance playing its sample overlaps it in time (passes taken whole,
+  // through the root's time map); on a track, a plug-in's tracks, a rack
+  // (its own enabled sample counts) or anywhere in the root's racks. False
+  // for a sample without a rate or an instance without a core above 0.
+  bool is_used(const PatternInstanceTape &instance) const;
+  bool is_used(const Track &track) const;
+  bool is_used(const Plugin &plugin) const;
+  bool is_used(const Rack &rack) const;
+  bool is_used() const;
+
+private:
+  // The instance test of the walks, which never raises.
+  bool uses(const PatternInstanceTape &instance) const;
+  // Whether a loop pass of the instance overlaps the block.
+  bool plays(const PatternInstanceTape &instance) const;
+
+public:
   kiv::vorl::Blob _blob_key;
   kiv::vorl::Int64 _position;
   kiv::vorl::Int64 _duration;

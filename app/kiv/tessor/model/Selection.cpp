@@ -27,6 +27,7 @@
 #include "kiv/vorl/object/PasteBoard.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_set>
 
@@ -242,8 +243,10 @@ void Selection::copy_content() const {
       delete mold.get_data<PatternClassKbd::RawData>();
       mold.reset_data(new PatternClassKbd::RawData(*kbd));
     } else if (const auto *tape = dynamic_cast<const PatternClassTape *>(pattern_class)) {
+      // Made first: a dangling sample throws, and the mold keeps its record.
+      auto raw_data = std::make_unique<PatternClassTape::RawData>(*tape);
       delete mold.get_data<PatternClassTape::RawData>();
-      mold.reset_data(new PatternClassTape::RawData(*tape));
+      mold.reset_data(raw_data.release());
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/SignatureMap.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -9,7 +10,7 @@ void SignatureMap::set(const kiv::vorl::Collection<Signature> &signature_coll) {
   _info_map.clear();
   std::vector<const Signature *> signatures;
   for (const Signature &signature : signature_coll) {
-    if (!signature.was_restored() && signature._numerator > 0 && signature._denominator > 0 &&
+    if (!signature.was_restored() && Signature::is_valid(signature._numerator, signature._denominator) &&
         std::isfinite(static_cast<double>(signature._position))) {
       signatures.push_back(&signature);
     }
@@ -36,7 +37,8 @@ void SignatureMap::set(const kiv::vorl::Collection<Signature> &signature_coll) {
         w *= 2.0;
         shadow_d *= 2;
       }
-      _info_map[q - r] = Info{static_cast<std::int64_t>(std::floor(w)), shadow_d, bar_num, true};
+      const auto count = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(w)));
+      _info_map[q - r] = Info{count, shadow_d, bar_num, true};
       ++bar_num;
     }
   }

@@ -22,16 +22,17 @@ public:
   };
   using InfoMap = std::map<double, Info>;
 
-  // Bounds a shadow denominator: past it the remainder is no dyadic
-  // fraction of a beat and the shadow keeps the denominator reached.
-  static constexpr std::int64_t MAX_SHADOW_DENOMINATOR = std::int64_t{1} << 30;
+  // Bounds a shadow denominator: a remainder that is still no whole number
+  // of such notes is no dyadic fraction of a beat, and its count is rounded
+  // (at least 1).
+  static constexpr std::int64_t MAX_SHADOW_DENOMINATOR = 1024;
 
   SignatureMap() = default;
   virtual ~SignatureMap() = default;
 
   // Rebuilds from the collection, in its order, leaving out signatures the
-  // observed change removes and those with a numerator or denominator not
-  // above 0 (a peer may send them).
+  // observed change removes and those outside Signature::is_valid (a peer
+  // may send them).
   void set(const kiv::vorl::Collection<Signature> &signature_coll);
   // A single 4/4 at 0: the grid where the project has no usable signature.
   void set_default();

@@ -133,3 +133,78 @@ TEST(SampleCompBlock, AddingABlockIsNoUndoStepAndWaitsForOpenSessions) {
 }
 
 } // namespace
+
+#include "ContentRig.h"
+
+namespace {
+
+using kiv::tessor::model::test::ContentRig;
+
+// The rig's sample holds 44100 frames at 44100 Hz: one second, two beats
+// at the time map's 120 beats per minute. Blocks of half a second.
+struct BlockRig : ContentRig {
+  std::vector<const SampleCompBlock *> blocks;
+
+  BlockRig() {
+    const auto key = key_bytes(9);
+    client.session([&](Root &) {
+      for (std::int64_t start = 0; start < 88200; start += 22050) {
+        sample->_low_q_layer.ext_add_block(key.data(), 24, start, 22050);
+      }
+    });
+    for (const SampleCompBlock &block : sample->_low_q_layer.use_block_coll()) {
+      blocks.push_back(&block);
+    }
+  }
+
+  std::vector<bool> used(const PatternInstanceTape &instance) const {
+    std::vector<bool> flags;
+    for (const SampleCompBlock *block : blocks) {
+      flags.push_back(block->is_used(instance));
+    }
+    return flags;
+  }
+};
+
+TEST(SampleCompBlock, OnePassPlaysTheFirstCoreOfTheSample) {
+  BlockRig rig;
+  ASSERT_EQ(rig.blocks.size(), 4U);
+  // Class offset 0, phase 0, core = duration = 2 beats: the first second.
+  const PatternInstanceTape &instance = rig.add_instance(0, 4.0, 2.0);
+  EXPECT_EQ(rig.used(instance), (std::vector<bool>{true, true, false, false}));
+  EXPECT_TRUE(rig.blocks[0]->is_used(*rig.tracks[0]));
+  EXPECT_FALSE(rig.blocks[2]->is_used(*rig.tracks[0]));
+  EXPECT_TRUE(rig.blocks[1]->is_used());
+  EXPECT_FALSE(rig.blocks[3]->is_used());
+}
+
+TEST(SampleCompBlock, AClassOffsetShiftsThePassIntoTheSample) {
+  BlockRig rig;
+  // Offset 1 beat: the pass plays seconds 0.5 to 1.5 of the sample.
+  const PatternInstanceTape &instance = rig.add_instance(0, 0.0, 2.0, 1.0);
+  EXPECT_EQ(rig.used(instance), (std::vector<bool>{false, true, true, false}));
+}
+
+TEST(SampleCompBlock, OnlyBlocksOfTheInstancesSampleCanBeUsed) {
+  BlockRig rig;
+  const PatternInstanceTape &instance = rig.add_instance(0, 0.0, 2.0);
+  const auto key = key_bytes(1);
+  rig.client.session([&](Root &) { rig.original->_low_q_layer.ext_add_block(key.data(), 24, 0, 44100); });
+  EXPECT_FALSE(rig.original->_low_q_layer.use_block_coll().front().is_used(instance));
+}
+
+TEST(SampleCompBlock, NoCoreAboveZeroOrNoRateMeansNoUse) {
+  BlockRig rig;
+  PatternInstanceTape &instance = rig.add_instance(0, 0.0, 2.0);
+  rig.client.session([&](Root &) { instance.ext_set_core_duration(0.0); });
+  EXPECT_EQ(rig.used(instance), (std::vector<bool>{false, false, false, false}));
+  rig.client.session([&](Root &) { instance.ext_set_core_duration(-1.0); });
+  EXPECT_FALSE(rig.blocks[0]->is_used(instance));
+  rig.client.session([&](Root &) {
+    instance.ext_set_core_duration(2.0);
+    rig.sample->_sample_freq = 0.0;
+  });
+  EXPECT_FALSE(rig.blocks[0]->is_used(instance));
+}
+
+} // namespace
