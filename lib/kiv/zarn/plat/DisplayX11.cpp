@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -150,6 +151,8 @@ DisplayX11::DisplayX11() {
   _atom_utf8 = XInternAtom(_dpy, "UTF8_STRING", False);
   _atom_incr = XInternAtom(_dpy, "INCR", False);
   _atom_property = XInternAtom(_dpy, "KIV_CLIPBOARD", False);
+  _atom_wm_protocols = XInternAtom(_dpy, "WM_PROTOCOLS", False);
+  _atom_wm_delete_window = XInternAtom(_dpy, "WM_DELETE_WINDOW", False);
   _xim_ptr = XOpenIM(_dpy, nullptr, nullptr, nullptr);
   load_key_places();
 }
@@ -188,7 +191,7 @@ void DisplayX11::load_key_places() {
 
 int DisplayX11::do_get_fd() const { return _dpy != nullptr ? ConnectionNumber(_dpy) : -1; }
 
-WindowId DisplayX11::do_create_window(const std::string &title, int width, int height) {
+WindowId DisplayX11::do_create_window(const std::string &title, int width, int height, bool map_flag) {
   if (_dpy == nullptr) {
     return 0;
   }
@@ -207,9 +210,235 @@ WindowId DisplayX11::do_create_window(const std::string &title, int width, int h
                         XNFocusWindow, win, nullptr);
   }
   _xic_map[win] = xic_ptr;
-  XMapWindow(_dpy, win);
+  Atom protocol = Atom(_atom_wm_delete_window);
+  XSetWMProtocols(_dpy, win, &protocol, 1);
+  _size_map[win] = {width, height};
+  if (map_flag) {
+    XMapWindow(_dpy, win);
+  }
   XFlush(_dpy);
   return win;
+}
+
+unsigned long DisplayX11::atom(const char *name_0) const { return XInternAtom(_dpy, name_0, False); }
+
+bool DisplayX11::has_window_manager() const {
+  const std::string name = "WM_S" + std::to_string(DefaultScreen(_dpy));
+  return XGetSelectionOwner(_dpy, Atom(atom(name.c_str()))) != None;
+}
+
+void DisplayX11::write_wm_state(WindowId window_id, WindowState state) {
+  const Atom wm_state = Atom(atom("WM_STATE"));
+  const long data[2] = {long(state), long(None)};
+  XChangeProperty(_dpy, Window(window_id), wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(data), 2);
+}
+
+void DisplayX11::do_set_window_look(WindowId window_id, const WindowLook &look) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  const Window win = Window(window_id);
+  const char *type_name_0 = look._type == WindowLook::Type_UTILITY  ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                            : look._type == WindowLook::Type_DIALOG ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                                                    : "_NET_WM_WINDOW_TYPE_NORMAL";
+  const Atom type_atom = Atom(atom(type_name_0));
+  XChangeProperty(_dpy, win, Atom(atom("_NET_WM_WINDOW_TYPE")), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(&type_atom), 1);
+  const Atom net_wm_state = Atom(atom("_NET_WM_STATE"));
+  if (look._above_flag) {
+    const Atom above = Atom(atom("_NET_WM_STATE_ABOVE"));
+    XChangeProperty(_dpy, win, net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&above), 1);
+  } else {
+    XDeleteProperty(_dpy, win, net_wm_state);
+  }
+  if (look._transient_for != 0) {
+    XSetTransientForHint(_dpy, win, Window(look._transient_for));
+  } else {
+    XDeleteProperty(_dpy, win, XA_WM_TRANSIENT_FOR);
+  }
+  // Motif hints: flags (functions 1, decorations 2), functions, decorations,
+  // input mode, status. Functions: resize 2, move 4, minimise 8, maximise
+  // 16, close 32; decorations: border 2, resize handle 4, title 8, menu 16,
+  // minimise 32, maximise 64.
+  long functions = 4 | 32;
+  long decorations = 0;
+  if (look._decorated_flag) {
+    decorations = 2 | 8 | 16;
+  }
+  if (look._sizing_flag) {
+    functions |= 2;
+    decorations |= look._decorated_flag ? 4 : 0;
+  }
+  if (look._minimize_flag) {
+    functions |= 8;
+    decorations |= look._decorated_flag ? 32 : 0;
+  }
+  if (look._maximize_flag) {
+    functions |= 16;
+    decorations |= look._decorated_flag ? 64 : 0;
+  }
+  const long motif[5] = {1 | 2, functions, decorations, 0, 0};
+  const Atom motif_atom = Atom(atom("_MOTIF_WM_HINTS"));
+  XChangeProperty(_dpy, win, motif_atom, motif_atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(motif), 5);
+  XFlush(_dpy);
+}
+
+void DisplayX11::do_set_window_title(WindowId window_id, const std::string &title) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  const auto *data = reinterpret_cast<const unsigned char *>(title.data());
+  const int len = static_cast<int>(title.size());
+  XChangeProperty(_dpy, Window(window_id), Atom(atom("_NET_WM_NAME")), Atom(_atom_utf8), 8, PropModeReplace, data,
+                  len);
+  XChangeProperty(_dpy, Window(window_id), XA_WM_NAME, Atom(_atom_utf8), 8, PropModeReplace, data, len);
+  XFlush(_dpy);
+}
+
+void DisplayX11::do_set_window_state(WindowId window_id, WindowState state) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  const Window win = Window(window_id);
+  const int screen = DefaultScreen(_dpy);
+  // Without a manager nobody else keeps WM_STATE.
+  const bool manager_flag = has_window_manager();
+  switch (state) {
+  case WindowState_NORMAL:
+    XMapRaised(_dpy, win);
+    break;
+  case WindowState_ICONIC:
+    XIconifyWindow(_dpy, win, screen);
+    if (!manager_flag) {
+      XUnmapWindow(_dpy, win);
+    }
+    break;
+  case WindowState_WITHDRAWN:
+    XWithdrawWindow(_dpy, win, screen);
+    break;
+  }
+  if (!manager_flag) {
+    write_wm_state(window_id, state);
+  }
+  XFlush(_dpy);
+}
+
+void DisplayX11::do_move_window(WindowId window_id, int x, int y) {
+  if (_dpy != nullptr) {
+    XMoveWindow(_dpy, Window(window_id), x, y);
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_resize_window(WindowId window_id, int width, int height) {
+  if (_dpy != nullptr) {
+    XResizeWindow(_dpy, Window(window_id), unsigned(width), unsigned(height));
+    XFlush(_dpy);
+  }
+}
+
+ScreenRect DisplayX11::do_get_window_rect(WindowId window_id) {
+  ScreenRect rect;
+  if (_dpy == nullptr) {
+    return rect;
+  }
+  XWindowAttributes attr;
+  if (XGetWindowAttributes(_dpy, Window(window_id), &attr) == 0) {
+    return rect;
+  }
+  Window child = None;
+  XTranslateCoordinates(_dpy, Window(window_id), attr.root, 0, 0, &rect._x, &rect._y, &child);
+  rect._width = attr.width;
+  rect._height = attr.height;
+  return rect;
+}
+
+std::vector<ScreenRect> DisplayX11::do_get_screens() {
+  std::vector<ScreenRect> screen_list;
+  if (_dpy == nullptr) {
+    return screen_list;
+  }
+  const int screen = DefaultScreen(_dpy);
+  int event_base = 0;
+  int error_base = 0;
+  if (XRRQueryExtension(_dpy, &event_base, &error_base)) {
+    int n = 0;
+    XRRMonitorInfo *info_ptr = XRRGetMonitors(_dpy, RootWindow(_dpy, screen), True, &n);
+    for (int i = 0; info_ptr != nullptr && i < n; ++i) {
+      screen_list.push_back(ScreenRect{info_ptr[i].x, info_ptr[i].y, info_ptr[i].width, info_ptr[i].height});
+    }
+    if (info_ptr != nullptr) {
+      XRRFreeMonitors(info_ptr);
+    }
+  }
+  if (screen_list.empty()) {
+    screen_list.push_back(ScreenRect{0, 0, DisplayWidth(_dpy, screen), DisplayHeight(_dpy, screen)});
+  }
+  return screen_list;
+}
+
+ScreenRect DisplayX11::do_get_work_area() {
+  if (_dpy == nullptr) {
+    return ScreenRect();
+  }
+  const int screen = DefaultScreen(_dpy);
+  ScreenRect area{0, 0, DisplayWidth(_dpy, screen), DisplayHeight(_dpy, screen)};
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, RootWindow(_dpy, screen), Atom(atom("_NET_WORKAREA")), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &n, &after, &data_ptr) == Success &&
+      type == XA_CARDINAL && format == 32 && n >= 4 && data_ptr != nullptr) {
+    const auto *v = reinterpret_cast<const long *>(data_ptr);
+    if (v[2] > 0 && v[3] > 0) {
+      area = ScreenRect{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  return area;
+}
+
+void DisplayX11::handle_configure(void *x_event_ptr) {
+  const XConfigureEvent &configure = static_cast<XEvent *>(x_event_ptr)->xconfigure;
+  const auto it = _size_map.find(configure.window);
+  if (it == _size_map.end() || (it->second.first == configure.width && it->second.second == configure.height)) {
+    return;
+  }
+  it->second = {configure.width, configure.height};
+  Message msg;
+  msg._code = WindowMsg_SIZE;
+  msg._window_id = configure.window;
+  msg._width = configure.width;
+  msg._height = configure.height;
+  post_message(msg);
+}
+
+void DisplayX11::handle_focus_out(void *x_event_ptr) {
+  const XFocusChangeEvent &focus = static_cast<XEvent *>(x_event_ptr)->xfocus;
+  clear_pressed();
+  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || !is_window(focus.window)) {
+    return;
+  }
+  Window focus_win = None;
+  int revert = 0;
+  XGetInputFocus(_dpy, &focus_win, &revert);
+  if (is_window(focus_win)) {
+    return; // it moved to another of our windows
+  }
+  for (WindowId window_id : get_window_ids()) {
+    Message msg;
+    msg._code = WindowMsg_ACTIVATEAPP;
+    msg._window_id = window_id;
+    msg._active_flag = false;
+    post_message(msg);
+  }
 }
 
 void DisplayX11::do_destroy_window(WindowId window_id) {
@@ -220,6 +449,7 @@ void DisplayX11::do_destroy_window(WindowId window_id) {
     }
     _xic_map.erase(it);
   }
+  _size_map.erase(window_id);
   if (_dpy != nullptr) {
     XDestroyWindow(_dpy, Window(window_id));
     XFlush(_dpy);
@@ -436,7 +666,27 @@ void DisplayX11::do_pump() {
       }
       break;
     case FocusOut:
-      clear_pressed();
+      handle_focus_out(&event);
+      break;
+    case FocusIn:
+      if (is_window(event.xfocus.window) && event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) {
+        Message msg;
+        msg._code = WindowMsg_ACTIVATE;
+        msg._window_id = event.xfocus.window;
+        post_message(msg);
+      }
+      break;
+    case ConfigureNotify:
+      handle_configure(&event);
+      break;
+    case ClientMessage:
+      if (is_window(event.xclient.window) && Atom(event.xclient.message_type) == Atom(_atom_wm_protocols) &&
+          event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == Atom(_atom_wm_delete_window)) {
+        Message msg;
+        msg._code = WindowMsg_CLOSE;
+        msg._window_id = event.xclient.window;
+        post_message(msg);
+      }
       break;
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);

@@ -10,6 +10,15 @@ namespace kiv::zarn::plat {
 // An X window id, or a window number of the headless back end; 0 for none.
 using WindowId = std::uint64_t;
 
+// Top-level window messages beside the GUI loop's key messages (the
+// numbers of their Win32 peers).
+enum WindowMsg : std::uint32_t {
+  WindowMsg_SIZE = 0x0005,       // _width, _height: the new client size
+  WindowMsg_ACTIVATE = 0x0006,   // the window took the focus
+  WindowMsg_CLOSE = 0x0010,      // the user asked to close it
+  WindowMsg_ACTIVATEAPP = 0x001C, // _active_flag false: another client took the focus
+};
+
 // One message of the GUI loop as the layer hands it over
 // (kiv::task::GuiMsg::_platform_ptr points at it). Valid until the source's
 // next fetch.
@@ -19,6 +28,9 @@ struct Message {
   KeyInput _key;                 // key-down and key-up messages
   std::uint32_t _code_point = 0; // character messages
   int _result = 0;               // the window's dispatch result, once dispatched
+  int _width = 0;                // WindowMsg_SIZE
+  int _height = 0;
+  bool _active_flag = false;     // WindowMsg_ACTIVATEAPP
   // The X event the message came from (an XEvent, 192 bytes on 64-bit
   // systems); zero on the headless back end. Kept opaque so that Xlib's
   // macros stay out of the framework's headers.
