@@ -242,4 +242,88 @@ bool run_tool(const std::vector<std::string> &argv, const std::string &input, st
   return ok_flag && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+std::string XConn::atom_name(unsigned long atom) {
+  char *name_0 = XGetAtomName(_dpy, atom);
+  std::string name = name_0 != nullptr ? name_0 : "";
+  if (name_0 != nullptr) {
+    XFree(name_0);
+  }
+  return name;
+}
+
+std::vector<long> XConn::read_longs(XWindow win, const char *property_0) {
+  std::vector<long> arr;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, win, XInternAtom(_dpy, property_0, False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &n, &after, &data_ptr) == Success &&
+      format == 32 && data_ptr != nullptr) {
+    const auto *v = reinterpret_cast<const long *>(data_ptr);
+    arr.assign(v, v + n);
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  return arr;
+}
+
+std::vector<std::string> XConn::read_atom_names(XWindow win, const char *property_0) {
+  std::vector<std::string> name_list;
+  for (long atom : read_longs(win, property_0)) {
+    name_list.push_back(atom_name(static_cast<unsigned long>(atom)));
+  }
+  return name_list;
+}
+
+std::string XConn::read_text(XWindow win, const char *property_0) {
+  std::string text;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, win, XInternAtom(_dpy, property_0, False), 0, 4096, False, AnyPropertyType, &type,
+                         &format, &n, &after, &data_ptr) == Success &&
+      format == 8 && data_ptr != nullptr) {
+    text.assign(reinterpret_cast<const char *>(data_ptr), n);
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  return text;
+}
+
+int XConn::map_state(XWindow win) {
+  XWindowAttributes attr{};
+  if (XGetWindowAttributes(_dpy, win, &attr) == 0) {
+    return -1;
+  }
+  return attr.map_state;
+}
+
+void XConn::send_delete_window(XWindow win) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = win;
+  event.xclient.message_type = XInternAtom(_dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(_dpy, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(_dpy, win, False, NoEventMask, &event);
+  XSync(_dpy, False);
+}
+
+void XConn::resize(XWindow win, int width, int height) {
+  XResizeWindow(_dpy, win, unsigned(width), unsigned(height));
+  XSync(_dpy, False);
+}
+
+bool XConn::origin_of(XWindow win, int &x, int &y) {
+  Window child = None;
+  return XTranslateCoordinates(_dpy, win, DefaultRootWindow(_dpy), 0, 0, &x, &y, &child) != 0;
+}
+
 } // namespace kiv::zarn::test

@@ -53,6 +53,21 @@ public:
   // the server has it there.
   bool point_into(XWindow top_level, XWindow child, int x, int y);
 
+  // What another client reads of a window: an atom's name, a property's
+  // 32-bit items (atoms, cardinals, windows) or its bytes; empty when unset.
+  std::string atom_name(unsigned long atom);
+  std::vector<long> read_longs(XWindow win, const char *property_0);
+  std::vector<std::string> read_atom_names(XWindow win, const char *property_0);
+  std::string read_text(XWindow win, const char *property_0);
+  // IsUnmapped 0, IsUnviewable 1, IsViewable 2; -1 when the window is gone.
+  int map_state(XWindow win);
+  // Asks the window to close, as a window manager's close button does.
+  void send_delete_window(XWindow win);
+  // Resizes another client's window, as a window manager does.
+  void resize(XWindow win, int width, int height);
+  // The window's top-left corner on the root window.
+  bool origin_of(XWindow win, int &x, int &y);
+
 private:
   _XDisplay *_dpy = nullptr;
 };
