@@ -28,6 +28,8 @@ kiv::zarw::Size ViewImpl::get_bounds() const {
   return kiv::zarw::Size(static_cast<float>(_width.load()), static_cast<float>(_height.load()));
 }
 
+plat::WindowId ViewImpl::get_system_view() const { return _window.get_system_window(); }
+
 void ViewImpl::acquire_keyboard_focus() { _window.use_window_impl().set_last_focus_ptr(&_view); }
 
 } // namespace kiv::zarn

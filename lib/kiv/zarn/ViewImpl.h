@@ -4,6 +4,7 @@
 // from any thread), what its device presents into, and its drawer.
 
 #include "kiv/zarn/ViewImplDirectX.h"
+#include "kiv/zarn/plat/Message.h"
 #include "kiv/zarn/render/Presenter.h"
 #include "kiv/zarw/geom/Point.h"
 #include "kiv/zarw/geom/Size.h"
@@ -34,6 +35,8 @@ public:
   // Any thread.
   kiv::zarw::Size get_bounds() const;
   void acquire_keyboard_focus();
+  // The platform window the view shows in.
+  plat::WindowId get_system_view() const;
 
   // Where the view's device shows its frames. Video thread, once the view is
   // drawn.

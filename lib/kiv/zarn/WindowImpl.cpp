@@ -1,6 +1,8 @@
 #include "kiv/zarn/WindowImpl.h"
 
 #include "kiv/odbg/Log.h"
+#include "kiv/task/Event.h"
+#include "kiv/task/RunLoopGui.h"
 #include "kiv/txt/fnc.h"
 #include "kiv/zarn/Screens.h"
 #include "kiv/zarn/View.h"
@@ -8,6 +10,7 @@
 #include "kiv/zarn/plat/Display.h"
 
 #include <cmath>
+#include <exception>
 
 namespace kiv::zarn {
 
@@ -29,9 +32,14 @@ bool clamp_span(int low, int &high, float min_len, float max_len) {
 
 } // namespace
 
-WindowImpl::WindowImpl(Window &window) : _window(window), _max_bounds(kiv::zarw::Size::_infinity) {}
+WindowImpl::WindowImpl(Window &window) : _window(window), _max_bounds(kiv::zarw::Size::_infinity) {
+  _observer.bind_process<WindowImpl, &WindowImpl::process_event>(*this);
+  _run_loop_ptr = &kiv::task::RunLoopGui::use_instance();
+  _run_loop_ptr->add(_observer);
+}
 
 WindowImpl::~WindowImpl() {
+  _run_loop_ptr->remove(_observer);
   if (_hwnd != 0) {
     plat::Display::use_instance().destroy_window(_hwnd);
     _hwnd = 0;
@@ -249,6 +257,20 @@ int WindowImpl::do_dispatch(const plat::Message &msg) {
   case plat::WindowMsg_CLOSE:
     _window.req_close();
     return 0;
+  case plat::WindowMsg_ACTIVATEAPP:
+    if (msg._active_flag) {
+      return 0;
+    }
+    if (kiv::task::RunLoopGui::use_instance().is_processing_event()) {
+      kiv::task::Event &event = kiv::task::Event::get("kiv::zarn::WindowImpl::handle_event");
+      event.push(msg._window_id);
+      event.push(msg._code);
+      event.push(msg._active_flag);
+      _observer.send(event);
+      return 0;
+    }
+    handle_deactivate_app(false);
+    return 0;
   default:
     return 0;
   }
@@ -270,6 +292,36 @@ void WindowImpl::handle_size(int width, int height) {
     return;
   }
   update_bounds(size);
+}
+
+void WindowImpl::handle_deactivate_app(bool postponed_flag) {
+  kiv::task::RunLoopGui &gui = kiv::task::RunLoopGui::use_instance();
+  if (!postponed_flag) {
+    gui.notify_pre_gui_event();
+  }
+  // A view may go while it hears of it.
+  const std::set<View *> view_ptr_arr = _view_ptr_arr;
+  for (View *view_ptr : view_ptr_arr) {
+    if (_view_ptr_arr.count(view_ptr) != 0) {
+      view_ptr->user_input_lost();
+    }
+  }
+  if (!postponed_flag) {
+    gui.notify_post_gui_event();
+  }
+}
+
+void WindowImpl::process_event(kiv::task::Event &event) {
+  try {
+    event.pop<plat::WindowId>();
+    const auto code = event.pop<std::uint32_t>();
+    const bool active_flag = event.pop<bool>();
+    if (code == plat::WindowMsg_ACTIVATEAPP && !active_flag) {
+      handle_deactivate_app(true);
+    }
+  } catch (const std::exception &) {
+    // A wrongly typed argument was logged by the event.
+  }
 }
 
 void WindowImpl::handle_activate() {

@@ -5,6 +5,7 @@
 // activation), keeps its size, size limits, title and the views attached to
 // it. GUI thread.
 
+#include "kiv/task/Observer.h"
 #include "kiv/zarn/plat/Display.h"
 #include "kiv/zarw/geom/Point.h"
 #include "kiv/zarw/geom/Size.h"
@@ -12,6 +13,11 @@
 #include <cstdint>
 #include <set>
 #include <string>
+
+namespace kiv::task {
+class Event;
+class RunLoopBase;
+} // namespace kiv::task
 
 namespace kiv::zarn {
 
@@ -115,6 +121,10 @@ private:
   void apply_look();
   void handle_size(int width, int height);
   void handle_activate();
+  // Another program took the focus: every view's input in progress ends.
+  // Inside an event of the GUI loop it waits until that event ends.
+  void handle_deactivate_app(bool postponed_flag);
+  void process_event(kiv::task::Event &event);
 
   Window &_window;
   kiv::zarw::Size _min_bounds;
@@ -132,6 +142,8 @@ private:
   bool _modified_flag = false;
   std::string _title = "Untitled";
   View *_last_focus_ptr = nullptr;
+  kiv::task::Observer _observer{"zarn::WindowImpl"};
+  kiv::task::RunLoopBase *_run_loop_ptr = nullptr;
 };
 
 } // namespace kiv::zarn

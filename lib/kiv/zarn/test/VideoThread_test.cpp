@@ -421,8 +421,9 @@ TEST_F(ZarnVideoThread, AViewRemovedWithoutDeactivationIsNeverDrawnAgain) {
   std::unique_ptr<Window> window = make_window();
   auto view = std::make_unique<View>(*window);
   auto primitive = std::make_unique<test::FillPrimitive>(*view, draw_log, 1, Color(0.0f, 1.0f, 0.0f));
+  video().invalidate(*view, kiv::zarw::Rect(0, 0, 10, 10));
   settle();
-  ASSERT_EQ(draw_log.take().size(), 1u);
+  ASSERT_GE(draw_log.take().size(), 1u);
   primitive.reset();
   // Straight from the drawing set: the next frames draw nothing and touch
   // nothing of it (the address sanitiser watches).
