@@ -354,6 +354,13 @@ void View::user_input_lost() {
 
 void View::mouse_data_drag_set(const Data &data) { _event._data = data; }
 
+void View::view_layout_changed() {
+  if (_root_frame_ptr != nullptr) {
+    _root_frame_ptr->set_bounds(get_bounds());
+  }
+  _layout_delegate.signal();
+}
+
 void View::interrupt() {
   const bool action_flag = _processing_event_flag;
   if (!action_flag) {

@@ -19,6 +19,7 @@
 #include "kiv/zarn/Event.h"
 #include "kiv/zarn/FrameHost.h"
 #include "kiv/zarn/HIDEvent.h"
+#include "kiv/zarn/SystemEvent.h"
 #include "kiv/zarn/TimerManager.h"
 #include "kiv/zarn/ViewImpl.h"
 #include "kiv/zarw/geom/Quad.h"
@@ -148,8 +149,14 @@ public:
   bool characters_typed(const std::string &text);
   void keyboard_focus_lost();
   void user_input_lost();
-  // Frames see the data during the next action only.
+  // The drag's data: frames see it with the moves of the drag and with the
+  // drop, which clears it.
   void mouse_data_drag_set(const Data &data);
+  // The root frame takes the view's size; the layout delegate is told.
+  void view_layout_changed();
+  // The platform window's input state: true when a frame consumed a key or
+  // the typed text.
+  bool handle_system_event(SystemEvent &event) { return _sys_event_mgr.process(event); }
 
   // Replays keyboard input as one action (see process_hid_event_arr).
   void post(const std::vector<HIDEvent> &event_arr);
@@ -231,6 +238,7 @@ private:
   bool _track_window_layout_flag = true;
   bool _layout_changed_flag = false;
   kiv::util::Delegate _layout_delegate;
+  SystemEventMgr _sys_event_mgr{*this};
   bool _mouse_wheel_invert_flag = false;
   std::mutex _debug_quad_arr_mtx;
   std::vector<kiv::zarw::Quad> _debug_quad_arr;

@@ -5,15 +5,25 @@
 // next tick. Views need a running video thread and the headless display.
 
 #include "kiv/sys/ThreadSync.h"
+#include "kiv/sys/TimerReliable.h"
+#include "kiv/task/RunLoopGui.h"
+#include "kiv/task/RunLoopManager.h"
+#include "kiv/zarn/VideoThread.h"
+#include "kiv/zarn/Window.h"
+#include "kiv/zarn/plat/DisplayHeadless.h"
 #include "kiv/zarn/Color.h"
+#include "kiv/zarn/EventDispatcher.h"
+#include "kiv/zarn/Frame.h"
 #include "kiv/zarn/DisplayClock.h"
 #include "kiv/zarn/GraphicContextInterface.h"
 #include "kiv/zarn/Primitive.h"
 #include "kiv/zarn/View.h"
 
 #include <deque>
+#include <memory>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -115,6 +125,100 @@ private:
   std::deque<std::function<void()>> _fn_list;
   std::function<void()> _every_tick_fn;
   kiv::sys::ThreadSync _done_sync;
+};
+
+using Log = std::vector<std::string>;
+
+// Handles every kind of event; logs "name:type/pass" and runs its action.
+class LogDispatcher : public EventDispatcher {
+public:
+  LogDispatcher(Log &log, std::string name) : _log(log), _name(std::move(name)) {}
+  std::function<void(Event &)> act;
+
+protected:
+  void do_get_cnt(EventTypeCounter &counter) override { counter.add_all(); }
+  void do_dispatch(Event &event) override {
+    _log.push_back(_name + ":" + std::to_string(event._type) + "/" + std::to_string(event._pass));
+    if (act) {
+      act(event);
+    }
+  }
+
+private:
+  Log &_log;
+  std::string _name;
+};
+
+// A frame covering the view that logs what reaches it and what it loses.
+class LogFrame : public Frame {
+public:
+  LogFrame(Log &log, const char *name) : Frame(name), _log(log), _dispatcher(log, name) {
+    set_bounds(kiv::zarw::Size(100, 100));
+    add(_dispatcher);
+  }
+  ~LogFrame() override {
+    remove(_dispatcher);
+    remove_from_parents();
+  }
+  void mouse_target_lost(const Event & /*event*/) override { _log.push_back(std::string(get_debug_name()) + ".lost"); }
+  void keyboard_focus_lost(const Event & /*event*/) override {
+    _log.push_back(std::string(get_debug_name()) + ".unfocused");
+  }
+  void on_timer(Event &event) { _log.push_back(std::string(get_debug_name()) + ".timer@" + std::to_string(event._timer._start_time)); }
+  void set_act(std::function<void(Event &)> act) { _dispatcher.act = std::move(act); }
+
+private:
+  Log &_log;
+  LogDispatcher _dispatcher;
+};
+
+struct ActionLog : public TimeListener, public PostActionListener {
+  explicit ActionLog(Log &log) : _log(log) {}
+  void notify_time(double time) override { _log.push_back("time " + std::to_string(time)); }
+  void notify_pre_action() override { _log.push_back("pre"); }
+  void notify_post_action() override { _log.push_back("post"); }
+  Log &_log;
+};
+
+// A 100 × 100 view of a document window on the headless display, with the
+// clock held, the GUI loop current on this thread and the video thread
+// running; all taken down in reverse.
+class ViewScope {
+public:
+  explicit ViewScope(double time_s = 10.0) : _hold(time_s) {
+    plat::DisplayHeadless::use_installed();
+    kiv::task::RunLoopManager::use_instance().push_current(kiv::task::RunLoopGui::use_instance());
+    VideoThread::use_instance().run();
+    _window.reset(Window::create_document_window("Mix"));
+    _window->set_bounds(kiv::zarw::Size(100, 100));
+    _view = std::make_unique<View>(*_window);
+  }
+  ~ViewScope() {
+    _view.reset();
+    _window.reset();
+    VideoThread::use_instance().stop();
+    kiv::task::RunLoopGui &gui = kiv::task::RunLoopGui::use_instance();
+    kiv::task::RunLoopManager::use_instance().pop_current(gui);
+    gui.release();
+  }
+  ViewScope(const ViewScope &) = delete;
+  ViewScope &operator=(const ViewScope &) = delete;
+
+  View &view() { return *_view; }
+  Window &window() { return *_window; }
+  kiv::sys::TimerReliable::Hold &hold() { return _hold; }
+  // Runs what the view posted to itself, after posting its layout notice.
+  void settle() {
+    _view->process_layout_changed();
+    for (int i = 0; i < 4; ++i) {
+      kiv::task::RunLoopGui::use_instance().req_process();
+    }
+  }
+
+private:
+  kiv::sys::TimerReliable::Hold _hold;
+  std::unique_ptr<Window> _window;
+  std::unique_ptr<View> _view;
 };
 
 } // namespace kiv::zarn::test

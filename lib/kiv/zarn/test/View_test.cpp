@@ -8,6 +8,7 @@
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/Window.h"
 #include "kiv/zarn/plat/DisplayHeadless.h"
+#include "kiv/zarn/test/ViewRig.h"
 
 #include <gtest/gtest.h>
 
@@ -22,58 +23,9 @@ namespace {
 
 using kiv::zarw::Point;
 using kiv::zarw::Size;
-using Log = std::vector<std::string>;
-
-// Handles every kind of event; logs "name:type/pass" and runs its action.
-class LogDispatcher : public EventDispatcher {
-public:
-  LogDispatcher(Log &log, std::string name) : _log(log), _name(std::move(name)) {}
-  std::function<void(Event &)> act;
-
-protected:
-  void do_get_cnt(EventTypeCounter &counter) override { counter.add_all(); }
-  void do_dispatch(Event &event) override {
-    _log.push_back(_name + ":" + std::to_string(event._type) + "/" + std::to_string(event._pass));
-    if (act) {
-      act(event);
-    }
-  }
-
-private:
-  Log &_log;
-  std::string _name;
-};
-
-// A frame covering the view that logs what reaches it and what it loses.
-class LogFrame : public Frame {
-public:
-  LogFrame(Log &log, const char *name) : Frame(name), _log(log), _dispatcher(log, name) {
-    set_bounds(Size(100, 100));
-    add(_dispatcher);
-  }
-  ~LogFrame() override {
-    remove(_dispatcher);
-    remove_from_parents();
-  }
-  void mouse_target_lost(const Event & /*event*/) override { _log.push_back(std::string(get_debug_name()) + ".lost"); }
-  void keyboard_focus_lost(const Event & /*event*/) override {
-    _log.push_back(std::string(get_debug_name()) + ".unfocused");
-  }
-  void on_timer(Event &event) { _log.push_back(std::string(get_debug_name()) + ".timer@" + std::to_string(event._timer._start_time)); }
-  void set_act(std::function<void(Event &)> act) { _dispatcher.act = std::move(act); }
-
-private:
-  Log &_log;
-  LogDispatcher _dispatcher;
-};
-
-struct ActionLog : public TimeListener, public PostActionListener {
-  explicit ActionLog(Log &log) : _log(log) {}
-  void notify_time(double time) override { _log.push_back("time " + std::to_string(time)); }
-  void notify_pre_action() override { _log.push_back("pre"); }
-  void notify_post_action() override { _log.push_back("post"); }
-  Log &_log;
-};
+using test::ActionLog;
+using test::Log;
+using test::LogFrame;
 
 struct Payload {
   int _n;
