@@ -137,11 +137,20 @@ void WindowImpl::create() {
   _cur_bounds = kiv::zarw::Size(static_cast<float>(DEFAULT_WIDTH), static_cast<float>(DEFAULT_HEIGHT));
 }
 
-void WindowImpl::show() { plat::Display::use_instance().set_window_state(_hwnd, plat::WindowState_NORMAL); }
+void WindowImpl::show() {
+  _shown_flag = true;
+  plat::Display::use_instance().set_window_state(_hwnd, plat::WindowState_NORMAL);
+}
 
-void WindowImpl::hide() { plat::Display::use_instance().set_window_state(_hwnd, plat::WindowState_WITHDRAWN); }
+void WindowImpl::hide() {
+  _shown_flag = false;
+  plat::Display::use_instance().set_window_state(_hwnd, plat::WindowState_WITHDRAWN);
+}
 
-void WindowImpl::collapse() { plat::Display::use_instance().set_window_state(_hwnd, plat::WindowState_ICONIC); }
+void WindowImpl::collapse() {
+  _shown_flag = false;
+  plat::Display::use_instance().set_window_state(_hwnd, plat::WindowState_ICONIC);
+}
 
 void WindowImpl::set_origin(const kiv::zarw::Point &origin) {
   plat::Display::use_instance().move_window(_hwnd, static_cast<int>(origin._x), static_cast<int>(origin._y));

@@ -81,6 +81,8 @@ public:
   void show();
   void hide();
   void collapse();
+  // Shown, not hidden or collapsed, by this program.
+  bool is_shown() const { return _shown_flag; }
   void set_origin(const kiv::zarw::Point &origin);
   kiv::zarw::Point get_origin();
   kiv::zarw::Point get_content_origin();
@@ -140,6 +142,7 @@ private:
   int _asked_width = 0;
   int _asked_height = 0;
   bool _modified_flag = false;
+  bool _shown_flag = false;
   std::string _title = "Untitled";
   View *_last_focus_ptr = nullptr;
   kiv::task::Observer _observer{"zarn::WindowImpl"};

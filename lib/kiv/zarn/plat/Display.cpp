@@ -64,6 +64,17 @@ WindowId Display::create_window(const std::string &title, int width, int height,
   return window_id;
 }
 
+WindowId Display::create_child_window(WindowId parent, int width, int height, WindowHandler *handler_ptr) {
+  if (!is_window(parent)) {
+    return 0;
+  }
+  const WindowId window_id = do_create_child_window(parent, std::max(width, 1), std::max(height, 1));
+  if (window_id != 0) {
+    _window_map[window_id] = handler_ptr;
+  }
+  return window_id;
+}
+
 void Display::destroy_window(WindowId window_id) {
   if (_window_map.erase(window_id) != 0) {
     do_destroy_window(window_id);

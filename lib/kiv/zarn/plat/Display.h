@@ -95,6 +95,18 @@ public:
       do_resize_window(window_id, width, height);
     }
   }
+  // A view's window inside a top-level window: pointer, key, focus and
+  // exposure input selected, unmapped; 0 when it cannot be made.
+  WindowId create_child_window(WindowId parent, int width, int height, WindowHandler *handler_ptr);
+  void show_child_window(WindowId window_id, bool show_flag) {
+    if (is_window(window_id)) {
+      do_show_child_window(window_id, show_flag);
+    }
+  }
+  // The pointer's events go to the window until ungrab_pointer; false when
+  // the grab was refused.
+  bool grab_pointer(WindowId window_id) { return is_window(window_id) && do_grab_pointer(window_id); }
+  void ungrab_pointer() { do_ungrab_pointer(); }
   // The window's top-left corner on the screen; (0, 0) for none.
   ScreenRect get_window_rect(WindowId window_id) {
     return is_window(window_id) ? do_get_window_rect(window_id) : ScreenRect();
@@ -133,6 +145,10 @@ protected:
 
   virtual bool do_is_connected() const = 0;
   virtual WindowId do_create_window(const std::string &title, int width, int height, bool map_flag) = 0;
+  virtual WindowId do_create_child_window(WindowId parent, int width, int height) = 0;
+  virtual void do_show_child_window(WindowId window_id, bool show_flag) = 0;
+  virtual bool do_grab_pointer(WindowId window_id) = 0;
+  virtual void do_ungrab_pointer() = 0;
   virtual void do_set_window_look(WindowId window_id, const WindowLook &look) = 0;
   virtual void do_set_window_title(WindowId window_id, const std::string &title) = 0;
   virtual void do_set_window_state(WindowId window_id, WindowState state) = 0;

@@ -96,6 +96,59 @@ void DisplayHeadless::user_focus_other_client() {
   wake();
 }
 
+WindowId DisplayHeadless::do_create_child_window(WindowId /*parent*/, int width, int height) {
+  return do_create_window("", width, height, false);
+}
+
+void DisplayHeadless::do_show_child_window(WindowId window_id, bool show_flag) {
+  _window_record_map[window_id]._state = show_flag ? WindowState_NORMAL : WindowState_WITHDRAWN;
+}
+
+namespace {
+
+Message pointer_message(std::uint32_t code, WindowId window_id, int x, int y) {
+  Message msg;
+  msg._code = code;
+  msg._window_id = window_id;
+  msg._x = x;
+  msg._y = y;
+  return msg;
+}
+
+} // namespace
+
+void DisplayHeadless::user_mouse_move(WindowId window_id, int x, int y) {
+  post_message(pointer_message(WindowMsg_MOUSE_MOVE, window_id, x, y));
+  wake();
+}
+
+void DisplayHeadless::user_button(WindowId window_id, int button, bool down_flag, int x, int y, bool shift_flag) {
+  Message msg = pointer_message(down_flag ? WindowMsg_BUTTON_DOWN : WindowMsg_BUTTON_UP, window_id, x, y);
+  msg._button = button;
+  msg._shift_flag = shift_flag;
+  post_message(msg);
+  wake();
+}
+
+void DisplayHeadless::user_mouse_leave(WindowId window_id) {
+  post_message(pointer_message(WindowMsg_MOUSE_LEAVE, window_id, 0, 0));
+  wake();
+}
+
+void DisplayHeadless::user_capture_lost(WindowId window_id) {
+  _grab_id = 0;
+  post_message(pointer_message(WindowMsg_CAPTURE_LOST, window_id, 0, 0));
+  wake();
+}
+
+void DisplayHeadless::user_expose(WindowId window_id, int x, int y, int width, int height) {
+  Message msg = pointer_message(WindowMsg_EXPOSE, window_id, x, y);
+  msg._width = width;
+  msg._height = height;
+  post_message(msg);
+  wake();
+}
+
 void DisplayHeadless::set_screens(const std::vector<ScreenRect> &screen_list, const ScreenRect &work_area) {
   _screen_list = screen_list;
   _work_area = work_area;

@@ -35,6 +35,15 @@ public:
   void user_resize(WindowId window_id, int width, int height);
   void user_activate(WindowId window_id);
   void user_focus_other_client();
+  // Scripts the pointer over a view's window: moves, buttons (X numbering),
+  // leaving it, the grab lost, a part to redraw, the focus lost.
+  void user_mouse_move(WindowId window_id, int x, int y);
+  void user_button(WindowId window_id, int button, bool down_flag, int x, int y, bool shift_flag = false);
+  void user_mouse_leave(WindowId window_id);
+  void user_capture_lost(WindowId window_id);
+  void user_expose(WindowId window_id, int x, int y, int width, int height);
+  // The window holding the pointer grab, 0 for none.
+  WindowId get_grab() const { return _grab_id; }
   // The monitors and the work area reported; one 1280 × 800 screen at first.
   void set_screens(const std::vector<ScreenRect> &screen_list, const ScreenRect &work_area);
 
@@ -56,6 +65,13 @@ protected:
   int do_get_fd() const override { return _event_fd; }
   bool do_is_connected() const override { return true; }
   WindowId do_create_window(const std::string &title, int width, int height, bool map_flag) override;
+  WindowId do_create_child_window(WindowId parent, int width, int height) override;
+  void do_show_child_window(WindowId window_id, bool show_flag) override;
+  bool do_grab_pointer(WindowId window_id) override {
+    _grab_id = window_id;
+    return true;
+  }
+  void do_ungrab_pointer() override { _grab_id = 0; }
   void do_set_window_look(WindowId window_id, const WindowLook &look) override;
   void do_set_window_title(WindowId window_id, const std::string &title) override;
   void do_set_window_state(WindowId window_id, WindowState state) override;
@@ -78,6 +94,7 @@ private:
   int _event_fd = -1;
   WindowId _next_id = 1;
   WindowId _focus_id = 0;
+  WindowId _grab_id = 0;
   bool _clipboard_window_flag = false;
   int _nbr_clipboard_windows_made = 0;
   std::optional<std::string> _owned_text;

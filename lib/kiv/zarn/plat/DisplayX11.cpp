@@ -220,6 +220,122 @@ WindowId DisplayX11::do_create_window(const std::string &title, int width, int h
   return win;
 }
 
+WindowId DisplayX11::do_create_child_window(WindowId parent, int width, int height) {
+  if (_dpy == nullptr) {
+    return 0;
+  }
+  const int screen = DefaultScreen(_dpy);
+  const Window win = XCreateSimpleWindow(_dpy, Window(parent), 0, 0, unsigned(width), unsigned(height), 0,
+                                         BlackPixel(_dpy, screen), WhitePixel(_dpy, screen));
+  if (win == 0) {
+    KIV_LOG_ERR("DisplayX11::create_child_window(): Cannot create window.");
+    return 0;
+  }
+  XSelectInput(_dpy, win,
+               KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                   LeaveWindowMask | ExposureMask | FocusChangeMask | StructureNotifyMask);
+  XIC xic_ptr = nullptr;
+  if (_xim_ptr != nullptr) {
+    xic_ptr = XCreateIC(_xim_ptr, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, win,
+                        XNFocusWindow, win, nullptr);
+  }
+  _xic_map[win] = xic_ptr;
+  XFlush(_dpy);
+  return win;
+}
+
+void DisplayX11::do_show_child_window(WindowId window_id, bool show_flag) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  if (show_flag) {
+    XMapWindow(_dpy, Window(window_id));
+  } else {
+    XUnmapWindow(_dpy, Window(window_id));
+  }
+  XFlush(_dpy);
+}
+
+bool DisplayX11::do_grab_pointer(WindowId window_id) {
+  if (_dpy == nullptr) {
+    return false;
+  }
+  const int result = XGrabPointer(_dpy, Window(window_id), False,
+                                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  if (result != GrabSuccess) {
+    KIV_LOG_ERR("DisplayX11::grab_pointer(): The pointer grab was refused (%1%).", result);
+    return false;
+  }
+  _grab_id = window_id;
+  return true;
+}
+
+void DisplayX11::do_ungrab_pointer() {
+  _grab_id = 0;
+  if (_dpy != nullptr) {
+    XUngrabPointer(_dpy, CurrentTime);
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::grab_lost() {
+  if (_grab_id == 0) {
+    return;
+  }
+  Message msg;
+  msg._code = WindowMsg_CAPTURE_LOST;
+  msg._window_id = _grab_id;
+  _grab_id = 0;
+  post_message(msg);
+}
+
+void DisplayX11::handle_pointer(void *x_event_ptr) {
+  XEvent &event = *static_cast<XEvent *>(x_event_ptr);
+  Message msg;
+  switch (event.type) {
+  case MotionNotify:
+    msg._code = WindowMsg_MOUSE_MOVE;
+    msg._window_id = event.xmotion.window;
+    msg._x = event.xmotion.x;
+    msg._y = event.xmotion.y;
+    break;
+  case ButtonPress:
+  case ButtonRelease:
+    msg._code = (event.type == ButtonPress) ? WindowMsg_BUTTON_DOWN : WindowMsg_BUTTON_UP;
+    msg._window_id = event.xbutton.window;
+    msg._x = event.xbutton.x;
+    msg._y = event.xbutton.y;
+    msg._button = int(event.xbutton.button);
+    msg._shift_flag = (event.xbutton.state & ShiftMask) != 0;
+    break;
+  case LeaveNotify:
+    if (event.xcrossing.mode == NotifyUngrab) {
+      grab_lost();
+      return;
+    }
+    if (event.xcrossing.mode != NotifyNormal) {
+      return;
+    }
+    msg._code = WindowMsg_MOUSE_LEAVE;
+    msg._window_id = event.xcrossing.window;
+    break;
+  case Expose:
+    msg._code = WindowMsg_EXPOSE;
+    msg._window_id = event.xexpose.window;
+    msg._x = event.xexpose.x;
+    msg._y = event.xexpose.y;
+    msg._width = event.xexpose.width;
+    msg._height = event.xexpose.height;
+    break;
+  default:
+    return;
+  }
+  if (is_window(msg._window_id)) {
+    post_message(msg);
+  }
+}
+
 unsigned long DisplayX11::atom(const char *name_0) const { return XInternAtom(_dpy, name_0, False); }
 
 bool DisplayX11::has_window_manager() const {
@@ -678,6 +794,19 @@ void DisplayX11::do_pump() {
       break;
     case ConfigureNotify:
       handle_configure(&event);
+      break;
+    case UnmapNotify:
+      // An unviewable grab window loses the grab.
+      if (_grab_id != 0 && is_window(event.xunmap.window)) {
+        grab_lost();
+      }
+      break;
+    case MotionNotify:
+    case ButtonPress:
+    case ButtonRelease:
+    case LeaveNotify:
+    case Expose:
+      handle_pointer(&event);
       break;
     case ClientMessage:
       if (is_window(event.xclient.window) && Atom(event.xclient.message_type) == Atom(_atom_wm_protocols) &&

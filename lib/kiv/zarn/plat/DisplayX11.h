@@ -35,6 +35,10 @@ protected:
   int do_get_fd() const override;
   bool do_is_connected() const override { return _dpy != nullptr; }
   WindowId do_create_window(const std::string &title, int width, int height, bool map_flag) override;
+  WindowId do_create_child_window(WindowId parent, int width, int height) override;
+  void do_show_child_window(WindowId window_id, bool show_flag) override;
+  bool do_grab_pointer(WindowId window_id) override;
+  void do_ungrab_pointer() override;
   void do_set_window_look(WindowId window_id, const WindowLook &look) override;
   void do_set_window_title(WindowId window_id, const std::string &title) override;
   void do_set_window_state(WindowId window_id, WindowState state) override;
@@ -65,6 +69,9 @@ private:
   void write_wm_state(WindowId window_id, WindowState state);
   void handle_configure(void *x_event_ptr);
   void handle_focus_out(void *x_event_ptr);
+  void handle_pointer(void *x_event_ptr);
+  // The grab went without us asking (its window became unviewable).
+  void grab_lost();
   unsigned long atom(const char *name_0) const;
 
   _XDisplay *_dpy = nullptr;
@@ -84,6 +91,7 @@ private:
   unsigned long _atom_wm_delete_window = 0;
   // The last client size of each window, to tell resizes from moves.
   std::map<WindowId, std::pair<int, int>> _size_map;
+  WindowId _grab_id = 0;
 };
 
 } // namespace kiv::zarn::plat

@@ -17,6 +17,13 @@ enum WindowMsg : std::uint32_t {
   WindowMsg_ACTIVATE = 0x0006,   // the window took the focus
   WindowMsg_CLOSE = 0x0010,      // the user asked to close it
   WindowMsg_ACTIVATEAPP = 0x001C, // _active_flag false: another client took the focus
+  // View windows.
+  WindowMsg_EXPOSE = 0x000F,         // _x, _y, _width, _height: to redraw
+  WindowMsg_MOUSE_MOVE = 0x0200,     // _x, _y
+  WindowMsg_BUTTON_DOWN = 0x0201,    // _button (X numbering: 1 left, 2 middle, 3 right, 4 to 7 wheel), _x, _y
+  WindowMsg_BUTTON_UP = 0x0202,      // _button, _x, _y
+  WindowMsg_MOUSE_LEAVE = 0x02A3,    // the pointer left the window
+  WindowMsg_CAPTURE_LOST = 0x0215,   // the pointer grab ended without us
 };
 
 // One message of the GUI loop as the layer hands it over
@@ -31,6 +38,10 @@ struct Message {
   int _width = 0;                // WindowMsg_SIZE
   int _height = 0;
   bool _active_flag = false;     // WindowMsg_ACTIVATEAPP
+  int _x = 0;                    // pointer and expose messages, window pixels
+  int _y = 0;
+  int _button = 0;
+  bool _shift_flag = false;      // Shift held (buttons)
   // The X event the message came from (an XEvent, 192 bytes on 64-bit
   // systems); zero on the headless back end. Kept opaque so that Xlib's
   // macros stay out of the framework's headers.

@@ -161,15 +161,27 @@ public:
     remove_from_parents();
   }
   void mouse_target_lost(const Event & /*event*/) override { _log.push_back(std::string(get_debug_name()) + ".lost"); }
+  // Told of every user-input-lost event besides the log.
+  void set_lost_act(std::function<void()> act) { _lost_act = std::move(act); }
   void keyboard_focus_lost(const Event & /*event*/) override {
     _log.push_back(std::string(get_debug_name()) + ".unfocused");
   }
   void on_timer(Event &event) { _log.push_back(std::string(get_debug_name()) + ".timer@" + std::to_string(event._timer._start_time)); }
-  void set_act(std::function<void(Event &)> act) { _dispatcher.act = std::move(act); }
+  void set_act(std::function<void(Event &)> act) {
+    _dispatcher.act = [this, act = std::move(act)](Event &event) {
+      if (event._type == Event::Type_USER_INPUT_LOST && _lost_act) {
+        _lost_act();
+      }
+      if (act) {
+        act(event);
+      }
+    };
+  }
 
 private:
   Log &_log;
   LogDispatcher _dispatcher;
+  std::function<void()> _lost_act;
 };
 
 struct ActionLog : public TimeListener, public PostActionListener {
