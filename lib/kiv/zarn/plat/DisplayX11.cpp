@@ -545,9 +545,10 @@ void DisplayX11::handle_focus_out(void *x_event_ptr) {
   Window focus_win = None;
   int revert = 0;
   XGetInputFocus(_dpy, &focus_win, &revert);
-  if (is_window(focus_win)) {
-    return; // it moved to another of our windows
+  if (is_window(focus_win) || !_active_flag) {
+    return; // it moved to another of our windows, or we had it not
   }
+  _active_flag = false;
   for (WindowId window_id : get_window_ids()) {
     Message msg;
     msg._code = WindowMsg_ACTIVATEAPP;
@@ -786,6 +787,7 @@ void DisplayX11::do_pump() {
       break;
     case FocusIn:
       if (is_window(event.xfocus.window) && event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) {
+        _active_flag = true;
         Message msg;
         msg._code = WindowMsg_ACTIVATE;
         msg._window_id = event.xfocus.window;

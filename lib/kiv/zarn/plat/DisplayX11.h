@@ -92,6 +92,9 @@ private:
   // The last client size of each window, to tell resizes from moves.
   std::map<WindowId, std::pair<int, int>> _size_map;
   WindowId _grab_id = 0;
+  // One of our windows has the focus: its loss to another client is told
+  // once.
+  bool _active_flag = false;
 };
 
 } // namespace kiv::zarn::plat

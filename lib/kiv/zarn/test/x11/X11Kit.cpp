@@ -156,6 +156,40 @@ bool XConn::point_into(XWindow top_level, XWindow child, int x, int y) {
 
 void XConn::sync(_XDisplay *dpy) { XSync(dpy, False); }
 
+void XConn::move_pointer(int x, int y) {
+  XTestFakeMotionEvent(_dpy, DefaultScreen(_dpy), x, y, CurrentTime);
+  XSync(_dpy, False);
+}
+
+void XConn::button(int button, bool down_flag) {
+  XTestFakeButtonEvent(_dpy, unsigned(button), down_flag ? True : False, CurrentTime);
+  XSync(_dpy, False);
+}
+
+void XConn::send_key_press(XWindow win, XKeyCode keycode) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = _dpy;
+  event.xkey.window = win;
+  event.xkey.root = DefaultRootWindow(_dpy);
+  event.xkey.subwindow = None;
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = keycode;
+  XSendEvent(_dpy, win, True, KeyPressMask, &event);
+  XSync(_dpy, False);
+}
+
+bool XConn::can_grab_pointer() {
+  const int result = XGrabPointer(_dpy, DefaultRootWindow(_dpy), False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (result == GrabSuccess) {
+    XUngrabPointer(_dpy, CurrentTime);
+  }
+  XSync(_dpy, False);
+  return result == GrabSuccess;
+}
+
 namespace {
 
 int ms_left(std::chrono::steady_clock::time_point deadline) {

@@ -53,6 +53,16 @@ public:
   // the server has it there.
   bool point_into(XWindow top_level, XWindow child, int x, int y);
 
+  // XTest's pointer: moves to root coordinates, presses or releases a
+  // button (X numbering).
+  void move_pointer(int x, int y);
+  void button(int button, bool down_flag);
+  // Tries to grab the pointer for a window of this connection: whether the
+  // server granted it (it is let go at once).
+  bool can_grab_pointer();
+  // Sends the window one more press of a key, as the server's auto-repeat
+  // does (Xvfb repeats no XTest key).
+  void send_key_press(XWindow win, XKeyCode keycode);
   // What another client reads of a window: an atom's name, a property's
   // 32-bit items (atoms, cardinals, windows) or its bytes; empty when unset.
   std::string atom_name(unsigned long atom);
