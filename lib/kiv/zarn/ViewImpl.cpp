@@ -1,6 +1,9 @@
 #include "kiv/zarn/ViewImpl.h"
 
+#include "kiv/odbg/Log.h"
+#include "kiv/sys/FileRefFactory.h"
 #include "kiv/sys/TimerReliable.h"
+#include "kiv/zarn/Data.h"
 #include "kiv/task/Event.h"
 #include "kiv/task/RunLoopGui.h"
 #include "kiv/zarn/Key.h"
@@ -204,6 +207,10 @@ int ViewImpl::handle_event_actual(bool /*deferred_flag*/, const plat::Message &m
   case plat::WindowMsg_CAPTURE_LOST:
     handle_capture_lost();
     return 0;
+  case plat::WindowMsg_DRAG:
+  case plat::WindowMsg_DROP:
+    handle_drag(msg, msg._code == plat::WindowMsg_DROP);
+    return 0;
   case plat::WindowMsg_EXPOSE:
     VideoThread::use_instance().invalidate(
         _view, kiv::zarw::Rect(static_cast<float>(msg._x), static_cast<float>(msg._y), static_cast<float>(msg._width),
@@ -270,6 +277,54 @@ void ViewImpl::handle_mouse_click(const plat::Message &msg, bool down_flag) {
     _sys_event._mouse_location = position;
   } else {
     _sys_event._click_cnt_arr[bit] = 0;
+  }
+  hand_over();
+}
+
+void ViewImpl::fill_drag_data(Data &data, const std::string &uri_list) {
+  data.clear();
+  std::size_t pos = 0;
+  while (pos < uri_list.size()) {
+    std::size_t end = uri_list.find('\n', pos);
+    if (end == std::string::npos) {
+      end = uri_list.size();
+    }
+    std::string line = uri_list.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.empty() || line[0] == '#') {
+      continue;
+    }
+    if (data._mime_type_data_map_arr.size() >= MAX_DROPPED_FILES) {
+      KIV_LOG_ERR("ViewImpl::fill_drag_data(): More than %1% files dropped; the rest are left out.",
+                  MAX_DROPPED_FILES);
+      return;
+    }
+    // Only local files: "file://" with an empty or "localhost" host.
+    if (line.compare(0, 7, "file://") != 0 || kiv::sys::FileRefFactory::from_file_url(line).get() == nullptr) {
+      KIV_LOG_ERR("ViewImpl::fill_drag_data(): A dropped URI that names no local file is skipped.");
+      continue;
+    }
+    data._mime_type_data_map_arr.push_back({{Data::_uti_file_url, Data::Bytes(line.begin(), line.end())}});
+  }
+}
+
+void ViewImpl::handle_drag(const plat::Message &msg, bool drop_flag) {
+  Data data;
+  fill_drag_data(data, msg._data);
+  if (data.empty()) {
+    return;
+  }
+  _view.mouse_data_drag_set(data);
+  _sys_event._mouse_location = kiv::zarw::Point(static_cast<float>(msg._x), static_cast<float>(msg._y));
+  if (drop_flag) {
+    _sys_event._key =
+        _sys_event._key.with_modifiers(msg._key._shift_flag, msg._key._alt_flag, msg._key._command_flag);
+    _sys_event._drag_data_dropped_flag = true;
+  } else {
+    _sys_event._has_drag_data_flag = true;
   }
   hand_over();
 }

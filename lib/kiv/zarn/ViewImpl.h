@@ -28,6 +28,7 @@ class RunLoopBase;
 
 namespace kiv::zarn {
 
+class Data;
 class Key;
 class View;
 class Window;
@@ -41,6 +42,13 @@ public:
   // |dy|) make a double click.
   static constexpr double CLICK_DURATION_S = 0.5;
   static constexpr float MAX_CLICK_DISTANCE = 3.0f;
+  // Files taken from one drop; the rest are left out (logged).
+  static constexpr std::size_t MAX_DROPPED_FILES = 1000;
+
+  // One "public.file-url" item per local file URI of a text/uri-list (an
+  // empty or "localhost" host, a valid file URL), in order, at most
+  // MAX_DROPPED_FILES; other lines are logged and skipped. Nothing is opened.
+  static void fill_drag_data(Data &data, const std::string &uri_list);
 
   ViewImpl(Window &window, View &view);
   ViewImpl(const ViewImpl &) = delete;
@@ -98,6 +106,7 @@ private:
   void handle_mouse_wheel(const plat::Message &msg);
   void handle_mouse_leave();
   void handle_capture_lost();
+  void handle_drag(const plat::Message &msg, bool drop_flag);
   int handle_keyboard(const plat::Message &msg);
   int handle_character(const plat::Message &msg);
   void process_event(kiv::task::Event &event);

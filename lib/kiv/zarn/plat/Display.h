@@ -125,6 +125,10 @@ public:
   // when there is none or its owner stays silent (CLIPBOARD_SILENCE_MS).
   bool get_clipboard_text(std::string &text) { return do_get_clipboard_text(text); }
 
+  // Longest URI list a drag source may hand over, and how long it may take.
+  static constexpr std::uint32_t MAX_DROP_LIST_SIZE = 1u << 20;
+  static constexpr int DROP_LIST_DEADLINE_MS = 1000;
+
   // A silent owner gives nothing after this long, on CLOCK_MONOTONIC.
   static constexpr int CLIPBOARD_SILENCE_MS = 1000;
 

@@ -130,6 +130,21 @@ void DisplayHeadless::user_button(WindowId window_id, int button, bool down_flag
   wake();
 }
 
+void DisplayHeadless::user_drag(WindowId window_id, int x, int y, const std::string &uri_list) {
+  Message msg = pointer_message(WindowMsg_DRAG, window_id, x, y);
+  msg._data = uri_list;
+  post_message(msg);
+  wake();
+}
+
+void DisplayHeadless::user_drop(WindowId window_id, int x, int y, const std::string &uri_list, const KeyInput &key) {
+  Message msg = pointer_message(WindowMsg_DROP, window_id, x, y);
+  msg._data = uri_list;
+  msg._key = key;
+  post_message(msg);
+  wake();
+}
+
 void DisplayHeadless::user_mouse_leave(WindowId window_id) {
   post_message(pointer_message(WindowMsg_MOUSE_LEAVE, window_id, 0, 0));
   wake();

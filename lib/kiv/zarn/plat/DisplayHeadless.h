@@ -42,6 +42,10 @@ public:
   void user_mouse_leave(WindowId window_id);
   void user_capture_lost(WindowId window_id);
   void user_expose(WindowId window_id, int x, int y, int width, int height);
+  // Scripts another program dragging a URI list over a window and dropping
+  // it there (modifiers in key).
+  void user_drag(WindowId window_id, int x, int y, const std::string &uri_list);
+  void user_drop(WindowId window_id, int x, int y, const std::string &uri_list, const KeyInput &key);
   // The window holding the pointer grab, 0 for none.
   WindowId get_grab() const { return _grab_id; }
   // The monitors and the work area reported; one 1280 × 800 screen at first.

@@ -213,6 +213,9 @@ WindowId DisplayX11::do_create_window(const std::string &title, int width, int h
   Atom protocol = Atom(_atom_wm_delete_window);
   XSetWMProtocols(_dpy, win, &protocol, 1);
   _size_map[win] = {width, height};
+  const long xdnd_version = 5;
+  XChangeProperty(_dpy, win, Atom(atom("XdndAware")), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(&xdnd_version), 1);
   if (map_flag) {
     XMapWindow(_dpy, win);
   }
@@ -333,6 +336,187 @@ void DisplayX11::handle_pointer(void *x_event_ptr) {
   }
   if (is_window(msg._window_id)) {
     post_message(msg);
+  }
+}
+
+void DisplayX11::send_xdnd(WindowId to, unsigned long type, long l1, long l2, long l3, long l4) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(to);
+  event.xclient.message_type = Atom(type);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(_dnd_target);
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(_dpy, Window(to), False, NoEventMask, &event);
+  XFlush(_dpy);
+}
+
+namespace {
+
+struct NotifyWait {
+  Window requestor;
+};
+
+Bool is_notify_for(::Display * /*dpy*/, XEvent *event_ptr, XPointer arg) {
+  const auto *wait_ptr = reinterpret_cast<const NotifyWait *>(arg);
+  return event_ptr->type == SelectionNotify && event_ptr->xselection.requestor == wait_ptr->requestor;
+}
+
+} // namespace
+
+bool DisplayX11::fetch_drop_list(WindowId requestor, unsigned long time, std::string &text) {
+  const Atom property = Atom(atom("KIV_XDND"));
+  XDeleteProperty(_dpy, Window(requestor), property);
+  XConvertSelection(_dpy, Atom(atom("XdndSelection")), Atom(atom("text/uri-list")), property, Window(requestor),
+                    Time(time));
+  XFlush(_dpy);
+  NotifyWait wait{Window(requestor)};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DROP_LIST_DEADLINE_MS);
+  XEvent event;
+  for (;;) {
+    if (XCheckIfEvent(_dpy, &event, is_notify_for, reinterpret_cast<XPointer>(&wait))) {
+      break;
+    }
+    const int ms = ms_left(deadline);
+    if (ms == 0) {
+      KIV_LOG_ERR("DisplayX11::fetch_drop_list(): The drag source gave no list in time.");
+      return false;
+    }
+    pollfd pfd{ConnectionNumber(_dpy), POLLIN, 0};
+    ::poll(&pfd, 1, ms);
+  }
+  if (event.xselection.property == None) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  // Longs of 4 bytes: at most the limit, and one byte more tells it is longer.
+  const long length = long(MAX_DROP_LIST_SIZE / 4 + 1);
+  const bool read_flag = XGetWindowProperty(_dpy, Window(requestor), property, 0, length, True, AnyPropertyType,
+                                            &type, &format, &n, &after, &data_ptr) == Success;
+  bool ok_flag = read_flag && format == 8 && type != Atom(_atom_incr) && after == 0 && n <= MAX_DROP_LIST_SIZE;
+  if (ok_flag && data_ptr != nullptr) {
+    text.assign(reinterpret_cast<const char *>(data_ptr), n);
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  if (!ok_flag) {
+    KIV_LOG_ERR("DisplayX11::fetch_drop_list(): The drag source's list is not a URI list of at most 1 MiB.");
+  }
+  return ok_flag;
+}
+
+WindowId DisplayX11::window_at(WindowId top_level, int root_x, int root_y, int &x, int &y) {
+  Window child = None;
+  int tx = 0;
+  int ty = 0;
+  XTranslateCoordinates(_dpy, DefaultRootWindow(_dpy), Window(top_level), root_x, root_y, &tx, &ty, &child);
+  if (child != None && is_window(child)) {
+    Window dummy = None;
+    XTranslateCoordinates(_dpy, DefaultRootWindow(_dpy), child, root_x, root_y, &x, &y, &dummy);
+    return child;
+  }
+  x = tx;
+  y = ty;
+  return top_level;
+}
+
+void DisplayX11::handle_xdnd(void *x_event_ptr) {
+  const XClientMessageEvent &cm = static_cast<XEvent *>(x_event_ptr)->xclient;
+  const Atom type = Atom(cm.message_type);
+  const WindowId source = WindowId(cm.data.l[0]);
+  if (type == Atom(atom("XdndEnter"))) {
+    _dnd_source = source;
+    _dnd_target = cm.window;
+    _dnd_fetched_flag = false;
+    _dnd_list.clear();
+    const Atom uri_list = Atom(atom("text/uri-list"));
+    _dnd_uri_flag = false;
+    if ((cm.data.l[1] & 1) != 0) {
+      // More than three types: the source lists them.
+      Atom list_type = None;
+      int format = 0;
+      unsigned long n = 0;
+      unsigned long after = 0;
+      unsigned char *data_ptr = nullptr;
+      if (XGetWindowProperty(_dpy, Window(source), Atom(atom("XdndTypeList")), 0, 256, False, XA_ATOM, &list_type,
+                             &format, &n, &after, &data_ptr) == Success &&
+          format == 32 && data_ptr != nullptr) {
+        const auto *atoms = reinterpret_cast<const long *>(data_ptr);
+        for (unsigned long i = 0; i < n; ++i) {
+          _dnd_uri_flag = _dnd_uri_flag || Atom(atoms[i]) == uri_list;
+        }
+      }
+      if (data_ptr != nullptr) {
+        XFree(data_ptr);
+      }
+    } else {
+      for (int i = 2; i <= 4; ++i) {
+        _dnd_uri_flag = _dnd_uri_flag || Atom(cm.data.l[i]) == uri_list;
+      }
+    }
+    return;
+  }
+  if (source != _dnd_source || cm.window != _dnd_target) {
+    KIV_LOG_ERR("DisplayX11::handle_xdnd(): A drag message from an unknown source is skipped.");
+    return;
+  }
+  if (type == Atom(atom("XdndPosition"))) {
+    _dnd_root_x = int((cm.data.l[2] >> 16) & 0xFFFF);
+    _dnd_root_y = int(cm.data.l[2] & 0xFFFF);
+    if (_dnd_uri_flag && !_dnd_fetched_flag) {
+      _dnd_fetched_flag = true;
+      if (!fetch_drop_list(_dnd_target, static_cast<unsigned long>(cm.data.l[3]), _dnd_list)) {
+        _dnd_uri_flag = false;
+      }
+    }
+    send_xdnd(source, atom("XdndStatus"), _dnd_uri_flag ? 1 : 0, 0, 0,
+              _dnd_uri_flag ? long(atom("XdndActionCopy")) : 0);
+    if (_dnd_uri_flag) {
+      Message msg;
+      msg._code = WindowMsg_DRAG;
+      msg._window_id = window_at(_dnd_target, _dnd_root_x, _dnd_root_y, msg._x, msg._y);
+      msg._data = _dnd_list;
+      post_message(msg);
+    }
+    return;
+  }
+  if (type == Atom(atom("XdndLeave"))) {
+    _dnd_source = 0;
+    _dnd_list.clear();
+    return;
+  }
+  if (type == Atom(atom("XdndDrop"))) {
+    std::string list;
+    const bool ok_flag = _dnd_uri_flag && fetch_drop_list(_dnd_target, static_cast<unsigned long>(cm.data.l[2]), list);
+    send_xdnd(source, atom("XdndFinished"), ok_flag ? 1 : 0, ok_flag ? long(atom("XdndActionCopy")) : 0, 0, 0);
+    if (ok_flag) {
+      Message msg;
+      msg._code = WindowMsg_DROP;
+      msg._window_id = window_at(_dnd_target, _dnd_root_x, _dnd_root_y, msg._x, msg._y);
+      msg._data = list;
+      Window root = None;
+      Window child = None;
+      int rx = 0;
+      int ry = 0;
+      int wx = 0;
+      int wy = 0;
+      unsigned int mask = 0;
+      XQueryPointer(_dpy, DefaultRootWindow(_dpy), &root, &child, &rx, &ry, &wx, &wy, &mask);
+      msg._key._shift_flag = (mask & ShiftMask) != 0;
+      msg._key._alt_flag = (mask & Mod1Mask) != 0;
+      msg._key._command_flag = (mask & ControlMask) != 0;
+      post_message(msg);
+    }
+    _dnd_source = 0;
+    _dnd_list.clear();
   }
 }
 
@@ -811,6 +995,11 @@ void DisplayX11::do_pump() {
       handle_pointer(&event);
       break;
     case ClientMessage:
+      if (is_window(event.xclient.window) && event.xclient.format == 32 &&
+          Atom(event.xclient.message_type) != Atom(_atom_wm_protocols)) {
+        handle_xdnd(&event);
+        break;
+      }
       if (is_window(event.xclient.window) && Atom(event.xclient.message_type) == Atom(_atom_wm_protocols) &&
           event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == Atom(_atom_wm_delete_window)) {
         Message msg;

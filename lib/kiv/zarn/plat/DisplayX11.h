@@ -72,6 +72,14 @@ private:
   void handle_pointer(void *x_event_ptr);
   // The grab went without us asking (its window became unviewable).
   void grab_lost();
+  // XDND (version 5) on our top-level windows.
+  void handle_xdnd(void *x_event_ptr);
+  void send_xdnd(WindowId to, unsigned long type, long l1, long l2, long l3, long l4);
+  // The source's URI list, asked for now and read within the deadline.
+  bool fetch_drop_list(WindowId requestor, unsigned long time, std::string &text);
+  // Our window under the root point (a view's window if one is there), and
+  // the point in its coordinates.
+  WindowId window_at(WindowId top_level, int root_x, int root_y, int &x, int &y);
   unsigned long atom(const char *name_0) const;
 
   _XDisplay *_dpy = nullptr;
@@ -95,6 +103,14 @@ private:
   // One of our windows has the focus: its loss to another client is told
   // once.
   bool _active_flag = false;
+  // The drag over one of our windows.
+  WindowId _dnd_source = 0;
+  WindowId _dnd_target = 0;
+  bool _dnd_uri_flag = false;
+  bool _dnd_fetched_flag = false;
+  std::string _dnd_list;
+  int _dnd_root_x = 0;
+  int _dnd_root_y = 0;
 };
 
 } // namespace kiv::zarn::plat

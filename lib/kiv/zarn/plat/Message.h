@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace kiv::zarn::plat {
 
@@ -24,6 +25,8 @@ enum WindowMsg : std::uint32_t {
   WindowMsg_BUTTON_UP = 0x0202,      // _button, _x, _y
   WindowMsg_MOUSE_LEAVE = 0x02A3,    // the pointer left the window
   WindowMsg_CAPTURE_LOST = 0x0215,   // the pointer grab ended without us
+  WindowMsg_DRAG = 0x0400,           // _x, _y, _data: a drag of a URI list over the window
+  WindowMsg_DROP = 0x0401,           // _x, _y, _data, the modifiers in _key: the list dropped
 };
 
 // One message of the GUI loop as the layer hands it over
@@ -42,6 +45,7 @@ struct Message {
   int _y = 0;
   int _button = 0;
   bool _shift_flag = false;      // Shift held (buttons)
+  std::string _data;             // a dragged or dropped URI list (text/uri-list)
   // The X event the message came from (an XEvent, 192 bytes on 64-bit
   // systems); zero on the headless back end. Kept opaque so that Xlib's
   // macros stay out of the framework's headers.

@@ -1,9 +1,11 @@
 #include "kiv/task/AcceleratorInterface.h"
 #include "kiv/zarn/ViewImpl.h"
 #include "kiv/zarn/test/ViewRig.h"
+#include "test_support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,84 @@ TEST_F(ZarnViewWindow, TheViewsOfAWindowAreFoundByTheirWindows) {
   // The second view took the window's entry with it.
   EXPECT_EQ(ViewImpl::get(_scope.window().get_system_window()), nullptr);
   EXPECT_EQ(ViewImpl::get(win()), &_scope.view().use_impl());
+}
+
+// The URLs of a data's items, in order, as text.
+std::vector<std::string> urls_of(const Data &data) {
+  std::vector<std::string> url_list;
+  for (const Data::MimeTypeDataMap &item : data._mime_type_data_map_arr) {
+    const auto it = item.find(Data::_uti_file_url);
+    url_list.push_back(it == item.end() ? "" : std::string(it->second.begin(), it->second.end()));
+  }
+  return url_list;
+}
+
+// Empty files to drop, and their URLs.
+struct DropFiles {
+  explicit DropFiles(const std::vector<std::string> &name_list) {
+    for (const std::string &name : name_list) {
+      std::ofstream(dir / name).put('x');
+    }
+  }
+  std::string url(const std::string &name, const char *host_0 = "") const {
+    return std::string("file://") + host_0 + dir.path() + "/" + name;
+  }
+  kiv::test::TempDir dir;
+};
+
+TEST_F(ZarnViewWindow, DraggedFilesComeWithTheMovesAndTheDropIsOneActionWithEveryFile) {
+  const DropFiles files({"a.wav", "b c.wav", "d.wav"});
+  std::vector<std::vector<std::string>> moves;
+  std::vector<std::vector<std::string>> drops;
+  _frame.set_act([&](Event &event) {
+    if (event._pass != Event::Pass_SPATIAL) {
+      return;
+    }
+    if (event._type == Event::Type_MOUSE_MOVED) {
+      moves.push_back(urls_of(event._data));
+    } else if (event._type == Event::Type_DATA_DROPPED) {
+      drops.push_back(urls_of(event._data));
+    }
+  });
+  const std::vector<std::string> urls{files.url("a.wav"), files.url("b%20c.wav", "localhost"), files.url("d.wav")};
+  const std::string list = urls[0] + "\r\n" + urls[1] + "\r\n# a comment\r\n" + urls[2] + "\r\n";
+  display().user_drag(win(), 20, 20, list);
+  pump();
+  ASSERT_FALSE(moves.empty());
+  for (const std::vector<std::string> &move : moves) {
+    EXPECT_EQ(move, urls);
+  }
+  moves.clear();
+  display().user_drop(win(), 20, 20, list, plat::KeyInput());
+  pump();
+  EXPECT_EQ(drops, (std::vector<std::vector<std::string>>{urls}));
+  // The drop took its data with it.
+  display().user_mouse_move(win(), 21, 20);
+  pump();
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_TRUE(moves[0].empty());
+}
+
+TEST_F(ZarnViewWindow, OnlyLocalFilesAreTakenFromADropAndAtMostAThousand) {
+  const DropFiles files({"ok.wav"});
+  Data data;
+  ViewImpl::fill_drag_data(data, "http://example.com/a.wav\n" + files.url("ok.wav", "otherhost") + "\nfile:" +
+                                     files.dir.path() + "/ok.wav\n" + files.url("bad%zz.wav") + "\n" +
+                                     files.url("\xC3(.wav") + "\n" + files.url("missing.wav") + "\n" +
+                                     files.url("ok.wav"));
+  EXPECT_EQ(urls_of(data), (std::vector<std::string>{files.url("ok.wav")}));
+  std::string many;
+  for (int i = 0; i < 1005; ++i) {
+    many += files.url("ok.wav") + "\r\n";
+  }
+  ViewImpl::fill_drag_data(data, many);
+  EXPECT_EQ(data._mime_type_data_map_arr.size(), ViewImpl::MAX_DROPPED_FILES);
+  // Nothing of a foreign drop reaches the frames.
+  bool dropped_flag = false;
+  _frame.set_act([&](Event &event) { dropped_flag = dropped_flag || event._type == Event::Type_DATA_DROPPED; });
+  display().user_drop(win(), 20, 20, "http://example.com/a.wav\r\n", plat::KeyInput());
+  pump();
+  EXPECT_FALSE(dropped_flag);
 }
 
 } // namespace

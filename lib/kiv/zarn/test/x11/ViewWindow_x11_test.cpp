@@ -2,12 +2,14 @@
 #include "kiv/zarn/plat/DisplayX11.h"
 #include "kiv/zarn/test/ViewRig.h"
 #include "kiv/zarn/test/x11/X11Kit.h"
+#include "test_support/TempDir.h"
 #include "test_support/Wait.h"
 
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,6 +202,41 @@ TEST_F(ZarnViewWindow, AKeyDownAFrameConsumedTypesNothing) {
   _block_keys_flag = false;
   _conn.tap(b);
   EXPECT_EQ(take(3), (std::vector<std::string>{"key down", "text b", "key up"}));
+}
+
+TEST_F(ZarnViewWindow, FilesDraggedFromAnotherProgramComeWithTheMovesAndDropInOrder) {
+  kiv::test::TempDir dir;
+  std::vector<std::string> urls;
+  for (const char *name_0 : {"b.wav", "a.wav", "c.wav"}) {
+    std::ofstream(dir / name_0).put('x');
+    urls.push_back("file://" + dir.path() + "/" + name_0);
+  }
+  std::vector<std::vector<std::string>> moves;
+  std::vector<std::vector<std::string>> drops;
+  _frame->set_act([&](Event &event) {
+    if (event._pass != Event::Pass_SPATIAL) {
+      return;
+    }
+    std::vector<std::string> url_list;
+    for (const Data::MimeTypeDataMap &item : event._data._mime_type_data_map_arr) {
+      const Data::Bytes &bytes = item.at(Data::_uti_file_url);
+      url_list.emplace_back(bytes.begin(), bytes.end());
+    }
+    if (event._type == Event::Type_MOUSE_MOVED && !url_list.empty()) {
+      moves.push_back(url_list);
+    } else if (event._type == Event::Type_DATA_DROPPED) {
+      drops.push_back(url_list);
+    }
+  });
+  test::XdndSource source(XWindow(_window->get_system_window()), 60, 40,
+                          urls[0] + "\r\n" + urls[1] + "\r\n" + urls[2] + "\r\n");
+  ASSERT_TRUE(pump_until([&] { return !drops.empty(); }));
+  EXPECT_TRUE(source.join());
+  EXPECT_TRUE(source.was_accepted());
+  EXPECT_EQ(source.get_status_action(), "XdndActionCopy");
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(moves.front(), urls);
+  EXPECT_EQ(drops, (std::vector<std::vector<std::string>>{urls}));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <future>
+#include <thread>
 
 extern char **environ;
 
@@ -358,6 +360,104 @@ void XConn::resize(XWindow win, int width, int height) {
 bool XConn::origin_of(XWindow win, int &x, int &y) {
   Window child = None;
   return XTranslateCoordinates(_dpy, win, DefaultRootWindow(_dpy), 0, 0, &x, &y, &child) != 0;
+}
+
+XdndSource::XdndSource(XWindow target, int root_x, int root_y, std::string uri_list)
+    : _target(target), _root_x(root_x), _root_y(root_y), _uri_list(std::move(uri_list)) {
+  _thread_ptr = new std::thread([this] { run(); });
+}
+
+XdndSource::~XdndSource() { join(); }
+
+bool XdndSource::join() {
+  auto *thread_ptr = static_cast<std::thread *>(_thread_ptr);
+  if (thread_ptr == nullptr) {
+    return _finished_flag;
+  }
+  thread_ptr->join();
+  delete thread_ptr;
+  _thread_ptr = nullptr;
+  return _finished_flag;
+}
+
+void XdndSource::run() {
+  ::Display *dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) {
+    return;
+  }
+  const Window root = DefaultRootWindow(dpy);
+  const Window src = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom selection = XInternAtom(dpy, "XdndSelection", False);
+  const Atom uri_list = XInternAtom(dpy, "text/uri-list", False);
+  const Atom copy = XInternAtom(dpy, "XdndActionCopy", False);
+  XSetSelectionOwner(dpy, selection, src, CurrentTime);
+  const auto send = [&](const char *type_0, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = _target;
+    event.xclient.message_type = XInternAtom(dpy, type_0, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(src);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(dpy, _target, False, NoEventMask, &event);
+    XFlush(dpy);
+  };
+  // Serves the list until the answer of the given type comes.
+  const auto serve_until = [&](const char *answer_0) {
+    const Atom answer = XInternAtom(dpy, answer_0, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == SelectionRequest) {
+          XSelectionRequestEvent &req = event.xselectionrequest;
+          XEvent reply{};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.requestor = req.requestor;
+          reply.xselection.selection = req.selection;
+          reply.xselection.target = req.target;
+          reply.xselection.time = req.time;
+          reply.xselection.property = None;
+          if (req.target == uri_list) {
+            XChangeProperty(dpy, req.requestor, req.property, uri_list, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(_uri_list.data()), int(_uri_list.size()));
+            reply.xselection.property = req.property;
+          }
+          XSendEvent(dpy, req.requestor, False, NoEventMask, &reply);
+          XFlush(dpy);
+        } else if (event.type == ClientMessage && event.xclient.message_type == answer) {
+          if (std::string(answer_0) == "XdndStatus") {
+            _accepted_flag = (event.xclient.data.l[1] & 1) != 0;
+            char *name_0 = event.xclient.data.l[4] != 0 ? XGetAtomName(dpy, Atom(event.xclient.data.l[4])) : nullptr;
+            _status_action = name_0 != nullptr ? name_0 : "";
+            if (name_0 != nullptr) {
+              XFree(name_0);
+            }
+          } else {
+            _finished_flag = (event.xclient.data.l[1] & 1) != 0;
+          }
+          return true;
+        }
+      }
+      pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
+      ::poll(&pfd, 1, 50);
+    }
+    return false;
+  };
+  send("XdndEnter", 5L << 24, long(uri_list), 0, 0);
+  send("XdndPosition", 0, (long(_root_x) << 16) | long(_root_y), CurrentTime, long(copy));
+  if (serve_until("XdndStatus")) {
+    send("XdndPosition", 0, (long(_root_x + 1) << 16) | long(_root_y), CurrentTime, long(copy));
+    serve_until("XdndStatus");
+    send("XdndDrop", 0, CurrentTime, 0, 0);
+    serve_until("XdndFinished");
+  }
+  XDestroyWindow(dpy, src);
+  XCloseDisplay(dpy);
 }
 
 } // namespace kiv::zarn::test

@@ -82,6 +82,36 @@ private:
   _XDisplay *_dpy = nullptr;
 };
 
+// Another program dragging a URI list onto a window by XDND (version 5),
+// from a connection and a thread of its own: it enters, moves to a root
+// point, answers the target's requests for the list and drops; what the
+// target answered is kept. Every wait has the 10 s deadline.
+class XdndSource {
+public:
+  XdndSource(XWindow target, int root_x, int root_y, std::string uri_list);
+  ~XdndSource();
+  XdndSource(const XdndSource &) = delete;
+  XdndSource &operator=(const XdndSource &) = delete;
+
+  // Waits for the drag to end; false when it did not within the deadline.
+  bool join();
+  bool was_accepted() const { return _accepted_flag; }
+  bool was_finished() const { return _finished_flag; }
+  std::string get_status_action() const { return _status_action; }
+
+private:
+  void run();
+
+  XWindow _target;
+  int _root_x;
+  int _root_y;
+  std::string _uri_list;
+  bool _accepted_flag = false;
+  bool _finished_flag = false;
+  std::string _status_action;
+  void *_thread_ptr = nullptr;
+};
+
 // Runs a program (no shell) with the text on its standard input; its
 // standard output when out_ptr is given (else /dev/null). False when it
 // could not run, did not end within the deadline or failed.
