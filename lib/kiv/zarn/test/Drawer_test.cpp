@@ -29,6 +29,9 @@ protected:
     _window->set_bounds(Size(100, 100));
     _view = std::make_unique<View>(*_window);
     _primitive = std::make_unique<test::FillPrimitive>(*_view, _draw_log, 1, Color(1.0f, 0.0f, 0.0f));
+    // The first frame may have come before the primitive: all of it is red
+    // after this one.
+    video().invalidate(*_view, Rect(0, 0, 100, 100));
     settle();
     _draw_log.take();
     video().take_recorded_sleeps();
