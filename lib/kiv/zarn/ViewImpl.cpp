@@ -11,6 +11,7 @@
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/Window.h"
 #include "kiv/zarn/plat/Display.h"
+#include "kiv/zarn/plat/DisplayX11.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +74,9 @@ ViewImpl::ViewImpl(Window &window, View &view) : _window(window), _view(view), _
   _hwnd = plat::Display::use_instance().create_child_window(window.get_system_window(), static_cast<int>(bounds._width),
                                                            static_cast<int>(bounds._height), this);
   _window.use_window_impl().add_view(&_view);
+  if (_hwnd != 0 && dynamic_cast<plat::DisplayX11 *>(&plat::Display::use_instance()) != nullptr) {
+    _x11_presenter_uptr = std::make_unique<PresenterX11>(_hwnd);
+  }
   _observer.bind_process<ViewImpl, &ViewImpl::process_event>(*this);
   _run_loop_ptr = &kiv::task::RunLoopGui::use_instance();
   _run_loop_ptr->add(_observer);
@@ -130,6 +134,9 @@ void ViewImpl::set_bounds(const kiv::zarw::Size &size) {
   _height.store(to_pixels(size._height));
   plat::Display::use_instance().move_window(_hwnd, 0, 0);
   plat::Display::use_instance().resize_window(_hwnd, _width.load(), _height.load());
+  if (_x11_presenter_uptr) {
+    _x11_presenter_uptr->set_size(unsigned(std::max(_width.load(), 1)), unsigned(std::max(_height.load(), 1)));
+  }
 }
 
 kiv::zarw::Size ViewImpl::get_bounds() const {

@@ -9,6 +9,7 @@
 // get_bounds (any thread).
 
 #include "kiv/task/Observer.h"
+#include "kiv/zarn/PresenterX11.h"
 #include "kiv/zarn/SystemEvent.h"
 #include "kiv/zarn/ViewImplDirectX.h"
 #include "kiv/zarn/plat/Message.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace kiv::task {
@@ -80,9 +82,11 @@ public:
   bool key_pressed(const Key &key, bool repeat_flag);
   bool characters_typed(const std::string &text);
 
-  // Where the view's device shows its frames. Video thread, once the view is
-  // drawn.
-  Presenter &use_presenter() { return _memory_presenter; }
+  // Where the view's device shows its frames: the view's X window when the
+  // display is X11, else memory. Video thread, once the view is drawn.
+  Presenter &use_presenter() { return _x11_presenter_uptr ? static_cast<Presenter &>(*_x11_presenter_uptr) : _memory_presenter; }
+  // Null without X11.
+  PresenterX11 *get_x11_presenter() const { return _x11_presenter_uptr.get(); }
   // The frames presented, without a window system. Read it when the video
   // thread is between frames that present (after a wait_vbr with nothing
   // invalid since).
@@ -135,6 +139,7 @@ private:
   // The device's first back buffer is this size; the view's own size comes
   // with its first update.
   MemoryPresenter _memory_presenter{1, 1};
+  std::unique_ptr<PresenterX11> _x11_presenter_uptr;
 
   static std::map<plat::WindowId, ViewImpl *> _view_map;
 };

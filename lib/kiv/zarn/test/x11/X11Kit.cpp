@@ -2,7 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include "kiv/zarn/Bitmap.h"
+#include "kiv/zarn/Png.h"
 #include "test_support/Wait.h"
+
+#include <X11/Xutil.h>
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -18,6 +22,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -179,6 +185,54 @@ void XConn::send_key_press(XWindow win, XKeyCode keycode) {
   event.xkey.same_screen = True;
   event.xkey.keycode = keycode;
   XSendEvent(_dpy, win, True, KeyPressMask, &event);
+  XSync(_dpy, False);
+}
+
+bool XConn::screenshot(XWindow win, Bitmap &bitmap, const std::string &name) {
+  XWindowAttributes attr{};
+  if (XGetWindowAttributes(_dpy, win, &attr) == 0 || attr.map_state != IsViewable) {
+    return false;
+  }
+  XImage *image_ptr = XGetImage(_dpy, win, 0, 0, unsigned(attr.width), unsigned(attr.height), AllPlanes, ZPixmap);
+  if (image_ptr == nullptr) {
+    return false;
+  }
+  bitmap.resize(unsigned(attr.width), unsigned(attr.height));
+  Bitmap swapped;
+  swapped.resize(unsigned(attr.width), unsigned(attr.height));
+  for (int y = 0; y < attr.height; ++y) {
+    for (int x = 0; x < attr.width; ++x) {
+      const unsigned long pixel = XGetPixel(image_ptr, x, y);
+      const int r = int((pixel >> 16) & 0xFF);
+      const int g = int((pixel >> 8) & 0xFF);
+      const int b = int(pixel & 0xFF);
+      bitmap(unsigned(x), unsigned(y)) = PixArgbLE(255, r, g, b);
+      // The writer takes bytes in memory order as R, G, B, A.
+      swapped(unsigned(x), unsigned(y)) = PixArgbLE(255, b, g, r);
+    }
+  }
+  XDestroyImage(image_ptr);
+  std::vector<std::uint8_t> png;
+  if (PngWriter::write_png(png, swapped)) {
+    const std::filesystem::path dir(KIV_TEST_ARTIFACTS_DIR);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream(dir / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(png.data()), std::streamsize(png.size()));
+  }
+  return true;
+}
+
+void XConn::cover_and_uncover(int x, int y, int width, int height) {
+  XSetWindowAttributes attr{};
+  attr.override_redirect = True;
+  attr.background_pixel = BlackPixel(_dpy, DefaultScreen(_dpy));
+  const Window win = XCreateWindow(_dpy, DefaultRootWindow(_dpy), x, y, unsigned(width), unsigned(height), 0,
+                                   CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attr);
+  XMapRaised(_dpy, win);
+  XSync(_dpy, False);
+  wait_viewable(win);
+  XDestroyWindow(_dpy, win);
   XSync(_dpy, False);
 }
 

@@ -10,6 +10,10 @@
 
 struct _XDisplay;
 
+namespace kiv::zarn {
+class Bitmap;
+}
+
 namespace kiv::zarn::test {
 
 // Xlib's types, without Xlib's macros in the framework's headers.
@@ -57,6 +61,13 @@ public:
   // button (X numbering).
   void move_pointer(int x, int y);
   void button(int button, bool down_flag);
+  // The window's pixels as the server has them (XGetImage), opaque; also
+  // written as "<name>.png" under the build's test-artifacts folder. False
+  // when the window cannot be read.
+  bool screenshot(XWindow win, Bitmap &bitmap, const std::string &name);
+  // A window of this connection over the given root rectangle, mapped
+  // above the others, and gone again: what it covered is exposed.
+  void cover_and_uncover(int x, int y, int width, int height);
   // Tries to grab the pointer for a window of this connection: whether the
   // server granted it (it is let go at once).
   bool can_grab_pointer();
