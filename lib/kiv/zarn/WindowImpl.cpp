@@ -122,6 +122,14 @@ plat::WindowLook WindowImpl::get_look() const {
   look._maximize_flag = (_style & STYLE_MAXIMIZEBOX) != 0;
   look._minimize_flag = (_style & STYLE_MINIMIZEBOX) != 0;
   look._sizing_flag = (_style & STYLE_THICKFRAME) != 0;
+  // Limits as whole pixels, halves up; none beyond what X can say.
+  const auto pixels = [](float v) {
+    return (v > 0.0f && v < 32767.0f) ? static_cast<int>(std::floor(static_cast<double>(v) + 0.5)) : 0;
+  };
+  look._min_width = pixels(_min_bounds._width);
+  look._min_height = pixels(_min_bounds._height);
+  look._max_width = pixels(_max_bounds._width);
+  look._max_height = pixels(_max_bounds._height);
   return look;
 }
 
@@ -180,6 +188,7 @@ void WindowImpl::set_bounds(const kiv::zarw::Size &bounds) {
 void WindowImpl::set_limit_bounds(const kiv::zarw::Size &min_bounds, const kiv::zarw::Size &max_bounds) {
   _min_bounds = min_bounds;
   _max_bounds = max_bounds;
+  apply_look();
 }
 
 void WindowImpl::resize_default_main_screen() {

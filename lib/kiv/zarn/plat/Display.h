@@ -23,6 +23,11 @@ struct WindowLook {
   bool _maximize_flag = false;
   bool _minimize_flag = false;
   bool _sizing_flag = false;
+  // Size limits while the user resizes, in pixels; 0 for none.
+  int _min_width = 0;
+  int _min_height = 0;
+  int _max_width = 0;
+  int _max_height = 0;
 };
 
 // As the window manager protocol numbers them.

@@ -580,6 +580,21 @@ void DisplayX11::do_set_window_look(WindowId window_id, const WindowLook &look) 
     decorations |= look._decorated_flag ? 64 : 0;
   }
   const long motif[5] = {1 | 2, functions, decorations, 0, 0};
+  XSizeHints *hints_ptr = XAllocSizeHints();
+  if (hints_ptr != nullptr) {
+    if (look._min_width > 0 || look._min_height > 0) {
+      hints_ptr->flags |= PMinSize;
+      hints_ptr->min_width = look._min_width;
+      hints_ptr->min_height = look._min_height;
+    }
+    if (look._max_width > 0 && look._max_height > 0) {
+      hints_ptr->flags |= PMaxSize;
+      hints_ptr->max_width = look._max_width;
+      hints_ptr->max_height = look._max_height;
+    }
+    XSetWMNormalHints(_dpy, win, hints_ptr);
+    XFree(hints_ptr);
+  }
   const Atom motif_atom = Atom(atom("_MOTIF_WM_HINTS"));
   XChangeProperty(_dpy, win, motif_atom, motif_atom, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(motif), 5);

@@ -9,6 +9,7 @@
 #include "kiv/zarn/Window.h"
 #include "kiv/zarn/plat/DisplayHeadless.h"
 #include "kiv/zarn/test/ViewRig.h"
+#include "test_support/AllocCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,59 @@ TEST_F(ZarnView, TimersInstalledThroughTheViewStartAtTheActionsTime) {
   EXPECT_EQ(_view->get_nbr_timers(), 1u);
   _view->remove_timers(a);
   EXPECT_EQ(_view->get_nbr_timers(), 0u);
+}
+
+// Takes the capture on a press; records nothing.
+class QuietFrame : public Frame {
+public:
+  QuietFrame() : Frame("quiet"), _dispatcher(*this) {
+    set_bounds(Size(100, 100));
+    add(_dispatcher);
+  }
+  ~QuietFrame() override {
+    remove(_dispatcher);
+    remove_from_parents();
+  }
+  int _nbr_events = 0;
+
+private:
+  class Dispatcher : public EventDispatcher {
+  public:
+    explicit Dispatcher(QuietFrame &frame) : _frame(frame) {}
+
+  protected:
+    void do_get_cnt(EventTypeCounter &counter) override { counter.add_all(); }
+    void do_dispatch(Event &event) override {
+      ++_frame._nbr_events;
+      if (event._type == Event::Type_MOUSE_BUTTON_PRESSED && event._pass == Event::Pass_SPATIAL) {
+        _frame.acquire_mouse_capture();
+      }
+    }
+
+  private:
+    QuietFrame &_frame;
+  };
+  Dispatcher _dispatcher;
+};
+
+TEST_F(ZarnView, AnActionAllocatesNothingBeyondTheCopyOfATargetPath) {
+  QuietFrame quiet;
+  _view->use_root_frame().insert_top(quiet);
+  settle();
+  _view->mouse_moved(Point(10, 10), Point(10, 10));
+  _view->key_pressed(Key(KeyCode_A));
+  _view->mouse_button_pressed(1, 1);
+  _view->mouse_moved(Point(11, 10), Point(1, 0));
+  ASSERT_EQ(_view->get_mouse_capture_frame_ptr(), &quiet);
+  // Warmed up: the event's lists have their room.
+  const int events_before = quiet._nbr_events;
+  kiv::test::AllocCounter counter(kiv::test::AllocCounter::Scope::THREAD);
+  _view->mouse_moved(Point(12, 10), Point(1, 0));
+  _view->key_pressed(Key(KeyCode_A));
+  _view->key_released(Key(KeyCode_A));
+  const long nbr_allocs = counter.stop();
+  EXPECT_GT(quiet._nbr_events, events_before);
+  EXPECT_LE(nbr_allocs, 1);
 }
 
 } // namespace

@@ -201,6 +201,9 @@ TEST(ZarnWindow, AUserResizeIsClampedToTheLimits) {
   window->set_limit_bounds(Size(200, 100), Size(400, 300));
   pump();
   EXPECT_EQ(window->get_bounds(), Size(300, 200));
+  const WindowLook &look = record_of(*window)._look;
+  EXPECT_EQ(look._min_width, 200);
+  EXPECT_EQ(look._max_height, 300);
   display().user_resize(window->get_system_window(), 120, 250);
   pump();
   EXPECT_EQ(window->get_bounds(), Size(200, 250));

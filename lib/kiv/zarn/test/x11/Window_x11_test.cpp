@@ -179,6 +179,11 @@ TEST_F(ZarnWindow, AResizeByAnotherClientIsClampedToTheLimits) {
   window->show();
   ASSERT_TRUE(_conn.wait_viewable(xid(*window)));
   ASSERT_TRUE(pump_until([&] { return window->get_bounds() == Size(300, 200); }));
+  // The window manager hears of the limits (WM_NORMAL_HINTS: flags, x, y,
+  // width, height, then the minimum and maximum sizes).
+  const std::vector<long> hints = _conn.read_longs(xid(*window), "WM_NORMAL_HINTS");
+  ASSERT_GE(hints.size(), 9u);
+  EXPECT_EQ(std::vector<long>(hints.begin() + 5, hints.begin() + 9), (std::vector<long>{200, 150, 500, 400}));
   _conn.resize(xid(*window), 100, 300);
   ASSERT_TRUE(pump_until([&] { return window->get_bounds() == Size(200, 300); }));
   // The window system got the clamped size back.
