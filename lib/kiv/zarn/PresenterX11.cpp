@@ -176,7 +176,7 @@ void PresenterX11::do_present(const Surface &back_buffer) {
   ++_present_cnt;
   // The rest of this refresh.
   const double now = now_s();
-  if (_last_present_s >= 0.0) {
+  if (_paced_flag && _last_present_s >= 0.0) {
     const double left_s = _last_present_s + _refresh_period - now;
     const int ms = static_cast<int>(std::floor(left_s * 1000.0));
     if (ms > 0) {

@@ -31,6 +31,8 @@ public:
   // Tests and benchmarks: without MIT-SHM even when the server has it.
   void set_use_shm(bool flag) { _allow_shm_flag = flag; }
   bool is_using_shm() const { return _shm_flag; }
+  // Benchmarks: present at once, without waiting out the refresh.
+  void set_paced(bool flag) { _paced_flag = flag; }
   long get_present_cnt() const { return _present_cnt.load(); }
   // Seconds of one refresh: the XRandR mode's dot clock / (hTotal × vTotal),
   // else 60 Hz. Video thread, after a present.
@@ -56,6 +58,7 @@ private:
   void *_visual = nullptr;
   bool _allow_shm_flag = true;
   bool _shm_flag = false;
+  bool _paced_flag = true;
   // The shared-memory image and its segment, while MIT-SHM is used.
   void *_shm_image = nullptr;
   void *_shm_info = nullptr;
