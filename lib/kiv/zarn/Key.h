@@ -176,6 +176,14 @@ public:
   bool has_shift_modifier() const { return _shift_flag; }
   bool has_alt_modifier() const { return _alt_flag; }
   bool has_command_modifier() const { return _command_flag; }
+  // The same code and character with these modifier flags.
+  Key with_modifiers(bool shift_flag, bool alt_flag, bool command_flag) const {
+    Key key(*this);
+    key._shift_flag = shift_flag;
+    key._alt_flag = alt_flag;
+    key._command_flag = command_flag;
+    return key;
+  }
 
   bool operator==(const Key &rhs) const;
   bool operator!=(const Key &rhs) const { return !(*this == rhs); }

@@ -7,8 +7,11 @@
 #include "kiv/task/EventProvider.h"
 #include "kiv/task/RunLoopManager.h"
 #include "kiv/zarn/Direct3d.h"
+#include "kiv/zarn/DirectXContext.h"
+#include "kiv/zarn/DirectXEngine.h"
 #include "kiv/zarn/DisplayClock.h"
 #include "kiv/zarn/ImageManager.h"
+#include "kiv/zarn/View.h"
 #include "kiv/zarn/render/SoftDevice.h"
 
 #include <cmath>
@@ -81,6 +84,31 @@ void VideoThreadImpl::post_request_vbr() {
   _observer.send(event);
 }
 
+void VideoThreadImpl::post_view(EventType type, View &view) {
+  static const char *const name_arr[] = {"kiv::zarn::VideoThread::add", "kiv::zarn::VideoThread::deactivate",
+                                         "kiv::zarn::VideoThread::remove"};
+  kiv::task::Event &event = kiv::task::Event::get(name_arr[static_cast<int>(type)]);
+  event.push(type);
+  event.push(&view);
+  _observer.send(event);
+}
+
+void VideoThreadImpl::post_update_view(View &view, const kiv::zarw::Size &size) {
+  kiv::task::Event &event = kiv::task::Event::get("kiv::zarn::VideoThread::update");
+  event.push(EventType_UPDATE_VIEW);
+  event.push(&view);
+  event.push(size);
+  _observer.send(event);
+}
+
+void VideoThreadImpl::post_invalidate_view(View &view, const kiv::zarw::Rect &rect) {
+  kiv::task::Event &event = kiv::task::Event::get("kiv::zarn::VideoThread::invalidate");
+  event.push(EventType_INVALIDATE_VIEW);
+  event.push(&view);
+  event.push(rect);
+  _observer.send(event);
+}
+
 void VideoThreadImpl::do_run() {
   std::unique_ptr<RenderSystem> system = _parent.make_render_system();
   if (!system) {
@@ -123,7 +151,8 @@ void VideoThreadImpl::handle_display_link(double t) {
     _stop_issued_flag = true;
     _run_loop.stop();
   }
-  sleep_ms(FRAME_SLEEP_MS);
+  draw_views();
+  _parent.sleep_ms(FRAME_SLEEP_MS);
   if (_nbr_req_vbr > 0) {
     _parent.notify_vbr();
     --_nbr_req_vbr;
@@ -132,6 +161,7 @@ void VideoThreadImpl::handle_display_link(double t) {
   if (!keep_flag) {
     _state.store(State_STOPPING);
     _run_loop.remove(_observer);
+    restore_views();
     _parent.restore();
     _thread_id.store(kiv::sys::ThreadMgr::get_invalid_thread_id());
     kiv::task::RunLoopManager::use_instance().pop_current(_run_loop);
@@ -144,6 +174,21 @@ void VideoThreadImpl::process(kiv::task::Event &event) {
   try {
     const int type = static_cast<int>(event.pop<EventType>());
     switch (type) {
+    case EventType_ADD_VIEW:
+      process_add_view(event);
+      break;
+    case EventType_DEACTIVATE_VIEW:
+      process_deactivate_view(event);
+      break;
+    case EventType_REMOVE_VIEW:
+      process_remove_view(event);
+      break;
+    case EventType_UPDATE_VIEW:
+      process_update_view(event);
+      break;
+    case EventType_INVALIDATE_VIEW:
+      process_invalidate_view(event);
+      break;
     case EventType_REQ_VBR:
       process_request_vbr(event);
       break;
@@ -155,20 +200,86 @@ void VideoThreadImpl::process(kiv::task::Event &event) {
   }
 }
 
+void VideoThreadImpl::process_add_view(kiv::task::Event &event) {
+  View *view_ptr = event.pop<View *>();
+  _parent.with_live_view(view_ptr, [&](View &view) {
+    view.vt_init();
+    if (view.use_impl().use_drawer().is_initialized()) {
+      _set_up_view_ptr_set.insert(view_ptr);
+      _view_ptr_set.insert(view_ptr);
+    }
+  });
+}
+
+void VideoThreadImpl::process_deactivate_view(kiv::task::Event &event) {
+  View *view_ptr = event.pop<View *>();
+  _view_ptr_set.erase(view_ptr);
+  _parent.notify_deactivate();
+}
+
+void VideoThreadImpl::process_remove_view(kiv::task::Event &event) {
+  View *view_ptr = event.pop<View *>();
+  // A view removed without being deactivated first is not drawn again.
+  _view_ptr_set.erase(view_ptr);
+  _set_up_view_ptr_set.erase(view_ptr);
+  _parent.with_live_view(view_ptr, [](View &view) { view.vt_restore(); });
+}
+
+void VideoThreadImpl::process_update_view(kiv::task::Event &event) {
+  View *view_ptr = event.pop<View *>();
+  const kiv::zarw::Size size = event.pop<kiv::zarw::Size>();
+  _parent.with_live_view(view_ptr, [&](View &view) { view.vt_update(size); });
+}
+
+void VideoThreadImpl::process_invalidate_view(kiv::task::Event &event) {
+  View *view_ptr = event.pop<View *>();
+  const kiv::zarw::Rect rect = event.pop<kiv::zarw::Rect>();
+  _parent.with_live_view(view_ptr, [&](View &view) { view.invalidate(rect); });
+}
+
 void VideoThreadImpl::process_request_vbr(kiv::task::Event & /*event*/) { ++_nbr_req_vbr; }
+
+void VideoThreadImpl::draw_views() {
+  _parent.release_orphans();
+  if (_view_ptr_set.empty()) {
+    return;
+  }
+  View *last_ptr = *_view_ptr_set.rbegin();
+  for (auto it = _view_ptr_set.begin(); it != _view_ptr_set.end();) {
+    View *view_ptr = *it;
+    const bool flag = (view_ptr == last_ptr) && (_nbr_req_vbr > 0);
+    if (_parent.with_live_view(view_ptr, [&](View &view) { view.vt_draw(flag); })) {
+      ++it;
+    } else {
+      // Gone without a word to this thread.
+      _set_up_view_ptr_set.erase(view_ptr);
+      it = _view_ptr_set.erase(it);
+    }
+  }
+}
+
+void VideoThreadImpl::restore_views() {
+  // The engines must go before the render system does.
+  for (View *view_ptr : _set_up_view_ptr_set) {
+    _parent.with_live_view(view_ptr, [](View &view) { view.vt_restore(); });
+  }
+  _set_up_view_ptr_set.clear();
+  _view_ptr_set.clear();
+  _parent.release_orphans();
+}
 
 void VideoThreadImpl::skip_frames() {
   const int nbr_skip_frame = _nbr_skip_frame.load();
   if (nbr_skip_frame > 0) {
-    sleep_ms(static_cast<int>(std::floor(nbr_skip_frame * _refresh_period * 1000.0 + 0.5)));
+    _parent.sleep_ms(static_cast<int>(std::floor(nbr_skip_frame * _refresh_period * 1000.0 + 0.5)));
   }
 }
 
-void VideoThreadImpl::sleep_ms(int ms) {
+void VideoThread::sleep_ms(int ms) {
   if (kiv::sys::TimerReliable::use_instance().is_held()) {
     // Tests read the lengths instead of timing them; the short real pause
     // keeps a held thread from spinning.
-    _parent.record_sleep(ms);
+    record_sleep(ms);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
     return;
   }
@@ -227,6 +338,74 @@ void VideoThread::stop() {
 void VideoThread::set_nbr_skip_frame(int n) {
   if (_impl) {
     _impl->set_nbr_skip_frame(n);
+  }
+}
+
+void VideoThread::add(View &view) {
+  if (_impl) {
+    _impl->post_view(VideoThreadImpl::EventType_ADD_VIEW, view);
+    update(view);
+  }
+}
+
+void VideoThread::deactivate(View &view) {
+  if (is_video_thread()) {
+    KIV_LOG(ERR, "VideoThread::deactivate(): Refused on the video thread.");
+    return;
+  }
+  if (!is_running()) {
+    return;
+  }
+  _impl->post_view(VideoThreadImpl::EventType_DEACTIVATE_VIEW, view);
+  wait_capped(_deactivate_sync, "kiv::zarn::VideoThread::deactivate()");
+}
+
+void VideoThread::remove(View &view) {
+  if (_impl) {
+    _impl->post_view(VideoThreadImpl::EventType_REMOVE_VIEW, view);
+  }
+}
+
+void VideoThread::update(View &view) {
+  if (_impl) {
+    _impl->post_update_view(view, view.get_bounds());
+  }
+}
+
+void VideoThread::invalidate(View &view, const kiv::zarw::Rect &rect) {
+  if (_impl) {
+    _impl->post_invalidate_view(view, rect);
+  }
+}
+
+void VideoThread::enter(View &view) {
+  std::lock_guard<std::mutex> lock(_live_mutex);
+  _live_view_ptr_set.insert(&view);
+}
+
+void VideoThread::leave(View &view) {
+  std::lock_guard<std::mutex> lock(_live_mutex);
+  _live_view_ptr_set.erase(&view);
+}
+
+void VideoThread::adopt_orphan(DirectXEngine *engine_ptr, DirectXContext *context_ptr) {
+  std::lock_guard<std::mutex> lock(_live_mutex);
+  _orphan_list.emplace_back(engine_ptr, context_ptr);
+}
+
+void VideoThread::release_orphans() {
+  std::vector<std::pair<DirectXEngine *, DirectXContext *>> orphan_list;
+  {
+    std::lock_guard<std::mutex> lock(_live_mutex);
+    if (_orphan_list.empty()) {
+      return;
+    }
+    orphan_list.swap(_orphan_list);
+  }
+  for (auto &[engine_ptr, context_ptr] : orphan_list) {
+    ImageManager::use_instance().release(*engine_ptr);
+    delete context_ptr;
+    delete engine_ptr;
   }
 }
 

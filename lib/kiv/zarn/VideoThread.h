@@ -9,6 +9,12 @@
 // monotonic clock by default), logging an error, so that a dead or stuck
 // video thread never hangs its caller. Blocking calls made on the video
 // thread itself are refused (logged).
+//
+// Views travel to the video thread as pointers. A view enters the facade's
+// set of live views before its first request and leaves it when it goes;
+// the video thread skips every request and draw of a view that left, so a
+// view that gave up waiting (or was never deactivated) is never touched
+// after its deletion.
 
 #include "kiv/sys/ThreadBase.h"
 #include "kiv/sys/ThreadMgr.h"
@@ -22,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,15 +36,29 @@ namespace kiv::task {
 class Event;
 }
 
+namespace kiv::zarw {
+class Rect;
+class Size;
+} // namespace kiv::zarw
+
 namespace kiv::zarn {
 
+class DirectXContext;
+class DirectXEngine;
+class View;
 class VideoThread;
 
 class VideoThreadImpl : public kiv::sys::ThreadBase {
 public:
   enum EventType : int {
+    EventType_ADD_VIEW = 0,
+    EventType_DEACTIVATE_VIEW = 1,
+    EventType_REMOVE_VIEW = 2,
+    EventType_UPDATE_VIEW = 3,
+    EventType_INVALIDATE_VIEW = 4,
     EventType_REQ_VBR = 5,
   };
+  using ViewPtrSet = std::set<View *>;
   enum State : int {
     State_STOPPED = 0,
     State_RUNNING = 1,
@@ -56,6 +77,9 @@ public:
   // frame and for the body to return.
   void stop();
   void post_request_vbr();
+  void post_view(EventType type, View &view);
+  void post_update_view(View &view, const kiv::zarw::Size &size);
+  void post_invalidate_view(View &view, const kiv::zarw::Rect &rect);
   void set_nbr_skip_frame(int n) { _nbr_skip_frame.store(n); }
   State get_state() const { return _state.load(); }
   bool is_video_thread() const;
@@ -67,9 +91,15 @@ protected:
 private:
   void handle_display_link(double t);
   void process(kiv::task::Event &event);
+  void process_add_view(kiv::task::Event &event);
+  void process_deactivate_view(kiv::task::Event &event);
+  void process_remove_view(kiv::task::Event &event);
+  void process_update_view(kiv::task::Event &event);
+  void process_invalidate_view(kiv::task::Event &event);
   void process_request_vbr(kiv::task::Event &event);
+  void draw_views();
+  void restore_views();
   void skip_frames();
-  void sleep_ms(int ms);
 
   VideoThread &_parent;
   std::atomic<kiv::sys::ThreadMgr::IdType> _thread_id;
@@ -78,6 +108,10 @@ private:
   kiv::sys::ThreadSync _stop_sync;
   kiv::task::RunLoopOnce _run_loop{true};
   kiv::task::Observer _observer{"kiv.zarn.VideoThreadImpl.display_link"};
+  ViewPtrSet _view_ptr_set;
+  // Views whose drawing state was set up and not yet released: released in
+  // the thread's last frame if their owners did not remove them before.
+  ViewPtrSet _set_up_view_ptr_set;
   std::atomic<int> _nbr_skip_frame{0};
   int _height = 0;
   double _refresh_period = 1.0 / 60.0;
@@ -103,6 +137,16 @@ public:
   void run();
   void stop();
   void set_nbr_skip_frame(int n);
+  // Posts the view's set-up, then its size. Does not wait.
+  void add(View &view);
+  // Returns once the video thread has taken the view out of its drawing set
+  // (at most the cap).
+  void deactivate(View &view);
+  // Posts the release of the view's drawing state; the view waits for it.
+  void remove(View &view);
+  // Posts the size the view has now.
+  void update(View &view);
+  void invalidate(View &view, const kiv::zarw::Rect &rect);
   void request_vbr();
   // Returns after a frame that answered a request has drawn every view.
   void wait_vbr();
@@ -122,11 +166,36 @@ public:
   // recorded (milliseconds) instead of slept, each returning within 1 ms.
   std::vector<int> take_recorded_sleeps();
 
+  // A view's construction and destruction: the video thread acts on a view
+  // only while it is live.
+  void enter(View &view);
+  void leave(View &view);
+
   // Called on the video thread by VideoThreadImpl.
   void init(double time);
   void restore();
   void tick(double time);
   void notify_vbr() { _vbr_sync.signal(1); }
+  void notify_deactivate() { _deactivate_sync.signal(1); }
+  // Runs fn(view) under the live lock when the view is live; false when it
+  // left.
+  template <class Fn>
+  bool with_live_view(View *view_ptr, Fn &&fn) {
+    std::lock_guard<std::mutex> lock(_live_mutex);
+    if (_live_view_ptr_set.count(view_ptr) == 0) {
+      return false;
+    }
+    fn(*view_ptr);
+    return true;
+  }
+  // A drawer whose view gave up waiting for its release hands its engine and
+  // context over; the video thread deletes them at its next frame (or its
+  // end). Any thread.
+  void adopt_orphan(DirectXEngine *engine_ptr, DirectXContext *context_ptr);
+  void release_orphans();
+  // The video thread's pauses (frames, idle and lost views): recorded
+  // instead of slept while TimerReliable is held.
+  void sleep_ms(int ms);
   std::unique_ptr<RenderSystem> make_render_system();
   void record_sleep(int ms);
   // Waits on sync at most the cap; false (logged with op_0) on time-out.
@@ -143,6 +212,11 @@ private:
   std::mutex _mutex; // the factory and the recorded sleeps
   RenderSystemFactory _render_system_factory;
   std::vector<int> _recorded_sleep_list;
+  // Held by the video thread while it acts on a view; a view leaving waits
+  // for that.
+  std::mutex _live_mutex;
+  std::set<View *> _live_view_ptr_set;
+  std::vector<std::pair<DirectXEngine *, DirectXContext *>> _orphan_list;
 };
 
 } // namespace kiv::zarn

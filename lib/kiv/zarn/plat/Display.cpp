@@ -55,8 +55,20 @@ bool Display::install(std::unique_ptr<Display> display_aptr) {
 
 Display *Display::get_installed() { return use_display_aptr().get(); }
 
-WindowId Display::create_window(const std::string &title, int width, int height, WindowHandler *handler_ptr) {
-  const WindowId window_id = do_create_window(title, width, height);
+WindowId Display::create_window(const std::string &title, int width, int height, WindowHandler *handler_ptr,
+                                bool map_flag) {
+  const WindowId window_id = do_create_window(title, width, height, map_flag);
+  if (window_id != 0) {
+    _window_map[window_id] = handler_ptr;
+  }
+  return window_id;
+}
+
+WindowId Display::create_child_window(WindowId parent, int width, int height, WindowHandler *handler_ptr) {
+  if (!is_window(parent)) {
+    return 0;
+  }
+  const WindowId window_id = do_create_child_window(parent, std::max(width, 1), std::max(height, 1));
   if (window_id != 0) {
     _window_map[window_id] = handler_ptr;
   }
@@ -67,6 +79,14 @@ void Display::destroy_window(WindowId window_id) {
   if (_window_map.erase(window_id) != 0) {
     do_destroy_window(window_id);
   }
+}
+
+std::vector<WindowId> Display::get_window_ids() const {
+  std::vector<WindowId> id_list;
+  for (const auto &[window_id, handler_ptr] : _window_map) {
+    id_list.push_back(window_id);
+  }
+  return id_list;
 }
 
 void Display::post_key(WindowId window_id, unsigned place, KeyInput input, bool down_flag, const void *x_event_ptr,

@@ -9,8 +9,37 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace kiv::zarn::plat {
+
+// What a top-level window tells the window manager about itself.
+struct WindowLook {
+  enum Type { Type_NORMAL, Type_UTILITY, Type_DIALOG };
+  Type _type = Type_NORMAL;
+  bool _above_flag = false;     // kept above the others
+  bool _decorated_flag = true;  // frame and title bar
+  WindowId _transient_for = 0;  // its owner or parent
+  bool _maximize_flag = false;
+  bool _minimize_flag = false;
+  bool _sizing_flag = false;
+  // Size limits while the user resizes, in pixels; 0 for none.
+  int _min_width = 0;
+  int _min_height = 0;
+  int _max_width = 0;
+  int _max_height = 0;
+};
+
+// As the window manager protocol numbers them.
+enum WindowState { WindowState_WITHDRAWN = 0, WindowState_NORMAL = 1, WindowState_ICONIC = 3 };
+
+struct ScreenRect {
+  int _x = 0;
+  int _y = 0;
+  int _width = 0;
+  int _height = 0;
+  bool operator==(const ScreenRect &other) const = default;
+};
 
 // The GUI thread's window system: its windows (a table from window id to
 // handler), keyboard input, the CLIPBOARD selection, and the source of the
@@ -34,11 +63,62 @@ public:
 
   bool is_connected() const { return do_is_connected(); }
 
-  // A top-level window, mapped, with key input selected; 0 when it cannot be
-  // made (logged). The handler (may be null) must outlive the window.
-  WindowId create_window(const std::string &title, int width, int height, WindowHandler *handler_ptr);
+  // A top-level window with key input selected, mapped unless asked not to
+  // be; 0 when it cannot be made (logged). The handler (may be null) must
+  // outlive the window.
+  WindowId create_window(const std::string &title, int width, int height, WindowHandler *handler_ptr,
+                         bool map_flag = true);
   void destroy_window(WindowId window_id);
   void focus_window(WindowId window_id) { do_focus_window(window_id); }
+
+  // Top-level windows of the framework. Calls on a window that is not one
+  // of ours do nothing.
+  void set_window_look(WindowId window_id, const WindowLook &look) {
+    if (is_window(window_id)) {
+      do_set_window_look(window_id, look);
+    }
+  }
+  // UTF-8.
+  void set_window_title(WindowId window_id, const std::string &title) {
+    if (is_window(window_id)) {
+      do_set_window_title(window_id, title);
+    }
+  }
+  // Normal shows, iconic collapses, withdrawn hides.
+  void set_window_state(WindowId window_id, WindowState state) {
+    if (is_window(window_id)) {
+      do_set_window_state(window_id, state);
+    }
+  }
+  void move_window(WindowId window_id, int x, int y) {
+    if (is_window(window_id)) {
+      do_move_window(window_id, x, y);
+    }
+  }
+  void resize_window(WindowId window_id, int width, int height) {
+    if (is_window(window_id) && width > 0 && height > 0) {
+      do_resize_window(window_id, width, height);
+    }
+  }
+  // A view's window inside a top-level window: pointer, key, focus and
+  // exposure input selected, unmapped; 0 when it cannot be made.
+  WindowId create_child_window(WindowId parent, int width, int height, WindowHandler *handler_ptr);
+  void show_child_window(WindowId window_id, bool show_flag) {
+    if (is_window(window_id)) {
+      do_show_child_window(window_id, show_flag);
+    }
+  }
+  // The pointer's events go to the window until ungrab_pointer; false when
+  // the grab was refused.
+  bool grab_pointer(WindowId window_id) { return is_window(window_id) && do_grab_pointer(window_id); }
+  void ungrab_pointer() { do_ungrab_pointer(); }
+  // The window's top-left corner on the screen; (0, 0) for none.
+  ScreenRect get_window_rect(WindowId window_id) {
+    return is_window(window_id) ? do_get_window_rect(window_id) : ScreenRect();
+  }
+  // The monitors, in the system's order, and the primary work area.
+  std::vector<ScreenRect> get_screens() { return do_get_screens(); }
+  ScreenRect get_work_area() { return do_get_work_area(); }
 
   // The unmapped window that owns CLIPBOARD: 0, or the errno-style code of
   // the failure (not logged here).
@@ -49,6 +129,10 @@ public:
   // The selection's UTF8_STRING text, at most MAX_CLIPBOARD_SIZE bytes; false
   // when there is none or its owner stays silent (CLIPBOARD_SILENCE_MS).
   bool get_clipboard_text(std::string &text) { return do_get_clipboard_text(text); }
+
+  // Longest URI list a drag source may hand over, and how long it may take.
+  static constexpr std::uint32_t MAX_DROP_LIST_SIZE = 1u << 20;
+  static constexpr int DROP_LIST_DEADLINE_MS = 1000;
 
   // A silent owner gives nothing after this long, on CLOCK_MONOTONIC.
   static constexpr int CLIPBOARD_SILENCE_MS = 1000;
@@ -64,9 +148,24 @@ protected:
   bool is_window(WindowId window_id) const { return _window_map.count(window_id) != 0; }
   // Forgets the places held down (focus lost, keyboard changed).
   void clear_pressed() { _pressed_set.clear(); }
+  // Back ends: a window message other than a key.
+  void post_message(const Message &msg) { _queue.push_back(msg); }
+  std::vector<WindowId> get_window_ids() const;
 
   virtual bool do_is_connected() const = 0;
-  virtual WindowId do_create_window(const std::string &title, int width, int height) = 0;
+  virtual WindowId do_create_window(const std::string &title, int width, int height, bool map_flag) = 0;
+  virtual WindowId do_create_child_window(WindowId parent, int width, int height) = 0;
+  virtual void do_show_child_window(WindowId window_id, bool show_flag) = 0;
+  virtual bool do_grab_pointer(WindowId window_id) = 0;
+  virtual void do_ungrab_pointer() = 0;
+  virtual void do_set_window_look(WindowId window_id, const WindowLook &look) = 0;
+  virtual void do_set_window_title(WindowId window_id, const std::string &title) = 0;
+  virtual void do_set_window_state(WindowId window_id, WindowState state) = 0;
+  virtual void do_move_window(WindowId window_id, int x, int y) = 0;
+  virtual void do_resize_window(WindowId window_id, int width, int height) = 0;
+  virtual ScreenRect do_get_window_rect(WindowId window_id) = 0;
+  virtual std::vector<ScreenRect> do_get_screens() = 0;
+  virtual ScreenRect do_get_work_area() = 0;
   virtual void do_destroy_window(WindowId window_id) = 0;
   virtual void do_focus_window(WindowId window_id) = 0;
   virtual int do_create_clipboard_window() = 0;

@@ -2,6 +2,7 @@
 
 #include "kiv/zarn/plat/Display.h"
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,37 @@ public:
   // The installed headless display, installing one when none is in use yet;
   // null when another back end is in use.
   static DisplayHeadless *use_installed();
+
+  // What a window is, as another client would read it.
+  struct WindowRecord {
+    std::string _title;
+    WindowLook _look;
+    WindowState _state = WindowState_WITHDRAWN;
+    ScreenRect _rect;
+  };
+  // Null for a window that does not exist.
+  const WindowRecord *get_window_record(WindowId window_id) const;
+  // Scripts the user: closing a window, resizing it (a size message),
+  // focusing it, and focusing another program.
+  void user_close(WindowId window_id);
+  void user_resize(WindowId window_id, int width, int height);
+  void user_activate(WindowId window_id);
+  void user_focus_other_client();
+  // Scripts the pointer over a view's window: moves, buttons (X numbering),
+  // leaving it, the grab lost, a part to redraw, the focus lost.
+  void user_mouse_move(WindowId window_id, int x, int y);
+  void user_button(WindowId window_id, int button, bool down_flag, int x, int y, bool shift_flag = false);
+  void user_mouse_leave(WindowId window_id);
+  void user_capture_lost(WindowId window_id);
+  void user_expose(WindowId window_id, int x, int y, int width, int height);
+  // Scripts another program dragging a URI list over a window and dropping
+  // it there (modifiers in key).
+  void user_drag(WindowId window_id, int x, int y, const std::string &uri_list);
+  void user_drop(WindowId window_id, int x, int y, const std::string &uri_list, const KeyInput &key);
+  // The window holding the pointer grab, 0 for none.
+  WindowId get_grab() const { return _grab_id; }
+  // The monitors and the work area reported; one 1280 × 800 screen at first.
+  void set_screens(const std::vector<ScreenRect> &screen_list, const ScreenRect &work_area);
 
   // Scripts a key going down (again: a repeat) or up on a window.
   void press(WindowId window_id, const KeyInput &input);
@@ -36,7 +68,22 @@ public:
 protected:
   int do_get_fd() const override { return _event_fd; }
   bool do_is_connected() const override { return true; }
-  WindowId do_create_window(const std::string &title, int width, int height) override;
+  WindowId do_create_window(const std::string &title, int width, int height, bool map_flag) override;
+  WindowId do_create_child_window(WindowId parent, int width, int height) override;
+  void do_show_child_window(WindowId window_id, bool show_flag) override;
+  bool do_grab_pointer(WindowId window_id) override {
+    _grab_id = window_id;
+    return true;
+  }
+  void do_ungrab_pointer() override { _grab_id = 0; }
+  void do_set_window_look(WindowId window_id, const WindowLook &look) override;
+  void do_set_window_title(WindowId window_id, const std::string &title) override;
+  void do_set_window_state(WindowId window_id, WindowState state) override;
+  void do_move_window(WindowId window_id, int x, int y) override;
+  void do_resize_window(WindowId window_id, int width, int height) override;
+  ScreenRect do_get_window_rect(WindowId window_id) override;
+  std::vector<ScreenRect> do_get_screens() override { return _screen_list; }
+  ScreenRect do_get_work_area() override { return _work_area; }
   void do_destroy_window(WindowId window_id) override;
   void do_focus_window(WindowId window_id) override { _focus_id = window_id; }
   int do_create_clipboard_window() override;
@@ -51,10 +98,14 @@ private:
   int _event_fd = -1;
   WindowId _next_id = 1;
   WindowId _focus_id = 0;
+  WindowId _grab_id = 0;
   bool _clipboard_window_flag = false;
   int _nbr_clipboard_windows_made = 0;
   std::optional<std::string> _owned_text;
   std::optional<std::string> _foreign_text;
+  std::map<WindowId, WindowRecord> _window_record_map;
+  std::vector<ScreenRect> _screen_list{ScreenRect{0, 0, 1280, 800}};
+  ScreenRect _work_area{0, 0, 1280, 800};
 };
 
 } // namespace kiv::zarn::plat

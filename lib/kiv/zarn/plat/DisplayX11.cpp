@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
@@ -150,6 +151,8 @@ DisplayX11::DisplayX11() {
   _atom_utf8 = XInternAtom(_dpy, "UTF8_STRING", False);
   _atom_incr = XInternAtom(_dpy, "INCR", False);
   _atom_property = XInternAtom(_dpy, "KIV_CLIPBOARD", False);
+  _atom_wm_protocols = XInternAtom(_dpy, "WM_PROTOCOLS", False);
+  _atom_wm_delete_window = XInternAtom(_dpy, "WM_DELETE_WINDOW", False);
   _xim_ptr = XOpenIM(_dpy, nullptr, nullptr, nullptr);
   load_key_places();
 }
@@ -188,7 +191,7 @@ void DisplayX11::load_key_places() {
 
 int DisplayX11::do_get_fd() const { return _dpy != nullptr ? ConnectionNumber(_dpy) : -1; }
 
-WindowId DisplayX11::do_create_window(const std::string &title, int width, int height) {
+WindowId DisplayX11::do_create_window(const std::string &title, int width, int height, bool map_flag) {
   if (_dpy == nullptr) {
     return 0;
   }
@@ -207,9 +210,551 @@ WindowId DisplayX11::do_create_window(const std::string &title, int width, int h
                         XNFocusWindow, win, nullptr);
   }
   _xic_map[win] = xic_ptr;
-  XMapWindow(_dpy, win);
+  Atom protocol = Atom(_atom_wm_delete_window);
+  XSetWMProtocols(_dpy, win, &protocol, 1);
+  _size_map[win] = {width, height};
+  const long xdnd_version = 5;
+  XChangeProperty(_dpy, win, Atom(atom("XdndAware")), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(&xdnd_version), 1);
+  if (map_flag) {
+    XMapWindow(_dpy, win);
+  }
   XFlush(_dpy);
   return win;
+}
+
+WindowId DisplayX11::do_create_child_window(WindowId parent, int width, int height) {
+  if (_dpy == nullptr) {
+    return 0;
+  }
+  const int screen = DefaultScreen(_dpy);
+  const Window win = XCreateSimpleWindow(_dpy, Window(parent), 0, 0, unsigned(width), unsigned(height), 0,
+                                         BlackPixel(_dpy, screen), WhitePixel(_dpy, screen));
+  if (win == 0) {
+    KIV_LOG_ERR("DisplayX11::create_child_window(): Cannot create window.");
+    return 0;
+  }
+  XSelectInput(_dpy, win,
+               KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                   LeaveWindowMask | ExposureMask | FocusChangeMask | StructureNotifyMask);
+  XIC xic_ptr = nullptr;
+  if (_xim_ptr != nullptr) {
+    xic_ptr = XCreateIC(_xim_ptr, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, win,
+                        XNFocusWindow, win, nullptr);
+  }
+  _xic_map[win] = xic_ptr;
+  XFlush(_dpy);
+  return win;
+}
+
+void DisplayX11::do_show_child_window(WindowId window_id, bool show_flag) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  if (show_flag) {
+    XMapWindow(_dpy, Window(window_id));
+  } else {
+    XUnmapWindow(_dpy, Window(window_id));
+  }
+  XFlush(_dpy);
+}
+
+bool DisplayX11::do_grab_pointer(WindowId window_id) {
+  if (_dpy == nullptr) {
+    return false;
+  }
+  const int result = XGrabPointer(_dpy, Window(window_id), False,
+                                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask | LeaveWindowMask,
+                                  GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  if (result != GrabSuccess) {
+    KIV_LOG_ERR("DisplayX11::grab_pointer(): The pointer grab was refused (%1%).", result);
+    return false;
+  }
+  _grab_id = window_id;
+  return true;
+}
+
+void DisplayX11::do_ungrab_pointer() {
+  _grab_id = 0;
+  if (_dpy != nullptr) {
+    XUngrabPointer(_dpy, CurrentTime);
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::grab_lost() {
+  if (_grab_id == 0) {
+    return;
+  }
+  Message msg;
+  msg._code = WindowMsg_CAPTURE_LOST;
+  msg._window_id = _grab_id;
+  _grab_id = 0;
+  post_message(msg);
+}
+
+void DisplayX11::handle_pointer(void *x_event_ptr) {
+  XEvent &event = *static_cast<XEvent *>(x_event_ptr);
+  Message msg;
+  switch (event.type) {
+  case MotionNotify:
+    msg._code = WindowMsg_MOUSE_MOVE;
+    msg._window_id = event.xmotion.window;
+    msg._x = event.xmotion.x;
+    msg._y = event.xmotion.y;
+    break;
+  case ButtonPress:
+  case ButtonRelease:
+    msg._code = (event.type == ButtonPress) ? WindowMsg_BUTTON_DOWN : WindowMsg_BUTTON_UP;
+    msg._window_id = event.xbutton.window;
+    msg._x = event.xbutton.x;
+    msg._y = event.xbutton.y;
+    msg._button = int(event.xbutton.button);
+    msg._shift_flag = (event.xbutton.state & ShiftMask) != 0;
+    break;
+  case LeaveNotify:
+    if (event.xcrossing.mode == NotifyUngrab) {
+      grab_lost();
+      return;
+    }
+    if (event.xcrossing.mode != NotifyNormal) {
+      return;
+    }
+    msg._code = WindowMsg_MOUSE_LEAVE;
+    msg._window_id = event.xcrossing.window;
+    break;
+  case Expose:
+    msg._code = WindowMsg_EXPOSE;
+    msg._window_id = event.xexpose.window;
+    msg._x = event.xexpose.x;
+    msg._y = event.xexpose.y;
+    msg._width = event.xexpose.width;
+    msg._height = event.xexpose.height;
+    break;
+  default:
+    return;
+  }
+  if (is_window(msg._window_id)) {
+    post_message(msg);
+  }
+}
+
+void DisplayX11::send_xdnd(WindowId to, unsigned long type, long l1, long l2, long l3, long l4) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(to);
+  event.xclient.message_type = Atom(type);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(_dnd_target);
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(_dpy, Window(to), False, NoEventMask, &event);
+  XFlush(_dpy);
+}
+
+namespace {
+
+struct NotifyWait {
+  Window requestor;
+};
+
+Bool is_notify_for(::Display * /*dpy*/, XEvent *event_ptr, XPointer arg) {
+  const auto *wait_ptr = reinterpret_cast<const NotifyWait *>(arg);
+  return event_ptr->type == SelectionNotify && event_ptr->xselection.requestor == wait_ptr->requestor;
+}
+
+} // namespace
+
+bool DisplayX11::fetch_drop_list(WindowId requestor, unsigned long time, std::string &text) {
+  const Atom property = Atom(atom("KIV_XDND"));
+  XDeleteProperty(_dpy, Window(requestor), property);
+  XConvertSelection(_dpy, Atom(atom("XdndSelection")), Atom(atom("text/uri-list")), property, Window(requestor),
+                    Time(time));
+  XFlush(_dpy);
+  NotifyWait wait{Window(requestor)};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(DROP_LIST_DEADLINE_MS);
+  XEvent event;
+  for (;;) {
+    if (XCheckIfEvent(_dpy, &event, is_notify_for, reinterpret_cast<XPointer>(&wait))) {
+      break;
+    }
+    const int ms = ms_left(deadline);
+    if (ms == 0) {
+      KIV_LOG_ERR("DisplayX11::fetch_drop_list(): The drag source gave no list in time.");
+      return false;
+    }
+    pollfd pfd{ConnectionNumber(_dpy), POLLIN, 0};
+    ::poll(&pfd, 1, ms);
+  }
+  if (event.xselection.property == None) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  // Longs of 4 bytes: at most the limit, and one byte more tells it is longer.
+  const long length = long(MAX_DROP_LIST_SIZE / 4 + 1);
+  const bool read_flag = XGetWindowProperty(_dpy, Window(requestor), property, 0, length, True, AnyPropertyType,
+                                            &type, &format, &n, &after, &data_ptr) == Success;
+  bool ok_flag = read_flag && format == 8 && type != Atom(_atom_incr) && after == 0 && n <= MAX_DROP_LIST_SIZE;
+  if (ok_flag && data_ptr != nullptr) {
+    text.assign(reinterpret_cast<const char *>(data_ptr), n);
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  if (!ok_flag) {
+    KIV_LOG_ERR("DisplayX11::fetch_drop_list(): The drag source's list is not a URI list of at most 1 MiB.");
+  }
+  return ok_flag;
+}
+
+WindowId DisplayX11::window_at(WindowId top_level, int root_x, int root_y, int &x, int &y) {
+  Window child = None;
+  int tx = 0;
+  int ty = 0;
+  XTranslateCoordinates(_dpy, DefaultRootWindow(_dpy), Window(top_level), root_x, root_y, &tx, &ty, &child);
+  if (child != None && is_window(child)) {
+    Window dummy = None;
+    XTranslateCoordinates(_dpy, DefaultRootWindow(_dpy), child, root_x, root_y, &x, &y, &dummy);
+    return child;
+  }
+  x = tx;
+  y = ty;
+  return top_level;
+}
+
+void DisplayX11::handle_xdnd(void *x_event_ptr) {
+  const XClientMessageEvent &cm = static_cast<XEvent *>(x_event_ptr)->xclient;
+  const Atom type = Atom(cm.message_type);
+  const WindowId source = WindowId(cm.data.l[0]);
+  if (type == Atom(atom("XdndEnter"))) {
+    _dnd_source = source;
+    _dnd_target = cm.window;
+    _dnd_fetched_flag = false;
+    _dnd_list.clear();
+    const Atom uri_list = Atom(atom("text/uri-list"));
+    _dnd_uri_flag = false;
+    if ((cm.data.l[1] & 1) != 0) {
+      // More than three types: the source lists them.
+      Atom list_type = None;
+      int format = 0;
+      unsigned long n = 0;
+      unsigned long after = 0;
+      unsigned char *data_ptr = nullptr;
+      if (XGetWindowProperty(_dpy, Window(source), Atom(atom("XdndTypeList")), 0, 256, False, XA_ATOM, &list_type,
+                             &format, &n, &after, &data_ptr) == Success &&
+          format == 32 && data_ptr != nullptr) {
+        const auto *atoms = reinterpret_cast<const long *>(data_ptr);
+        for (unsigned long i = 0; i < n; ++i) {
+          _dnd_uri_flag = _dnd_uri_flag || Atom(atoms[i]) == uri_list;
+        }
+      }
+      if (data_ptr != nullptr) {
+        XFree(data_ptr);
+      }
+    } else {
+      for (int i = 2; i <= 4; ++i) {
+        _dnd_uri_flag = _dnd_uri_flag || Atom(cm.data.l[i]) == uri_list;
+      }
+    }
+    return;
+  }
+  if (source != _dnd_source || cm.window != _dnd_target) {
+    KIV_LOG_ERR("DisplayX11::handle_xdnd(): A drag message from an unknown source is skipped.");
+    return;
+  }
+  if (type == Atom(atom("XdndPosition"))) {
+    _dnd_root_x = int((cm.data.l[2] >> 16) & 0xFFFF);
+    _dnd_root_y = int(cm.data.l[2] & 0xFFFF);
+    if (_dnd_uri_flag && !_dnd_fetched_flag) {
+      _dnd_fetched_flag = true;
+      if (!fetch_drop_list(_dnd_target, static_cast<unsigned long>(cm.data.l[3]), _dnd_list)) {
+        _dnd_uri_flag = false;
+      }
+    }
+    send_xdnd(source, atom("XdndStatus"), _dnd_uri_flag ? 1 : 0, 0, 0,
+              _dnd_uri_flag ? long(atom("XdndActionCopy")) : 0);
+    if (_dnd_uri_flag) {
+      Message msg;
+      msg._code = WindowMsg_DRAG;
+      msg._window_id = window_at(_dnd_target, _dnd_root_x, _dnd_root_y, msg._x, msg._y);
+      msg._data = _dnd_list;
+      post_message(msg);
+    }
+    return;
+  }
+  if (type == Atom(atom("XdndLeave"))) {
+    _dnd_source = 0;
+    _dnd_list.clear();
+    return;
+  }
+  if (type == Atom(atom("XdndDrop"))) {
+    std::string list;
+    const bool ok_flag = _dnd_uri_flag && fetch_drop_list(_dnd_target, static_cast<unsigned long>(cm.data.l[2]), list);
+    send_xdnd(source, atom("XdndFinished"), ok_flag ? 1 : 0, ok_flag ? long(atom("XdndActionCopy")) : 0, 0, 0);
+    if (ok_flag) {
+      Message msg;
+      msg._code = WindowMsg_DROP;
+      msg._window_id = window_at(_dnd_target, _dnd_root_x, _dnd_root_y, msg._x, msg._y);
+      msg._data = list;
+      Window root = None;
+      Window child = None;
+      int rx = 0;
+      int ry = 0;
+      int wx = 0;
+      int wy = 0;
+      unsigned int mask = 0;
+      XQueryPointer(_dpy, DefaultRootWindow(_dpy), &root, &child, &rx, &ry, &wx, &wy, &mask);
+      msg._key._shift_flag = (mask & ShiftMask) != 0;
+      msg._key._alt_flag = (mask & Mod1Mask) != 0;
+      msg._key._command_flag = (mask & ControlMask) != 0;
+      post_message(msg);
+    }
+    _dnd_source = 0;
+    _dnd_list.clear();
+  }
+}
+
+unsigned long DisplayX11::atom(const char *name_0) const { return XInternAtom(_dpy, name_0, False); }
+
+bool DisplayX11::has_window_manager() const {
+  const std::string name = "WM_S" + std::to_string(DefaultScreen(_dpy));
+  return XGetSelectionOwner(_dpy, Atom(atom(name.c_str()))) != None;
+}
+
+void DisplayX11::write_wm_state(WindowId window_id, WindowState state) {
+  const Atom wm_state = Atom(atom("WM_STATE"));
+  const long data[2] = {long(state), long(None)};
+  XChangeProperty(_dpy, Window(window_id), wm_state, wm_state, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(data), 2);
+}
+
+void DisplayX11::do_set_window_look(WindowId window_id, const WindowLook &look) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  const Window win = Window(window_id);
+  const char *type_name_0 = look._type == WindowLook::Type_UTILITY  ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                            : look._type == WindowLook::Type_DIALOG ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                                                                    : "_NET_WM_WINDOW_TYPE_NORMAL";
+  const Atom type_atom = Atom(atom(type_name_0));
+  XChangeProperty(_dpy, win, Atom(atom("_NET_WM_WINDOW_TYPE")), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(&type_atom), 1);
+  const Atom net_wm_state = Atom(atom("_NET_WM_STATE"));
+  if (look._above_flag) {
+    const Atom above = Atom(atom("_NET_WM_STATE_ABOVE"));
+    XChangeProperty(_dpy, win, net_wm_state, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&above), 1);
+  } else {
+    XDeleteProperty(_dpy, win, net_wm_state);
+  }
+  if (look._transient_for != 0) {
+    XSetTransientForHint(_dpy, win, Window(look._transient_for));
+  } else {
+    XDeleteProperty(_dpy, win, XA_WM_TRANSIENT_FOR);
+  }
+  // Motif hints: flags (functions 1, decorations 2), functions, decorations,
+  // input mode, status. Functions: resize 2, move 4, minimise 8, maximise
+  // 16, close 32; decorations: border 2, resize handle 4, title 8, menu 16,
+  // minimise 32, maximise 64.
+  long functions = 4 | 32;
+  long decorations = 0;
+  if (look._decorated_flag) {
+    decorations = 2 | 8 | 16;
+  }
+  if (look._sizing_flag) {
+    functions |= 2;
+    decorations |= look._decorated_flag ? 4 : 0;
+  }
+  if (look._minimize_flag) {
+    functions |= 8;
+    decorations |= look._decorated_flag ? 32 : 0;
+  }
+  if (look._maximize_flag) {
+    functions |= 16;
+    decorations |= look._decorated_flag ? 64 : 0;
+  }
+  const long motif[5] = {1 | 2, functions, decorations, 0, 0};
+  XSizeHints *hints_ptr = XAllocSizeHints();
+  if (hints_ptr != nullptr) {
+    if (look._min_width > 0 || look._min_height > 0) {
+      hints_ptr->flags |= PMinSize;
+      hints_ptr->min_width = look._min_width;
+      hints_ptr->min_height = look._min_height;
+    }
+    if (look._max_width > 0 && look._max_height > 0) {
+      hints_ptr->flags |= PMaxSize;
+      hints_ptr->max_width = look._max_width;
+      hints_ptr->max_height = look._max_height;
+    }
+    XSetWMNormalHints(_dpy, win, hints_ptr);
+    XFree(hints_ptr);
+  }
+  const Atom motif_atom = Atom(atom("_MOTIF_WM_HINTS"));
+  XChangeProperty(_dpy, win, motif_atom, motif_atom, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(motif), 5);
+  XFlush(_dpy);
+}
+
+void DisplayX11::do_set_window_title(WindowId window_id, const std::string &title) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  const auto *data = reinterpret_cast<const unsigned char *>(title.data());
+  const int len = static_cast<int>(title.size());
+  XChangeProperty(_dpy, Window(window_id), Atom(atom("_NET_WM_NAME")), Atom(_atom_utf8), 8, PropModeReplace, data,
+                  len);
+  XChangeProperty(_dpy, Window(window_id), XA_WM_NAME, Atom(_atom_utf8), 8, PropModeReplace, data, len);
+  XFlush(_dpy);
+}
+
+void DisplayX11::do_set_window_state(WindowId window_id, WindowState state) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  const Window win = Window(window_id);
+  const int screen = DefaultScreen(_dpy);
+  // Without a manager nobody else keeps WM_STATE.
+  const bool manager_flag = has_window_manager();
+  switch (state) {
+  case WindowState_NORMAL:
+    XMapRaised(_dpy, win);
+    break;
+  case WindowState_ICONIC:
+    XIconifyWindow(_dpy, win, screen);
+    if (!manager_flag) {
+      XUnmapWindow(_dpy, win);
+    }
+    break;
+  case WindowState_WITHDRAWN:
+    XWithdrawWindow(_dpy, win, screen);
+    break;
+  }
+  if (!manager_flag) {
+    write_wm_state(window_id, state);
+  }
+  XFlush(_dpy);
+}
+
+void DisplayX11::do_move_window(WindowId window_id, int x, int y) {
+  if (_dpy != nullptr) {
+    XMoveWindow(_dpy, Window(window_id), x, y);
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_resize_window(WindowId window_id, int width, int height) {
+  if (_dpy != nullptr) {
+    XResizeWindow(_dpy, Window(window_id), unsigned(width), unsigned(height));
+    XFlush(_dpy);
+  }
+}
+
+ScreenRect DisplayX11::do_get_window_rect(WindowId window_id) {
+  ScreenRect rect;
+  if (_dpy == nullptr) {
+    return rect;
+  }
+  XWindowAttributes attr;
+  if (XGetWindowAttributes(_dpy, Window(window_id), &attr) == 0) {
+    return rect;
+  }
+  Window child = None;
+  XTranslateCoordinates(_dpy, Window(window_id), attr.root, 0, 0, &rect._x, &rect._y, &child);
+  rect._width = attr.width;
+  rect._height = attr.height;
+  return rect;
+}
+
+std::vector<ScreenRect> DisplayX11::do_get_screens() {
+  std::vector<ScreenRect> screen_list;
+  if (_dpy == nullptr) {
+    return screen_list;
+  }
+  const int screen = DefaultScreen(_dpy);
+  int event_base = 0;
+  int error_base = 0;
+  if (XRRQueryExtension(_dpy, &event_base, &error_base)) {
+    int n = 0;
+    XRRMonitorInfo *info_ptr = XRRGetMonitors(_dpy, RootWindow(_dpy, screen), True, &n);
+    for (int i = 0; info_ptr != nullptr && i < n; ++i) {
+      screen_list.push_back(ScreenRect{info_ptr[i].x, info_ptr[i].y, info_ptr[i].width, info_ptr[i].height});
+    }
+    if (info_ptr != nullptr) {
+      XRRFreeMonitors(info_ptr);
+    }
+  }
+  if (screen_list.empty()) {
+    screen_list.push_back(ScreenRect{0, 0, DisplayWidth(_dpy, screen), DisplayHeight(_dpy, screen)});
+  }
+  return screen_list;
+}
+
+ScreenRect DisplayX11::do_get_work_area() {
+  if (_dpy == nullptr) {
+    return ScreenRect();
+  }
+  const int screen = DefaultScreen(_dpy);
+  ScreenRect area{0, 0, DisplayWidth(_dpy, screen), DisplayHeight(_dpy, screen)};
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, RootWindow(_dpy, screen), Atom(atom("_NET_WORKAREA")), 0, 4, False, XA_CARDINAL,
+                         &type, &format, &n, &after, &data_ptr) == Success &&
+      type == XA_CARDINAL && format == 32 && n >= 4 && data_ptr != nullptr) {
+    const auto *v = reinterpret_cast<const long *>(data_ptr);
+    if (v[2] > 0 && v[3] > 0) {
+      area = ScreenRect{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  return area;
+}
+
+void DisplayX11::handle_configure(void *x_event_ptr) {
+  const XConfigureEvent &configure = static_cast<XEvent *>(x_event_ptr)->xconfigure;
+  const auto it = _size_map.find(configure.window);
+  if (it == _size_map.end() || (it->second.first == configure.width && it->second.second == configure.height)) {
+    return;
+  }
+  it->second = {configure.width, configure.height};
+  Message msg;
+  msg._code = WindowMsg_SIZE;
+  msg._window_id = configure.window;
+  msg._width = configure.width;
+  msg._height = configure.height;
+  post_message(msg);
+}
+
+void DisplayX11::handle_focus_out(void *x_event_ptr) {
+  const XFocusChangeEvent &focus = static_cast<XEvent *>(x_event_ptr)->xfocus;
+  clear_pressed();
+  if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || !is_window(focus.window)) {
+    return;
+  }
+  Window focus_win = None;
+  int revert = 0;
+  XGetInputFocus(_dpy, &focus_win, &revert);
+  if (is_window(focus_win) || !_active_flag) {
+    return; // it moved to another of our windows, or we had it not
+  }
+  _active_flag = false;
+  for (WindowId window_id : get_window_ids()) {
+    Message msg;
+    msg._code = WindowMsg_ACTIVATEAPP;
+    msg._window_id = window_id;
+    msg._active_flag = false;
+    post_message(msg);
+  }
 }
 
 void DisplayX11::do_destroy_window(WindowId window_id) {
@@ -220,6 +765,7 @@ void DisplayX11::do_destroy_window(WindowId window_id) {
     }
     _xic_map.erase(it);
   }
+  _size_map.erase(window_id);
   if (_dpy != nullptr) {
     XDestroyWindow(_dpy, Window(window_id));
     XFlush(_dpy);
@@ -436,7 +982,46 @@ void DisplayX11::do_pump() {
       }
       break;
     case FocusOut:
-      clear_pressed();
+      handle_focus_out(&event);
+      break;
+    case FocusIn:
+      if (is_window(event.xfocus.window) && event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) {
+        _active_flag = true;
+        Message msg;
+        msg._code = WindowMsg_ACTIVATE;
+        msg._window_id = event.xfocus.window;
+        post_message(msg);
+      }
+      break;
+    case ConfigureNotify:
+      handle_configure(&event);
+      break;
+    case UnmapNotify:
+      // An unviewable grab window loses the grab.
+      if (_grab_id != 0 && is_window(event.xunmap.window)) {
+        grab_lost();
+      }
+      break;
+    case MotionNotify:
+    case ButtonPress:
+    case ButtonRelease:
+    case LeaveNotify:
+    case Expose:
+      handle_pointer(&event);
+      break;
+    case ClientMessage:
+      if (is_window(event.xclient.window) && event.xclient.format == 32 &&
+          Atom(event.xclient.message_type) != Atom(_atom_wm_protocols)) {
+        handle_xdnd(&event);
+        break;
+      }
+      if (is_window(event.xclient.window) && Atom(event.xclient.message_type) == Atom(_atom_wm_protocols) &&
+          event.xclient.format == 32 && Atom(event.xclient.data.l[0]) == Atom(_atom_wm_delete_window)) {
+        Message msg;
+        msg._code = WindowMsg_CLOSE;
+        msg._window_id = event.xclient.window;
+        post_message(msg);
+      }
       break;
     case MappingNotify:
       XRefreshKeyboardMapping(&event.xmapping);

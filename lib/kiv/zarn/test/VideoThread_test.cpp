@@ -3,7 +3,11 @@
 #include "kiv/sys/ThreadSync.h"
 #include "kiv/sys/TimerReliable.h"
 #include "kiv/zarn/DisplayClock.h"
+#include "kiv/zarn/View.h"
+#include "kiv/zarn/Window.h"
+#include "kiv/zarn/plat/DisplayHeadless.h"
 #include "kiv/zarn/render/SoftDevice.h"
+#include "kiv/zarn/test/ViewRig.h"
 #include "test_support/LogCapture.h"
 #include "test_support/Wait.h"
 
@@ -12,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -96,6 +101,15 @@ protected:
   }
 };
 
+// A system whose devices cannot be made.
+class NoDeviceSystem : public SoftSystem {
+protected:
+  HRESULT do_create_device(uint32_t /*adapter*/, Presenter & /*window*/, uint32_t /*behaviour_flags*/,
+                           D3DPRESENT_PARAMETERS & /*params*/, std::unique_ptr<RenderDevice> & /*device*/) override {
+    return D3DERR_NOTAVAILABLE;
+  }
+};
+
 // Each test leaves the thread stopped and the settings as they were.
 class ZarnVideoThread : public ::testing::Test {
 protected:
@@ -110,19 +124,51 @@ protected:
   static VideoThread &video() { return VideoThread::use_instance(); }
   // The sleeps of the frames run so far, after waiting for at least n ticks.
   std::vector<int> sleeps_after_ticks(std::size_t n) {
-    EXPECT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= n; }));
+    EXPECT_TRUE(kiv::test::wait_until([&] { return probe.nbr_ticks() >= n; }));
     return video().take_recorded_sleeps();
+  }
+
+  // Views of a document window on the headless display, made and gone
+  // while the thread runs.
+  std::unique_ptr<Window> make_window() {
+    EXPECT_NE(plat::DisplayHeadless::use_installed(), nullptr);
+    std::unique_ptr<Window> window(Window::create_document_window("Mix"));
+    window->set_bounds(kiv::zarw::Size(100, 50));
+    return window;
+  }
+  // Both views have been drawn once and nothing is invalid.
+  void settle() {
+    video().request_vbr();
+    video().wait_vbr();
   }
 
   TimerReliable::Hold _hold;
   // Made after the hold and gone before it; the thread is stopped first.
   FrameProbe probe;
+  test::OnVideoThread on_video;
+  test::DrawLog draw_log;
+};
+
+// Two views whose primitives are numbered by address: 1 the lower.
+struct ViewPair {
+  explicit ViewPair(Window &window, test::DrawLog &log)
+      : first(std::make_unique<View>(window)), second(std::make_unique<View>(window)) {
+    if (second.get() < first.get()) {
+      std::swap(first, second);
+    }
+    first_primitive = std::make_unique<test::FillPrimitive>(*first, log, 1, Color(1.0f, 0.0f, 0.0f));
+    second_primitive = std::make_unique<test::FillPrimitive>(*second, log, 2, Color(0.0f, 0.0f, 1.0f));
+  }
+  std::unique_ptr<View> first;
+  std::unique_ptr<View> second;
+  std::unique_ptr<test::FillPrimitive> first_primitive;
+  std::unique_ptr<test::FillPrimitive> second_primitive;
 };
 
 TEST_F(ZarnVideoThread, FrameTimeIsTheHeldTimePlusTheRefreshPeriod) {
   video().run();
   ASSERT_TRUE(video().is_running());
-  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= 2; }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return probe.nbr_ticks() >= 2; }));
   video().stop();
   EXPECT_FALSE(video().is_running());
   // The soft system knows no display rate: 60 Hz.
@@ -135,9 +181,9 @@ TEST_F(ZarnVideoThread, FrameTimeIsTheHeldTimePlusTheRefreshPeriod) {
 TEST_F(ZarnVideoThread, TheDisplayModeRateSetsTheFramePeriod) {
   video().set_render_system_factory([] { return std::make_unique<FiftyHertzSystem>(); });
   video().run();
-  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= 1; }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return probe.nbr_ticks() >= 1; }));
   _hold.advance(1.0);
-  ASSERT_TRUE(test::wait_until([&] {
+  ASSERT_TRUE(kiv::test::wait_until([&] {
     const std::vector<double> times = probe.tick_times();
     return times.back() > 11.0;
   }));
@@ -188,7 +234,7 @@ TEST_F(ZarnVideoThread, ThreeVbrRequestsBeforeOneFrameAreAnsweredOverThreeFrames
   EXPECT_EQ(probe.nbr_ticks(), ticks_at_first + 2);
   // No fourth answer was given: a capped wait gives up.
   video().set_wait_cap(0.05);
-  test::LogCapture log;
+  kiv::test::LogCapture log;
   ASSERT_TRUE(probe.step());
   video().wait_vbr();
   EXPECT_TRUE(log.contains("Gave up waiting for the video thread"));
@@ -197,7 +243,7 @@ TEST_F(ZarnVideoThread, ThreeVbrRequestsBeforeOneFrameAreAnsweredOverThreeFrames
 
 TEST_F(ZarnVideoThread, StopReturnsAfterTheBodyEndedAndTheThreadRunsAgain) {
   video().run();
-  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() >= 1; }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return probe.nbr_ticks() >= 1; }));
   video().stop();
   EXPECT_FALSE(video().is_running());
   const std::size_t inits_before = probe.init_times().size();
@@ -205,7 +251,7 @@ TEST_F(ZarnVideoThread, StopReturnsAfterTheBodyEndedAndTheThreadRunsAgain) {
   // Nothing ticks a stopped thread's clock; a new run initialises it again.
   _hold.advance(0.5);
   video().run();
-  ASSERT_TRUE(test::wait_until([&] { return probe.nbr_ticks() > ticks_after_stop; }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return probe.nbr_ticks() > ticks_after_stop; }));
   video().stop();
   const std::vector<double> inits = probe.init_times();
   ASSERT_EQ(inits.size(), inits_before + 1);
@@ -213,7 +259,7 @@ TEST_F(ZarnVideoThread, StopReturnsAfterTheBodyEndedAndTheThreadRunsAgain) {
 }
 
 TEST_F(ZarnVideoThread, WaitsOnAStoppedThreadGiveUpAfterTheCap) {
-  test::LogCapture log;
+  kiv::test::LogCapture log;
   video().set_wait_cap(0.05);
   video().wait_vbr();
   video().stop();
@@ -222,7 +268,7 @@ TEST_F(ZarnVideoThread, WaitsOnAStoppedThreadGiveUpAfterTheCap) {
 }
 
 TEST_F(ZarnVideoThread, BlockingCallsOnTheVideoThreadAreRefused) {
-  test::LogCapture log;
+  kiv::test::LogCapture log;
   std::atomic<int> nbr_refused{0};
   probe.on_tick = [&] {
     if (nbr_refused.load() == 0) {
@@ -233,7 +279,7 @@ TEST_F(ZarnVideoThread, BlockingCallsOnTheVideoThreadAreRefused) {
     }
   };
   video().run();
-  ASSERT_TRUE(test::wait_until([&] { return nbr_refused.load() == 1; }));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return nbr_refused.load() == 1; }));
   EXPECT_TRUE(video().is_running());
   video().stop();
   EXPECT_TRUE(log.contains("VideoThread::wait_vbr(): Refused on the video thread."));
@@ -242,7 +288,7 @@ TEST_F(ZarnVideoThread, BlockingCallsOnTheVideoThreadAreRefused) {
 }
 
 TEST_F(ZarnVideoThread, ARenderSystemThatCannotBeMadeFailsTheRun) {
-  test::LogCapture log;
+  kiv::test::LogCapture log;
   video().set_render_system_factory([] { return std::unique_ptr<RenderSystem>(); });
   EXPECT_THROW(video().run(), std::runtime_error);
   EXPECT_FALSE(video().is_running());
@@ -251,6 +297,197 @@ TEST_F(ZarnVideoThread, ARenderSystemThatCannotBeMadeFailsTheRun) {
   video().set_render_system_factory(nullptr);
   video().run();
   EXPECT_TRUE(video().is_running());
+}
+
+TEST_F(ZarnVideoThread, TwoViewsAreDrawnEveryFrameTheLowerAddressFirst) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  {
+    ViewPair views(*window, draw_log);
+    settle();
+    draw_log.take();
+    on_video.set_every_tick([&] {
+      views.first->invalidate(kiv::zarw::Rect(0, 0, 10, 10));
+      views.second->invalidate(kiv::zarw::Rect(0, 0, 10, 10));
+    });
+    ASSERT_TRUE(kiv::test::wait_until([&] { return draw_log.size() >= 6; }));
+    on_video.set_every_tick(nullptr);
+    settle();
+    const std::vector<test::DrawRecord> records = draw_log.take();
+    ASSERT_EQ(records.size() % 2, 0u);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i]._id, (i % 2 == 0) ? 1 : 2) << "draw " << i;
+    }
+  }
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, WithNothingInvalidAFramePresentsNothingAndSleepsOneMsPerView) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  {
+    ViewPair views(*window, draw_log);
+    settle();
+    ASSERT_TRUE(probe.close_gate());
+    const long first_presents = views.first->use_impl().get_memory_presenter().get_present_cnt();
+    const long second_presents = views.second->use_impl().get_memory_presenter().get_present_cnt();
+    EXPECT_GE(first_presents, 1);
+    video().take_recorded_sleeps();
+    ASSERT_TRUE(probe.step());
+    ASSERT_TRUE(probe.step());
+    EXPECT_EQ(video().take_recorded_sleeps(), (std::vector<int>{1, 1, 5, 1, 1, 5}));
+    EXPECT_EQ(views.first->use_impl().get_memory_presenter().get_present_cnt(), first_presents);
+    EXPECT_EQ(views.second->use_impl().get_memory_presenter().get_present_cnt(), second_presents);
+    probe.open_gate();
+  }
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, EachAnsweredVbrRequestFollowsAFrameThatDrewEveryView) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  {
+    ViewPair views(*window, draw_log);
+    settle();
+    draw_log.take();
+    ASSERT_TRUE(probe.close_gate());
+    video().invalidate(*views.first, kiv::zarw::Rect(0, 0, 30, 20));
+    video().invalidate(*views.second, kiv::zarw::Rect(50, 10, 20, 20));
+    video().request_vbr();
+    video().request_vbr();
+    video().request_vbr();
+    ASSERT_TRUE(probe.step());
+    video().wait_vbr();
+    const std::vector<test::DrawRecord> records = draw_log.take();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]._clip, kiv::zarw::Rect(0, 0, 30, 20));
+    EXPECT_EQ(records[1]._clip, kiv::zarw::Rect(50, 10, 20, 20));
+    // The thread holds the next frame at its tick: the presented frames are
+    // still.
+    const MemoryPresenter &first = views.first->use_impl().get_memory_presenter();
+    const MemoryPresenter &second = views.second->use_impl().get_memory_presenter();
+    EXPECT_EQ(first.get_frame_width(), 100u);
+    EXPECT_EQ(first.get_frame_pixel(5, 5), 0xFFFF0000u);
+    EXPECT_EQ(second.get_frame_pixel(60, 20), 0xFF0000FFu);
+    ASSERT_TRUE(probe.step());
+    video().wait_vbr();
+    ASSERT_TRUE(probe.step());
+    video().wait_vbr();
+    EXPECT_EQ(draw_log.size(), 0u);
+    probe.open_gate();
+  }
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, UpdatePostsTheSizeTheViewHasWhenCalled) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  {
+    View view(*window);
+    test::FillPrimitive primitive(view, draw_log, 1, Color(0.0f, 1.0f, 0.0f));
+    settle();
+    draw_log.take();
+    window->set_bounds(kiv::zarw::Size(80, 40));
+    settle();
+    // A new size redraws the whole view.
+    const std::vector<test::DrawRecord> records = draw_log.take();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]._clip, kiv::zarw::Rect(0, 0, 80, 40));
+    EXPECT_EQ(view.use_impl().get_memory_presenter().get_frame_width(), 80u);
+    EXPECT_EQ(view.use_impl().get_memory_presenter().get_frame_height(), 40u);
+  }
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, DeactivateReturnsOnceTheViewLeftTheDrawingSet) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  {
+    View view(*window);
+    test::FillPrimitive primitive(view, draw_log, 1, Color(0.0f, 1.0f, 0.0f));
+    settle();
+    draw_log.take();
+    video().deactivate(view);
+    video().invalidate(view, kiv::zarw::Rect(0, 0, 10, 10));
+    settle();
+    settle();
+    EXPECT_EQ(draw_log.size(), 0u);
+  }
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, AViewRemovedWithoutDeactivationIsNeverDrawnAgain) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  auto view = std::make_unique<View>(*window);
+  auto primitive = std::make_unique<test::FillPrimitive>(*view, draw_log, 1, Color(0.0f, 1.0f, 0.0f));
+  video().invalidate(*view, kiv::zarw::Rect(0, 0, 10, 10));
+  settle();
+  ASSERT_GE(draw_log.take().size(), 1u);
+  primitive.reset();
+  // Straight from the drawing set: the next frames draw nothing and touch
+  // nothing of it (the address sanitiser watches).
+  view.reset();
+  settle();
+  settle();
+  EXPECT_EQ(draw_log.size(), 0u);
+  EXPECT_TRUE(window->use_window_impl().get_view_ptr_arr().empty());
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, StopReleasesTheDrawingStateOfViewsStillThere) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  View view(*window);
+  settle();
+  ASSERT_TRUE(view.use_impl().use_drawer().is_initialized());
+  video().stop();
+  EXPECT_FALSE(view.use_impl().use_drawer().is_initialized());
+}
+
+TEST_F(ZarnVideoThread, AViewBuiltWhileTheThreadIsStoppedRaises) {
+  std::unique_ptr<Window> window = make_window();
+  EXPECT_THROW(View view(*window), std::runtime_error);
+  EXPECT_TRUE(window->use_window_impl().get_view_ptr_arr().empty());
+}
+
+TEST_F(ZarnVideoThread, AViewWhoseDeviceCannotBeMadeRaisesWithTheEnginesReason) {
+  video().set_render_system_factory([] { return std::make_unique<NoDeviceSystem>(); });
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  kiv::test::LogCapture log;
+  try {
+    View view(*window);
+    ADD_FAILURE() << "the view was made";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "kiv::zarn::DirectXEngine::ctor: CreateDevice() failed.");
+  }
+  // The thread lives on and skips what it still held for the view.
+  settle();
+  EXPECT_TRUE(video().is_running());
+  video().stop();
+}
+
+TEST_F(ZarnVideoThread, AViewsConstructionAndDestructionGiveUpAfterTheCap) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  auto view = std::make_unique<View>(*window);
+  settle();
+  ASSERT_TRUE(probe.close_gate());
+  kiv::test::LogCapture log;
+  video().set_wait_cap(0.05);
+  // The thread sits in a frame: the view's release is not answered.
+  view.reset();
+  EXPECT_TRUE(log.contains("kiv::zarn::View::dtor: Gave up waiting for the video thread."));
+  EXPECT_THROW(View stuck(*window), std::runtime_error);
+  EXPECT_TRUE(log.contains("kiv::zarn::View::ctor: Gave up waiting for the video thread."));
+  video().set_wait_cap(VideoThread::DEFAULT_WAIT_CAP);
+  probe.open_gate();
+  // The thread goes on past the requests of both gone views.
+  settle();
+  settle();
+  EXPECT_TRUE(video().is_running());
+  video().stop();
 }
 
 } // namespace

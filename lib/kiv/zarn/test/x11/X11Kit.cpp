@@ -2,7 +2,11 @@
 
 #include <X11/Xlib.h>
 
+#include "kiv/zarn/Bitmap.h"
+#include "kiv/zarn/Png.h"
 #include "test_support/Wait.h"
+
+#include <X11/Xutil.h>
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
@@ -18,6 +22,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <thread>
 
 extern char **environ;
 
@@ -156,6 +164,88 @@ bool XConn::point_into(XWindow top_level, XWindow child, int x, int y) {
 
 void XConn::sync(_XDisplay *dpy) { XSync(dpy, False); }
 
+void XConn::move_pointer(int x, int y) {
+  XTestFakeMotionEvent(_dpy, DefaultScreen(_dpy), x, y, CurrentTime);
+  XSync(_dpy, False);
+}
+
+void XConn::button(int button, bool down_flag) {
+  XTestFakeButtonEvent(_dpy, unsigned(button), down_flag ? True : False, CurrentTime);
+  XSync(_dpy, False);
+}
+
+void XConn::send_key_press(XWindow win, XKeyCode keycode) {
+  XEvent event{};
+  event.xkey.type = KeyPress;
+  event.xkey.display = _dpy;
+  event.xkey.window = win;
+  event.xkey.root = DefaultRootWindow(_dpy);
+  event.xkey.subwindow = None;
+  event.xkey.time = CurrentTime;
+  event.xkey.same_screen = True;
+  event.xkey.keycode = keycode;
+  XSendEvent(_dpy, win, True, KeyPressMask, &event);
+  XSync(_dpy, False);
+}
+
+bool XConn::screenshot(XWindow win, Bitmap &bitmap, const std::string &name) {
+  XWindowAttributes attr{};
+  if (XGetWindowAttributes(_dpy, win, &attr) == 0 || attr.map_state != IsViewable) {
+    return false;
+  }
+  XImage *image_ptr = XGetImage(_dpy, win, 0, 0, unsigned(attr.width), unsigned(attr.height), AllPlanes, ZPixmap);
+  if (image_ptr == nullptr) {
+    return false;
+  }
+  bitmap.resize(unsigned(attr.width), unsigned(attr.height));
+  Bitmap swapped;
+  swapped.resize(unsigned(attr.width), unsigned(attr.height));
+  for (int y = 0; y < attr.height; ++y) {
+    for (int x = 0; x < attr.width; ++x) {
+      const unsigned long pixel = XGetPixel(image_ptr, x, y);
+      const int r = int((pixel >> 16) & 0xFF);
+      const int g = int((pixel >> 8) & 0xFF);
+      const int b = int(pixel & 0xFF);
+      bitmap(unsigned(x), unsigned(y)) = PixArgbLE(255, r, g, b);
+      // The writer takes bytes in memory order as R, G, B, A.
+      swapped(unsigned(x), unsigned(y)) = PixArgbLE(255, b, g, r);
+    }
+  }
+  XDestroyImage(image_ptr);
+  std::vector<std::uint8_t> png;
+  if (PngWriter::write_png(png, swapped)) {
+    const std::filesystem::path dir(KIV_TEST_ARTIFACTS_DIR);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::ofstream(dir / (name + ".png"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(png.data()), std::streamsize(png.size()));
+  }
+  return true;
+}
+
+void XConn::cover_and_uncover(int x, int y, int width, int height) {
+  XSetWindowAttributes attr{};
+  attr.override_redirect = True;
+  attr.background_pixel = BlackPixel(_dpy, DefaultScreen(_dpy));
+  const Window win = XCreateWindow(_dpy, DefaultRootWindow(_dpy), x, y, unsigned(width), unsigned(height), 0,
+                                   CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attr);
+  XMapRaised(_dpy, win);
+  XSync(_dpy, False);
+  wait_viewable(win);
+  XDestroyWindow(_dpy, win);
+  XSync(_dpy, False);
+}
+
+bool XConn::can_grab_pointer() {
+  const int result = XGrabPointer(_dpy, DefaultRootWindow(_dpy), False, ButtonPressMask, GrabModeAsync,
+                                  GrabModeAsync, None, None, CurrentTime);
+  if (result == GrabSuccess) {
+    XUngrabPointer(_dpy, CurrentTime);
+  }
+  XSync(_dpy, False);
+  return result == GrabSuccess;
+}
+
 namespace {
 
 int ms_left(std::chrono::steady_clock::time_point deadline) {
@@ -240,6 +330,188 @@ bool run_tool(const std::vector<std::string> &argv, const std::string &input, st
   int status = 0;
   ::waitpid(pid, &status, 0);
   return ok_flag && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string XConn::atom_name(unsigned long atom) {
+  char *name_0 = XGetAtomName(_dpy, atom);
+  std::string name = name_0 != nullptr ? name_0 : "";
+  if (name_0 != nullptr) {
+    XFree(name_0);
+  }
+  return name;
+}
+
+std::vector<long> XConn::read_longs(XWindow win, const char *property_0) {
+  std::vector<long> arr;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, win, XInternAtom(_dpy, property_0, False), 0, 1024, False, AnyPropertyType, &type,
+                         &format, &n, &after, &data_ptr) == Success &&
+      format == 32 && data_ptr != nullptr) {
+    const auto *v = reinterpret_cast<const long *>(data_ptr);
+    arr.assign(v, v + n);
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  return arr;
+}
+
+std::vector<std::string> XConn::read_atom_names(XWindow win, const char *property_0) {
+  std::vector<std::string> name_list;
+  for (long atom : read_longs(win, property_0)) {
+    name_list.push_back(atom_name(static_cast<unsigned long>(atom)));
+  }
+  return name_list;
+}
+
+std::string XConn::read_text(XWindow win, const char *property_0) {
+  std::string text;
+  Atom type = None;
+  int format = 0;
+  unsigned long n = 0;
+  unsigned long after = 0;
+  unsigned char *data_ptr = nullptr;
+  if (XGetWindowProperty(_dpy, win, XInternAtom(_dpy, property_0, False), 0, 4096, False, AnyPropertyType, &type,
+                         &format, &n, &after, &data_ptr) == Success &&
+      format == 8 && data_ptr != nullptr) {
+    text.assign(reinterpret_cast<const char *>(data_ptr), n);
+  }
+  if (data_ptr != nullptr) {
+    XFree(data_ptr);
+  }
+  return text;
+}
+
+int XConn::map_state(XWindow win) {
+  XWindowAttributes attr{};
+  if (XGetWindowAttributes(_dpy, win, &attr) == 0) {
+    return -1;
+  }
+  return attr.map_state;
+}
+
+void XConn::send_delete_window(XWindow win) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = win;
+  event.xclient.message_type = XInternAtom(_dpy, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(_dpy, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(_dpy, win, False, NoEventMask, &event);
+  XSync(_dpy, False);
+}
+
+void XConn::resize(XWindow win, int width, int height) {
+  XResizeWindow(_dpy, win, unsigned(width), unsigned(height));
+  XSync(_dpy, False);
+}
+
+bool XConn::origin_of(XWindow win, int &x, int &y) {
+  Window child = None;
+  return XTranslateCoordinates(_dpy, win, DefaultRootWindow(_dpy), 0, 0, &x, &y, &child) != 0;
+}
+
+XdndSource::XdndSource(XWindow target, int root_x, int root_y, std::string uri_list)
+    : _target(target), _root_x(root_x), _root_y(root_y), _uri_list(std::move(uri_list)) {
+  _thread_ptr = new std::thread([this] { run(); });
+}
+
+XdndSource::~XdndSource() { join(); }
+
+bool XdndSource::join() {
+  auto *thread_ptr = static_cast<std::thread *>(_thread_ptr);
+  if (thread_ptr == nullptr) {
+    return _finished_flag;
+  }
+  thread_ptr->join();
+  delete thread_ptr;
+  _thread_ptr = nullptr;
+  return _finished_flag;
+}
+
+void XdndSource::run() {
+  ::Display *dpy = XOpenDisplay(nullptr);
+  if (dpy == nullptr) {
+    return;
+  }
+  const Window root = DefaultRootWindow(dpy);
+  const Window src = XCreateSimpleWindow(dpy, root, 0, 0, 1, 1, 0, 0, 0);
+  const Atom selection = XInternAtom(dpy, "XdndSelection", False);
+  const Atom uri_list = XInternAtom(dpy, "text/uri-list", False);
+  const Atom copy = XInternAtom(dpy, "XdndActionCopy", False);
+  XSetSelectionOwner(dpy, selection, src, CurrentTime);
+  const auto send = [&](const char *type_0, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = _target;
+    event.xclient.message_type = XInternAtom(dpy, type_0, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(src);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(dpy, _target, False, NoEventMask, &event);
+    XFlush(dpy);
+  };
+  // Serves the list until the answer of the given type comes.
+  const auto serve_until = [&](const char *answer_0) {
+    const Atom answer = XInternAtom(dpy, answer_0, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == SelectionRequest) {
+          XSelectionRequestEvent &req = event.xselectionrequest;
+          XEvent reply{};
+          reply.xselection.type = SelectionNotify;
+          reply.xselection.requestor = req.requestor;
+          reply.xselection.selection = req.selection;
+          reply.xselection.target = req.target;
+          reply.xselection.time = req.time;
+          reply.xselection.property = None;
+          if (req.target == uri_list) {
+            XChangeProperty(dpy, req.requestor, req.property, uri_list, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(_uri_list.data()), int(_uri_list.size()));
+            reply.xselection.property = req.property;
+          }
+          XSendEvent(dpy, req.requestor, False, NoEventMask, &reply);
+          XFlush(dpy);
+        } else if (event.type == ClientMessage && event.xclient.message_type == answer) {
+          if (std::string(answer_0) == "XdndStatus") {
+            _accepted_flag = (event.xclient.data.l[1] & 1) != 0;
+            char *name_0 = event.xclient.data.l[4] != 0 ? XGetAtomName(dpy, Atom(event.xclient.data.l[4])) : nullptr;
+            _status_action = name_0 != nullptr ? name_0 : "";
+            if (name_0 != nullptr) {
+              XFree(name_0);
+            }
+          } else {
+            _finished_flag = (event.xclient.data.l[1] & 1) != 0;
+          }
+          return true;
+        }
+      }
+      pollfd pfd{ConnectionNumber(dpy), POLLIN, 0};
+      ::poll(&pfd, 1, 50);
+    }
+    return false;
+  };
+  send("XdndEnter", 5L << 24, long(uri_list), 0, 0);
+  send("XdndPosition", 0, (long(_root_x) << 16) | long(_root_y), CurrentTime, long(copy));
+  if (serve_until("XdndStatus")) {
+    send("XdndPosition", 0, (long(_root_x + 1) << 16) | long(_root_y), CurrentTime, long(copy));
+    serve_until("XdndStatus");
+    send("XdndDrop", 0, CurrentTime, 0, 0);
+    serve_until("XdndFinished");
+  }
+  XDestroyWindow(dpy, src);
+  XCloseDisplay(dpy);
 }
 
 } // namespace kiv::zarn::test

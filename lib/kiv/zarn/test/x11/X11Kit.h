@@ -10,6 +10,10 @@
 
 struct _XDisplay;
 
+namespace kiv::zarn {
+class Bitmap;
+}
+
 namespace kiv::zarn::test {
 
 // Xlib's types, without Xlib's macros in the framework's headers.
@@ -53,8 +57,70 @@ public:
   // the server has it there.
   bool point_into(XWindow top_level, XWindow child, int x, int y);
 
+  // XTest's pointer: moves to root coordinates, presses or releases a
+  // button (X numbering).
+  void move_pointer(int x, int y);
+  void button(int button, bool down_flag);
+  // The window's pixels as the server has them (XGetImage), opaque; also
+  // written as "<name>.png" under the build's test-artifacts folder. False
+  // when the window cannot be read.
+  bool screenshot(XWindow win, Bitmap &bitmap, const std::string &name);
+  // A window of this connection over the given root rectangle, mapped
+  // above the others, and gone again: what it covered is exposed.
+  void cover_and_uncover(int x, int y, int width, int height);
+  // Tries to grab the pointer for a window of this connection: whether the
+  // server granted it (it is let go at once).
+  bool can_grab_pointer();
+  // Sends the window one more press of a key, as the server's auto-repeat
+  // does (Xvfb repeats no XTest key).
+  void send_key_press(XWindow win, XKeyCode keycode);
+  // What another client reads of a window: an atom's name, a property's
+  // 32-bit items (atoms, cardinals, windows) or its bytes; empty when unset.
+  std::string atom_name(unsigned long atom);
+  std::vector<long> read_longs(XWindow win, const char *property_0);
+  std::vector<std::string> read_atom_names(XWindow win, const char *property_0);
+  std::string read_text(XWindow win, const char *property_0);
+  // IsUnmapped 0, IsUnviewable 1, IsViewable 2; -1 when the window is gone.
+  int map_state(XWindow win);
+  // Asks the window to close, as a window manager's close button does.
+  void send_delete_window(XWindow win);
+  // Resizes another client's window, as a window manager does.
+  void resize(XWindow win, int width, int height);
+  // The window's top-left corner on the root window.
+  bool origin_of(XWindow win, int &x, int &y);
+
 private:
   _XDisplay *_dpy = nullptr;
+};
+
+// Another program dragging a URI list onto a window by XDND (version 5),
+// from a connection and a thread of its own: it enters, moves to a root
+// point, answers the target's requests for the list and drops; what the
+// target answered is kept. Every wait has the 10 s deadline.
+class XdndSource {
+public:
+  XdndSource(XWindow target, int root_x, int root_y, std::string uri_list);
+  ~XdndSource();
+  XdndSource(const XdndSource &) = delete;
+  XdndSource &operator=(const XdndSource &) = delete;
+
+  // Waits for the drag to end; false when it did not within the deadline.
+  bool join();
+  bool was_accepted() const { return _accepted_flag; }
+  bool was_finished() const { return _finished_flag; }
+  std::string get_status_action() const { return _status_action; }
+
+private:
+  void run();
+
+  XWindow _target;
+  int _root_x;
+  int _root_y;
+  std::string _uri_list;
+  bool _accepted_flag = false;
+  bool _finished_flag = false;
+  std::string _status_action;
+  void *_thread_ptr = nullptr;
 };
 
 // Runs a program (no shell) with the text on its standard input; its
