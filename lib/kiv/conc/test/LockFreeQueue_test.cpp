@@ -234,6 +234,43 @@ TEST(LockFreeStack, ChainsOfCellsThatFollowInMemoryOrJumpComeOffInChainOrder) {
   }
 }
 
+TEST(LockFreeStack, ChainsTellWhetherTheirCellsFollowInMemory) {
+  constexpr int LEN = 12;
+  const std::vector<std::vector<int>> order_list = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+      {0, 1, 2, 7, 8, 3, 4, 5, 11, 10, 9, 6},
+      {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11},
+  };
+  for (const auto &order : order_list) {
+    for (const int take : {1, 2, 3, 5, 64}) {
+      SCOPED_TRACE(::testing::Message() << "order from " << order[0] << ", " << order[1] << ", " << order[2]
+                                        << ", take " << take);
+      kiv::conc::LockFreeStack<std::string> stack;
+      Cell cell_arr[LEN];
+      for (int k = 0; k + 1 < LEN; ++k) {
+        cell_arr[order[size_t(k)]]._next_ptr = &cell_arr[order[size_t(k + 1)]];
+      }
+      stack.push_chain(cell_arr[order[0]], cell_arr[order[LEN - 1]]);
+      int pos = 0;
+      int nbr = -1;
+      Cell *last = nullptr;
+      bool contig_flag = false;
+      while (Cell *const first = stack.pop_chain(take, nbr, last, contig_flag)) {
+        ASSERT_EQ(&cell_arr[order[size_t(pos)]], first);
+        ASSERT_EQ(std::min(take, LEN - pos), nbr);
+        bool expected_contig = true;
+        for (int k = pos; k + 1 < pos + nbr; ++k) {
+          expected_contig = expected_contig && order[size_t(k + 1)] == order[size_t(k)] + 1;
+        }
+        EXPECT_EQ(expected_contig, contig_flag) << "pos " << pos;
+        pos += nbr;
+      }
+      EXPECT_EQ(LEN, pos);
+    }
+  }
+}
+
 TEST(LockFreeQueue, RunsOverCellsThatFollowInMemoryOrJumpComeOutInChainOrder) {
   const int run_arr[] = {2, 3, 5, 100};
   for (const int max_run : run_arr) {

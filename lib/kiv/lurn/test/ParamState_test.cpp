@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -288,37 +289,85 @@ TEST(ParamState, RepeatedElementsReachWhatAFreshLookUpFinds) {
   }
 }
 
-// Cells that come from the pool out of address order make runs that the
-// aggregator walks along their links.
-TEST(ParamState, MessagesInCellsOutOfAddressOrderArriveInOrder) {
-  Fixture fx(make_desc(3), ParamEmitId_UNDEFINED, 64);
+// Cells that follow each other in memory are filled and walked without
+// reading their links, the others along their links: the messages must come
+// out the same whatever order the pool hands its cells out in, scans long or
+// short, across runs of either kind.
+TEST(ParamState, MessagesArriveInOrderWhateverTheOrderOfThePoolsCells) {
   using CellType = ParamFilter::MsgPool::CellType;
-  std::vector<CellType *> cell_list;
-  while (CellType *cell = fx._pool.take_cell(false)) {
-    cell_list.push_back(cell);
-  }
-  ASSERT_GE(cell_list.size(), 40u);
-  // Back in an order that jumps: every third cell, then the others.
-  for (size_t start = 0; start < 3; ++start) {
-    for (size_t pos = start; pos < cell_list.size(); pos += 3) {
-      fx._pool.return_cell(*cell_list[pos]);
+  // Positions (in address order) in the order the cells are given back to
+  // the pool: the last one given back is the first handed out.
+  using Order = std::function<std::vector<size_t>(size_t)>;
+  const std::vector<std::pair<const char *, Order>> order_list = {
+      {"address order", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t k = n; k-- > 0;) {
+           pos_list.push_back(k);
+         }
+         return pos_list;
+       }},
+      {"reverse order", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t k = 0; k < n; ++k) {
+           pos_list.push_back(k);
+         }
+         return pos_list;
+       }},
+      {"every third", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t start = 0; start < 3; ++start) {
+           for (size_t k = start; k < n; k += 3) {
+             pos_list.push_back(k);
+           }
+         }
+         return pos_list;
+       }},
+      {"stretches of five, jumping", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t block = 0; block * 5 < n; block += 2) {
+           for (size_t k = std::min(n, block * 5 + 5); k-- > block * 5;) {
+             pos_list.push_back(k);
+           }
+         }
+         for (size_t block = 1; block * 5 < n; block += 2) {
+           for (size_t k = std::min(n, block * 5 + 5); k-- > block * 5;) {
+             pos_list.push_back(k);
+           }
+         }
+         return pos_list;
+       }},
+  };
+  const int len_arr[] = {1, 2, 7, 40, 63};
+  for (const auto &[name, order] : order_list) {
+    for (const int len : len_arr) {
+      SCOPED_TRACE(::testing::Message() << name << ", " << len << " messages");
+      Fixture fx(make_desc(3), ParamEmitId_UNDEFINED, 64);
+      std::vector<CellType *> cell_list;
+      while (CellType *cell = fx._pool.take_cell(false)) {
+        cell_list.push_back(cell);
+      }
+      ASSERT_GE(cell_list.size(), 64u);
+      std::sort(cell_list.begin(), cell_list.end(), std::less<CellType *>());
+      for (const size_t pos : order(cell_list.size())) {
+        fx._pool.return_cell(*cell_list[pos]);
+      }
+      std::vector<Msg> msg_list;
+      for (int k = 0; k < len; ++k) {
+        msg_list.push_back(host_val(kiv::smev::ParamScope_GLOBAL, 0, k % 3, double(k)));
+      }
+      for (int round = 0; round < 3; ++round) {
+        fx.scan(msg_list, true);
+        fx._state.process_param_queue();
+        EXPECT_EQ(fx._pool.get_nbr_avail_cells(), unsigned(cell_list.size()));
+      }
+      const auto msgs = fx._client.msgs();
+      ASSERT_EQ(msgs.size(), size_t(3 * len));
+      for (size_t k = 0; k < msgs.size(); ++k) {
+        EXPECT_EQ(msgs[k]._val, double(k % size_t(len))) << k;
+        EXPECT_EQ(msgs[k]._index, int(k % size_t(len)) % 3) << k;
+      }
     }
   }
-  std::vector<Msg> msg_list;
-  for (int k = 0; k < 40; ++k) {
-    msg_list.push_back(host_val(kiv::smev::ParamScope_GLOBAL, 0, k % 3, double(k)));
-  }
-  for (int round = 0; round < 2; ++round) {
-    fx.scan(msg_list, true);
-    fx._state.process_param_queue();
-  }
-  const auto msgs = fx._client.msgs();
-  ASSERT_EQ(msgs.size(), 80u);
-  for (size_t k = 0; k < msgs.size(); ++k) {
-    EXPECT_EQ(msgs[k]._val, double(k % 40)) << k;
-    EXPECT_EQ(msgs[k]._index, int(k % 40) % 3) << k;
-  }
-  EXPECT_EQ(fx._pool.get_nbr_avail_cells(), unsigned(cell_list.size()));
 }
 
 TEST(ParamState, AnEmptyPoolDropsMessagesWithoutGrowing) {
