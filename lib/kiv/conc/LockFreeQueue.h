@@ -177,7 +177,7 @@ public:
       int contig_nbr = -1;
       while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr) {
         // Each link is read once: the walk is a chain of dependent loads.
-        CellType *after_ptr = next_ptr->_next_ptr.read_ptr();
+        CellType *const after_ptr = next_ptr->_next_ptr.read_ptr();
         // Cells of a pool lie mostly in address order: reading ahead turns
         // the walk's chain of misses into a stream.
         __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
@@ -192,15 +192,18 @@ public:
           // the cell reached as usual.
           CellType *const stretch_ptr = next_ptr;
           const std::uintptr_t stop_addr = compute_stretch_stop(next_ptr, max_nbr - count, tail._ptr);
-          do {
+          for (;;) {
             asm("" : "+r"(next_ptr));
             ++next_ptr;
             if (reinterpret_cast<std::uintptr_t>(next_ptr) >= stop_addr) {
               break;
             }
-            after_ptr = next_ptr->_next_ptr.read_ptr();
+            CellType *const link_ptr = next_ptr->_next_ptr.read_ptr();
             __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
-          } while (after_ptr == next_ptr + 1);
+            if (link_ptr != next_ptr + 1) {
+              break;
+            }
+          }
           count += static_cast<int>(next_ptr - stretch_ptr);
           continue;
         }

@@ -101,8 +101,10 @@ inline void ParamAggrScope::process_message(ParamHub2Msg &msg) {
   if (elt_ptr != nullptr && msg._elt == _last_id) [[likely]] {
     // The cell is written only where a note identifier becomes an element:
     // cells the walk only reads leave the cache without being written back.
-    if (is_note()) {
+    if (is_note()) [[unlikely]] {
       msg._elt = _last_elt;
+      elt_ptr->process_message(msg, *_callback_ptr, *_prio_map_ptr, _no_echo_id);
+      return;
     }
     elt_ptr->process_message(msg, *_callback_ptr, *_prio_map_ptr, _no_echo_id);
   } else {
