@@ -77,7 +77,14 @@ public:
   // _next_ptr (the last link null), or null when none is free. nbr gets the
   // count and last_ptr the last cell.
   CellType *take_cells(int max_nbr, int &nbr, CellType *&last_ptr) {
-    CellType *const first_ptr = _cell_stack.pop_chain(max_nbr, nbr, last_ptr);
+    bool contig_flag = false;
+    return take_cells(max_nbr, nbr, last_ptr, contig_flag);
+  }
+
+  // The same; contig_flag tells whether each cell follows the one before in
+  // memory.
+  CellType *take_cells(int max_nbr, int &nbr, CellType *&last_ptr, bool &contig_flag) {
+    CellType *const first_ptr = _cell_stack.pop_chain(max_nbr, nbr, last_ptr, contig_flag);
     if (first_ptr != nullptr) {
       AtomicIntOp_exec(_nbr_avail_cells, AioAdd<unsigned int>(0u - static_cast<unsigned int>(nbr)));
     }

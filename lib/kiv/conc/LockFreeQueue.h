@@ -5,6 +5,8 @@
 #include "kiv/conc/SpinBackoff.h"
 
 #include <atomic>
+#include <cstdint>
+#include <initializer_list>
 
 namespace kiv::conc {
 
@@ -147,6 +149,14 @@ public:
   // must not be followed). Never takes the last cell of the list nor the
   // dummy along with others: those go one at a time, as in dequeue.
   CellType *dequeue_run(int max_nbr, int &nbr) {
+    bool contig_flag = false;
+    return dequeue_run(max_nbr, nbr, contig_flag);
+  }
+
+  // The same; contig_flag tells whether each cell of the run follows the one
+  // before in memory, so that the caller may step through them without
+  // reading their links.
+  CellType *dequeue_run(int max_nbr, int &nbr, bool &contig_flag) {
     SpinBackoff backoff;
     for (;;) {
       const auto head = _head.get_combi();
@@ -161,6 +171,10 @@ public:
       // stale link is safe.
       int count = 1;
       CellType *next_ptr = first_ptr->_next_ptr.read_ptr();
+      const bool first_contig_flag = (next_ptr == first_ptr + 1);
+      // Cells up to the first link that jumps (the cell holding it
+      // included), or -1.
+      int contig_nbr = -1;
       while (count < max_nbr && next_ptr != nullptr && next_ptr != &_dummy && next_ptr != tail._ptr) {
         // Each link is read once: the walk is a chain of dependent loads.
         CellType *const after_ptr = next_ptr->_next_ptr.read_ptr();
@@ -168,13 +182,29 @@ public:
         // the walk's chain of misses into a stream.
         __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
         if (after_ptr == next_ptr + 1) {
-          // The next cell follows this one in memory: its address is known
-          // before the link is read, so the processor reads several links at
-          // once instead of waiting for each. Hidden from the compiler,
-          // which would otherwise step through the link just read.
-          asm("" : "+r"(next_ptr));
-          ++next_ptr;
-          ++count;
+          // A stretch of cells that follow each other in memory: each next
+          // address is known before its link is read, so the processor reads
+          // several links at once instead of waiting for each (hidden from
+          // the compiler, which would otherwise step through the link just
+          // read). The run's bound, the tail and the dummy can only be met at
+          // known addresses ahead, so one comparison per cell stops the
+          // stretch before the nearest of them; the loop above then looks at
+          // the cell reached as usual.
+          CellType *const stretch_ptr = next_ptr;
+          const std::uintptr_t stop_addr = compute_stretch_stop(next_ptr, max_nbr - count, tail._ptr);
+          for (;;) {
+            asm("" : "+r"(next_ptr));
+            ++next_ptr;
+            if (reinterpret_cast<std::uintptr_t>(next_ptr) >= stop_addr) {
+              break;
+            }
+            CellType *const link_ptr = next_ptr->_next_ptr.read_ptr();
+            __builtin_prefetch(reinterpret_cast<const char *>(next_ptr) + PREFETCH_DIST);
+            if (link_ptr != next_ptr + 1) {
+              break;
+            }
+          }
+          count += static_cast<int>(next_ptr - stretch_ptr);
           continue;
         }
         if (after_ptr == nullptr) {
@@ -182,6 +212,9 @@ public:
         }
         next_ptr = after_ptr;
         ++count;
+        if (contig_nbr < 0) {
+          contig_nbr = count;
+        }
       }
       if (!(_head.get_combi() == head)) {
         backoff.pause();
@@ -192,16 +225,34 @@ public:
       }
       if (_head.cas2(next_ptr, head._val + 1, head._ptr, head._val)) {
         nbr = count;
+        contig_flag = first_contig_flag && (contig_nbr < 0 || count <= contig_nbr);
         return first_ptr;
       }
       backoff.pause();
     }
+    contig_flag = true;
     CellType *const cell_ptr = dequeue();
     nbr = (cell_ptr != nullptr) ? 1 : 0;
     return cell_ptr;
   }
 
 private:
+  // The address before which a walk stepping through consecutive cells from
+  // cell_ptr stops: past nbr_left cells, or at the tail or the dummy when
+  // either lies in between (the loop of the walk then looks at the cell
+  // reached as usual).
+  std::uintptr_t compute_stretch_stop(const CellType *cell_ptr, int nbr_left, const CellType *tail_ptr) const {
+    const auto cell_addr = reinterpret_cast<std::uintptr_t>(cell_ptr);
+    std::uintptr_t stop_addr = cell_addr + static_cast<std::uintptr_t>(nbr_left) * sizeof(CellType);
+    for (const CellType *bound_ptr : {tail_ptr, static_cast<const CellType *>(&_dummy)}) {
+      const auto bound_addr = reinterpret_cast<std::uintptr_t>(bound_ptr);
+      if (bound_addr > cell_addr && bound_addr < stop_addr) {
+        stop_addr = bound_addr;
+      }
+    }
+    return stop_addr;
+  }
+
   // How far ahead of a walk memory is read, in bytes (a hint only: a prefetch
   // never faults).
   static constexpr int PREFETCH_DIST = 2048;

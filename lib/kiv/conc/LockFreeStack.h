@@ -40,11 +40,20 @@ public:
   // through _next_ptr with a null last link, or null when the stack is empty.
   // nbr gets the count and last_ptr the last cell.
   CellType *pop_chain(int max_nbr, int &nbr, CellType *&last_ptr) {
+    bool contig_flag = false;
+    return pop_chain(max_nbr, nbr, last_ptr, contig_flag);
+  }
+
+  // The same; contig_flag tells whether each cell of the chain follows the
+  // one before in memory, so that the caller may step through them without
+  // reading their links.
+  CellType *pop_chain(int max_nbr, int &nbr, CellType *&last_ptr, bool &contig_flag) {
     for (;;) {
       const auto head = _head_ptr.get_combi();
       if (head._ptr == nullptr || max_nbr <= 0) {
         nbr = 0;
         last_ptr = nullptr;
+        contig_flag = true;
         return nullptr;
       }
       // Links read here may be stale when other threads change the stack
@@ -53,7 +62,9 @@ public:
       CellType *last = head._ptr;
       int count = 1;
       CellType *next = last->_next_ptr.read_ptr();
+      bool jump_flag = false;
       while (count < max_nbr && next != nullptr) {
+        jump_flag = jump_flag || next != last + 1;
         // Cells of a pool lie mostly in address order: reading ahead turns
         // the walk's chain of misses into a stream.
         __builtin_prefetch(reinterpret_cast<const char *>(next) + PREFETCH_DIST);
@@ -79,6 +90,7 @@ public:
         }
         nbr = count;
         last_ptr = last;
+        contig_flag = !jump_flag;
         return head._ptr;
       }
     }

@@ -16,7 +16,8 @@ int ParamAggrElt::ParamData::find_gesture(int emit_id) const {
 }
 
 ParamAggrElt::ParamAggrElt(int nbr_param)
-    : _param_arr(static_cast<size_t>(std::max(nbr_param, 0))), _gest_manual_arr(std::max(nbr_param, 0)) {}
+    : _param_arr(static_cast<size_t>(std::max(nbr_param, 0))), _nbr_param(std::max(nbr_param, 0)),
+      _gest_manual_arr(std::max(nbr_param, 0)) {}
 
 int ParamAggrElt::get_param_val(int index, double &val) const {
   if (index < 0 || index >= get_nbr_param()) {

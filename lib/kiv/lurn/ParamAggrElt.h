@@ -39,7 +39,7 @@ public:
 
   explicit ParamAggrElt(int nbr_param);
 
-  int get_nbr_param() const { return static_cast<int>(_param_arr.size()); }
+  int get_nbr_param() const { return _nbr_param; }
   // Inline, with the value path: runs once per queued message.
   void process_message(const ParamHub2Msg &msg, ParamHubObsInterface &obs, const PrioMap &prio_map,
                        int no_echo_id);
@@ -62,6 +62,8 @@ private:
   void process_message_gest_end(const ParamHub2Msg &msg, ParamHubObsInterface &obs, int no_echo_id);
 
   std::vector<ParamData> _param_arr;
+  // The size of _param_arr, fixed at construction: read for every message.
+  int _nbr_param = 0;
   kiv::mem::BitFieldSparse _gest_manual_arr;
 };
 
@@ -92,13 +94,16 @@ inline void ParamAggrElt::process_message_param(const ParamHub2Msg &msg, ParamHu
 
 inline void ParamAggrElt::process_message(const ParamHub2Msg &msg, ParamHubObsInterface &obs,
                                           const PrioMap &prio_map, int no_echo_id) {
-  if (msg._index < 0 || msg._index >= get_nbr_param()) {
+  // One unsigned comparison also rejects negative indices.
+  if (static_cast<unsigned int>(msg._index) >= static_cast<unsigned int>(_nbr_param)) {
+    return;
+  }
+  // Values first: nearly every message is one.
+  if (msg._type == ParamHub2Msg::Type_PARAM) [[likely]] {
+    process_message_param(msg, obs, no_echo_id);
     return;
   }
   switch (msg._type) {
-  case ParamHub2Msg::Type_PARAM:
-    process_message_param(msg, obs, no_echo_id);
-    break;
   case ParamHub2Msg::Type_GEST_BEG:
     process_message_gest_beg(msg, obs, prio_map, no_echo_id);
     break;

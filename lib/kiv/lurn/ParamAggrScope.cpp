@@ -16,6 +16,7 @@ void ParamAggrScope::init(kiv::smev::ParamScope scope, int nbr_param, ParamHubOb
   _prio_map_ptr = &prio_map;
   _no_echo_id = no_echo_id;
   _callback_note_ptr = &callback;
+  forget_last_elt();
   if (is_note()) {
     _note_spec_sptr = make_note_spec(get_nbr_elt());
   }
@@ -46,6 +47,7 @@ void ParamAggrScope::set_nbr_elt(int nbr_elt, const kiv::sys::Mutex *mutex_ptr) 
     mutex_ptr->lock();
   }
   _elt_arr.swap(elt_arr);
+  forget_last_elt();
   if (is_note()) {
     _note_spec_sptr.swap(spec_sptr);
   }
@@ -53,6 +55,22 @@ void ParamAggrScope::set_nbr_elt(int nbr_elt, const kiv::sys::Mutex *mutex_ptr) 
     mutex_ptr->unlock();
   }
   // The old elements and extras go here, outside the lock.
+}
+
+void ParamAggrScope::process_message_look_up(ParamHub2Msg &msg) {
+  const int id = msg._elt;
+  int elt = id;
+  ParamAggrElt *const elt_ptr = find_elt(elt, id);
+  if (is_note()) {
+    msg._elt = elt;
+  }
+  if (elt_ptr == nullptr) {
+    return;
+  }
+  _last_id = id;
+  _last_elt = elt;
+  _last_elt_ptr = elt_ptr;
+  elt_ptr->process_message(msg, *_callback_ptr, *_prio_map_ptr, _no_echo_id);
 }
 
 bool ParamAggrScope::map_note_id_to_elt(int &elt, int note_id) const {
@@ -75,6 +93,7 @@ int ParamAggrScope::add_note(int note_id) {
   if (!is_note()) {
     return -1;
   }
+  forget_last_elt();
   return _note_spec_sptr->_elt_mapper.add_id(note_id);
 }
 
@@ -93,6 +112,7 @@ void ParamAggrScope::remove_marked_notes() {
   if (!is_note()) {
     return;
   }
+  forget_last_elt();
   NoteSpecific &spec = *_note_spec_sptr;
   const int nbr_elt = spec._note_rem.get_nbr_elt();
   for (int elt = spec._note_rem.get_next_bit_set_from(0, nbr_elt); elt >= 0 && elt < nbr_elt;

@@ -70,30 +70,36 @@ void ParamAggregator::update() {
   CellType *ret_last_ptr = nullptr;
   int ret_len = 0;
   int run_len = 0;
-  while (CellType *run_ptr = _incoming_queue.dequeue_run(RUN_LEN, run_len)) {
+  bool contig_flag = false;
+  while (CellType *run_ptr = _incoming_queue.dequeue_run(RUN_LEN, run_len, contig_flag)) {
     if (ret_first_ptr == nullptr) {
       ret_first_ptr = run_ptr;
     } else if (ret_last_ptr->_next_ptr.read_ptr() != run_ptr) {
       ret_last_ptr->_next_ptr = run_ptr;
     }
     CellType *cell_ptr = run_ptr;
-    for (int pos = 0; pos < run_len; ++pos) {
-      if (pos > 0) {
-        CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
-        if (next_ptr == cell_ptr + 1) {
-          // The next cell follows in memory: its address does not wait for
-          // the link (hidden from the compiler, which would otherwise use
-          // the link).
-          asm("" : "+r"(cell_ptr));
-          ++cell_ptr;
-        } else {
-          cell_ptr = next_ptr;
-        }
+    if (contig_flag) {
+      // The run lies in address order (the usual case): no link is read.
+      CellType *const end_ptr = run_ptr + run_len;
+      for (; cell_ptr != end_ptr; ++cell_ptr) {
+        route_message(cell_ptr->_val);
       }
-      ParamHub2Msg &msg = cell_ptr->_val;
-      // Hub messages are untrusted: a scope outside 0 to 6 is dropped.
-      if (msg._scope >= 0 && msg._scope < kiv::smev::ParamScope_NBR_ELT) {
-        _scope_arr[msg._scope].process_message(msg);
+      --cell_ptr;
+    } else {
+      for (int pos = 0; pos < run_len; ++pos) {
+        if (pos > 0) {
+          CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
+          if (next_ptr == cell_ptr + 1) {
+            // The next cell follows in memory: its address does not wait for
+            // the link (hidden from the compiler, which would otherwise use
+            // the link).
+            asm("" : "+r"(cell_ptr));
+            ++cell_ptr;
+          } else {
+            cell_ptr = next_ptr;
+          }
+        }
+        route_message(cell_ptr->_val);
       }
     }
     ret_last_ptr = cell_ptr;

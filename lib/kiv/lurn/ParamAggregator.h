@@ -50,6 +50,13 @@ public:
   void update();
 
 private:
+  // Hub messages are untrusted: a scope outside 0 to 6 is dropped.
+  void route_message(ParamHub2Msg &msg) {
+    if (msg._scope >= 0 && msg._scope < kiv::smev::ParamScope_NBR_ELT) {
+      _scope_arr[msg._scope].process_message(msg);
+    }
+  }
+
   ParamFilter::MsgQueue _incoming_queue;
   ParamFilter::MsgPool *_pool_ptr = nullptr;
   ParamHubObsInterface *_obs_ptr = nullptr;

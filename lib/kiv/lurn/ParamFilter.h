@@ -53,6 +53,8 @@ private:
   using CellType = MsgPool::CellType;
 
   void send_message(const ParamHub2Msg &msg);
+  void send_message_slow(const ParamHub2Msg &msg);
+  void sync_cursor();
   bool take_run();
   void flush();
   void return_spare_cells();
@@ -70,6 +72,15 @@ private:
   CellType *_spare_first_ptr = nullptr;
   CellType *_spare_last_ptr = nullptr;
   int _nbr_spare = 0;
+  // While the spare cells follow each other in memory (_contig_flag), a
+  // message only fills _spare_first_ptr and steps to the next address, up to
+  // _spare_end_ptr; the counts and the filled chain's ends catch up
+  // (sync_cursor) from _sync_ptr, the first cell filled since. Otherwise
+  // _spare_end_ptr equals _spare_first_ptr, so that every message takes the
+  // path along the links.
+  CellType *_spare_end_ptr = nullptr;
+  CellType *_sync_ptr = nullptr;
+  bool _contig_flag = false;
   // Size of the next run taken from the pool: it grows within a scan, so a
   // scan of one message takes one cell.
   int _take_run = 1;
@@ -79,33 +90,13 @@ private:
 };
 
 inline void ParamFilter::send_message(const ParamHub2Msg &msg) {
-  // No growth: the hub may run on the audio thread. The pool is sized up
-  // front; without a free cell the message is dropped.
-  if (_nbr_spare == 0 && !take_run()) {
-    return;
-  }
   CellType *const cell_ptr = _spare_first_ptr;
-  cell_ptr->_val = msg;
-  if (_filled_first_ptr == nullptr) {
-    _filled_first_ptr = cell_ptr;
-  }
-  _filled_last_ptr = cell_ptr;
-  --_nbr_spare;
-  if (_nbr_spare == 0) {
-    _spare_first_ptr = nullptr;
-    _spare_last_ptr = nullptr;
+  if (cell_ptr != _spare_end_ptr) [[likely]] {
+    cell_ptr->_val = msg;
+    _spare_first_ptr = cell_ptr + 1;
     return;
   }
-  CellType *const next_ptr = cell_ptr->_next_ptr.read_ptr();
-  if (next_ptr == cell_ptr + 1) {
-    // The next cell follows in memory: its address does not wait for the
-    // link (hidden from the compiler, which would otherwise use the link).
-    CellType *step_ptr = cell_ptr;
-    asm("" : "+r"(step_ptr));
-    _spare_first_ptr = step_ptr + 1;
-  } else {
-    _spare_first_ptr = next_ptr;
-  }
+  send_message_slow(msg);
 }
 
 } // namespace kiv::lurn

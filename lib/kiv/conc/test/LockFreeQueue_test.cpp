@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -233,6 +234,43 @@ TEST(LockFreeStack, ChainsOfCellsThatFollowInMemoryOrJumpComeOffInChainOrder) {
   }
 }
 
+TEST(LockFreeStack, ChainsTellWhetherTheirCellsFollowInMemory) {
+  constexpr int LEN = 12;
+  const std::vector<std::vector<int>> order_list = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+      {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+      {0, 1, 2, 7, 8, 3, 4, 5, 11, 10, 9, 6},
+      {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11},
+  };
+  for (const auto &order : order_list) {
+    for (const int take : {1, 2, 3, 5, 64}) {
+      SCOPED_TRACE(::testing::Message() << "order from " << order[0] << ", " << order[1] << ", " << order[2]
+                                        << ", take " << take);
+      kiv::conc::LockFreeStack<std::string> stack;
+      Cell cell_arr[LEN];
+      for (int k = 0; k + 1 < LEN; ++k) {
+        cell_arr[order[size_t(k)]]._next_ptr = &cell_arr[order[size_t(k + 1)]];
+      }
+      stack.push_chain(cell_arr[order[0]], cell_arr[order[LEN - 1]]);
+      int pos = 0;
+      int nbr = -1;
+      Cell *last = nullptr;
+      bool contig_flag = false;
+      while (Cell *const first = stack.pop_chain(take, nbr, last, contig_flag)) {
+        ASSERT_EQ(&cell_arr[order[size_t(pos)]], first);
+        ASSERT_EQ(std::min(take, LEN - pos), nbr);
+        bool expected_contig = true;
+        for (int k = pos; k + 1 < pos + nbr; ++k) {
+          expected_contig = expected_contig && order[size_t(k + 1)] == order[size_t(k)] + 1;
+        }
+        EXPECT_EQ(expected_contig, contig_flag) << "pos " << pos;
+        pos += nbr;
+      }
+      EXPECT_EQ(LEN, pos);
+    }
+  }
+}
+
 TEST(LockFreeQueue, RunsOverCellsThatFollowInMemoryOrJumpComeOutInChainOrder) {
   const int run_arr[] = {2, 3, 5, 100};
   for (const int max_run : run_arr) {
@@ -271,6 +309,89 @@ TEST(LockFreeQueue, RunsOverCellsThatFollowInMemoryOrJumpComeOutInChainOrder) {
   EXPECT_EQ(&cell_arr[6], queue.dequeue_run(100, nbr));
   EXPECT_EQ(1, nbr);
   EXPECT_EQ(nullptr, queue.dequeue_run(100, nbr));
+}
+
+// Runs stepping through cells that follow each other in memory must stop
+// where a walk along the links stops: at the bound, before the last cell,
+// and wherever a link jumps; and tell whether their cells follow each other.
+TEST(LockFreeQueue, RunsOverConsecutiveCellsStopWhereTheLinksSayAndTellWhetherTheyFollowInMemory) {
+  constexpr int LEN = 12;
+  const std::vector<std::vector<int>> order_list = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},  // one stretch, the last cell at its end
+      {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},  // every link jumps back
+      {0, 1, 2, 7, 8, 3, 4, 5, 11, 10, 9, 6},  // stretches and jumps
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 10},  // the last cell just behind a stretch's end
+      {6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5},  // two stretches, the last cell below the first
+      {0, 2, 4, 6, 8, 10, 1, 3, 5, 7, 9, 11},  // gaps of one cell
+      {3, 4, 5, 6, 0, 1, 2, 7, 8, 9, 10, 11},  // the last cell ahead of the first stretch
+  };
+  const int run_arr[] = {2, 3, 5, 7, 64};
+  for (const auto &order : order_list) {
+    for (const int max_run : run_arr) {
+      SCOPED_TRACE(::testing::Message() << "order from " << order[0] << ", " << order[1] << ", run " << max_run);
+      kiv::conc::LockFreeQueue<std::string> queue;
+      Cell cell_arr[LEN];
+      for (int k = 0; k + 1 < LEN; ++k) {
+        cell_arr[order[size_t(k)]]._next_ptr = &cell_arr[order[size_t(k + 1)]];
+      }
+      queue.enqueue_chain(cell_arr[order[0]], cell_arr[order[LEN - 1]]);
+      int pos = 0;
+      int nbr = -1;
+      bool contig_flag = false;
+      while (Cell *const first = queue.dequeue_run(max_run, nbr, contig_flag)) {
+        // The dummy stands first and goes with a single cell; the last cell
+        // goes alone; the others in runs as long as allowed.
+        const int left = LEN - pos;
+        const int expected = (pos == 0 || left == 1) ? 1 : std::min(max_run, left - 1);
+        ASSERT_EQ(&cell_arr[order[size_t(pos)]], first);
+        ASSERT_EQ(expected, nbr);
+        bool expected_contig = true;
+        for (int k = pos; k + 1 < pos + nbr; ++k) {
+          expected_contig = expected_contig && order[size_t(k + 1)] == order[size_t(k)] + 1;
+          EXPECT_EQ(&cell_arr[order[size_t(k + 1)]], cell_arr[order[size_t(k)]]._next_ptr.read_ptr());
+        }
+        EXPECT_EQ(expected_contig, contig_flag) << "pos " << pos << " nbr " << nbr;
+        pos += nbr;
+      }
+      EXPECT_EQ(LEN, pos);
+    }
+  }
+}
+
+// The dummy may stand between cells that follow each other in memory only
+// when it went back into the list: a run never takes it along.
+TEST(LockFreeQueue, RunsStopBeforeTheDummyBetweenTwoChains) {
+  kiv::conc::LockFreeQueue<std::string> queue;
+  Cell cell_arr[8];
+  for (int k = 0; k < 3; ++k) {
+    cell_arr[k]._next_ptr = &cell_arr[k + 1];
+  }
+  queue.enqueue_chain(cell_arr[0], cell_arr[3]);
+  int nbr = -1;
+  bool contig_flag = false;
+  EXPECT_EQ(&cell_arr[0], queue.dequeue_run(64, nbr, contig_flag));
+  EXPECT_EQ(1, nbr);
+  EXPECT_EQ(&cell_arr[1], queue.dequeue_run(64, nbr, contig_flag));
+  EXPECT_EQ(2, nbr);
+  EXPECT_TRUE(contig_flag);
+  // The last cell goes alone and the dummy goes back behind it; the next
+  // chain then follows the dummy.
+  EXPECT_EQ(&cell_arr[3], queue.dequeue_run(64, nbr, contig_flag));
+  EXPECT_EQ(1, nbr);
+  for (int k = 4; k < 7; ++k) {
+    cell_arr[k]._next_ptr = &cell_arr[k + 1];
+  }
+  queue.enqueue_chain(cell_arr[4], cell_arr[7]);
+  std::vector<Cell *> taken;
+  while (Cell *const first = queue.dequeue_run(64, nbr, contig_flag)) {
+    Cell *cell = first;
+    for (int k = 0; k < nbr; ++k) {
+      taken.push_back(cell);
+      cell = cell->_next_ptr.read_ptr();
+    }
+  }
+  const std::vector<Cell *> expected = {&cell_arr[4], &cell_arr[5], &cell_arr[6], &cell_arr[7]};
+  EXPECT_EQ(expected, taken);
 }
 
 TEST(LockFreeQueue, EnqueueClearsAStaleLink) {

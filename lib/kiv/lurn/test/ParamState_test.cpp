@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -195,6 +197,177 @@ TEST(ParamState, BadScopesElementsAndIndicesAreDropped) {
   ASSERT_EQ(msgs.size(), 1u);
   EXPECT_EQ(msgs[0]._val, 0.2);
   EXPECT_EQ(fx._pool.get_nbr_avail_cells(), avail + 8);
+}
+
+// One round of a routing case: what changes before the scan, then the
+// scan's messages.
+struct RouteRound {
+  std::function<void(ParamState &)> _before;
+  std::vector<Msg> _msg_list;
+};
+
+Msg host_val(int scope, int elt, int index, double val) {
+  return make_msg(ParamEmitId_HOST, Msg::Type_PARAM, scope, elt, index, val);
+}
+
+// Messages naming the element of the message before them skip its look-up;
+// every message must still reach the element that a fresh look-up finds, in
+// any scope, across note changes and element count changes.
+TEST(ParamState, RepeatedElementsReachWhatAFreshLookUpFinds) {
+  constexpr int G = kiv::smev::ParamScope_GLOBAL;
+  constexpr int A = kiv::smev::ParamScope_AUDIO_IN;
+  constexpr int N = kiv::smev::ParamScope_DATA_NOTE_IN;
+  const auto nothing = [](ParamState &) {};
+  const std::vector<std::vector<RouteRound>> case_list = {
+      // The same element again and again, bad indices between.
+      {{nothing, {host_val(G, 0, 0, 0.1), host_val(G, 0, 1, 0.2), host_val(G, 0, 9, 0.3), host_val(G, 0, 0, 0.4),
+                  host_val(G, 1, 0, 0.5), host_val(G, 0, -1, 0.6), host_val(G, 0, 1, 0.7)}}},
+      // Pins taking turns, repeated, and missing ones between.
+      {{[](ParamState &s) { s.set_nbr_elt(A, 2); },
+        {host_val(A, 0, 0, 1.0), host_val(A, 1, 0, 1.1), host_val(A, 0, 0, 1.2), host_val(A, 1, 0, 1.3),
+         host_val(A, 1, 0, 1.4), host_val(A, 5, 0, 1.5), host_val(A, 1, 0, 1.6), host_val(A, -1, 0, 1.7),
+         host_val(A, 0, 0, 1.8)}}},
+      // Pins dropped and added between rounds while the last one is known.
+      {{[](ParamState &s) { s.set_nbr_elt(A, 2); }, {host_val(A, 1, 0, 2.0), host_val(A, 1, 0, 2.1)}},
+       {[](ParamState &s) { s.set_nbr_elt(A, 1); }, {host_val(A, 1, 0, 2.2), host_val(A, 0, 0, 2.3)}},
+       {[](ParamState &s) { s.set_nbr_elt(A, 3); }, {host_val(A, 1, 0, 2.4), host_val(A, 2, 0, 2.5)}}},
+      // Notes: unknown ones, removals and additions between rounds.
+      {{[](ParamState &s) {
+          s.use_scope(N).add_note(500);
+          s.use_scope(N).add_note(501);
+        },
+        {host_val(N, 500, 0, 3.0), host_val(N, 500, 1, 3.1), host_val(N, 501, 0, 3.2), host_val(N, 999, 0, 3.3),
+         host_val(N, 999, 0, 3.4), host_val(N, 500, 0, 3.5)}},
+       {[](ParamState &s) { s.use_scope(N).mark_note_for_removal(500); }, {host_val(N, 500, 0, 3.6)}},
+       {nothing, {host_val(N, 500, 0, 3.7), host_val(N, 501, 1, 3.8)}},
+       {[](ParamState &s) { s.use_scope(N).add_note(502); },
+        {host_val(N, 502, 0, 3.9), host_val(N, 500, 0, 4.0), host_val(N, 502, 1, 4.1)}},
+       {[](ParamState &s) { s.use_scope(N).add_note(500); }, {host_val(N, 500, 1, 4.2), host_val(N, 500, 1, 4.3)}}},
+      // Scopes taking turns, each keeping its own last element.
+      {{[](ParamState &s) {
+          s.set_nbr_elt(A, 2);
+          s.use_scope(N).add_note(7);
+        },
+        {host_val(G, 0, 0, 5.0), host_val(A, 1, 0, 5.1), host_val(G, 0, 1, 5.2), host_val(N, 7, 1, 5.3),
+         host_val(A, 1, 0, 5.4), host_val(N, 7, 0, 5.5), host_val(7, 0, 0, 5.6), host_val(A, 0, 0, 5.7),
+         host_val(G, 0, 0, 5.8)}}},
+  };
+  for (size_t case_pos = 0; case_pos < case_list.size(); ++case_pos) {
+    SCOPED_TRACE(case_pos);
+    Fixture fx(make_desc(2, 1, 2));
+    size_t nbr_seen = 0;
+    for (const RouteRound &round : case_list[case_pos]) {
+      round._before(fx._state);
+      // What the look-ups without the cache give, before the round runs.
+      std::vector<Msg> expected;
+      for (const Msg &msg : round._msg_list) {
+        if (msg._scope < 0 || msg._scope >= kiv::smev::ParamScope_NBR_ELT) {
+          continue;
+        }
+        const ParamAggrScope &scope = fx._state.use_scope(msg._scope);
+        int elt = -1;
+        if (scope.find_elt(elt, msg._elt) == nullptr || msg._index < 0 || msg._index >= scope.get_nbr_param()) {
+          continue;
+        }
+        Msg routed = msg;
+        routed._elt = elt;
+        expected.push_back(routed);
+      }
+      fx.scan(round._msg_list, true);
+      fx._state.process_param_queue();
+      const auto msgs = fx._client.msgs();
+      ASSERT_EQ(msgs.size(), nbr_seen + expected.size());
+      for (size_t k = 0; k < expected.size(); ++k) {
+        const Msg &got = msgs[nbr_seen + k];
+        EXPECT_EQ(got._scope, expected[k]._scope) << k;
+        EXPECT_EQ(got._elt, expected[k]._elt) << k;
+        EXPECT_EQ(got._index, expected[k]._index) << k;
+        EXPECT_EQ(got._val, expected[k]._val) << k;
+      }
+      nbr_seen = msgs.size();
+    }
+  }
+}
+
+// Cells that follow each other in memory are filled and walked without
+// reading their links, the others along their links: the messages must come
+// out the same whatever order the pool hands its cells out in, scans long or
+// short, across runs of either kind.
+TEST(ParamState, MessagesArriveInOrderWhateverTheOrderOfThePoolsCells) {
+  using CellType = ParamFilter::MsgPool::CellType;
+  // Positions (in address order) in the order the cells are given back to
+  // the pool: the last one given back is the first handed out.
+  using Order = std::function<std::vector<size_t>(size_t)>;
+  const std::vector<std::pair<const char *, Order>> order_list = {
+      {"address order", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t k = n; k-- > 0;) {
+           pos_list.push_back(k);
+         }
+         return pos_list;
+       }},
+      {"reverse order", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t k = 0; k < n; ++k) {
+           pos_list.push_back(k);
+         }
+         return pos_list;
+       }},
+      {"every third", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t start = 0; start < 3; ++start) {
+           for (size_t k = start; k < n; k += 3) {
+             pos_list.push_back(k);
+           }
+         }
+         return pos_list;
+       }},
+      {"stretches of five, jumping", [](size_t n) {
+         std::vector<size_t> pos_list;
+         for (size_t block = 0; block * 5 < n; block += 2) {
+           for (size_t k = std::min(n, block * 5 + 5); k-- > block * 5;) {
+             pos_list.push_back(k);
+           }
+         }
+         for (size_t block = 1; block * 5 < n; block += 2) {
+           for (size_t k = std::min(n, block * 5 + 5); k-- > block * 5;) {
+             pos_list.push_back(k);
+           }
+         }
+         return pos_list;
+       }},
+  };
+  const int len_arr[] = {1, 2, 7, 40, 63};
+  for (const auto &[name, order] : order_list) {
+    for (const int len : len_arr) {
+      SCOPED_TRACE(::testing::Message() << name << ", " << len << " messages");
+      Fixture fx(make_desc(3), ParamEmitId_UNDEFINED, 64);
+      std::vector<CellType *> cell_list;
+      while (CellType *cell = fx._pool.take_cell(false)) {
+        cell_list.push_back(cell);
+      }
+      ASSERT_GE(cell_list.size(), 64u);
+      std::sort(cell_list.begin(), cell_list.end(), std::less<CellType *>());
+      for (const size_t pos : order(cell_list.size())) {
+        fx._pool.return_cell(*cell_list[pos]);
+      }
+      std::vector<Msg> msg_list;
+      for (int k = 0; k < len; ++k) {
+        msg_list.push_back(host_val(kiv::smev::ParamScope_GLOBAL, 0, k % 3, double(k)));
+      }
+      for (int round = 0; round < 3; ++round) {
+        fx.scan(msg_list, true);
+        fx._state.process_param_queue();
+        EXPECT_EQ(fx._pool.get_nbr_avail_cells(), unsigned(cell_list.size()));
+      }
+      const auto msgs = fx._client.msgs();
+      ASSERT_EQ(msgs.size(), size_t(3 * len));
+      for (size_t k = 0; k < msgs.size(); ++k) {
+        EXPECT_EQ(msgs[k]._val, double(k % size_t(len))) << k;
+        EXPECT_EQ(msgs[k]._index, int(k % size_t(len)) % 3) << k;
+      }
+    }
+  }
 }
 
 TEST(ParamState, AnEmptyPoolDropsMessagesWithoutGrowing) {
