@@ -50,10 +50,17 @@ long AudioPinAdapter::get_input_pin_delay(int pin) const {
 
 void AudioPinAdapter::complete_audio_config(const AudioNode &node) {
   const AudioNodePinList &ins = node.use_pin_list(PinDir_IN);
+  const AudioNodePinList &outs = node.use_pin_list(PinDir_OUT);
+  const int nbr_out = (outs.get_nbr_pins() > 0) ? outs.use_pin(0).get_nbr_chn() : 0;
   for (std::size_t i = 0; i < _info_arr.size(); ++i) {
     InputInfo &info = _info_arr[i];
-    info._delay_sptr->set_nbr_chn(ins.use_pin(static_cast<int>(i)).get_nbr_chn());
+    const int nbr_in = ins.use_pin(static_cast<int>(i)).get_nbr_chn();
+    info._delay_sptr->set_nbr_chn(nbr_in);
     info._silence_for = 0;
+    if (nbr_in >= 0 && nbr_in <= AudioDataMultiChn::MAX_NBR_CHN && nbr_out >= 0 &&
+        nbr_out <= AudioDataMultiChn::MAX_NBR_CHN) {
+      info._route.build(nbr_in, nbr_out);
+    }
   }
 }
 
@@ -61,6 +68,41 @@ void AudioPinAdapter::clear_buffers() {
   for (InputInfo &info : _info_arr) {
     info._delay_sptr->clear_buffers();
     info._silence_for = 0;
+  }
+}
+
+void AudioPinAdapter::Route::build(int nbr_in, int nbr_out) {
+  _nbr_in = nbr_in;
+  _nbr_out = nbr_out;
+  _nbr_pairs = 0;
+  _summed = false;
+  const auto add = [this](int o, int j) {
+    _out[_nbr_pairs] = static_cast<std::uint8_t>(o);
+    _in[_nbr_pairs] = static_cast<std::uint8_t>(j);
+    ++_nbr_pairs;
+  };
+  if (nbr_out == 1 && nbr_in > 1) {
+    // Several input channels summed into one output: only the first of them
+    // copies.
+    _summed = true;
+    for (int j = 0; j < nbr_in; ++j) {
+      add(0, j);
+    }
+  } else if (nbr_out > 1 && nbr_in == 1) {
+    for (int o = 0; o < nbr_out; ++o) {
+      add(o, 0);
+    }
+  } else {
+    const int nbr = (nbr_out == 1) ? nbr_in : std::min(nbr_out, nbr_in);
+    for (int j = 0; j < nbr; ++j) {
+      add(j, j);
+    }
+  }
+  _highest = -1;
+  for (int p = 0; p < _nbr_pairs; ++p) {
+    _highest = std::max(_highest, int(_out[p]));
+    _mix_own[p] = p > 0 && _out[p] <= _out[p - 1];
+    _first_read[p] = p == 0 || _in[p - 1] != _in[p];
   }
 }
 
@@ -87,76 +129,68 @@ void AudioPinAdapter::do_process_audio(AudioNode &node, long nbr_spl) {
       info._silence_for += nbr_spl;
     }
 
-    // Channel pairs (output, input) and how each writes. Several input
-    // channels summed into one output: only the first of them copies.
-    int pair_out[AudioDataMultiChn::MAX_NBR_CHN];
-    int pair_in[AudioDataMultiChn::MAX_NBR_CHN];
-    WriteMode pair_mode[AudioDataMultiChn::MAX_NBR_CHN];
-    int nbr_pairs = 0;
-    float gain = info._vol;
-    if (nbr_out == 1 && nbr_in > 1) {
-      gain /= static_cast<float>(nbr_in);
-      for (int j = 0; j < nbr_in; ++j) {
-        pair_out[nbr_pairs] = 0;
-        pair_in[nbr_pairs] = j;
-        ++nbr_pairs;
-      }
-    } else if (nbr_out > 1 && nbr_in == 1) {
-      for (int o = 0; o < nbr_out; ++o) {
-        pair_out[nbr_pairs] = o;
-        pair_in[nbr_pairs] = 0;
-        ++nbr_pairs;
-      }
-    } else {
-      const int nbr = (nbr_out == 1) ? nbr_in : std::min(nbr_out, nbr_in);
-      for (int j = 0; j < nbr; ++j) {
-        pair_out[nbr_pairs] = j;
-        pair_in[nbr_pairs] = j;
-        ++nbr_pairs;
-      }
+    // Made by complete_audio_config for the pins' counts; again only when
+    // the buffers have others.
+    Route &route = info._route;
+    if (!route.fits(nbr_in, nbr_out)) {
+      route.build(nbr_in, nbr_out);
     }
-    int highest = last_written;
-    for (int p = 0; p < nbr_pairs; ++p) {
-      const bool mix = pair_out[p] <= last_written || (p > 0 && pair_out[p] <= pair_out[p - 1]);
-      pair_mode[p] = mix ? WriteMode_MIX : WriteMode_COPY;
-      highest = std::max(highest, pair_out[p]);
+    const int nbr_pairs = route._nbr_pairs;
+    float gain = info._vol;
+    if (route._summed) {
+      gain /= static_cast<float>(nbr_in);
     }
     const bool unity = std::fabs(gain - 1.0f) <= UNITY_TOLERANCE;
     const bool delayed = delay.is_active();
 
-    long pos = 0;
-    while (pos < nbr_spl) {
-      const long chunk = delayed ? std::min(nbr_spl - pos, delay.get_max_work_len()) : nbr_spl - pos;
-      const auto len = static_cast<std::int32_t>(chunk);
-      for (int p = 0; p < nbr_pairs; ++p) {
-        const int j = pair_in[p];
-        const float *src = in.use_chn_ro(j) + pos;
-        if (delayed) {
+    if (!delayed) {
+      // The whole block in one go, straight from the input's buffers.
+      if (nbr_spl > 0) {
+        const auto len = static_cast<std::int32_t>(nbr_spl);
+        for (int p = 0; p < nbr_pairs; ++p) {
+          const int o = route._out[p];
+          const WriteMode mode = (o <= last_written || route._mix_own[p]) ? WriteMode_MIX : WriteMode_COPY;
+          const float *src = in.use_chn_ro(route._in[p]);
+          float *dst = out.use_chn(o);
+          if (unity) {
+            copy_mix_1_1_arr[mode](dst, src, len);
+          } else {
+            copy_mix_1_1_v_arr[mode](dst, src, len, gain);
+          }
+        }
+      }
+    } else {
+      long pos = 0;
+      while (pos < nbr_spl) {
+        const long chunk = std::min(nbr_spl - pos, delay.get_max_work_len());
+        const auto len = static_cast<std::int32_t>(chunk);
+        for (int p = 0; p < nbr_pairs; ++p) {
+          const int j = route._in[p];
           // Each input channel enters the ring once per chunk, however many
           // outputs it feeds.
-          if (p == 0 || pair_in[p - 1] != j) {
+          if (route._first_read[p]) {
             float *w = delay.use_write_buf(j);
             if (activity == AudioDataMultiChn::Activity_SILENT_DEFERRED) {
               BufferClearer::clear_buf_antidenormal_fast(w, chunk);
             } else {
-              BasicMixing::copy_1_1(w, src, len);
+              BasicMixing::copy_1_1(w, in.use_chn_ro(j) + pos, len);
             }
           }
-          src = delay.use_read_buf(j);
+          const int o = route._out[p];
+          const WriteMode mode = (o <= last_written || route._mix_own[p]) ? WriteMode_MIX : WriteMode_COPY;
+          const float *src = delay.use_read_buf(j);
+          float *dst = out.use_chn(o) + pos;
+          if (unity) {
+            copy_mix_1_1_arr[mode](dst, src, len);
+          } else {
+            copy_mix_1_1_v_arr[mode](dst, src, len, gain);
+          }
         }
-        float *dst = out.use_chn(pair_out[p]) + pos;
-        if (unity) {
-          copy_mix_1_1_arr[pair_mode[p]](dst, src, len);
-        } else {
-          copy_mix_1_1_v_arr[pair_mode[p]](dst, src, len, gain);
-        }
-      }
-      if (delayed) {
         delay.advance(chunk);
+        pos += chunk;
       }
-      pos += chunk;
     }
-    last_written = highest;
+    last_written = std::max(last_written, route._highest);
   }
 
   if (last_written < 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kiv/dsp/AudioDataMultiChn.h"
 #include "kiv/lurn/AudioProcessorInterface.h"
 #include "kiv/lurn/DelayLineMulti.h"
 
@@ -50,11 +51,32 @@ private:
   using CopyMix = void (*)(float *dst_ptr, const float *src_ptr, std::int32_t nbr_spl);
   using CopyMixV = void (*)(float *dst_ptr, const float *src_ptr, std::int32_t nbr_spl, float vol);
 
+  // How an input's channels reach the output: (output, input) channel
+  // pairs in writing order, worked out once for a pair of channel counts.
+  class Route {
+  public:
+    void build(int nbr_in, int nbr_out);
+    bool fits(int nbr_in, int nbr_out) const { return nbr_in == _nbr_in && nbr_out == _nbr_out; }
+
+    int _nbr_in = -1; // the counts it was built for; none yet
+    int _nbr_out = -1;
+    int _nbr_pairs = 0;
+    int _highest = -1;    // highest output channel written, -1 for none
+    bool _summed = false; // several channels into mono: 1/H each
+    std::uint8_t _out[kiv::dsp::AudioDataMultiChn::MAX_NBR_CHN] = {};
+    std::uint8_t _in[kiv::dsp::AudioDataMultiChn::MAX_NBR_CHN] = {};
+    // Mixes into a channel an earlier pair of the same input wrote.
+    bool _mix_own[kiv::dsp::AudioDataMultiChn::MAX_NBR_CHN] = {};
+    // First pair reading its input channel.
+    bool _first_read[kiv::dsp::AudioDataMultiChn::MAX_NBR_CHN] = {};
+  };
+
   class InputInfo {
   public:
     float _vol = 1.0f;
     std::shared_ptr<DelayLineMulti> _delay_sptr = std::make_shared<DelayLineMulti>();
     long _silence_for = 0; // samples of silence fed to the delay so far
+    Route _route;
   };
 
   AudioProcCbInterface &_buf_provider;

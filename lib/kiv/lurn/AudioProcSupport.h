@@ -64,7 +64,7 @@ public:
   int dec_dev_ref_count(int node_index);
   void end_processing() {}
   // Pool buffers handed out and not yet given back in this cycle.
-  int get_nbr_buf_alloc() const { return _nbr_buf_alloc.load(); }
+  int get_nbr_buf_alloc() const;
 
   const NodeIndexList &use_src_dev_list() const { return _src_dev_list; }
   const NodeIndexList &use_dst_dev_list(int node_index) const {
@@ -92,6 +92,25 @@ private:
   using IdMap = LatStub::IdMap;
   using CnxBufIndex = std::array<int, kiv::dsp::PinDir_NBR_ELT>;
 
+  // What a cycle walks for one node, flattened once the pin infos are
+  // placed, so that the processing operations follow no pin or reference
+  // lists. Indices are into _pin_buf_list.
+  struct OutLink {
+    int _info = 0; // an output pin with references
+    int _nbr_refs = 0;
+    int _dest_beg = 0; // its destination inputs: _nbr_refs entries of _link_dest_list
+  };
+  struct SrcLink {
+    int _info = 0; // the output feeding a connected input
+    bool _shared = false; // feeds other inputs too
+  };
+  struct NodeLinks {
+    int _out_beg = 0; // its OutLinks in _link_out_list
+    int _out_end = 0;
+    int _src_beg = 0; // the outputs feeding its connected inputs in _link_src_list
+    int _src_end = 0;
+  };
+
   void locate_special_plugins(const DeviceIOPinConfigList &dev_list);
   void build_nodes(const DeviceIOPinConfigList &dev_list);
   void connect(const FlowGraph &graph);
@@ -107,6 +126,12 @@ private:
   void set_pin_buffers();
   void identify_statically_allocated_buffers();
   void build_inout_lists();
+  void build_links();
+  void report_pool_empty();
+  void add_buf_alloc(int node_index, int nbr) {
+    std::atomic<int> &count = _nbr_buf_alloc[static_cast<std::size_t>(node_index * BUF_ALLOC_STRIDE)];
+    count.store(count.load(std::memory_order_relaxed) + nbr, std::memory_order_relaxed);
+  }
   AudioProcPinBufInfo &use_pin_info(int node_index, kiv::dsp::PinDir dir, int pin);
   int take_buf_or_trash(float *&buf_ptr);
 
@@ -128,7 +153,18 @@ private:
   std::vector<int> _inp_cnt_list_ref;
   std::unique_ptr<std::atomic<int>[]> _inp_cnt_list_cur;
   std::vector<NodeIndexList> _dst_dev_list;
-  std::atomic<int> _nbr_buf_alloc{0};
+  std::vector<NodeLinks> _node_links;
+  std::vector<OutLink> _link_out_list;
+  std::vector<int> _link_dest_list;
+  std::vector<SrcLink> _link_src_list;
+  // The pool buffers handed out in the current cycle, counted per node so
+  // that threads never add to one shared word: what the node took for its
+  // outputs less what it gave back for its inputs. Only the thread running
+  // the node writes its entry; the count is their sum. Entries lie a cache
+  // line apart.
+  static constexpr int BUF_ALLOC_STRIDE = 64 / sizeof(std::atomic<int>);
+  std::unique_ptr<std::atomic<int>[]> _nbr_buf_alloc;
+  int _nbr_buf_alloc_size = 0;
   std::atomic<bool> _pool_empty_reported{false};
 };
 
