@@ -44,7 +44,8 @@ AudioProcSupport::AudioProcSupport(const AudioProcSupport &other)
       _latency_solver(other._latency_solver), _nbr_cnx_final(other._nbr_cnx_final),
       _node_cnx_buf_list_index_arr_list(other._node_cnx_buf_list_index_arr_list),
       _silent_buf_list(other._silent_buf_list), _node_links(other._node_links), _link_out_list(other._link_out_list),
-      _link_dest_list(other._link_dest_list), _link_src_list(other._link_src_list) {
+      _link_dest_list(other._link_dest_list), _link_src_list(other._link_src_list),
+      _link_buf_list(other._link_buf_list) {
   for (int d = 0; d < kiv::dsp::PinDir_NBR_ELT; ++d) {
     _audio_inout_node_index_arr[d] = other._audio_inout_node_index_arr[d];
     // Point at our own copies of the infos, never into the other object.
@@ -478,6 +479,8 @@ void AudioProcSupport::build_links() {
   _link_out_list.clear();
   _link_dest_list.clear();
   _link_src_list.clear();
+  _link_buf_list.clear();
+  std::vector<int> out_link_of_info(_pin_buf_list.size(), -1);
   for (int n = 0; n < nbr_nodes; ++n) {
     NodeLinks &links = _node_links[sz(n)];
     links._out_beg = static_cast<int>(_link_out_list.size());
@@ -487,27 +490,48 @@ void AudioProcSupport::build_links() {
       if (pin.get_nbr_refs() <= 0) {
         continue;
       }
+      const AudioProcPinBufInfo &info = _pin_buf_list[sz(pin.get_buf_list_index())];
       OutLink link;
       link._info = pin.get_buf_list_index();
       link._nbr_refs = pin.get_nbr_refs();
       link._dest_beg = static_cast<int>(_link_dest_list.size());
+      link._nbr_active = info._nbr_active_chn;
+      link._static = info._static_flag;
+      link._buf_beg = static_cast<int>(_link_buf_list.size());
+      _link_buf_list.push_back(info._ref_count);
+      _link_buf_list.insert(_link_buf_list.end(), info._buf_index_list, info._buf_index_list + info._nbr_active_chn);
+      _link_buf_list.resize((_link_buf_list.size() + LINK_BUF_BLOCK - 1) / LINK_BUF_BLOCK * LINK_BUF_BLOCK, -1);
       for (int r = 0; r < pin.get_nbr_refs(); ++r) {
-        _link_dest_list.push_back(_node_cnx_buf_list_index_arr_list[sz(pin.use_ref(r).get_cnx())][PinDir_IN]);
+        DestLink dest;
+        dest._info = _node_cnx_buf_list_index_arr_list[sz(pin.use_ref(r).get_cnx())][PinDir_IN];
+        dest._nbr_active = _pin_buf_list[sz(dest._info)]._nbr_active_chn;
+        _link_dest_list.push_back(dest);
       }
+      out_link_of_info[sz(link._info)] = static_cast<int>(_link_out_list.size());
       _link_out_list.push_back(link);
     }
     links._out_end = static_cast<int>(_link_out_list.size());
+  }
+  // Adapters come after the nodes they feed: the outputs first, then what
+  // reads them.
+  for (int n = 0; n < nbr_nodes; ++n) {
+    NodeLinks &links = _node_links[sz(n)];
     links._src_beg = static_cast<int>(_link_src_list.size());
     const AudioNodePinList &ins = _dev_list[sz(n)].use_pin_list(PinDir_IN);
     for (int p = 0; p < ins.get_nbr_pins(); ++p) {
       const AudioNodePinDesc &pin = ins.use_pin(p);
-      if (pin.get_nbr_refs() > 0) {
-        const AudioNodePinRef &ref = pin.use_ref(0);
-        SrcLink link;
-        link._info = _node_cnx_buf_list_index_arr_list[sz(ref.get_cnx())][PinDir_OUT];
-        link._shared = _dev_list[sz(ref.get_node())].use_pin_list(PinDir_OUT).use_pin(ref.get_pin()).get_nbr_refs() > 1;
-        _link_src_list.push_back(link);
+      if (pin.get_nbr_refs() <= 0) {
+        continue;
       }
+      const int info = _node_cnx_buf_list_index_arr_list[sz(pin.use_ref(0).get_cnx())][PinDir_OUT];
+      const OutLink &out = _link_out_list[sz(out_link_of_info[sz(info)])];
+      SrcLink link;
+      link._info = info;
+      link._shared = out._nbr_refs > 1;
+      link._static = out._static;
+      link._nbr_active = out._nbr_active;
+      link._buf_beg = out._buf_beg;
+      _link_src_list.push_back(link);
     }
     links._src_end = static_cast<int>(_link_src_list.size());
   }
@@ -541,44 +565,56 @@ void AudioProcSupport::allocate_output_buffers(int node_index) {
   for (int o = links._out_beg; o < links._out_end; ++o) {
     const OutLink &link = _link_out_list[sz(o)];
     AudioProcPinBufInfo &info = infos[link._info];
+    int *const block = _link_buf_list.data() + link._buf_beg;
     // Its readers become ready only after this node, through the manager's
     // synchronisation.
+    block[0] = link._nbr_refs;
     info._ref_count.store_release(link._nbr_refs);
-    if (info._static_flag) {
+    if (link._static) {
       continue;
     }
-    const int nbr_active = info._nbr_active_chn;
+    const int nbr_active = link._nbr_active;
+    int *const buf_arr = block + 1;
     // One step on the pool for all channels.
-    const int taken = _buf_mgr.take_bufs(info._buf_index_list, nbr_active);
-    for (int j = 0; j < taken; ++j) {
-      info._buf_ptr_list.set_chn(j, _buf_mgr.use_buf_normal(info._buf_index_list[j]));
-    }
+    const int taken = _buf_mgr.take_bufs(buf_arr, nbr_active);
     if (taken > 0) {
       add_buf_alloc(node_index, taken);
     }
     if (taken < nbr_active) {
       report_pool_empty();
       for (int j = taken; j < nbr_active; ++j) {
-        info._buf_ptr_list.set_chn(j, _buf_mgr.use_buf_trash());
-        info._buf_index_list[j] = -1;
+        buf_arr[j] = -1;
       }
     }
-    const int *const dest_arr = _link_dest_list.data() + link._dest_beg;
-    for (int r = 0; r < link._nbr_refs; ++r) {
-      AudioProcPinBufInfo &dest = infos[dest_arr[r]];
-      const int dest_active = dest._nbr_active_chn;
-      if (nbr_active == 1) {
-        float *const ptr = info._buf_ptr_list.use_chn(0);
-        const int buf = info._buf_index_list[0];
-        for (int j = 0; j < dest_active; ++j) {
+    // Channel by channel into the output and its destinations, each pointer
+    // in a register.
+    const DestLink *const dest_arr = _link_dest_list.data() + link._dest_beg;
+    const int nbr_refs = link._nbr_refs;
+    if (nbr_active == 1) {
+      // Every active channel of a destination reads the one buffer.
+      const int buf = buf_arr[0];
+      float *const ptr = (buf >= 0) ? _buf_mgr.use_buf_normal(buf) : _buf_mgr.use_buf_trash();
+      info._buf_ptr_list.set_chn(0, ptr);
+      info._buf_index_list[0] = buf;
+      for (int r = 0; r < nbr_refs; ++r) {
+        AudioProcPinBufInfo &dest = infos[dest_arr[r]._info];
+        for (int j = 0; j < dest_arr[r]._nbr_active; ++j) {
           dest._buf_ptr_list.set_chn(j, ptr);
           dest._buf_index_list[j] = buf;
         }
-      } else {
-        const int shared = std::min(nbr_active, dest_active);
-        for (int j = 0; j < shared; ++j) {
-          dest._buf_ptr_list.set_chn(j, info._buf_ptr_list.use_chn(j));
-          dest._buf_index_list[j] = info._buf_index_list[j];
+      }
+      continue;
+    }
+    for (int j = 0; j < nbr_active; ++j) {
+      const int buf = buf_arr[j];
+      float *const ptr = (buf >= 0) ? _buf_mgr.use_buf_normal(buf) : _buf_mgr.use_buf_trash();
+      info._buf_ptr_list.set_chn(j, ptr);
+      info._buf_index_list[j] = buf;
+      for (int r = 0; r < nbr_refs; ++r) {
+        if (j < dest_arr[r]._nbr_active) {
+          AudioProcPinBufInfo &dest = infos[dest_arr[r]._info];
+          dest._buf_ptr_list.set_chn(j, ptr);
+          dest._buf_index_list[j] = buf;
         }
       }
     }
@@ -591,9 +627,9 @@ void AudioProcSupport::propagate_buffer_activity(int node_index) {
   for (int o = links._out_beg; o < links._out_end; ++o) {
     const OutLink &link = _link_out_list[sz(o)];
     const AudioDataMultiChn::Activity activity = infos[link._info]._buf_ptr_list.get_activity();
-    const int *const dest_arr = _link_dest_list.data() + link._dest_beg;
+    const DestLink *const dest_arr = _link_dest_list.data() + link._dest_beg;
     for (int r = 0; r < link._nbr_refs; ++r) {
-      infos[dest_arr[r]]._buf_ptr_list.set_activity(activity);
+      infos[dest_arr[r]._info]._buf_ptr_list.set_activity(activity);
     }
   }
 }
@@ -604,6 +640,7 @@ void AudioProcSupport::release_input_buffers(int node_index) {
   for (int s = links._src_beg; s < links._src_end; ++s) {
     const SrcLink &link = _link_src_list[sz(s)];
     AudioProcPinBufInfo &src = infos[link._info];
+    int *const block = _link_buf_list.data() + link._buf_beg;
     int old = 0;
     if (link._shared) {
       do {
@@ -611,26 +648,29 @@ void AudioProcSupport::release_input_buffers(int node_index) {
       } while (src._ref_count.cas(old - 1, old) != old);
     } else {
       // This node is the output's only reader: no other thread touches the
-      // count in this cycle.
-      old = src._ref_count;
+      // count in this cycle, and the block's copy saves reading the info.
+      old = block[0];
+      block[0] = old - 1;
       src._ref_count.store_release(old - 1);
     }
     const int left = old - 1;
-    if (left > 0 || src._static_flag) {
+    if (left > 0 || link._static) {
       continue;
     }
     // One step on the pool for all channels.
-    int buf_arr[AudioDataMultiChn::MAX_NBR_CHN];
+    int *const buf_arr = block + 1;
+    int back_arr[AudioDataMultiChn::MAX_NBR_CHN];
     int nbr = 0;
-    for (int j = 0; j < src._nbr_active_chn; ++j) {
-      const int buf = src._buf_index_list[j];
+    for (int j = 0; j < link._nbr_active; ++j) {
+      const int buf = buf_arr[j];
       if (buf >= 0) {
-        buf_arr[nbr++] = buf;
+        back_arr[nbr++] = buf;
+        buf_arr[j] = -1;
         src._buf_index_list[j] = -1;
       }
     }
     if (nbr > 0) {
-      _buf_mgr.return_bufs(buf_arr, nbr);
+      _buf_mgr.return_bufs(back_arr, nbr);
       add_buf_alloc(node_index, -nbr);
     }
   }

@@ -8,6 +8,7 @@
 #include "kiv/lurn/AudioProcOrderSimple.h"
 #include "kiv/lurn/GraphLayerList.h"
 #include "kiv/lurn/LatStub.h"
+#include "kiv/mem/AllocAlign.h"
 
 #include <array>
 #include <atomic>
@@ -94,15 +95,29 @@ private:
 
   // What a cycle walks for one node, flattened once the pin infos are
   // placed, so that the processing operations follow no pin or reference
-  // lists. Indices are into _pin_buf_list.
+  // lists and read nothing of the pin infos they only write (those reads
+  // are cache misses that stall; a write does not). Indices of infos are
+  // into _pin_buf_list.
   struct OutLink {
     int _info = 0; // an output pin with references
     int _nbr_refs = 0;
     int _dest_beg = 0; // its destination inputs: _nbr_refs entries of _link_dest_list
+    int _nbr_active = 0;
+    bool _static = false;
+    // Its block in _link_buf_list: the reference count, then the pool
+    // buffer numbers of the cycle, copies of the info's own.
+    int _buf_beg = 0;
+  };
+  struct DestLink {
+    int _info = 0;
+    int _nbr_active = 0;
   };
   struct SrcLink {
-    int _info = 0; // the output feeding a connected input
+    int _info = 0;        // the output feeding a connected input
     bool _shared = false; // feeds other inputs too
+    bool _static = false;
+    int _nbr_active = 0;
+    int _buf_beg = 0; // the output's block in _link_buf_list
   };
   struct NodeLinks {
     int _out_beg = 0; // its OutLinks in _link_out_list
@@ -155,8 +170,12 @@ private:
   std::vector<NodeIndexList> _dst_dev_list;
   std::vector<NodeLinks> _node_links;
   std::vector<OutLink> _link_out_list;
-  std::vector<int> _link_dest_list;
+  std::vector<DestLink> _link_dest_list;
   std::vector<SrcLink> _link_src_list;
+  // One block of a cache line or more per output, so that threads
+  // working on different outputs never write the same line.
+  static constexpr int LINK_BUF_BLOCK = 64 / sizeof(int);
+  std::vector<int, kiv::mem::AllocAlign<int, 64>> _link_buf_list;
   // The pool buffers handed out in the current cycle, counted per node so
   // that threads never add to one shared word: what the node took for its
   // outputs less what it gave back for its inputs. Only the thread running
