@@ -38,10 +38,16 @@ void AudioPinAdapter::set_nbr_input_pins(int nbr_pins) {
   _info_arr.resize(static_cast<std::size_t>(std::max(nbr_pins, 0)));
 }
 
-void AudioPinAdapter::set_input_pin_volume(int pin, float vol) { _info_arr[static_cast<std::size_t>(pin)]._vol = vol; }
+void AudioPinAdapter::set_input_pin_volume(int pin, float vol) {
+  InputInfo &info = _info_arr[static_cast<std::size_t>(pin)];
+  info._vol = vol;
+  info._route.set_gain(vol);
+}
 
 void AudioPinAdapter::set_input_pin_delay(int pin, long delay) {
-  _info_arr[static_cast<std::size_t>(pin)]._delay_sptr->set_delay_time(delay);
+  InputInfo &info = _info_arr[static_cast<std::size_t>(pin)];
+  info._delay_sptr->set_delay_time(delay);
+  info._delay_time = info._delay_sptr->get_delay_time();
 }
 
 long AudioPinAdapter::get_input_pin_delay(int pin) const {
@@ -59,7 +65,7 @@ void AudioPinAdapter::complete_audio_config(const AudioNode &node) {
     info._silence_for = 0;
     if (nbr_in >= 0 && nbr_in <= AudioDataMultiChn::MAX_NBR_CHN && nbr_out >= 0 &&
         nbr_out <= AudioDataMultiChn::MAX_NBR_CHN) {
-      info._route.build(nbr_in, nbr_out);
+      info._route.build(nbr_in, nbr_out, info._vol);
     }
   }
 }
@@ -71,7 +77,15 @@ void AudioPinAdapter::clear_buffers() {
   }
 }
 
-void AudioPinAdapter::Route::build(int nbr_in, int nbr_out) {
+void AudioPinAdapter::Route::set_gain(float vol) {
+  _gain = vol;
+  if (_summed) {
+    _gain /= static_cast<float>(_nbr_in);
+  }
+  _unity = std::fabs(_gain - 1.0f) <= UNITY_TOLERANCE;
+}
+
+void AudioPinAdapter::Route::build(int nbr_in, int nbr_out, float vol) {
   _nbr_in = nbr_in;
   _nbr_out = nbr_out;
   _nbr_pairs = 0;
@@ -104,6 +118,7 @@ void AudioPinAdapter::Route::build(int nbr_in, int nbr_out) {
     _mix_own[p] = p > 0 && _out[p] <= _out[p - 1];
     _first_read[p] = p == 0 || _in[p - 1] != _in[p];
   }
+  set_gain(vol);
 }
 
 void AudioPinAdapter::do_process_audio(AudioNode &node, long nbr_spl) {
@@ -118,12 +133,10 @@ void AudioPinAdapter::do_process_audio(AudioNode &node, long nbr_spl) {
   for (int i = 0; i < nbr_inputs; ++i) {
     InputInfo &info = _info_arr[static_cast<std::size_t>(i)];
     const AudioDataMultiChn &in = bufs[static_cast<std::size_t>(ins.use_pin(i).get_buf_list_index())]._buf_ptr_list;
-    const int nbr_in = in.get_nbr_chn();
-    DelayLineMulti &delay = *info._delay_sptr;
     const AudioDataMultiChn::Activity activity = in.get_activity();
     if (activity == AudioDataMultiChn::Activity_NORMAL) {
       info._silence_for = 0;
-    } else if (info._silence_for >= delay.get_delay_time()) {
+    } else if (info._silence_for >= info._delay_time) {
       continue;
     } else {
       info._silence_for += nbr_spl;
@@ -131,17 +144,16 @@ void AudioPinAdapter::do_process_audio(AudioNode &node, long nbr_spl) {
 
     // Made by complete_audio_config for the pins' counts; again only when
     // the buffers have others.
+    const int nbr_in = in.get_nbr_chn();
     Route &route = info._route;
     if (!route.fits(nbr_in, nbr_out)) {
-      route.build(nbr_in, nbr_out);
+      route.build(nbr_in, nbr_out, info._vol);
     }
     const int nbr_pairs = route._nbr_pairs;
-    float gain = info._vol;
-    if (route._summed) {
-      gain /= static_cast<float>(nbr_in);
-    }
-    const bool unity = std::fabs(gain - 1.0f) <= UNITY_TOLERANCE;
-    const bool delayed = delay.is_active();
+    const float gain = route._gain;
+    const bool unity = route._unity;
+    const bool delayed = info._delay_time > 0;
+    DelayLineMulti &delay = *info._delay_sptr;
 
     if (!delayed) {
       // The whole block in one go, straight from the input's buffers.

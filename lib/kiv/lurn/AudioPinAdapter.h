@@ -55,14 +55,18 @@ private:
   // pairs in writing order, worked out once for a pair of channel counts.
   class Route {
   public:
-    void build(int nbr_in, int nbr_out);
+    void build(int nbr_in, int nbr_out, float vol);
     bool fits(int nbr_in, int nbr_out) const { return nbr_in == _nbr_in && nbr_out == _nbr_out; }
+    // The input's volume, 1/H of it when summed.
+    void set_gain(float vol);
 
     int _nbr_in = -1; // the counts it was built for; none yet
     int _nbr_out = -1;
     int _nbr_pairs = 0;
     int _highest = -1;    // highest output channel written, -1 for none
     bool _summed = false; // several channels into mono: 1/H each
+    bool _unity = true;   // gain within UNITY_TOLERANCE of 1
+    float _gain = 1.0f;
     std::uint8_t _out[kiv::dsp::AudioDataMultiChn::MAX_NBR_CHN] = {};
     std::uint8_t _in[kiv::dsp::AudioDataMultiChn::MAX_NBR_CHN] = {};
     // Mixes into a channel an earlier pair of the same input wrote.
@@ -76,6 +80,7 @@ private:
     float _vol = 1.0f;
     std::shared_ptr<DelayLineMulti> _delay_sptr = std::make_shared<DelayLineMulti>();
     long _silence_for = 0; // samples of silence fed to the delay so far
+    long _delay_time = 0;  // the delay line's, read without going there
     Route _route;
   };
 
