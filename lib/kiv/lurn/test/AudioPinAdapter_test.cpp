@@ -247,6 +247,7 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
     std::vector<long> delays;  // per input; 0 when missing
     std::vector<bool> silent;  // per input; false when missing
     int in0_chn_later = -1;    // input 0's buffers get this many channels from the second block on
+    float vol0_later = -1.0f;  // input 0's volume from the second block on, when not negative
   };
   const Case cases[] = {
       {"four stereo inputs", {2, 2, 2, 2}, 2, {}, {}, {}},
@@ -265,6 +266,9 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
       {"delayed mono to four", {1, 2}, 4, {}, {5, 0}, {}},
       {"an input turning mono", {2, 2}, 2, {}, {}, {}, 1},
       {"an input turning stereo into mono", {1}, 1, {}, {}, {}, 2},
+      {"a volume set to unity later", {2, 2}, 2, {0.5f, 1.0f}, {}, {}, -1, 1.0f},
+      {"a volume set later, summed", {2}, 1, {}, {}, {}, -1, 0.3f},
+      {"a volume set later, delayed", {1}, 2, {}, {40}, {}, -1, 1.5f},
   };
   constexpr int NBR_BLOCKS = 3;
   const auto value = [](size_t pin, int chn, long t) {
@@ -273,7 +277,13 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const size_t nbr_inputs = c.in_chn.size();
-    const auto vol_of = [&](size_t i) { return i < c.vols.size() ? c.vols[i] : 1.0f; };
+    int blk = 0;
+    const auto vol_of = [&](size_t i) {
+      if (i == 0 && blk >= 1 && c.vol0_later >= 0.0f) {
+        return c.vol0_later;
+      }
+      return i < c.vols.size() ? c.vols[i] : 1.0f;
+    };
     const auto delay_of = [&](size_t i) { return i < c.delays.size() ? c.delays[i] : 0L; };
     const auto silent_of = [&](size_t i) { return i < c.silent.size() && c.silent[i]; };
     std::vector<int> in_chn = c.in_chn;
@@ -293,7 +303,10 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
       b._adapter.set_input_pin_delay(static_cast<int>(i), delay_of(i));
     }
     b.prepare();
-    for (int blk = 0; blk < NBR_BLOCKS; ++blk) {
+    for (; blk < NBR_BLOCKS; ++blk) {
+      if (blk == 1 && c.vol0_later >= 0.0f) {
+        b._adapter.set_input_pin_volume(0, c.vol0_later);
+      }
       if (blk == 1 && c.in0_chn_later >= 0) {
         b.in_data(0).set_nbr_chn(c.in0_chn_later);
         b.in_data(0).set_chn(1, second[0]);
