@@ -36,18 +36,21 @@ AudioPinAdapter::AudioPinAdapter(AudioProcCbInterface &buf_provider) : _buf_prov
 void AudioPinAdapter::set_nbr_input_pins(int nbr_pins) {
   _info_arr.clear();
   _info_arr.resize(static_cast<std::size_t>(std::max(nbr_pins, 0)));
+  build_calls();
 }
 
 void AudioPinAdapter::set_input_pin_volume(int pin, float vol) {
   InputInfo &info = _info_arr[static_cast<std::size_t>(pin)];
   info._vol = vol;
   info._route.set_gain(vol);
+  build_calls();
 }
 
 void AudioPinAdapter::set_input_pin_delay(int pin, long delay) {
   InputInfo &info = _info_arr[static_cast<std::size_t>(pin)];
   info._delay_sptr->set_delay_time(delay);
   info._delay_time = info._delay_sptr->get_delay_time();
+  build_calls();
 }
 
 long AudioPinAdapter::get_input_pin_delay(int pin) const {
@@ -68,6 +71,81 @@ void AudioPinAdapter::complete_audio_config(const AudioNode &node) {
       info._route.build(nbr_in, nbr_out, info._vol);
     }
   }
+  build_calls();
+}
+
+void AudioPinAdapter::build_calls() {
+  _calls_ready = false;
+  _call_list.clear();
+  const int nbr_inputs = static_cast<int>(_info_arr.size());
+  if (nbr_inputs == 0 || nbr_inputs > MAX_CALL_INPUTS) {
+    return;
+  }
+  int last_written = -1;
+  for (int i = 0; i < nbr_inputs; ++i) {
+    const InputInfo &info = _info_arr[static_cast<std::size_t>(i)];
+    const Route &route = info._route;
+    if (info._delay_time > 0 || route._nbr_in < 0 || route._nbr_out != _info_arr[0]._route._nbr_out) {
+      _call_list.clear();
+      return;
+    }
+    _call_nbr_in[i] = route._nbr_in;
+    for (int p = 0; p < route._nbr_pairs; ++p) {
+      Call call;
+      call._gain = route._gain;
+      call._input = static_cast<std::uint8_t>(i);
+      call._in = route._in[p];
+      call._out = route._out[p];
+      call._mix = route._out[p] <= last_written || route._mix_own[p];
+      call._unity = route._unity;
+      _call_list.push_back(call);
+    }
+    last_written = std::max(last_written, route._highest);
+  }
+  _call_nbr_out = _info_arr[0]._route._nbr_out;
+  _call_highest = last_written;
+  _calls_ready = true;
+}
+
+bool AudioPinAdapter::process_calls(AudioNode &node, long nbr_spl) {
+  AudioProcCbInterface::PinBufInfoList &bufs = _buf_provider.use_audio_buffers();
+  AudioDataMultiChn &out = bufs[static_cast<std::size_t>(node.use_pin_list(PinDir_OUT).use_pin(0).get_buf_list_index())]._buf_ptr_list;
+  const AudioNodePinList &ins = node.use_pin_list(PinDir_IN);
+  const int nbr_inputs = static_cast<int>(_info_arr.size());
+  if (out.get_nbr_chn() != _call_nbr_out || ins.get_nbr_pins() < nbr_inputs || nbr_spl <= 0) {
+    return false;
+  }
+  const AudioDataMultiChn *in_arr[MAX_CALL_INPUTS];
+  for (int i = 0; i < nbr_inputs; ++i) {
+    const AudioDataMultiChn &in = bufs[static_cast<std::size_t>(ins.use_pin(i).get_buf_list_index())]._buf_ptr_list;
+    if (in.get_activity() != AudioDataMultiChn::Activity_NORMAL || in.get_nbr_chn() != _call_nbr_in[i]) {
+      return false;
+    }
+    in_arr[i] = &in;
+  }
+  // Inputs holding signal end any silence count.
+  for (InputInfo &info : _info_arr) {
+    info._silence_for = 0;
+  }
+  const auto len = static_cast<std::int32_t>(nbr_spl);
+  for (const Call &call : _call_list) {
+    const float *src = in_arr[call._input]->use_chn_ro(call._in);
+    float *dst = out.use_chn(call._out);
+    if (call._unity) {
+      copy_mix_1_1_arr[call._mix ? WriteMode_MIX : WriteMode_COPY](dst, src, len);
+    } else {
+      copy_mix_1_1_v_arr[call._mix ? WriteMode_MIX : WriteMode_COPY](dst, src, len, call._gain);
+    }
+  }
+  if (_call_highest < 0) {
+    out.set_activity(AudioDataMultiChn::Activity_SILENT_DEFERRED);
+  } else {
+    for (int o = _call_highest + 1; o < _call_nbr_out; ++o) {
+      BufferClearer::clear_buf_antidenormal_fast(out.use_chn(o), nbr_spl);
+    }
+    out.set_activity(AudioDataMultiChn::Activity_NORMAL);
+  }
+  return true;
 }
 
 void AudioPinAdapter::clear_buffers() {
@@ -122,6 +200,9 @@ void AudioPinAdapter::Route::build(int nbr_in, int nbr_out, float vol) {
 }
 
 void AudioPinAdapter::do_process_audio(AudioNode &node, long nbr_spl) {
+  if (_calls_ready && process_calls(node, nbr_spl)) {
+    return;
+  }
   AudioProcCbInterface::PinBufInfoList &bufs = _buf_provider.use_audio_buffers();
   const int out_index = node.use_pin_list(PinDir_OUT).use_pin(0).get_buf_list_index();
   AudioDataMultiChn &out = bufs[static_cast<std::size_t>(out_index)]._buf_ptr_list;

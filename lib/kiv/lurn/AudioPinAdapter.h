@@ -84,8 +84,30 @@ private:
     Route _route;
   };
 
+  // The kernel calls of a block in which every input holds signal, none is
+  // delayed and the channel counts are those the calls were worked out
+  // for: the general path's calls in its order and modes, made on the
+  // preparing side. Any other block takes the general path.
+  struct Call {
+    float _gain = 1.0f;
+    std::uint8_t _input = 0;
+    std::uint8_t _in = 0;
+    std::uint8_t _out = 0;
+    bool _mix = false;
+    bool _unity = true;
+  };
+  static constexpr int MAX_CALL_INPUTS = 16;
+
+  void build_calls();
+  bool process_calls(AudioNode &node, long nbr_spl);
+
   AudioProcCbInterface &_buf_provider;
   std::vector<InputInfo> _info_arr;
+  std::vector<Call> _call_list;
+  bool _calls_ready = false;
+  int _call_nbr_in[MAX_CALL_INPUTS] = {};
+  int _call_nbr_out = 0;
+  int _call_highest = -1;
 
   static CopyMix copy_mix_1_1_arr[WriteMode_NBR_ELT];
   static CopyMixV copy_mix_1_1_v_arr[WriteMode_NBR_ELT];

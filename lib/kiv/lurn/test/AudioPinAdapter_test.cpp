@@ -248,6 +248,7 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
     std::vector<bool> silent;  // per input; false when missing
     int in0_chn_later = -1;    // input 0's buffers get this many channels from the second block on
     float vol0_later = -1.0f;  // input 0's volume from the second block on, when not negative
+    int silent0_block = -1;    // input 0 is silent in this block only
   };
   const Case cases[] = {
       {"four stereo inputs", {2, 2, 2, 2}, 2, {}, {}, {}},
@@ -269,6 +270,10 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
       {"a volume set to unity later", {2, 2}, 2, {0.5f, 1.0f}, {}, {}, -1, 1.0f},
       {"a volume set later, summed", {2}, 1, {}, {}, {}, -1, 0.3f},
       {"a volume set later, delayed", {1}, 2, {}, {40}, {}, -1, 1.5f},
+      // Blocks where every input holds signal and those where one is silent
+      // take different ways through the adapter.
+      {"one block with a silent input between two without", {2, 2, 1}, 2, {0.5f, 1.0f, 2.0f}, {}, {}, -1, -1.0f, 1},
+      {"a silent first block", {1, 2}, 1, {}, {}, {}, -1, -1.0f, 0},
   };
   constexpr int NBR_BLOCKS = 3;
   const auto value = [](size_t pin, int chn, long t) {
@@ -285,7 +290,9 @@ TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
       return i < c.vols.size() ? c.vols[i] : 1.0f;
     };
     const auto delay_of = [&](size_t i) { return i < c.delays.size() ? c.delays[i] : 0L; };
-    const auto silent_of = [&](size_t i) { return i < c.silent.size() && c.silent[i]; };
+    const auto silent_of = [&](size_t i) {
+      return (i < c.silent.size() && c.silent[i]) || (i == 0 && blk == c.silent0_block);
+    };
     std::vector<int> in_chn = c.in_chn;
     for (int &n : in_chn) {
       n = std::max(n, 2); // room for a pin that widens later
