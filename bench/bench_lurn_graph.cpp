@@ -2,10 +2,11 @@
 // - One cycle of 64 stereo gain nodes at 256 samples on one thread, next to
 //   the same gain kernel called in the same order over buffers wired once:
 //   the structure must stay within 1.3 times the direct calls.
-// - The same 64 nodes as 8 parallel chains on 1 to 8 threads (workers of
-//   the tests' cycle manager): at 8 threads on a machine of 8 cores or more,
-//   at least 3 times the one-thread speed. Each node makes several passes
-//   so that its work, not the hand-over, is what gets shared.
+// - The same 64 nodes as 8 parallel chains on 1, 2, 4 and 8 threads
+//   (workers of the tests' cycle manager), each count giving the one-thread
+//   samples bit for bit: at 8 threads on a machine of 8 cores or more, at
+//   least 3 times the one-thread speed. Each node makes several passes so
+//   that its work, not the hand-over, is what gets shared.
 // - A pin adapter with four stereo inputs at 256 samples, next to the same
 //   copy and mix kernels called directly: within 1.2 times.
 // All check what came out.
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -200,7 +202,9 @@ void BM_graph_cycle_vs_direct(benchmark::State &state) {
   state.counters["ratio"] = ratio;
   if (ratio > CYCLE_MAX_RATIO) {
     static std::string msg;
-    msg = "a graph cycle is more than 1.3 times the direct calls (ratio " + std::to_string(ratio) + ")";
+    msg = "a graph cycle is more than 1.3 times the direct calls (ratio " + std::to_string(ratio) + ", " +
+          std::to_string(state.counters["graph_us_per_cycle"]) + " against " +
+          std::to_string(state.counters["direct_us_per_cycle"]) + " us per cycle)";
     state.SkipWithError(msg.c_str());
   }
 }
@@ -212,6 +216,9 @@ void BM_graph_cycle_threads(benchmark::State &state) {
   constexpr int CYCLES = 300;
   const int max_threads = static_cast<int>(state.range(0));
   std::vector<double> secs_of(static_cast<size_t>(max_threads + 1), 0.0);
+  // Every node's last sample on one thread, which every other count must
+  // give bit for bit.
+  std::vector<float> one_thread_last;
   for (auto _ : state) {
     for (int threads = 1; threads <= max_threads; threads *= 2) {
       GainGraph graph(PASSES);
@@ -226,11 +233,28 @@ void BM_graph_cycle_threads(benchmark::State &state) {
         state.SkipWithError("the threaded graph did not give the expected samples");
         return;
       }
+      std::vector<float> last;
+      for (const auto &node : graph._nodes) {
+        last.push_back(node->_last);
+      }
+      if (one_thread_last.empty()) {
+        one_thread_last = last;
+      } else if (std::memcmp(last.data(), one_thread_last.data(), last.size() * sizeof(float)) != 0) {
+        static std::string msg;
+        msg = "the graph on " + std::to_string(threads) + " threads did not give the one-thread samples";
+        state.SkipWithError(msg.c_str());
+        return;
+      }
     }
   }
+  std::string figures;
   for (int threads = 1; threads <= max_threads; threads *= 2) {
-    state.counters["us_per_cycle_" + std::to_string(threads)] =
-        secs_of[static_cast<size_t>(threads)] * 1e6 / (double(state.iterations()) * CYCLES);
+    const double us = secs_of[static_cast<size_t>(threads)] * 1e6 / (double(state.iterations()) * CYCLES);
+    state.counters["us_per_cycle_" + std::to_string(threads)] = us;
+    figures += " " + std::to_string(threads) + ": " + std::to_string(us) + " us";
+    if (threads > 1 && secs_of[static_cast<size_t>(threads)] > 0) {
+      state.counters["speedup_" + std::to_string(threads)] = secs_of[1] / secs_of[static_cast<size_t>(threads)];
+    }
   }
   const double speedup = secs_of[static_cast<size_t>(max_threads)] > 0
                              ? secs_of[1] / secs_of[static_cast<size_t>(max_threads)]
@@ -238,7 +262,7 @@ void BM_graph_cycle_threads(benchmark::State &state) {
   state.counters["speedup"] = speedup;
   if (max_threads == 8 && std::thread::hardware_concurrency() >= 8 && speedup < PARALLEL_MIN_SPEEDUP) {
     static std::string msg;
-    msg = "8 threads are less than 3 times one (speed-up " + std::to_string(speedup) + ")";
+    msg = "8 threads are less than 3 times one (speed-up " + std::to_string(speedup) + "; per cycle" + figures + ")";
     state.SkipWithError(msg.c_str());
   }
 }
@@ -322,7 +346,9 @@ void BM_pin_adapter_vs_kernels(benchmark::State &state) {
   state.counters["ratio"] = ratio;
   if (ratio > ADAPTER_MAX_RATIO) {
     static std::string msg;
-    msg = "the adapter is more than 1.2 times the direct kernel calls (ratio " + std::to_string(ratio) + ")";
+    msg = "the adapter is more than 1.2 times the direct kernel calls (ratio " + std::to_string(ratio) + ", " +
+          std::to_string(state.counters["adapter_ns_per_call"]) + " against " +
+          std::to_string(state.counters["direct_ns_per_call"]) + " ns per call)";
     state.SkipWithError(msg.c_str());
   }
 }

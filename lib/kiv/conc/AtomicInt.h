@@ -9,8 +9,8 @@ template <class T, class OP>
 class AtomicIntOp;
 
 // An integer (int, unsigned int, long or bool) shared between threads. Reads
-// are loads, writes are exchanges; every operation is sequentially consistent.
-// Read-modify-write operations go through AtomicIntOp.
+// are loads, writes are exchanges; every operation is sequentially consistent
+// but store_release. Read-modify-write operations go through AtomicIntOp.
 template <class T>
 class AtomicInt {
   static_assert(std::is_integral_v<T>, "AtomicInt holds an integer or a bool");
@@ -26,6 +26,11 @@ public:
     _val.exchange(val);
     return *this;
   }
+
+  // A release store, without the exchange's full barrier (a plain move on
+  // x86): for a value no other thread changes meanwhile, published to the
+  // readers by a later synchronisation.
+  void store_release(T val) { _val.store(val, std::memory_order_release); }
 
   // Stores val and returns the former value.
   T swap(T val) { return _val.exchange(val); }

@@ -39,4 +39,29 @@ void AudioBufMgr::return_buf(int buf_index) {
   _buf_stack.push(_buf_cell_pool[static_cast<size_t>(buf_index)]);
 }
 
+int AudioBufMgr::take_bufs(int *buf_arr, int nbr) {
+  int taken = 0;
+  Cell *last = nullptr;
+  Cell *cell = _buf_stack.pop_chain(nbr, taken, last);
+  for (int i = 0; i < taken; ++i) {
+    buf_arr[i] = cell->_val;
+    cell = cell->_next_ptr.read_ptr();
+  }
+  return taken;
+}
+
+void AudioBufMgr::return_bufs(const int *buf_arr, int nbr) {
+  if (nbr <= 0) {
+    return;
+  }
+  // Chained from the last one down, so that the last one ends on top.
+  for (int i = nbr - 1; i > 0; --i) {
+    assert(buf_arr[i] >= 0 && buf_arr[i] < _nbr_buf);
+    _buf_cell_pool[static_cast<size_t>(buf_arr[i])]._next_ptr = &_buf_cell_pool[static_cast<size_t>(buf_arr[i - 1])];
+  }
+  assert(buf_arr[0] >= 0 && buf_arr[0] < _nbr_buf);
+  _buf_stack.push_chain(_buf_cell_pool[static_cast<size_t>(buf_arr[nbr - 1])],
+                        _buf_cell_pool[static_cast<size_t>(buf_arr[0])]);
+}
+
 } // namespace kiv::lurn

@@ -38,6 +38,12 @@ public:
   int take_buf();
   // Audio thread: buf_index must come from take_buf.
   void return_buf(int buf_index);
+  // Audio thread: up to nbr buffers in one step, as that many take_buf
+  // would give them, into buf_arr; returns how many were free.
+  int take_bufs(int *buf_arr, int nbr);
+  // Audio thread: the buffers in one step, as return_buf on each in order
+  // would leave the pool (the last one is taken first).
+  void return_bufs(const int *buf_arr, int nbr);
 
   float *use_buf_normal(int buf_index) { return _storage.use_buf(buf_index); }
   float *use_buf_trash() { return _storage.use_buf(_nbr_buf + AddBuf_TRASH); }

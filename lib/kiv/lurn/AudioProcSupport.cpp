@@ -43,7 +43,9 @@ AudioProcSupport::AudioProcSupport(const AudioProcSupport &other)
       _graph_layer_list(other._graph_layer_list), _audio_proc_order(other._audio_proc_order),
       _latency_solver(other._latency_solver), _nbr_cnx_final(other._nbr_cnx_final),
       _node_cnx_buf_list_index_arr_list(other._node_cnx_buf_list_index_arr_list),
-      _silent_buf_list(other._silent_buf_list) {
+      _silent_buf_list(other._silent_buf_list), _node_links(other._node_links), _link_out_list(other._link_out_list),
+      _link_dest_list(other._link_dest_list), _link_src_list(other._link_src_list),
+      _link_buf_list(other._link_buf_list) {
   for (int d = 0; d < kiv::dsp::PinDir_NBR_ELT; ++d) {
     _audio_inout_node_index_arr[d] = other._audio_inout_node_index_arr[d];
     // Point at our own copies of the infos, never into the other object.
@@ -121,6 +123,7 @@ void AudioProcSupport::prepare(DataCoreNodeAccessInterface &node_access, const D
   }
   identify_statically_allocated_buffers();
   build_inout_lists();
+  build_links();
   _ready_flag = true;
 }
 
@@ -336,6 +339,8 @@ void AudioProcSupport::count_inputs() {
   _src_dev_list.clear();
   _inp_cnt_list_ref.assign(sz(nbr_nodes), 0);
   _inp_cnt_list_cur = std::make_unique<std::atomic<int>[]>(sz(nbr_nodes));
+  _nbr_buf_alloc = std::make_unique<std::atomic<int>[]>(sz(nbr_nodes * BUF_ALLOC_STRIDE));
+  _nbr_buf_alloc_size = nbr_nodes;
   _dst_dev_list.assign(sz(nbr_nodes), NodeIndexList{});
   for (int n = 0; n < nbr_nodes; ++n) {
     NodeIndexList feeders;
@@ -383,14 +388,18 @@ void AudioProcSupport::allocate_pool() {
 int AudioProcSupport::take_buf_or_trash(float *&buf_ptr) {
   const int buf = _buf_mgr.take_buf();
   if (buf < 0) {
-    if (!_pool_empty_reported.exchange(true)) {
-      KIV_LOG_CACHE(kiv::odbg::Debugger::Level_ERROR, "AudioProcSupport::allocate_output_buffers(): Pool empty.");
-    }
+    report_pool_empty();
     buf_ptr = _buf_mgr.use_buf_trash();
     return -1;
   }
   buf_ptr = _buf_mgr.use_buf_normal(buf);
   return buf;
+}
+
+void AudioProcSupport::report_pool_empty() {
+  if (!_pool_empty_reported.exchange(true)) {
+    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_ERROR, "AudioProcSupport::allocate_output_buffers(): Pool empty.");
+  }
 }
 
 void AudioProcSupport::identify_statically_allocated_buffers() {
@@ -464,54 +473,148 @@ void AudioProcSupport::build_inout_lists() {
   }
 }
 
+void AudioProcSupport::build_links() {
+  const int nbr_nodes = static_cast<int>(_dev_list.size());
+  _node_links.assign(sz(nbr_nodes), NodeLinks{});
+  _link_out_list.clear();
+  _link_dest_list.clear();
+  _link_src_list.clear();
+  _link_buf_list.clear();
+  std::vector<int> out_link_of_info(_pin_buf_list.size(), -1);
+  for (int n = 0; n < nbr_nodes; ++n) {
+    NodeLinks &links = _node_links[sz(n)];
+    links._out_beg = static_cast<int>(_link_out_list.size());
+    const AudioNodePinList &outs = _dev_list[sz(n)].use_pin_list(PinDir_OUT);
+    for (int p = 0; p < outs.get_nbr_pins(); ++p) {
+      const AudioNodePinDesc &pin = outs.use_pin(p);
+      if (pin.get_nbr_refs() <= 0) {
+        continue;
+      }
+      const AudioProcPinBufInfo &info = _pin_buf_list[sz(pin.get_buf_list_index())];
+      OutLink link;
+      link._info = pin.get_buf_list_index();
+      link._nbr_refs = pin.get_nbr_refs();
+      link._dest_beg = static_cast<int>(_link_dest_list.size());
+      link._nbr_active = info._nbr_active_chn;
+      link._static = info._static_flag;
+      link._buf_beg = static_cast<int>(_link_buf_list.size());
+      _link_buf_list.push_back(info._ref_count);
+      _link_buf_list.insert(_link_buf_list.end(), info._buf_index_list, info._buf_index_list + info._nbr_active_chn);
+      _link_buf_list.resize((_link_buf_list.size() + LINK_BUF_BLOCK - 1) / LINK_BUF_BLOCK * LINK_BUF_BLOCK, -1);
+      for (int r = 0; r < pin.get_nbr_refs(); ++r) {
+        DestLink dest;
+        dest._info = _node_cnx_buf_list_index_arr_list[sz(pin.use_ref(r).get_cnx())][PinDir_IN];
+        dest._nbr_active = _pin_buf_list[sz(dest._info)]._nbr_active_chn;
+        _link_dest_list.push_back(dest);
+      }
+      out_link_of_info[sz(link._info)] = static_cast<int>(_link_out_list.size());
+      _link_out_list.push_back(link);
+    }
+    links._out_end = static_cast<int>(_link_out_list.size());
+  }
+  // Adapters come after the nodes they feed: the outputs first, then what
+  // reads them.
+  for (int n = 0; n < nbr_nodes; ++n) {
+    NodeLinks &links = _node_links[sz(n)];
+    links._src_beg = static_cast<int>(_link_src_list.size());
+    const AudioNodePinList &ins = _dev_list[sz(n)].use_pin_list(PinDir_IN);
+    for (int p = 0; p < ins.get_nbr_pins(); ++p) {
+      const AudioNodePinDesc &pin = ins.use_pin(p);
+      if (pin.get_nbr_refs() <= 0) {
+        continue;
+      }
+      const int info = _node_cnx_buf_list_index_arr_list[sz(pin.use_ref(0).get_cnx())][PinDir_OUT];
+      const OutLink &out = _link_out_list[sz(out_link_of_info[sz(info)])];
+      SrcLink link;
+      link._info = info;
+      link._shared = out._nbr_refs > 1;
+      link._static = out._static;
+      link._nbr_active = out._nbr_active;
+      link._buf_beg = out._buf_beg;
+      _link_src_list.push_back(link);
+    }
+    links._src_end = static_cast<int>(_link_src_list.size());
+  }
+}
+
 AudioProcPinBufInfo &AudioProcSupport::use_pin_info(int node_index, PinDir dir, int pin) {
   return _pin_buf_list[sz(_dev_list[sz(node_index)].use_pin_list(dir).use_pin(pin).get_buf_list_index())];
 }
 
 void AudioProcSupport::beg_processing() {
+  // Plain stores suffice: the manager hands the cycle's nodes to other
+  // threads only after this, through its own synchronisation.
   const std::size_t nbr_nodes = _dev_list.size();
   for (std::size_t n = 0; n < nbr_nodes; ++n) {
-    _inp_cnt_list_cur[n].store(_inp_cnt_list_ref[n]);
+    _inp_cnt_list_cur[n].store(_inp_cnt_list_ref[n], std::memory_order_relaxed);
+    _nbr_buf_alloc[n * BUF_ALLOC_STRIDE].store(0, std::memory_order_relaxed);
   }
-  _nbr_buf_alloc.store(0);
+}
+
+int AudioProcSupport::get_nbr_buf_alloc() const {
+  int total = 0;
+  for (int n = 0; n < _nbr_buf_alloc_size; ++n) {
+    total += _nbr_buf_alloc[sz(n * BUF_ALLOC_STRIDE)].load(std::memory_order_relaxed);
+  }
+  return total;
 }
 
 void AudioProcSupport::allocate_output_buffers(int node_index) {
-  const AudioNodePinList &outs = _dev_list[sz(node_index)].use_pin_list(PinDir_OUT);
-  for (int p = 0; p < outs.get_nbr_pins(); ++p) {
-    const AudioNodePinDesc &pin = outs.use_pin(p);
-    const int nbr_refs = pin.get_nbr_refs();
-    if (nbr_refs <= 0) {
+  const NodeLinks &links = _node_links[sz(node_index)];
+  AudioProcPinBufInfo *const infos = _pin_buf_list.data();
+  for (int o = links._out_beg; o < links._out_end; ++o) {
+    const OutLink &link = _link_out_list[sz(o)];
+    AudioProcPinBufInfo &info = infos[link._info];
+    int *const block = _link_buf_list.data() + link._buf_beg;
+    // Its readers become ready only after this node, through the manager's
+    // synchronisation.
+    block[0] = link._nbr_refs;
+    info._ref_count.store_release(link._nbr_refs);
+    if (link._static) {
       continue;
     }
-    AudioProcPinBufInfo &info = _pin_buf_list[sz(pin.get_buf_list_index())];
-    info._ref_count = nbr_refs;
-    if (info._static_flag) {
-      continue;
+    const int nbr_active = link._nbr_active;
+    int *const buf_arr = block + 1;
+    // One step on the pool for all channels.
+    const int taken = _buf_mgr.take_bufs(buf_arr, nbr_active);
+    if (taken > 0) {
+      add_buf_alloc(node_index, taken);
     }
-    const int nbr_active = info._nbr_active_chn;
-    for (int j = 0; j < nbr_active; ++j) {
-      float *buf_ptr = nullptr;
-      const int buf = take_buf_or_trash(buf_ptr);
-      info._buf_ptr_list.set_chn(j, buf_ptr);
-      info._buf_index_list[j] = buf;
-      if (buf >= 0) {
-        _nbr_buf_alloc.fetch_add(1);
+    if (taken < nbr_active) {
+      report_pool_empty();
+      for (int j = taken; j < nbr_active; ++j) {
+        buf_arr[j] = -1;
       }
     }
-    for (int r = 0; r < nbr_refs; ++r) {
-      AudioProcPinBufInfo &dest = _pin_buf_list[sz(_node_cnx_buf_list_index_arr_list[sz(pin.use_ref(r).get_cnx())][PinDir_IN])];
-      const int dest_active = dest._nbr_active_chn;
-      if (nbr_active == 1) {
-        for (int j = 0; j < dest_active; ++j) {
-          dest._buf_ptr_list.set_chn(j, info._buf_ptr_list.use_chn(0));
-          dest._buf_index_list[j] = info._buf_index_list[0];
+    // Channel by channel into the output and its destinations, each pointer
+    // in a register.
+    const DestLink *const dest_arr = _link_dest_list.data() + link._dest_beg;
+    const int nbr_refs = link._nbr_refs;
+    if (nbr_active == 1) {
+      // Every active channel of a destination reads the one buffer.
+      const int buf = buf_arr[0];
+      float *const ptr = (buf >= 0) ? _buf_mgr.use_buf_normal(buf) : _buf_mgr.use_buf_trash();
+      info._buf_ptr_list.set_chn(0, ptr);
+      info._buf_index_list[0] = buf;
+      for (int r = 0; r < nbr_refs; ++r) {
+        AudioProcPinBufInfo &dest = infos[dest_arr[r]._info];
+        for (int j = 0; j < dest_arr[r]._nbr_active; ++j) {
+          dest._buf_ptr_list.set_chn(j, ptr);
+          dest._buf_index_list[j] = buf;
         }
-      } else {
-        const int shared = std::min(nbr_active, dest_active);
-        for (int j = 0; j < shared; ++j) {
-          dest._buf_ptr_list.set_chn(j, info._buf_ptr_list.use_chn(j));
-          dest._buf_index_list[j] = info._buf_index_list[j];
+      }
+      continue;
+    }
+    for (int j = 0; j < nbr_active; ++j) {
+      const int buf = buf_arr[j];
+      float *const ptr = (buf >= 0) ? _buf_mgr.use_buf_normal(buf) : _buf_mgr.use_buf_trash();
+      info._buf_ptr_list.set_chn(j, ptr);
+      info._buf_index_list[j] = buf;
+      for (int r = 0; r < nbr_refs; ++r) {
+        if (j < dest_arr[r]._nbr_active) {
+          AudioProcPinBufInfo &dest = infos[dest_arr[r]._info];
+          dest._buf_ptr_list.set_chn(j, ptr);
+          dest._buf_index_list[j] = buf;
         }
       }
     }
@@ -519,40 +622,56 @@ void AudioProcSupport::allocate_output_buffers(int node_index) {
 }
 
 void AudioProcSupport::propagate_buffer_activity(int node_index) {
-  const AudioNodePinList &outs = _dev_list[sz(node_index)].use_pin_list(PinDir_OUT);
-  for (int p = 0; p < outs.get_nbr_pins(); ++p) {
-    const AudioNodePinDesc &pin = outs.use_pin(p);
-    const AudioProcPinBufInfo &info = _pin_buf_list[sz(pin.get_buf_list_index())];
-    for (int r = 0; r < pin.get_nbr_refs(); ++r) {
-      AudioProcPinBufInfo &dest = _pin_buf_list[sz(_node_cnx_buf_list_index_arr_list[sz(pin.use_ref(r).get_cnx())][PinDir_IN])];
-      dest._buf_ptr_list.set_activity(info._buf_ptr_list.get_activity());
+  const NodeLinks &links = _node_links[sz(node_index)];
+  const AudioProcPinBufInfo *const infos = _pin_buf_list.data();
+  for (int o = links._out_beg; o < links._out_end; ++o) {
+    const OutLink &link = _link_out_list[sz(o)];
+    const AudioDataMultiChn::Activity activity = infos[link._info]._buf_ptr_list.get_activity();
+    const DestLink *const dest_arr = _link_dest_list.data() + link._dest_beg;
+    for (int r = 0; r < link._nbr_refs; ++r) {
+      infos[dest_arr[r]._info]._buf_ptr_list.set_activity(activity);
     }
   }
 }
 
 void AudioProcSupport::release_input_buffers(int node_index) {
-  const AudioNodePinList &ins = _dev_list[sz(node_index)].use_pin_list(PinDir_IN);
-  for (int p = 0; p < ins.get_nbr_pins(); ++p) {
-    const AudioNodePinDesc &pin = ins.use_pin(p);
-    if (pin.get_nbr_refs() <= 0) {
-      continue;
-    }
-    AudioProcPinBufInfo &src = _pin_buf_list[sz(_node_cnx_buf_list_index_arr_list[sz(pin.use_ref(0).get_cnx())][PinDir_OUT])];
+  const NodeLinks &links = _node_links[sz(node_index)];
+  AudioProcPinBufInfo *const infos = _pin_buf_list.data();
+  for (int s = links._src_beg; s < links._src_end; ++s) {
+    const SrcLink &link = _link_src_list[sz(s)];
+    AudioProcPinBufInfo &src = infos[link._info];
+    int *const block = _link_buf_list.data() + link._buf_beg;
     int old = 0;
-    do {
-      old = src._ref_count;
-    } while (src._ref_count.cas(old - 1, old) != old);
+    if (link._shared) {
+      do {
+        old = src._ref_count;
+      } while (src._ref_count.cas(old - 1, old) != old);
+    } else {
+      // This node is the output's only reader: no other thread touches the
+      // count in this cycle, and the block's copy saves reading the info.
+      old = block[0];
+      block[0] = old - 1;
+      src._ref_count.store_release(old - 1);
+    }
     const int left = old - 1;
-    if (left > 0 || src._static_flag) {
+    if (left > 0 || link._static) {
       continue;
     }
-    for (int j = 0; j < src._nbr_active_chn; ++j) {
-      const int buf = src._buf_index_list[j];
+    // One step on the pool for all channels.
+    int *const buf_arr = block + 1;
+    int back_arr[AudioDataMultiChn::MAX_NBR_CHN];
+    int nbr = 0;
+    for (int j = 0; j < link._nbr_active; ++j) {
+      const int buf = buf_arr[j];
       if (buf >= 0) {
-        _buf_mgr.return_buf(buf);
+        back_arr[nbr++] = buf;
+        buf_arr[j] = -1;
         src._buf_index_list[j] = -1;
-        _nbr_buf_alloc.fetch_sub(1);
       }
+    }
+    if (nbr > 0) {
+      _buf_mgr.return_bufs(back_arr, nbr);
+      add_buf_alloc(node_index, -nbr);
     }
   }
 }

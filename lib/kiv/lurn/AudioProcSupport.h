@@ -8,6 +8,7 @@
 #include "kiv/lurn/AudioProcOrderSimple.h"
 #include "kiv/lurn/GraphLayerList.h"
 #include "kiv/lurn/LatStub.h"
+#include "kiv/mem/AllocAlign.h"
 
 #include <array>
 #include <atomic>
@@ -64,7 +65,7 @@ public:
   int dec_dev_ref_count(int node_index);
   void end_processing() {}
   // Pool buffers handed out and not yet given back in this cycle.
-  int get_nbr_buf_alloc() const { return _nbr_buf_alloc.load(); }
+  int get_nbr_buf_alloc() const;
 
   const NodeIndexList &use_src_dev_list() const { return _src_dev_list; }
   const NodeIndexList &use_dst_dev_list(int node_index) const {
@@ -92,6 +93,39 @@ private:
   using IdMap = LatStub::IdMap;
   using CnxBufIndex = std::array<int, kiv::dsp::PinDir_NBR_ELT>;
 
+  // What a cycle walks for one node, flattened once the pin infos are
+  // placed, so that the processing operations follow no pin or reference
+  // lists and read nothing of the pin infos they only write (those reads
+  // are cache misses that stall; a write does not). Indices of infos are
+  // into _pin_buf_list.
+  struct OutLink {
+    int _info = 0; // an output pin with references
+    int _nbr_refs = 0;
+    int _dest_beg = 0; // its destination inputs: _nbr_refs entries of _link_dest_list
+    int _nbr_active = 0;
+    bool _static = false;
+    // Its block in _link_buf_list: the reference count, then the pool
+    // buffer numbers of the cycle, copies of the info's own.
+    int _buf_beg = 0;
+  };
+  struct DestLink {
+    int _info = 0;
+    int _nbr_active = 0;
+  };
+  struct SrcLink {
+    int _info = 0;        // the output feeding a connected input
+    bool _shared = false; // feeds other inputs too
+    bool _static = false;
+    int _nbr_active = 0;
+    int _buf_beg = 0; // the output's block in _link_buf_list
+  };
+  struct NodeLinks {
+    int _out_beg = 0; // its OutLinks in _link_out_list
+    int _out_end = 0;
+    int _src_beg = 0; // the outputs feeding its connected inputs in _link_src_list
+    int _src_end = 0;
+  };
+
   void locate_special_plugins(const DeviceIOPinConfigList &dev_list);
   void build_nodes(const DeviceIOPinConfigList &dev_list);
   void connect(const FlowGraph &graph);
@@ -107,6 +141,12 @@ private:
   void set_pin_buffers();
   void identify_statically_allocated_buffers();
   void build_inout_lists();
+  void build_links();
+  void report_pool_empty();
+  void add_buf_alloc(int node_index, int nbr) {
+    std::atomic<int> &count = _nbr_buf_alloc[static_cast<std::size_t>(node_index * BUF_ALLOC_STRIDE)];
+    count.store(count.load(std::memory_order_relaxed) + nbr, std::memory_order_relaxed);
+  }
   AudioProcPinBufInfo &use_pin_info(int node_index, kiv::dsp::PinDir dir, int pin);
   int take_buf_or_trash(float *&buf_ptr);
 
@@ -128,7 +168,22 @@ private:
   std::vector<int> _inp_cnt_list_ref;
   std::unique_ptr<std::atomic<int>[]> _inp_cnt_list_cur;
   std::vector<NodeIndexList> _dst_dev_list;
-  std::atomic<int> _nbr_buf_alloc{0};
+  std::vector<NodeLinks> _node_links;
+  std::vector<OutLink> _link_out_list;
+  std::vector<DestLink> _link_dest_list;
+  std::vector<SrcLink> _link_src_list;
+  // One block of a cache line or more per output, so that threads
+  // working on different outputs never write the same line.
+  static constexpr int LINK_BUF_BLOCK = 64 / sizeof(int);
+  std::vector<int, kiv::mem::AllocAlign<int, 64>> _link_buf_list;
+  // The pool buffers handed out in the current cycle, counted per node so
+  // that threads never add to one shared word: what the node took for its
+  // outputs less what it gave back for its inputs. Only the thread running
+  // the node writes its entry; the count is their sum. Entries lie a cache
+  // line apart.
+  static constexpr int BUF_ALLOC_STRIDE = 64 / sizeof(std::atomic<int>);
+  std::unique_ptr<std::atomic<int>[]> _nbr_buf_alloc;
+  int _nbr_buf_alloc_size = 0;
   std::atomic<bool> _pool_empty_reported{false};
 };
 

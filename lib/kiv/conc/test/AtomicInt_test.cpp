@@ -40,6 +40,29 @@ TEST(AtomicInt, ReadsWritesSwapsAndComparesExchanges) {
   EXPECT_TRUE(bool(flag));
 }
 
+// A release store, published by a later exchange on another word, is seen
+// by the thread that reads that word first.
+TEST(AtomicInt, AReleaseStoreIsSeenAfterTheSynchronisationThatFollowsIt) {
+  AtomicInt<long> val(1);
+  val.store_release(-5);
+  EXPECT_EQ(-5, long(val));
+  for (int round = 0; round < 200; ++round) {
+    AtomicInt<int> word(0);
+    AtomicInt<bool> ready(false);
+    long seen = 0;
+    std::thread reader([&] {
+      while (!bool(ready)) {
+        std::this_thread::yield();
+      }
+      seen = int(word);
+    });
+    word.store_release(round + 1);
+    ready = true;
+    reader.join();
+    ASSERT_EQ(round + 1, seen);
+  }
+}
+
 TEST(AtomicInt, LongHoldsSixtyFourBits) {
   static_assert(sizeof(long) == 8);
   AtomicInt<long> val(0x123456789AL);

@@ -88,6 +88,66 @@ TEST(AudioBufMgr, ACopyHasItsOwnBuffersOfTheSameSize) {
   EXPECT_EQ(copy.take_buf(), 0);
 }
 
+// Batch takes and returns leave the pool as the same buffers one by one
+// would: checked on two pools, one per way, by emptying both at the end.
+TEST(AudioBufMgr, BatchTakesAndReturnsMatchOneByOne) {
+  struct Case {
+    const char *name;
+    int nbr_buf;
+    std::vector<int> takes;   // counts asked for, in turn
+    std::vector<int> returns; // of the buffers taken so far, by position
+  };
+  const Case cases[] = {
+      {"one of three", 3, {1}, {}},
+      {"two then two of five", 5, {2, 2}, {}},
+      {"more than there are", 3, {5}, {}},
+      {"none asked", 4, {0}, {}},
+      {"from an empty pool", 0, {2}, {}},
+      {"take, give back in order, take again", 6, {4, 3}, {0, 1, 2}},
+      {"give back out of order", 6, {5}, {3, 0, 4}},
+      {"give back one", 2, {2, 1}, {1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioBufMgr single;
+    AudioBufMgr batch;
+    single.allocate(c.nbr_buf);
+    batch.allocate(c.nbr_buf);
+    std::vector<int> taken_single;
+    std::vector<int> taken_batch;
+    for (const int nbr : c.takes) {
+      for (int i = 0; i < nbr; ++i) {
+        const int b = single.take_buf();
+        if (b >= 0) {
+          taken_single.push_back(b);
+        }
+      }
+      std::vector<int> arr(static_cast<size_t>(nbr) + 1, -7);
+      const int got = batch.take_bufs(arr.data(), nbr);
+      ASSERT_GE(got, 0);
+      ASSERT_LE(got, nbr);
+      EXPECT_EQ(arr[static_cast<size_t>(got)], -7) << "wrote past the count taken";
+      taken_batch.insert(taken_batch.end(), arr.begin(), arr.begin() + got);
+    }
+    ASSERT_EQ(taken_batch, taken_single);
+    std::vector<int> back;
+    for (const int pos : c.returns) {
+      back.push_back(taken_single[static_cast<size_t>(pos)]);
+      single.return_buf(back.back());
+    }
+    batch.return_bufs(back.data(), static_cast<int>(back.size()));
+    std::vector<int> rest_single;
+    std::vector<int> rest_batch;
+    for (int b = single.take_buf(); b >= 0; b = single.take_buf()) {
+      rest_single.push_back(b);
+    }
+    for (int b = batch.take_buf(); b >= 0; b = batch.take_buf()) {
+      rest_batch.push_back(b);
+    }
+    EXPECT_EQ(rest_batch, rest_single);
+  }
+}
+
 // A node list built by hand, with the order its layers give.
 class Graph {
 public:

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -228,6 +230,151 @@ TEST(AudioPinAdapter, InputsSilentWithoutDelayWriteNothing) {
   EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_SILENT_DEFERRED);
   EXPECT_EQ(b.out(0)[0], 99.0f);
   EXPECT_EQ(b.out(1)[BLOCK - 1], 99.0f);
+}
+
+// The adapter against its definition written per sample, over a table of
+// pin shapes, volumes, delays and silent inputs, for several blocks: each
+// input that is not silent, delayed and scaled by its volume (not within the
+// unity tolerance), goes channel to channel, mono to every output channel,
+// several channels into a mono output at 1/H each; output channels no input
+// reaches are cleared; with every input silent nothing is written.
+TEST(AudioPinAdapter, MatchesItsDefinitionSampleBySample) {
+  struct Case {
+    const char *name;
+    std::vector<int> in_chn;
+    int out_chn;
+    std::vector<float> vols;   // per input; 1 when missing
+    std::vector<long> delays;  // per input; 0 when missing
+    std::vector<bool> silent;  // per input; false when missing
+    int in0_chn_later = -1;    // input 0's buffers get this many channels from the second block on
+    float vol0_later = -1.0f;  // input 0's volume from the second block on, when not negative
+    int silent0_block = -1;    // input 0 is silent in this block only
+  };
+  const Case cases[] = {
+      {"four stereo inputs", {2, 2, 2, 2}, 2, {}, {}, {}},
+      {"scaled and near unity", {2, 2}, 2, {0.5f, 1.0005f}, {}, {}},
+      {"mono to six", {1}, 6, {0.75f}, {}, {}},
+      {"six to mono", {6}, 1, {0.8f}, {}, {}},
+      {"mono and stereo into mono", {1, 2}, 1, {}, {}, {}},
+      {"stereo then mono into stereo", {2, 1}, 2, {1.0f, 0.25f}, {}, {}},
+      {"six then stereo into six", {6, 2}, 6, {}, {}, {}},
+      {"stereo into six", {2}, 6, {2.0f}, {}, {}},
+      {"six into stereo", {6}, 2, {}, {}, {}},
+      {"first of two silent", {2, 2}, 2, {}, {}, {true, false}},
+      {"all silent", {2, 1}, 2, {}, {}, {true, true}},
+      {"delayed stereo and mono into stereo", {2, 1}, 2, {1.0f, 0.5f}, {0, 37}, {}},
+      {"delayed stereo into mono", {2}, 1, {}, {300}, {}},
+      {"delayed mono to four", {1, 2}, 4, {}, {5, 0}, {}},
+      {"an input turning mono", {2, 2}, 2, {}, {}, {}, 1},
+      {"an input turning stereo into mono", {1}, 1, {}, {}, {}, 2},
+      {"a volume set to unity later", {2, 2}, 2, {0.5f, 1.0f}, {}, {}, -1, 1.0f},
+      {"a volume set later, summed", {2}, 1, {}, {}, {}, -1, 0.3f},
+      {"a volume set later, delayed", {1}, 2, {}, {40}, {}, -1, 1.5f},
+      // Blocks where every input holds signal and those where one is silent
+      // take different ways through the adapter.
+      {"one block with a silent input between two without", {2, 2, 1}, 2, {0.5f, 1.0f, 2.0f}, {}, {}, -1, -1.0f, 1},
+      {"a silent first block", {1, 2}, 1, {}, {}, {}, -1, -1.0f, 0},
+  };
+  constexpr int NBR_BLOCKS = 3;
+  const auto value = [](size_t pin, int chn, long t) {
+    return static_cast<float>(pin + 1) * 0.25f + static_cast<float>(chn) * 0.125f + static_cast<float>(t % 509) / 512.0f;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t nbr_inputs = c.in_chn.size();
+    int blk = 0;
+    const auto vol_of = [&](size_t i) {
+      if (i == 0 && blk >= 1 && c.vol0_later >= 0.0f) {
+        return c.vol0_later;
+      }
+      return i < c.vols.size() ? c.vols[i] : 1.0f;
+    };
+    const auto delay_of = [&](size_t i) { return i < c.delays.size() ? c.delays[i] : 0L; };
+    const auto silent_of = [&](size_t i) {
+      return (i < c.silent.size() && c.silent[i]) || (i == 0 && blk == c.silent0_block);
+    };
+    std::vector<int> in_chn = c.in_chn;
+    for (int &n : in_chn) {
+      n = std::max(n, 2); // room for a pin that widens later
+    }
+    Bench b(in_chn, c.out_chn);
+    // Channel 1's buffer, which a narrower count forgets.
+    std::vector<float *> second;
+    for (size_t i = 0; i < nbr_inputs; ++i) {
+      second.push_back(b.in(static_cast<int>(i), 1));
+    }
+    for (size_t i = 0; i < nbr_inputs; ++i) {
+      b.in_data(static_cast<int>(i)).set_nbr_chn(c.in_chn[i]);
+      b._node.use_pin_list(PinDir_IN).use_pin(static_cast<int>(i)).set_nbr_chn(c.in_chn[i]);
+      b._adapter.set_input_pin_volume(static_cast<int>(i), vol_of(i));
+      b._adapter.set_input_pin_delay(static_cast<int>(i), delay_of(i));
+    }
+    b.prepare();
+    for (; blk < NBR_BLOCKS; ++blk) {
+      if (blk == 1 && c.vol0_later >= 0.0f) {
+        b._adapter.set_input_pin_volume(0, c.vol0_later);
+      }
+      if (blk == 1 && c.in0_chn_later >= 0) {
+        b.in_data(0).set_nbr_chn(c.in0_chn_later);
+        b.in_data(0).set_chn(1, second[0]);
+      }
+      std::vector<std::vector<float>> expect(static_cast<size_t>(c.out_chn), std::vector<float>(BLOCK, 0.0f));
+      bool any = false;
+      for (size_t i = 0; i < nbr_inputs; ++i) {
+        const int nbr_in = b.in_data(static_cast<int>(i)).get_nbr_chn();
+        for (int k = 0; k < nbr_in; ++k) {
+          for (long s = 0; s < BLOCK; ++s) {
+            b.in(static_cast<int>(i), k)[s] = value(i, k, blk * BLOCK + s);
+          }
+        }
+        b.in_data(static_cast<int>(i))
+            .set_activity(silent_of(i) ? AudioDataMultiChn::Activity_SILENT_DEFERRED : AudioDataMultiChn::Activity_NORMAL);
+        if (silent_of(i)) {
+          continue;
+        }
+        any = true;
+        float g = vol_of(i);
+        const bool summed = c.out_chn == 1 && nbr_in > 1;
+        if (summed) {
+          g /= static_cast<float>(nbr_in);
+        }
+        const bool unity = std::fabs(g - 1.0f) <= AudioPinAdapter::UNITY_TOLERANCE;
+        for (long s = 0; s < BLOCK; ++s) {
+          const long t = blk * BLOCK + s - delay_of(i);
+          const auto x = [&](int k) { return t < 0 ? 0.0f : value(i, k, t); };
+          const auto add = [&](int o, float v) { expect[static_cast<size_t>(o)][static_cast<size_t>(s)] += unity ? v : v * g; };
+          if (summed) {
+            for (int k = 0; k < nbr_in; ++k) {
+              add(0, x(k));
+            }
+          } else if (c.out_chn > 1 && nbr_in == 1) {
+            for (int o = 0; o < c.out_chn; ++o) {
+              add(o, x(0));
+            }
+          } else {
+            for (int k = 0; k < std::min(nbr_in, c.out_chn); ++k) {
+              add(k, x(k));
+            }
+          }
+        }
+      }
+      b.fill_output(99.0f);
+      b.process();
+      if (!any) {
+        EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_SILENT_DEFERRED);
+        EXPECT_EQ(b.out(0)[0], 99.0f);
+        continue;
+      }
+      EXPECT_EQ(b.out_data().get_activity(), AudioDataMultiChn::Activity_NORMAL);
+      for (int o = 0; o < c.out_chn; ++o) {
+        for (long s = 0; s < BLOCK; ++s) {
+          const float e = expect[static_cast<size_t>(o)][static_cast<size_t>(s)];
+          ASSERT_NEAR(b.out(o)[s], e, 1e-5f * std::max(1.0f, std::fabs(e)))
+              << "block " << blk << " channel " << o << " sample " << s;
+        }
+      }
+    }
+  }
 }
 
 TEST(AudioPinAdapter, HasNoParameters) {

@@ -377,4 +377,241 @@ TEST(AudioProcSupport, ACopyIsPreparedOnItsOwn) {
   EXPECT_EQ(copy.get_nbr_buf_alloc(), 0);
 }
 
+namespace walk {
+
+using kiv::lurn::AudioBufMgr;
+using kiv::lurn::AudioNodePinDesc;
+using kiv::lurn::AudioProcPinBufInfo;
+
+AudioProcPinBufInfo &info_of(AudioProcSupport &aps, const AudioNodePinDesc &pin) {
+  return aps.use_audio_buffers()[static_cast<size_t>(pin.get_buf_list_index())];
+}
+
+const AudioNodePinDesc &pin_of(AudioProcSupport &aps, int node, kiv::dsp::PinDir dir, int pin) {
+  return aps.use_node_list()[static_cast<size_t>(node)].use_pin_list(dir).use_pin(pin);
+}
+
+// The cycle's buffer steps written out over the nodes' pins and
+// references, one pool buffer at a time.
+void allocate(AudioProcSupport &aps, int n) {
+  const auto &outs = aps.use_node_list()[static_cast<size_t>(n)].use_pin_list(PinDir_OUT);
+  for (int p = 0; p < outs.get_nbr_pins(); ++p) {
+    const AudioNodePinDesc &pin = outs.use_pin(p);
+    if (pin.get_nbr_refs() <= 0) {
+      continue;
+    }
+    AudioProcPinBufInfo &info = info_of(aps, pin);
+    info._ref_count = pin.get_nbr_refs();
+    if (info._static_flag) {
+      continue;
+    }
+    for (int j = 0; j < info._nbr_active_chn; ++j) {
+      const int buf = aps.use_buf_mgr().take_buf();
+      info._buf_index_list[j] = buf;
+      info._buf_ptr_list.set_chn(j, buf < 0 ? aps.use_buf_trash() : aps.use_buf_mgr().use_buf_normal(buf));
+    }
+    for (int r = 0; r < pin.get_nbr_refs(); ++r) {
+      const auto &ref = pin.use_ref(r);
+      AudioProcPinBufInfo &dest = info_of(aps, pin_of(aps, ref.get_node(), PinDir_IN, ref.get_pin()));
+      for (int j = 0; j < dest._nbr_active_chn; ++j) {
+        if (info._nbr_active_chn == 1) {
+          dest._buf_ptr_list.set_chn(j, info._buf_ptr_list.use_chn(0));
+          dest._buf_index_list[j] = info._buf_index_list[0];
+        } else if (j < info._nbr_active_chn) {
+          dest._buf_ptr_list.set_chn(j, info._buf_ptr_list.use_chn(j));
+          dest._buf_index_list[j] = info._buf_index_list[j];
+        }
+      }
+    }
+  }
+}
+
+void propagate(AudioProcSupport &aps, int n) {
+  const auto &outs = aps.use_node_list()[static_cast<size_t>(n)].use_pin_list(PinDir_OUT);
+  for (int p = 0; p < outs.get_nbr_pins(); ++p) {
+    const AudioNodePinDesc &pin = outs.use_pin(p);
+    for (int r = 0; r < pin.get_nbr_refs(); ++r) {
+      const auto &ref = pin.use_ref(r);
+      info_of(aps, pin_of(aps, ref.get_node(), PinDir_IN, ref.get_pin()))
+          ._buf_ptr_list.set_activity(info_of(aps, pin)._buf_ptr_list.get_activity());
+    }
+  }
+}
+
+void release(AudioProcSupport &aps, int n) {
+  const auto &ins = aps.use_node_list()[static_cast<size_t>(n)].use_pin_list(PinDir_IN);
+  for (int p = 0; p < ins.get_nbr_pins(); ++p) {
+    const AudioNodePinDesc &pin = ins.use_pin(p);
+    if (pin.get_nbr_refs() <= 0) {
+      continue;
+    }
+    const auto &ref = pin.use_ref(0);
+    AudioProcPinBufInfo &src = info_of(aps, pin_of(aps, ref.get_node(), PinDir_OUT, ref.get_pin()));
+    src._ref_count = src._ref_count - 1;
+    if (src._ref_count > 0 || src._static_flag) {
+      continue;
+    }
+    for (int j = 0; j < src._nbr_active_chn; ++j) {
+      if (src._buf_index_list[j] >= 0) {
+        aps.use_buf_mgr().return_buf(src._buf_index_list[j]);
+        src._buf_index_list[j] = -1;
+      }
+    }
+  }
+}
+
+// Where a channel points: a pool buffer by number, the trash (-2), the
+// silence (-3) or elsewhere (-4).
+int where(AudioProcSupport &aps, const float *ptr) {
+  if (ptr == aps.use_buf_trash()) {
+    return -2;
+  }
+  if (ptr == aps.use_buf_silence()) {
+    return -3;
+  }
+  for (int b = 0; b < aps.use_buf_mgr().get_nbr_buf(); ++b) {
+    if (ptr == aps.use_buf_mgr().use_buf_normal(b)) {
+      return b;
+    }
+  }
+  return -4;
+}
+
+// Every pin info in a form two structures of the same graph can compare.
+std::vector<int> state(AudioProcSupport &aps) {
+  std::vector<int> out;
+  for (auto &info : aps.use_audio_buffers()) {
+    out.push_back(info._ref_count);
+    out.push_back(static_cast<int>(info._buf_ptr_list.get_activity()));
+    for (int j = 0; j < info._buf_ptr_list.get_nbr_chn(); ++j) {
+      out.push_back(where(aps, info._buf_ptr_list.use_chn_ro(j)));
+      out.push_back(info._buf_index_list[j]);
+    }
+  }
+  return out;
+}
+
+std::vector<int> drain(AudioBufMgr &pool) {
+  std::vector<int> taken;
+  for (int b = pool.take_buf(); b >= 0; b = pool.take_buf()) {
+    taken.push_back(b);
+  }
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    pool.return_buf(*it);
+  }
+  return taken;
+}
+
+} // namespace walk
+
+// The structure's own cycle steps against the same steps written out over
+// pins and references, node by node on two structures of one graph: every
+// pin info and the pool agree after each step, for a table of graphs.
+TEST(AudioProcSupport, CycleStepsMatchTheWalkOverPinsAndReferences) {
+  struct Case {
+    const char *name;
+    void (*build)(TestGraph &g);
+    int hold; // pool buffers kept out before the cycles
+  };
+  const Case cases[] = {
+      {"stereo chain",
+       [](TestGraph &g) {
+         const int a = g.add(src(1.0f), {}, {2});
+         const int b = g.add(gain(0.5f), {2}, {2});
+         const int r = g.add(std::make_unique<RecorderProc>(), {2}, {});
+         g.connect(a, b);
+         g.connect(b, r);
+       },
+       0},
+      {"one output into three inputs",
+       [](TestGraph &g) {
+         const int a = g.add(src(1.0f), {}, {2});
+         for (int chn : {2, 2, 1}) {
+           const int b = g.add(gain(2.0f), {chn}, {chn});
+           g.connect(a, b);
+         }
+       },
+       0},
+      {"mono into stereo, two into one, and a volume",
+       [](TestGraph &g) {
+         const int a = g.add(src(1.0f), {}, {1});
+         const int b = g.add(src(0.5f), {}, {2});
+         const int c = g.add(gain(1.0f), {2}, {2});
+         const int d = g.add(gain(1.0f), {2, 2}, {2, 1});
+         const int r = g.add(std::make_unique<RecorderProc>(), {1}, {});
+         g.connect(a, c);
+         g.connect(a, d, 0, 0);
+         g.connect(b, d, 0, 0);
+         g.connect(c, d, 0, 1, 0.5f);
+         g.connect(d, r, 1, 0);
+       },
+       0},
+      {"audio in and out",
+       [](TestGraph &g) {
+         const int in = g.add(dev(), {}, {2}, AUDIO_IN);
+         const int a = g.add(gain(1.0f), {2}, {2});
+         const int out = g.add(dev(), {2, 2}, {}, AUDIO_OUT);
+         g.connect(in, a);
+         g.connect(a, out);
+         g.connect(in, out, 0, 1);
+       },
+       0},
+      {"a pool that runs dry",
+       [](TestGraph &g) {
+         const int a = g.add(src(1.0f), {}, {2});
+         const int b = g.add(gain(0.5f), {2}, {2});
+         const int c = g.add(gain(0.5f), {2}, {2});
+         g.connect(a, b);
+         g.connect(a, c);
+       },
+       -3}, // all but three
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepared own;
+    Prepared ref;
+    c.build(own._g);
+    c.build(ref._g);
+    own.prepare();
+    ref.prepare();
+    ASSERT_EQ(walk::state(own._aps), walk::state(ref._aps));
+    std::vector<int> held[2];
+    AudioProcSupport *both[2] = {&own._aps, &ref._aps};
+    for (int k = 0; k < 2; ++k) {
+      auto &pool = both[k]->use_buf_mgr();
+      const int nbr = (c.hold >= 0) ? c.hold : static_cast<int>(walk::drain(pool).size()) + c.hold;
+      for (int i = 0; i < nbr; ++i) {
+        held[k].push_back(pool.take_buf());
+      }
+    }
+    ASSERT_EQ(held[0], held[1]);
+    const std::vector<int> order = order_of(own._aps);
+    ASSERT_EQ(order, order_of(ref._aps));
+    for (int cycle = 0; cycle < 3; ++cycle) {
+      own._aps.beg_processing();
+      ref._aps.beg_processing();
+      const int free_at_start = static_cast<int>(walk::drain(ref._aps.use_buf_mgr()).size());
+      for (const int n : order) {
+        own._aps.allocate_output_buffers(n);
+        walk::allocate(ref._aps, n);
+        ASSERT_EQ(walk::state(own._aps), walk::state(ref._aps)) << "allocating for node " << n;
+        for (AudioProcSupport *aps : both) {
+          auto &node = aps->use_node_list()[static_cast<size_t>(n)];
+          node.use_proc()->process_audio(node, BLOCK);
+        }
+        own._aps.propagate_buffer_activity(n);
+        walk::propagate(ref._aps, n);
+        own._aps.release_input_buffers(n);
+        walk::release(ref._aps, n);
+        ASSERT_EQ(walk::state(own._aps), walk::state(ref._aps)) << "after node " << n;
+        EXPECT_EQ(own._aps.get_nbr_buf_alloc(),
+                  free_at_start - static_cast<int>(walk::drain(ref._aps.use_buf_mgr()).size()))
+            << "after node " << n;
+      }
+      EXPECT_EQ(own._aps.get_nbr_buf_alloc(), 0);
+      ASSERT_EQ(walk::drain(own._aps.use_buf_mgr()), walk::drain(ref._aps.use_buf_mgr()));
+    }
+  }
+}
+
 } // namespace
