@@ -14,7 +14,7 @@
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataSampleList : public virtual HandleAttachableInterface,
                        public virtual SampleListInterface,
@@ -22,11 +22,11 @@ class DataSampleList : public virtual HandleAttachableInterface,
 public:
   using SampleList = ListSubObj<SampleInterface>;
 
-  DataSampleList(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent);
+  DataSampleList(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent);
   DataSampleList(const DataSampleList &other);
   DataSampleList &operator=(const DataSampleList &) = delete;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   ObjectHandle *get_parent_ptr() const { return _parent_ptr; }
   // The samples' handles, shared by every version; written on the working version.
   const SampleList &use_sample_list() const { return _sample_list; }
@@ -52,7 +52,7 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   ObjectHandle *_parent_ptr;
   SampleList _sample_list;
 };

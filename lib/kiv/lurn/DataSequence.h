@@ -17,7 +17,7 @@
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataSequence : public virtual HandleAttachableInterface,
                      public virtual SequenceInterface,
@@ -25,11 +25,11 @@ class DataSequence : public virtual HandleAttachableInterface,
 public:
   using TrackList = ListSubObj<SeqTrackInterface>;
 
-  DataSequence(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent);
+  DataSequence(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent);
   DataSequence(const DataSequence &other);
   DataSequence &operator=(const DataSequence &) = delete;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   ObjectHandle *get_parent_ptr() const { return _parent_ptr; }
   // The tracks' handles, shared by every version; written on the working version.
   const TrackList &use_track_list() const { return _track_list; }
@@ -61,7 +61,7 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   ObjectHandle *_parent_ptr;
   TrackList _track_list;
   TempoList _tempo_list;

@@ -6,11 +6,12 @@
 // structure it publishes with every commit (as it publishes its snapshot).
 
 #include "kiv/conc/trans/BufferizedObj.h"
+#include "kiv/lurn/DataCoreDocInterface.h"
 #include "kiv/lurn/DataDocument.h"
 #include "kiv/lurn/DocToolbox.h"
 #include "kiv/lurn/Err.h"
+#include "kiv/lurn/FlowGraph.h"
 #include "kiv/lurn/ObjectHandle.h"
-#include "kiv/mem/TransactionInterface.h"
 #include "kiv/mem/trans/TransactionMultiple.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/Mutex.h"
@@ -20,7 +21,7 @@
 
 namespace kiv::lurn {
 
-class DataCore : public kiv::mem::TransactionInterface {
+class DataCore : public DataCoreDocInterface {
 public:
   DataCore() { _doc_handle.attach(*new DataDocument(_doc_handle, *this)); }
   DataCore(const DataCore &) = delete;
@@ -28,12 +29,7 @@ public:
 
   kiv::sys::Mutex &use_rt_mutex() { return _rt_mutex; }
   kiv::sys::Mutex &use_pi_mutex() { return _pi_mutex; }
-  ObjectHandle &use_doc_handle() { return _doc_handle; }
-  kiv::mem::TransactionMultiple &use_transaction() { return _transaction; }
   DataDocument &use_doc() { return dynamic_cast<DataDocument &>(_doc_handle.use_latest_rw()); }
-
-  bool is_pat_trans_started() const { return _pat_trans != -1; }
-  std::int32_t get_pat_trans() const { return _pat_trans; }
 
   int beg_pat_trans(std::int32_t pat_id) {
     if (is_pat_trans_started()) {
@@ -69,15 +65,44 @@ public:
     return Err_OK;
   }
 
-  // The derived structure: written by data objects, published at commit.
+  // The derived structures: written by data objects, published at commit.
   kiv::conc::BufferizedObj<int> _derived;
+  kiv::conc::BufferizedObj<FlowGraph> _flow_graph;
+  bool _audio_proc_rebuild_flag = false;
+  bool _throw_on_flow_graph_edit = false;
+  int _nbr_audio_proc_builds = 0;
   int _nbr_publish = 0;
   int _nbr_publish_unlocked = 0;
   bool _throw_on_commit = false;
   std::int32_t _last_pat_chg_plug_id = -1;
 
 protected:
-  bool do_has_transaction_started() const override { return _derived.has_transaction_started(); }
+  ObjectHandle &do_use_doc_handle() override { return _doc_handle; }
+  kiv::mem::TransactionMultiple &do_use_transaction() override { return _transaction; }
+  bool do_is_pat_trans_started() const override { return _pat_trans != -1; }
+  std::int32_t do_get_pat_trans() const override { return _pat_trans; }
+  void do_flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) override {
+    if (_throw_on_flow_graph_edit) {
+      throw std::runtime_error("flow graph edit failed");
+    }
+    _flow_graph.use_for_mod().add_or_replace_cnx(cnx);
+    _audio_proc_rebuild_flag = true;
+  }
+  void do_flow_graph_remove_cnx(std::int32_t cnx_id) override {
+    _flow_graph.use_for_mod().remove_cnx_by_id(cnx_id);
+    _audio_proc_rebuild_flag = true;
+  }
+  // The real core rebuilds its processing structure from the flat graph.
+  void do_update_audio_proc(bool force_flag) override {
+    if (_audio_proc_rebuild_flag || force_flag) {
+      ++_nbr_audio_proc_builds;
+      _audio_proc_rebuild_flag = false;
+    }
+  }
+
+  bool do_has_transaction_started() const override {
+    return _derived.has_transaction_started() || _flow_graph.has_transaction_started();
+  }
   void do_commit_fast() override {
     ++_nbr_publish;
     if (!is_rt_mutex_held()) {
@@ -87,10 +112,20 @@ protected:
       throw std::runtime_error("commit failed");
     }
     _derived.commit_fast();
+    _flow_graph.commit_fast();
   }
-  bool do_has_been_committed() const override { return _derived.has_been_committed(); }
-  void do_rollback() override { _derived.rollback(); }
-  void do_clean() override { _derived.clean(); }
+  bool do_has_been_committed() const override {
+    return _derived.has_been_committed() || _flow_graph.has_been_committed();
+  }
+  void do_rollback() override {
+    _derived.rollback();
+    _flow_graph.rollback();
+    _audio_proc_rebuild_flag = false;
+  }
+  void do_clean() override {
+    _derived.clean();
+    _flow_graph.clean();
+  }
 
 private:
   // A second lock by the holder raises (and logs): the only way to ask.

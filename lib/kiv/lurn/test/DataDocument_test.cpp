@@ -141,7 +141,8 @@ TEST(DataDocument, ItsChildrensWritesWaitForTheDataCore) {
   EXPECT_EQ(id, -1);
   EXPECT_EQ(doc.use_plugin_list().add_plugin(id, "Vend#Gain", nullptr), Err_STATE_ERROR);
   EXPECT_EQ(doc.use_sample_list().add_sample(id, 1, 2), Err_STATE_ERROR);
-  EXPECT_EQ(doc.use_flow_graph().remove_cnx(1), Err_STATE_ERROR);
+  // The flow graph writes for itself: an unknown connection is refused as such.
+  EXPECT_EQ(doc.use_flow_graph().remove_cnx(1), Err_UNKNOWN_ID);
   EXPECT_EQ(doc.use_sequence().get_nbr_tracks(), 0);
 }
 

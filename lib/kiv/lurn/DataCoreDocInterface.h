@@ -1,0 +1,47 @@
+#pragma once
+
+// The data core as the document's data objects reach it (writer thread):
+// the document handle, the transaction every write joins, the pattern
+// transaction state and the derived structures a write edits. The data core
+// is itself a participant of its transaction: a write that changes what
+// plays adds it, and its commit publishes the derived structures.
+
+#include "kiv/lurn/FlowGraph.h"
+#include "kiv/mem/TransactionInterface.h"
+
+#include <cstdint>
+
+namespace kiv::mem {
+class TransactionMultiple;
+}
+
+namespace kiv::lurn {
+
+class ObjectHandle;
+
+class DataCoreDocInterface : public kiv::mem::TransactionInterface {
+public:
+  ObjectHandle &use_doc_handle() { return do_use_doc_handle(); }
+  kiv::mem::TransactionMultiple &use_transaction() { return do_use_transaction(); }
+
+  bool is_pat_trans_started() const { return do_is_pat_trans_started(); }
+  std::int32_t get_pat_trans() const { return do_get_pat_trans(); }
+
+  // Edit the working copy of the flat flow graph and flag the processing
+  // structure for rebuilding.
+  void flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) { do_flow_graph_add_or_replace_cnx(cnx); }
+  void flow_graph_remove_cnx(std::int32_t cnx_id) { do_flow_graph_remove_cnx(cnx_id); }
+  // Rebuilds the processing structure when flagged, or always with force.
+  void update_audio_proc(bool force_flag) { do_update_audio_proc(force_flag); }
+
+protected:
+  virtual ObjectHandle &do_use_doc_handle() = 0;
+  virtual kiv::mem::TransactionMultiple &do_use_transaction() = 0;
+  virtual bool do_is_pat_trans_started() const = 0;
+  virtual std::int32_t do_get_pat_trans() const = 0;
+  virtual void do_flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) = 0;
+  virtual void do_flow_graph_remove_cnx(std::int32_t cnx_id) = 0;
+  virtual void do_update_audio_proc(bool force_flag) = 0;
+};
+
+} // namespace kiv::lurn
