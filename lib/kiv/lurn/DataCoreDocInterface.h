@@ -34,6 +34,23 @@ public:
   // Rebuilds the processing structure when flagged, or always with force.
   void update_audio_proc(bool force_flag) { do_update_audio_proc(force_flag); }
 
+  // The sequence changes the sequencer must learn, taken from the latest
+  // document into the working snapshot and published with the commit.
+  void seq_update_tempos() { do_seq_update_tempos(); }
+  void seq_update_timesig() { do_seq_update_timesig(); }
+  void seq_add_track(std::int32_t track_id, std::int32_t plug_id) { do_seq_add_track(track_id, plug_id); }
+  void seq_remove_track(std::int32_t track_id, std::int32_t plug_id) { do_seq_remove_track(track_id, plug_id); }
+  void seq_order_track() { do_seq_order_track(); }
+  void seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) {
+    do_seq_add_pat_ref(plug_id, track_id, ref_id);
+  }
+  void seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) {
+    do_seq_remove_pat_ref(plug_id, track_id, ref_id);
+  }
+  void seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) {
+    do_seq_update_pat_ref(plug_id, track_id, ref_id);
+  }
+
 protected:
   virtual ObjectHandle &do_use_doc_handle() = 0;
   virtual kiv::mem::TransactionMultiple &do_use_transaction() = 0;
@@ -42,6 +59,14 @@ protected:
   virtual void do_flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) = 0;
   virtual void do_flow_graph_remove_cnx(std::int32_t cnx_id) = 0;
   virtual void do_update_audio_proc(bool force_flag) = 0;
+  virtual void do_seq_update_tempos() = 0;
+  virtual void do_seq_update_timesig() = 0;
+  virtual void do_seq_add_track(std::int32_t track_id, std::int32_t plug_id) = 0;
+  virtual void do_seq_remove_track(std::int32_t track_id, std::int32_t plug_id) = 0;
+  virtual void do_seq_order_track() = 0;
+  virtual void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
 };
 
 } // namespace kiv::lurn

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kiv::lurn {
 
@@ -70,6 +72,9 @@ public:
   kiv::conc::BufferizedObj<FlowGraph> _flow_graph;
   bool _audio_proc_rebuild_flag = false;
   bool _throw_on_flow_graph_edit = false;
+  // What the sequencer is told, one line per call, published at commit.
+  kiv::conc::BufferizedObj<std::vector<std::string>> _seq_msg_list;
+  bool _throw_on_seq_msg = false;
   int _nbr_audio_proc_builds = 0;
   int _nbr_publish = 0;
   int _nbr_publish_unlocked = 0;
@@ -100,8 +105,30 @@ protected:
     }
   }
 
+  void do_seq_update_tempos() override { seq_msg("tempos"); }
+  void do_seq_update_timesig() override { seq_msg("timesig"); }
+  void do_seq_add_track(std::int32_t track_id, std::int32_t plug_id) override {
+    seq_msg("add_track " + std::to_string(track_id) + " " + std::to_string(plug_id));
+  }
+  void do_seq_remove_track(std::int32_t track_id, std::int32_t plug_id) override {
+    seq_msg("remove_track " + std::to_string(track_id) + " " + std::to_string(plug_id));
+  }
+  void do_seq_order_track() override { seq_msg("order_track"); }
+  void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
+    seq_msg("add_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " + std::to_string(ref_id));
+  }
+  void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
+    seq_msg("remove_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
+            std::to_string(ref_id));
+  }
+  void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
+    seq_msg("update_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
+            std::to_string(ref_id));
+  }
+
   bool do_has_transaction_started() const override {
-    return _derived.has_transaction_started() || _flow_graph.has_transaction_started();
+    return _derived.has_transaction_started() || _flow_graph.has_transaction_started() ||
+           _seq_msg_list.has_transaction_started();
   }
   void do_commit_fast() override {
     ++_nbr_publish;
@@ -113,21 +140,31 @@ protected:
     }
     _derived.commit_fast();
     _flow_graph.commit_fast();
+    _seq_msg_list.commit_fast();
   }
   bool do_has_been_committed() const override {
-    return _derived.has_been_committed() || _flow_graph.has_been_committed();
+    return _derived.has_been_committed() || _flow_graph.has_been_committed() || _seq_msg_list.has_been_committed();
   }
   void do_rollback() override {
     _derived.rollback();
     _flow_graph.rollback();
+    _seq_msg_list.rollback();
     _audio_proc_rebuild_flag = false;
   }
   void do_clean() override {
     _derived.clean();
     _flow_graph.clean();
+    _seq_msg_list.clean();
   }
 
 private:
+  void seq_msg(const std::string &msg) {
+    if (_throw_on_seq_msg) {
+      throw std::runtime_error("sequencer message failed");
+    }
+    _seq_msg_list.use_for_mod().push_back(msg);
+  }
+
   // A second lock by the holder raises (and logs): the only way to ask.
   bool is_rt_mutex_held() {
     try {

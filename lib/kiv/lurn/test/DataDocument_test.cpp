@@ -137,7 +137,7 @@ TEST(DataDocument, ItsChildrensWritesWaitForTheDataCore) {
   DataCore core;
   DataDocument &doc = core.use_doc();
   std::int32_t id = 5;
-  EXPECT_EQ(doc.use_sequence().add_track(id, 1), Err_STATE_ERROR);
+  EXPECT_EQ(doc.use_sequence().add_track(id, 1), Err_INVALID_PLUGIN_ID);
   EXPECT_EQ(id, -1);
   EXPECT_EQ(doc.use_plugin_list().add_plugin(id, "Vend#Gain", nullptr), Err_STATE_ERROR);
   EXPECT_EQ(doc.use_sample_list().add_sample(id, 1, 2), Err_STATE_ERROR);
