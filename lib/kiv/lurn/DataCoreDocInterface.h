@@ -51,6 +51,12 @@ public:
     do_seq_update_pat_ref(plug_id, track_id, ref_id);
   }
 
+  // The sample manager maps the parameter id to that file of the sample
+  // cache, replacing any file it named; 0 or the error (nothing changes then).
+  int spl_register_file(std::int32_t cache_id, std::int64_t param_id) {
+    return do_spl_register_file(cache_id, param_id);
+  }
+
 protected:
   virtual ObjectHandle &do_use_doc_handle() = 0;
   virtual kiv::mem::TransactionMultiple &do_use_transaction() = 0;
@@ -67,6 +73,7 @@ protected:
   virtual void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
   virtual void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
   virtual void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) = 0;
 };
 
 } // namespace kiv::lurn

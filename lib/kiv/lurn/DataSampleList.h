@@ -1,9 +1,8 @@
 #pragma once
 
-// The engine sample list as a versioned data object: its samples' handles.
-// This first form reads and versions its content; adding and removing
-// samples, which registers them with the sample manager, comes with the data
-// core and refuses with Err_STATE_ERROR until then.
+// The engine sample list as a versioned data object: its samples' handles,
+// one sample per parameter id. A new sample registers its file with the
+// data core's sample manager; a removed one leaves its file registered.
 
 #include "kiv/lurn/HandleAttachableInterface.h"
 #include "kiv/lurn/ListSubObj.h"
@@ -31,6 +30,8 @@ public:
   // The samples' handles, shared by every version; written on the working version.
   const SampleList &use_sample_list() const { return _sample_list; }
   SampleList &use_sample_list() { return _sample_list; }
+  SampleInterface *use_sample_if_existing(std::int32_t id) const { return _sample_list.use_elt_by_id_if_existing(id); }
+  bool is_sample_existing_from_param_id(std::int64_t param_id) const;
 
 protected:
   // HandleAttachableInterface

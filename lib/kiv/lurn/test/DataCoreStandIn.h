@@ -12,11 +12,14 @@
 #include "kiv/lurn/Err.h"
 #include "kiv/lurn/FlowGraph.h"
 #include "kiv/lurn/ObjectHandle.h"
+#include "kiv/lurn/SplMgr.h"
+#include "kiv/mesk/SplCache.h"
 #include "kiv/mem/trans/TransactionMultiple.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/Mutex.h"
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -75,6 +78,20 @@ public:
   // What the sequencer is told, one line per call, published at commit.
   kiv::conc::BufferizedObj<std::vector<std::string>> _seq_msg_list;
   bool _throw_on_seq_msg = false;
+  // The sample manager: parameter id → file facts, over the real cache a
+  // test gives.
+  kiv::mesk::SplCache *_spl_cache_ptr = nullptr;
+  std::map<std::int64_t, SplMgr::CmdHost::GetSampleInfo> _spl_map;
+
+  // GET_SAMPLE_INFO as the sample manager answers it.
+  int get_sample_info(SplMgr::CmdHost::GetSampleInfo &info) const {
+    const auto it = _spl_map.find(info._spl_param_id);
+    if (it == _spl_map.end()) {
+      return Err_UNKNOWN_AUDIO_FILE_ID;
+    }
+    info = it->second;
+    return Err_OK;
+  }
   int _nbr_audio_proc_builds = 0;
   int _nbr_publish = 0;
   int _nbr_publish_unlocked = 0;
@@ -124,6 +141,27 @@ protected:
   void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
     seq_msg("update_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
             std::to_string(ref_id));
+  }
+
+  int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) override {
+    if (_spl_cache_ptr == nullptr || !_spl_cache_ptr->is_file_existing(cache_id)) {
+      KIV_LOG_ERR("register_file(): File %1% is not in the sample cache.", cache_id);
+      return Err_AUDIO_FILE_NOT_IN_CACHE;
+    }
+    SplMgr::CmdHost::GetSampleInfo info{};
+    info._spl_param_id = param_id;
+    info._spl_cache_id = cache_id;
+    int ret = _spl_cache_ptr->get_length(cache_id, info._len);
+    if (ret == Err_OK) {
+      ret = _spl_cache_ptr->get_sample_freq(cache_id, info._sample_freq);
+    }
+    if (ret == Err_OK) {
+      ret = _spl_cache_ptr->get_nbr_chn(cache_id, info._nbr_chn);
+    }
+    if (ret == Err_OK) {
+      _spl_map[param_id] = info;
+    }
+    return ret;
   }
 
   bool do_has_transaction_started() const override {
