@@ -252,6 +252,23 @@ TEST(DataFlowGraph, RemovingMovesTheLastConnectionIntoTheGapAndAnUnknownIdIsRefu
   t.expect_idle();
 }
 
+TEST(DataFlowGraph, WritesThroughTheClientWaitForNoPatternTransaction) {
+  GraphDoc t;
+  const std::int32_t a = t.id(t._a);
+  const std::int32_t b = t.id(t._b);
+  std::int32_t x1 = -1;
+  ASSERT_EQ(t.add(x1, a, 0, b, 0), Err_OK);
+  ASSERT_EQ(t._core.beg_pat_trans(55), Err_OK);
+  std::int32_t id = 3;
+  EXPECT_EQ(t.add(id, a, 1, b, 1), Err_TRANSACTION_ONGOING);
+  EXPECT_EQ(t.remove(x1), Err_TRANSACTION_ONGOING);
+  ASSERT_EQ(t._core.end_pat_trans(55, true), Err_OK);
+  EXPECT_EQ(t.published().get_nbr_cnx(), 1);
+  EXPECT_EQ(t.flat().get_nbr_cnx(), 1);
+  EXPECT_EQ(t._core._nbr_publish, 1);
+  t.expect_idle();
+}
+
 TEST(DataFlowGraph, AnExceptionInsideAWriteIsLoggedAndChangesNothing) {
   kiv::test::LogCapture log;
   GraphDoc t;
