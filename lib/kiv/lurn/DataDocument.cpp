@@ -14,7 +14,7 @@ namespace {
 
 // A new handle owning a first version of T, built with the document as parent.
 template <class T>
-kiv::mem::SharedPtr<ObjectHandle> make_child(DataCore &data_core, ObjectHandle &parent) {
+kiv::mem::SharedPtr<ObjectHandle> make_child(DataCoreDocInterface &data_core, ObjectHandle &parent) {
   kiv::mem::SharedPtr<ObjectHandle> hnd_sptr(new ObjectHandle);
   auto obj_uptr = std::make_unique<T>(*hnd_sptr, data_core, parent);
   hnd_sptr->attach(*obj_uptr.release());
@@ -23,7 +23,7 @@ kiv::mem::SharedPtr<ObjectHandle> make_child(DataCore &data_core, ObjectHandle &
 
 } // namespace
 
-DataDocument::DataDocument(ObjectHandle &hnd, DataCore &data_core)
+DataDocument::DataDocument(ObjectHandle &hnd, DataCoreDocInterface &data_core)
     : _id(IdGen::use_instance().get_id()), _hnd(hnd), _data_core(data_core),
       _seq_handle_sptr(make_child<DataSequence>(data_core, hnd)),
       _flow_graph_handle_sptr(make_child<DataFlowGraph>(data_core, hnd)),

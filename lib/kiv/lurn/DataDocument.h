@@ -15,7 +15,7 @@
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataDocument : public virtual HandleAttachableInterface,
                      public virtual DocumentInterface,
@@ -24,12 +24,12 @@ public:
   using HandleSPtr = kiv::mem::SharedPtr<ObjectHandle>;
 
   // hnd is the document's own handle, which the caller attaches it to.
-  DataDocument(ObjectHandle &hnd, DataCore &data_core);
+  DataDocument(ObjectHandle &hnd, DataCoreDocInterface &data_core);
   DataDocument(const DataDocument &other);
   DataDocument &operator=(const DataDocument &) = delete;
   ~DataDocument() override = default;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   // The children's handles, for walks that must not read latest versions.
   ObjectHandle &use_seq_handle() const { return *_seq_handle_sptr; }
   ObjectHandle &use_flow_graph_handle() const { return *_flow_graph_handle_sptr; }
@@ -58,7 +58,7 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   HandleSPtr _seq_handle_sptr;
   HandleSPtr _flow_graph_handle_sptr;
   HandleSPtr _sample_list_handle_sptr;

@@ -1,9 +1,10 @@
 #pragma once
 
 // The engine flow graph as a versioned data object: its connections'
-// handles. This first form reads and versions its content; adding and
-// removing connections, which edits the data core's flat graph, comes with
-// the data core and refuses with Err_STATE_ERROR until then.
+// handles. Writes run on the working version (a client put its handle in the
+// data core's transaction): adding checks both plug-ins, the pins and that
+// no cycle appears before anything is made, and every change goes to the
+// data core's flat graph in the same transaction.
 
 #include "kiv/lurn/FlowGraphCnxInterface.h"
 #include "kiv/lurn/FlowGraphInterface.h"
@@ -14,7 +15,7 @@
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataFlowGraph : public virtual HandleAttachableInterface,
                       public virtual FlowGraphInterface,
@@ -22,11 +23,11 @@ class DataFlowGraph : public virtual HandleAttachableInterface,
 public:
   using CnxList = ListSubObj<FlowGraphCnxInterface>;
 
-  DataFlowGraph(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent);
+  DataFlowGraph(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent);
   DataFlowGraph(const DataFlowGraph &other);
   DataFlowGraph &operator=(const DataFlowGraph &) = delete;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   ObjectHandle *get_parent_ptr() const { return _parent_ptr; }
   // The connections' handles, shared by every version; written on the working version.
   const CnxList &use_cnx_list() const { return _cnx_list; }
@@ -53,7 +54,7 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   ObjectHandle *_parent_ptr;
   CnxList _cnx_list;
 };

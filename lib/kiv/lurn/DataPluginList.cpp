@@ -5,7 +5,7 @@
 
 namespace kiv::lurn {
 
-DataPluginList::DataPluginList(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent)
+DataPluginList::DataPluginList(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent)
     : _id(IdGen::use_instance().get_id()), _hnd(hnd), _data_core(data_core), _parent_ptr(&parent) {}
 
 // Children are shared, not copied.

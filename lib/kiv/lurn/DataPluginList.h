@@ -16,7 +16,7 @@
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataPluginList : public virtual HandleAttachableInterface,
                        public virtual PluginListInterface,
@@ -24,11 +24,11 @@ class DataPluginList : public virtual HandleAttachableInterface,
 public:
   using PluginList = ListSubObj<PluginInterface>;
 
-  DataPluginList(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent);
+  DataPluginList(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent);
   DataPluginList(const DataPluginList &other);
   DataPluginList &operator=(const DataPluginList &) = delete;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   ObjectHandle *get_parent_ptr() const { return _parent_ptr; }
   // The plug-ins' handles, shared by every version; written on the working version.
   const PluginList &use_plugin_list() const { return _plugin_list; }
@@ -54,7 +54,7 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   ObjectHandle *_parent_ptr;
   PluginList _plugin_list;
 };

@@ -1,9 +1,8 @@
 #pragma once
 
-// The engine sample list as a versioned data object: its samples' handles.
-// This first form reads and versions its content; adding and removing
-// samples, which registers them with the sample manager, comes with the data
-// core and refuses with Err_STATE_ERROR until then.
+// The engine sample list as a versioned data object: its samples' handles,
+// one sample per parameter id. A new sample registers its file with the
+// data core's sample manager; a removed one leaves its file registered.
 
 #include "kiv/lurn/HandleAttachableInterface.h"
 #include "kiv/lurn/ListSubObj.h"
@@ -14,7 +13,7 @@
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataSampleList : public virtual HandleAttachableInterface,
                        public virtual SampleListInterface,
@@ -22,15 +21,17 @@ class DataSampleList : public virtual HandleAttachableInterface,
 public:
   using SampleList = ListSubObj<SampleInterface>;
 
-  DataSampleList(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent);
+  DataSampleList(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent);
   DataSampleList(const DataSampleList &other);
   DataSampleList &operator=(const DataSampleList &) = delete;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   ObjectHandle *get_parent_ptr() const { return _parent_ptr; }
   // The samples' handles, shared by every version; written on the working version.
   const SampleList &use_sample_list() const { return _sample_list; }
   SampleList &use_sample_list() { return _sample_list; }
+  SampleInterface *use_sample_if_existing(std::int32_t id) const { return _sample_list.use_elt_by_id_if_existing(id); }
+  bool is_sample_existing_from_param_id(std::int64_t param_id) const;
 
 protected:
   // HandleAttachableInterface
@@ -52,7 +53,7 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   ObjectHandle *_parent_ptr;
   SampleList _sample_list;
 };

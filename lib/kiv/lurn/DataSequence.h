@@ -1,9 +1,8 @@
 #pragma once
 
-// The engine sequence as a versioned data object: its tracks' handles and
-// the tempo and time-signature lists. This first form reads and versions its
-// content; the writes, which report to the data core, come with the data
-// core and refuse with Err_STATE_ERROR until then.
+// The engine sequence as a versioned data object: its tracks' handles, the
+// user's order of the tracks and the tempo and time-signature lists. Every
+// write is told to the data core in the same commit.
 
 #include "kiv/lurn/HandleAttachableInterface.h"
 #include "kiv/lurn/ListSubObj.h"
@@ -13,27 +12,33 @@
 #include "kiv/lurn/TimeSigList.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace kiv::lurn {
 
-class DataCore;
+class DataCoreDocInterface;
 
 class DataSequence : public virtual HandleAttachableInterface,
                      public virtual SequenceInterface,
                      public virtual DocObjectInterface {
 public:
   using TrackList = ListSubObj<SeqTrackInterface>;
+  // Track id → order position: 0 to n - 1, each once.
+  using TrackOrderMap = std::map<std::int32_t, int>;
 
-  DataSequence(ObjectHandle &hnd, DataCore &data_core, ObjectHandle &parent);
+  DataSequence(ObjectHandle &hnd, DataCoreDocInterface &data_core, ObjectHandle &parent);
   DataSequence(const DataSequence &other);
   DataSequence &operator=(const DataSequence &) = delete;
 
-  DataCore &use_data_core() const { return _data_core; }
+  DataCoreDocInterface &use_data_core() const { return _data_core; }
   ObjectHandle *get_parent_ptr() const { return _parent_ptr; }
   // The tracks' handles, shared by every version; written on the working version.
   const TrackList &use_track_list() const { return _track_list; }
   TrackList &use_track_list() { return _track_list; }
+  const TrackOrderMap &use_track_order_map() const { return _track_order_map; }
+  bool is_empty() const { return _track_list.get_nbr_elt() == 0; }
+  bool is_plugin_existing(std::int32_t plug_id) const;
 
 protected:
   // HandleAttachableInterface
@@ -61,11 +66,12 @@ protected:
 private:
   const std::int32_t _id;
   ObjectHandle &_hnd;
-  DataCore &_data_core;
+  DataCoreDocInterface &_data_core;
   ObjectHandle *_parent_ptr;
   TrackList _track_list;
   TempoList _tempo_list;
   TimeSigList _time_sig_list;
+  TrackOrderMap _track_order_map;
 };
 
 } // namespace kiv::lurn

@@ -32,6 +32,8 @@ public:
   }
   // The handle itself, for walks that must not read the latest version.
   ObjectHandle &use_handle_by_pos(long pos) const { return *_elt_list[static_cast<std::size_t>(pos)]; }
+  // Shared, for client objects that keep the handle.
+  const HandleSPtr &use_handle_sptr_by_pos(long pos) const { return _elt_list[static_cast<std::size_t>(pos)]; }
   long get_pos_by_id(std::int32_t id) const {
     const auto it = _id_map.find(id);
     return it == _id_map.end() ? -1 : it->second;

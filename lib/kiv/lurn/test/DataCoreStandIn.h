@@ -6,21 +6,27 @@
 // structure it publishes with every commit (as it publishes its snapshot).
 
 #include "kiv/conc/trans/BufferizedObj.h"
+#include "kiv/lurn/DataCoreDocInterface.h"
 #include "kiv/lurn/DataDocument.h"
 #include "kiv/lurn/DocToolbox.h"
 #include "kiv/lurn/Err.h"
+#include "kiv/lurn/FlowGraph.h"
 #include "kiv/lurn/ObjectHandle.h"
-#include "kiv/mem/TransactionInterface.h"
+#include "kiv/lurn/SplMgr.h"
+#include "kiv/mesk/SplCache.h"
 #include "kiv/mem/trans/TransactionMultiple.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/Mutex.h"
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace kiv::lurn {
 
-class DataCore : public kiv::mem::TransactionInterface {
+class DataCore : public DataCoreDocInterface {
 public:
   DataCore() { _doc_handle.attach(*new DataDocument(_doc_handle, *this)); }
   DataCore(const DataCore &) = delete;
@@ -28,12 +34,7 @@ public:
 
   kiv::sys::Mutex &use_rt_mutex() { return _rt_mutex; }
   kiv::sys::Mutex &use_pi_mutex() { return _pi_mutex; }
-  ObjectHandle &use_doc_handle() { return _doc_handle; }
-  kiv::mem::TransactionMultiple &use_transaction() { return _transaction; }
   DataDocument &use_doc() { return dynamic_cast<DataDocument &>(_doc_handle.use_latest_rw()); }
-
-  bool is_pat_trans_started() const { return _pat_trans != -1; }
-  std::int32_t get_pat_trans() const { return _pat_trans; }
 
   int beg_pat_trans(std::int32_t pat_id) {
     if (is_pat_trans_started()) {
@@ -69,15 +70,104 @@ public:
     return Err_OK;
   }
 
-  // The derived structure: written by data objects, published at commit.
+  // The derived structures: written by data objects, published at commit.
   kiv::conc::BufferizedObj<int> _derived;
+  kiv::conc::BufferizedObj<FlowGraph> _flow_graph;
+  bool _audio_proc_rebuild_flag = false;
+  bool _throw_on_flow_graph_edit = false;
+  // What the sequencer is told, one line per call, published at commit.
+  kiv::conc::BufferizedObj<std::vector<std::string>> _seq_msg_list;
+  bool _throw_on_seq_msg = false;
+  // The sample manager: parameter id → file facts, over the real cache a
+  // test gives.
+  kiv::mesk::SplCache *_spl_cache_ptr = nullptr;
+  std::map<std::int64_t, SplMgr::CmdHost::GetSampleInfo> _spl_map;
+
+  // GET_SAMPLE_INFO as the sample manager answers it.
+  int get_sample_info(SplMgr::CmdHost::GetSampleInfo &info) const {
+    const auto it = _spl_map.find(info._spl_param_id);
+    if (it == _spl_map.end()) {
+      return Err_UNKNOWN_AUDIO_FILE_ID;
+    }
+    info = it->second;
+    return Err_OK;
+  }
+  int _nbr_audio_proc_builds = 0;
   int _nbr_publish = 0;
   int _nbr_publish_unlocked = 0;
   bool _throw_on_commit = false;
   std::int32_t _last_pat_chg_plug_id = -1;
 
 protected:
-  bool do_has_transaction_started() const override { return _derived.has_transaction_started(); }
+  ObjectHandle &do_use_doc_handle() override { return _doc_handle; }
+  kiv::mem::TransactionMultiple &do_use_transaction() override { return _transaction; }
+  bool do_is_pat_trans_started() const override { return _pat_trans != -1; }
+  std::int32_t do_get_pat_trans() const override { return _pat_trans; }
+  void do_flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) override {
+    if (_throw_on_flow_graph_edit) {
+      throw std::runtime_error("flow graph edit failed");
+    }
+    _flow_graph.use_for_mod().add_or_replace_cnx(cnx);
+    _audio_proc_rebuild_flag = true;
+  }
+  void do_flow_graph_remove_cnx(std::int32_t cnx_id) override {
+    _flow_graph.use_for_mod().remove_cnx_by_id(cnx_id);
+    _audio_proc_rebuild_flag = true;
+  }
+  // The real core rebuilds its processing structure from the flat graph.
+  void do_update_audio_proc(bool force_flag) override {
+    if (_audio_proc_rebuild_flag || force_flag) {
+      ++_nbr_audio_proc_builds;
+      _audio_proc_rebuild_flag = false;
+    }
+  }
+
+  void do_seq_update_tempos() override { seq_msg("tempos"); }
+  void do_seq_update_timesig() override { seq_msg("timesig"); }
+  void do_seq_add_track(std::int32_t track_id, std::int32_t plug_id) override {
+    seq_msg("add_track " + std::to_string(track_id) + " " + std::to_string(plug_id));
+  }
+  void do_seq_remove_track(std::int32_t track_id, std::int32_t plug_id) override {
+    seq_msg("remove_track " + std::to_string(track_id) + " " + std::to_string(plug_id));
+  }
+  void do_seq_order_track() override { seq_msg("order_track"); }
+  void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
+    seq_msg("add_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " + std::to_string(ref_id));
+  }
+  void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
+    seq_msg("remove_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
+            std::to_string(ref_id));
+  }
+  void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
+    seq_msg("update_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
+            std::to_string(ref_id));
+  }
+
+  int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) override {
+    if (_spl_cache_ptr == nullptr || !_spl_cache_ptr->is_file_existing(cache_id)) {
+      KIV_LOG_ERR("register_file(): File %1% is not in the sample cache.", cache_id);
+      return Err_AUDIO_FILE_NOT_IN_CACHE;
+    }
+    SplMgr::CmdHost::GetSampleInfo info{};
+    info._spl_param_id = param_id;
+    info._spl_cache_id = cache_id;
+    int ret = _spl_cache_ptr->get_length(cache_id, info._len);
+    if (ret == Err_OK) {
+      ret = _spl_cache_ptr->get_sample_freq(cache_id, info._sample_freq);
+    }
+    if (ret == Err_OK) {
+      ret = _spl_cache_ptr->get_nbr_chn(cache_id, info._nbr_chn);
+    }
+    if (ret == Err_OK) {
+      _spl_map[param_id] = info;
+    }
+    return ret;
+  }
+
+  bool do_has_transaction_started() const override {
+    return _derived.has_transaction_started() || _flow_graph.has_transaction_started() ||
+           _seq_msg_list.has_transaction_started();
+  }
   void do_commit_fast() override {
     ++_nbr_publish;
     if (!is_rt_mutex_held()) {
@@ -87,12 +177,32 @@ protected:
       throw std::runtime_error("commit failed");
     }
     _derived.commit_fast();
+    _flow_graph.commit_fast();
+    _seq_msg_list.commit_fast();
   }
-  bool do_has_been_committed() const override { return _derived.has_been_committed(); }
-  void do_rollback() override { _derived.rollback(); }
-  void do_clean() override { _derived.clean(); }
+  bool do_has_been_committed() const override {
+    return _derived.has_been_committed() || _flow_graph.has_been_committed() || _seq_msg_list.has_been_committed();
+  }
+  void do_rollback() override {
+    _derived.rollback();
+    _flow_graph.rollback();
+    _seq_msg_list.rollback();
+    _audio_proc_rebuild_flag = false;
+  }
+  void do_clean() override {
+    _derived.clean();
+    _flow_graph.clean();
+    _seq_msg_list.clean();
+  }
 
 private:
+  void seq_msg(const std::string &msg) {
+    if (_throw_on_seq_msg) {
+      throw std::runtime_error("sequencer message failed");
+    }
+    _seq_msg_list.use_for_mod().push_back(msg);
+  }
+
   // A second lock by the holder raises (and logs): the only way to ask.
   bool is_rt_mutex_held() {
     try {

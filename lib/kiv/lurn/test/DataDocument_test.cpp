@@ -133,15 +133,17 @@ TEST(DataDocument, ItsCommitPublishesEveryChildWithAnOpenTransaction) {
   t._n1->rollback();
 }
 
-TEST(DataDocument, ItsChildrensWritesWaitForTheDataCore) {
+TEST(DataDocument, ItsChildrensWritesRefuseWhatTheDocumentCannotHold) {
   DataCore core;
   DataDocument &doc = core.use_doc();
   std::int32_t id = 5;
-  EXPECT_EQ(doc.use_sequence().add_track(id, 1), Err_STATE_ERROR);
+  EXPECT_EQ(doc.use_sequence().add_track(id, 1), Err_INVALID_PLUGIN_ID);
   EXPECT_EQ(id, -1);
   EXPECT_EQ(doc.use_plugin_list().add_plugin(id, "Vend#Gain", nullptr), Err_STATE_ERROR);
-  EXPECT_EQ(doc.use_sample_list().add_sample(id, 1, 2), Err_STATE_ERROR);
-  EXPECT_EQ(doc.use_flow_graph().remove_cnx(1), Err_STATE_ERROR);
+  // No sample cache here: the file cannot be registered.
+  EXPECT_EQ(doc.use_sample_list().add_sample(id, 1, 2), Err_EXCEPTION);
+  // The flow graph writes for itself: an unknown connection is refused as such.
+  EXPECT_EQ(doc.use_flow_graph().remove_cnx(1), Err_UNKNOWN_ID);
   EXPECT_EQ(doc.use_sequence().get_nbr_tracks(), 0);
 }
 

@@ -12,10 +12,12 @@
 #include "kiv/lurn/IdGen.h"
 #include "kiv/lurn/ListSubObj.h"
 #include "kiv/lurn/ObjectHandle.h"
+#include "kiv/lurn/PluginAudioConf.h"
 #include "kiv/mem/SharedPtr.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -192,8 +194,25 @@ public:
   TestPatList &use_pats() { return latest<TestPatList>(_pat_list_sptr); }
   HandleSPtr _pat_list_sptr;
   std::vector<std::int32_t> _viewctrl_id_list;
+  // Two input and two output pins unless a test sets others.
+  PluginAudioConf _audio_conf = make_audio_conf(2, 2);
+  std::string _unique_id = "test.plugin";
+
+  static PluginAudioConf make_audio_conf(int nbr_in, int nbr_out) {
+    PluginAudioConf conf;
+    conf.set_nbr_pins(kiv::smev::PinDir_IN, nbr_in);
+    conf.set_nbr_pins(kiv::smev::PinDir_OUT, nbr_out);
+    return conf;
+  }
 
 protected:
+  std::string do_get_unique_id() const override { return _unique_id; }
+  int do_get_pin_conf(PluginAudioConf &conf, int &nbr_data_in, int &nbr_data_out) const override {
+    conf = _audio_conf;
+    nbr_data_in = 0;
+    nbr_data_out = 0;
+    return Err_OK;
+  }
   const PluginPatListInterface &do_use_pat_list() const override { return latest<TestPatList>(_pat_list_sptr); }
   PluginPatListInterface &do_use_pat_list() override { return latest<TestPatList>(_pat_list_sptr); }
   int do_get_nbr_viewctrl() const override { return static_cast<int>(_viewctrl_id_list.size()); }

@@ -1,0 +1,79 @@
+#pragma once
+
+// The data core as the document's data objects reach it (writer thread):
+// the document handle, the transaction every write joins, the pattern
+// transaction state and the derived structures a write edits. The data core
+// is itself a participant of its transaction: a write that changes what
+// plays adds it, and its commit publishes the derived structures.
+
+#include "kiv/lurn/FlowGraph.h"
+#include "kiv/mem/TransactionInterface.h"
+
+#include <cstdint>
+
+namespace kiv::mem {
+class TransactionMultiple;
+}
+
+namespace kiv::lurn {
+
+class ObjectHandle;
+
+class DataCoreDocInterface : public kiv::mem::TransactionInterface {
+public:
+  ObjectHandle &use_doc_handle() { return do_use_doc_handle(); }
+  kiv::mem::TransactionMultiple &use_transaction() { return do_use_transaction(); }
+
+  bool is_pat_trans_started() const { return do_is_pat_trans_started(); }
+  std::int32_t get_pat_trans() const { return do_get_pat_trans(); }
+
+  // Edit the working copy of the flat flow graph and flag the processing
+  // structure for rebuilding.
+  void flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) { do_flow_graph_add_or_replace_cnx(cnx); }
+  void flow_graph_remove_cnx(std::int32_t cnx_id) { do_flow_graph_remove_cnx(cnx_id); }
+  // Rebuilds the processing structure when flagged, or always with force.
+  void update_audio_proc(bool force_flag) { do_update_audio_proc(force_flag); }
+
+  // The sequence changes the sequencer must learn, taken from the latest
+  // document into the working snapshot and published with the commit.
+  void seq_update_tempos() { do_seq_update_tempos(); }
+  void seq_update_timesig() { do_seq_update_timesig(); }
+  void seq_add_track(std::int32_t track_id, std::int32_t plug_id) { do_seq_add_track(track_id, plug_id); }
+  void seq_remove_track(std::int32_t track_id, std::int32_t plug_id) { do_seq_remove_track(track_id, plug_id); }
+  void seq_order_track() { do_seq_order_track(); }
+  void seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) {
+    do_seq_add_pat_ref(plug_id, track_id, ref_id);
+  }
+  void seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) {
+    do_seq_remove_pat_ref(plug_id, track_id, ref_id);
+  }
+  void seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) {
+    do_seq_update_pat_ref(plug_id, track_id, ref_id);
+  }
+
+  // The sample manager maps the parameter id to that file of the sample
+  // cache, replacing any file it named; 0 or the error (nothing changes then).
+  int spl_register_file(std::int32_t cache_id, std::int64_t param_id) {
+    return do_spl_register_file(cache_id, param_id);
+  }
+
+protected:
+  virtual ObjectHandle &do_use_doc_handle() = 0;
+  virtual kiv::mem::TransactionMultiple &do_use_transaction() = 0;
+  virtual bool do_is_pat_trans_started() const = 0;
+  virtual std::int32_t do_get_pat_trans() const = 0;
+  virtual void do_flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) = 0;
+  virtual void do_flow_graph_remove_cnx(std::int32_t cnx_id) = 0;
+  virtual void do_update_audio_proc(bool force_flag) = 0;
+  virtual void do_seq_update_tempos() = 0;
+  virtual void do_seq_update_timesig() = 0;
+  virtual void do_seq_add_track(std::int32_t track_id, std::int32_t plug_id) = 0;
+  virtual void do_seq_remove_track(std::int32_t track_id, std::int32_t plug_id) = 0;
+  virtual void do_seq_order_track() = 0;
+  virtual void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) = 0;
+};
+
+} // namespace kiv::lurn
