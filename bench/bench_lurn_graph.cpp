@@ -135,6 +135,23 @@ public:
     return true;
   }
 
+  // The gain nodes' positions in _nodes, in the structure's processing order.
+  std::vector<int> processing_order() {
+    std::vector<int> positions;
+    auto &order = _aps.use_proc_order();
+    order.start();
+    while (order.has_more_elements()) {
+      const AudioProcessorInterface *proc =
+          _aps.use_node_list()[static_cast<size_t>(order.get_next_index())].use_proc();
+      for (size_t i = 0; i < _nodes.size(); ++i) {
+        if (_nodes[i].get() == proc) {
+          positions.push_back(static_cast<int>(i));
+        }
+      }
+    }
+    return positions;
+  }
+
   void cycle_one_thread() {
     _aps.beg_processing();
     auto &order = _aps.use_proc_order();
@@ -166,6 +183,12 @@ void BM_graph_cycle_vs_direct(benchmark::State &state) {
   GainGraph graph(1);
   // The peer: the same kernel in the same order over buffers wired once.
   std::vector<std::vector<float>> bufs(NBR_CHAINS * CHAIN_LEN * 2, std::vector<float>(BLOCK));
+  // Same calls in the same order as the structure makes them.
+  const std::vector<int> order = graph.processing_order();
+  if (order.size() != static_cast<size_t>(NBR_CHAINS * CHAIN_LEN)) {
+    state.SkipWithError("the processing order does not hold every gain node once");
+    return;
+  }
   float last = 0;
   double graph_s = 0;
   double direct_s = 0;
@@ -177,14 +200,13 @@ void BM_graph_cycle_vs_direct(benchmark::State &state) {
     }
     const auto t1 = Clock::now();
     for (int i = 0; i < CYCLES; ++i) {
-      for (int c = 0; c < NBR_CHAINS; ++c) {
-        for (int k = 0; k < CHAIN_LEN; ++k) {
-          const size_t n = static_cast<size_t>(c * CHAIN_LEN + k);
-          float *out[2] = {bufs[2 * n].data(), bufs[2 * n + 1].data()};
-          const float *in[2] = {k > 0 ? bufs[2 * n - 2].data() : nullptr, k > 0 ? bufs[2 * n - 1].data() : nullptr};
-          gain_kernel(out, in, k > 0, GainGraph::gain_of(k), 1);
-          last = out[1][BLOCK - 1];
-        }
+      for (const int pos : order) {
+        const size_t n = static_cast<size_t>(pos);
+        const int k = pos % CHAIN_LEN;
+        float *out[2] = {bufs[2 * n].data(), bufs[2 * n + 1].data()};
+        const float *in[2] = {k > 0 ? bufs[2 * n - 2].data() : nullptr, k > 0 ? bufs[2 * n - 1].data() : nullptr};
+        gain_kernel(out, in, k > 0, GainGraph::gain_of(k), 1);
+        last = out[1][BLOCK - 1];
       }
       benchmark::DoNotOptimize(last);
     }
