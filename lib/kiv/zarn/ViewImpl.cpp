@@ -1,5 +1,7 @@
 #include "kiv/zarn/ViewImpl.h"
 
+#include "kiv/txt/utf8/Codec8.h"
+
 #include "kiv/odbg/Log.h"
 #include "kiv/sys/FileRefFactory.h"
 #include "kiv/sys/TimerReliable.h"
@@ -44,27 +46,13 @@ ViewImpl::MButBit button_bit(int button) {
 // not the right Alt.
 bool is_modifier_vk(std::uint16_t vk) { return (vk >= 0x10 && vk <= 0x12) || (vk >= 0xA0 && vk <= 0xA4); }
 
+// Surrogates and values past the last plane type nothing.
 bool encode_utf8(std::uint32_t cp, std::string &text) {
   text.clear();
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
     return false;
   }
-  if (cp < 0x80) {
-    text.push_back(char(cp));
-  } else if (cp < 0x800) {
-    text.push_back(char(0xC0 | (cp >> 6)));
-    text.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    text.push_back(char(0xE0 | (cp >> 12)));
-    text.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    text.push_back(char(0xF0 | (cp >> 18)));
-    text.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    text.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(char(0x80 | (cp & 0x3F)));
-  }
-  return true;
+  return kiv::txt::utf8::Codec8::encode_char(text, long(cp)) == 0;
 }
 
 } // namespace

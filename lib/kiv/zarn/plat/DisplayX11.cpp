@@ -1,5 +1,7 @@
 #include "kiv/zarn/plat/DisplayX11.h"
 
+#include "kiv/txt/utf8/Codec8.h"
+
 #include "kiv/odbg/Log.h"
 
 #include <X11/XKBlib.h>
@@ -110,23 +112,9 @@ std::string text_of_keysym(KeySym sym) {
     cp = std::uint32_t('0' + (sym - XK_KP_0));
   }
   std::string text;
-  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    return text;
-  }
-  if (cp < 0x80) {
-    text.push_back(char(cp));
-  } else if (cp < 0x800) {
-    text.push_back(char(0xC0 | (cp >> 6)));
-    text.push_back(char(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    text.push_back(char(0xE0 | (cp >> 12)));
-    text.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(char(0x80 | (cp & 0x3F)));
-  } else {
-    text.push_back(char(0xF0 | (cp >> 18)));
-    text.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-    text.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-    text.push_back(char(0x80 | (cp & 0x3F)));
+  if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) ||
+      kiv::txt::utf8::Codec8::encode_char(text, long(cp)) != 0) {
+    text.clear();
   }
   return text;
 }
