@@ -93,6 +93,10 @@ void MidiMgr::restore() {
 }
 
 void MidiMgr::process_pre() {
+  std::unique_lock<std::recursive_mutex> lock(_dev_mutex, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    return;
+  }
   if (_in_ptr != nullptr) {
     _in_ptr->process_pre();
   }
@@ -102,6 +106,10 @@ void MidiMgr::process_pre() {
 }
 
 void MidiMgr::process_post() {
+  std::unique_lock<std::recursive_mutex> lock(_dev_mutex, std::try_to_lock);
+  if (!lock.owns_lock()) {
+    return;
+  }
   if (_in_ptr != nullptr) {
     _in_ptr->process_post();
   }
@@ -274,47 +282,54 @@ int MidiMgr::param_to_midi_out(int chn, int param, float norm) {
   return taken != 0 ? 0 : -1;
 }
 
+template <class F>
+int MidiMgr::send_out(F f) {
+  std::lock_guard<std::recursive_mutex> lock(_dev_mutex);
+  return _out_ptr != nullptr ? f(*_out_ptr) : 0;
+}
+
 void MidiMgr::do_set_time_stamp(std::int32_t time_stamp) {
-  if (_out_ptr != nullptr) {
-    _out_ptr->set_time_stamp(time_stamp);
-  }
+  send_out([&](MidiOutInterface &o) {
+    o.set_time_stamp(time_stamp);
+    return 0;
+  });
 }
 
 int MidiMgr::do_send_midi_note_on(int chn, int note, float pitch, float pitch2, float velo, int press_flag) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_note_on(chn, note, pitch, pitch2, velo, press_flag) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_note_on(chn, note, pitch, pitch2, velo, press_flag); });
 }
 int MidiMgr::do_send_midi_note_off(int chn, int note, float velo) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_note_off(chn, note, velo) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_note_off(chn, note, velo); });
 }
 int MidiMgr::do_send_midi_velo(int chn, int note, float pressure) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_velo(chn, note, pressure) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_velo(chn, note, pressure); });
 }
 int MidiMgr::do_send_midi_pitch_bend(int chn, float bend) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_pitch_bend(chn, bend) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_pitch_bend(chn, bend); });
 }
 int MidiMgr::do_send_midi_program_change(int chn, int program) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_program_change(chn, program) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_program_change(chn, program); });
 }
 int MidiMgr::do_send_midi_rpn(int chn, int rpn, int val) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_rpn(chn, rpn, val) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_rpn(chn, rpn, val); });
 }
 int MidiMgr::do_send_midi_nrpn(int chn, int nrpn, int val) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_nrpn(chn, nrpn, val) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_nrpn(chn, nrpn, val); });
 }
 int MidiMgr::do_send_midi_cc(int chn, int ctrl, int val) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_cc(chn, ctrl, val) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_cc(chn, ctrl, val); });
 }
 int MidiMgr::do_send_midi_chn_cmd(int chn, int cmd, int data_1, int data_2) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_chn_cmd(chn, cmd, data_1, data_2) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_chn_cmd(chn, cmd, data_1, data_2); });
 }
-int MidiMgr::do_send_midi_rt_cmd(int status) { return _out_ptr != nullptr ? _out_ptr->send_midi_rt_cmd(status) : 0; }
+int MidiMgr::do_send_midi_rt_cmd(int status) { return send_out([&](MidiOutInterface &o) { return o.send_midi_rt_cmd(status); }); }
 int MidiMgr::do_send_midi_common_cmd(int status, int data_1, int data_2) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_common_cmd(status, data_1, data_2) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_common_cmd(status, data_1, data_2); });
 }
 int MidiMgr::do_send_midi_sys_ex(const std::uint8_t *data_ptr, std::int32_t len) {
-  return _out_ptr != nullptr ? _out_ptr->send_midi_sys_ex(data_ptr, len) : 0;
+  return send_out([&](MidiOutInterface &o) { return o.send_midi_sys_ex(data_ptr, len); });
 }
-int MidiMgr::do_send_midi_reset() { return _out_ptr != nullptr ? _out_ptr->send_midi_reset() : 0; }
+int MidiMgr::do_send_midi_reset() { return send_out([&](MidiOutInterface &o) { return o.send_midi_reset(); }); }
 
 std::string MidiMgr::encode_param_conf_key_name(int param) { return "id_" + std::to_string(param); }
 

@@ -47,6 +47,9 @@ public:
   PersistentMidiSettings &use_persistent_midi_settings() { return _persist; }
   ParamMapping get_param_mapping() const;
 
+  // Held by a device selection: the audio thread skips the devices' block
+  // work meanwhile, sends from other threads wait for it.
+  std::unique_lock<std::recursive_mutex> lock_devices() { return std::unique_lock<std::recursive_mutex>(_dev_mutex); }
   void set_output_device(MidiOutInterface *dev_ptr) { _out_ptr = dev_ptr; }
   MidiOutInterface *get_output_device() const { return _out_ptr; }
   void set_input_device(MidiInInterface *dev_ptr) { _in_ptr = dev_ptr; }
@@ -113,6 +116,9 @@ protected:
   int do_load_settings(const basic::ConfKeyMulti &group) override;
 
 private:
+  template <class F>
+  int send_out(F f);
+
   int associate_param_locked(int param, int ctrl_id);
   int dissociate_param_locked(int param);
   bool get_binded_cc_locked(int param, int &ctrl_id) const;
@@ -121,6 +127,7 @@ private:
 
   ParamMapping _map;
   mutable std::recursive_mutex _mutex;
+  std::recursive_mutex _dev_mutex;
   DspInterface *_dsp_ptr = nullptr;
   MidiReceiverInterface *_client_ptr = nullptr;
   MidiDevSelectorInterface *_sel_ptr = nullptr;
