@@ -1,3 +1,4 @@
+#include "dsp/Lfo.h"
 #include "dsp/LfoModule.h"
 #include "dsp/LfoOsc.h"
 
@@ -186,6 +187,75 @@ TEST(LfoOsc, VariationsReachTheOscillator) {
   EXPECT_TRUE(lfo.is_using_variation(1));
   lfo.clear_buffers();
   EXPECT_EQ(0.0, lfo.get_phase());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LfoOscLegacy, TypeNamesInOrder) {
+  EXPECT_STREQ("Sine", dsp::Lfo::TYPE_NAME_ARR[0]);
+  EXPECT_STREQ("Ramp Down", dsp::Lfo::TYPE_NAME_ARR[dsp::Lfo::Type_RAMP_DOWN]);
+  EXPECT_STREQ("Red Noise", dsp::Lfo::TYPE_NAME_ARR[9]);
+}
+
+TEST(LfoOscLegacy, TableSineFollowsTheSine) {
+  for (double x = 0; x < 40; x += 0.0625) {
+    ASSERT_NEAR(std::sin(2 * 3.14159265358979 * x / 16), dsp::Lfo::table_sin(x), 2e-4) << x;
+  }
+  EXPECT_NEAR(0.0f, dsp::Lfo::table_sin(0), 1e-6);
+  EXPECT_NEAR(1.0f, dsp::Lfo::table_sin(4), 1e-6);
+}
+
+TEST(LfoOscLegacy, ShapesOverThePhase) {
+  dsp::Lfo lfo;
+  lfo.set_period(1.0);
+  struct Case {
+    int type;
+    float at_0;
+    float at_quarter;
+  };
+  const Case cases[] = {
+      {dsp::Lfo::Type_TRIANGLE, 1.0f, 0.0f},  {dsp::Lfo::Type_SQUARE, 1.0f, 1.0f},
+      {dsp::Lfo::Type_RAMP_UP, -1.0f, -0.5f}, {dsp::Lfo::Type_RAMP_DOWN, 1.0f, 0.5f},
+      {dsp::Lfo::Type_COS_UP, -1.0f, -0.7071f}, {dsp::Lfo::Type_COS_DOWN, 1.0f, 0.7071f},
+      {42, 0.0f, 0.0f},
+  };
+  for (const auto &c : cases) {
+    lfo.set_type(c.type);
+    lfo.clear_buffers();
+    EXPECT_NEAR(c.at_0, lfo.get_raw_value(), 1e-4) << c.type;
+    lfo.tick(11025);
+    EXPECT_NEAR(c.at_quarter, lfo.get_raw_value(), 1e-4) << c.type;
+  }
+}
+
+TEST(LfoOscLegacy, RandomChangesOncePerPeriod) {
+  dsp::Lfo lfo;
+  lfo.set_type(dsp::Lfo::Type_RANDOM);
+  lfo.set_period(0.01);
+  EXPECT_EQ(0.0f, lfo.get_raw_value());
+  lfo.tick(440);
+  EXPECT_EQ(0.0f, lfo.get_raw_value());
+  lfo.tick(1);
+  const float v = lfo.get_raw_value();
+  EXPECT_NE(0.0f, v);
+  EXPECT_GE(v, -1.0f);
+  EXPECT_LT(v, 1.0f);
+  lfo.tick(400);
+  EXPECT_EQ(v, lfo.get_raw_value());
+}
+
+TEST(LfoOscLegacy, NoiseDrawsEvery256Samples) {
+  dsp::Lfo lfo;
+  lfo.set_type(dsp::Lfo::Type_BROWN_NOISE);
+  lfo.tick(255);
+  EXPECT_EQ(0.0f, lfo.get_raw_value());
+  lfo.tick(1);
+  EXPECT_NE(0.0f, lfo.get_raw_value());
+  const float brown = lfo.get_raw_value();
+  lfo.set_type(dsp::Lfo::Type_RED_NOISE);
+  EXPECT_NE(brown, lfo.get_raw_value());
 }
 
 } // namespace
