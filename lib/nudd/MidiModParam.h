@@ -61,6 +61,13 @@ private:
 // A host-automatable MIDI-driven parameter: the modulated value is clamped
 // to the normalised range and its natural value kept ready for the DSP.
 class MidiAutoParam : public MidiModParam {
+public:
+  // Also readies the modulated natural value.
+  void init(double val, long automation_priority) override {
+    MidiModParam::init(val, automation_priority);
+    do_set_val();
+  }
+
 protected:
   void do_set_val() override;
   double do_get_mod_val(long note) const override;
