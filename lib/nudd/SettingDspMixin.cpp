@@ -1,6 +1,7 @@
 #include "nudd/SettingDspMixin.h"
 
 #include "nudd/HostDspInterface.h"
+#include "nudd/MidiMgr.h"
 
 namespace nudd {
 
@@ -12,10 +13,9 @@ int SettingDspMixin::init_settings() {
   if (ret != 0) {
     return ret;
   }
-  // The MIDI manager and, after it, the parameter reorder join as clients
-  // once the MIDI manager is a setting client of its own.
-  (void)midi_ptr;
-  return 0;
+  // The parameter reorder joins after the MIDI manager once it is a setting
+  // client of its own.
+  return midi_ptr != nullptr ? _setting_mgr.register_client(*midi_ptr) : 0;
 }
 
 } // namespace nudd

@@ -1,5 +1,7 @@
 #include "nudd_vst24/Vst2Plugin.h"
 
+#include "nudd_vst24/Vst2MidiDevSelComp.h"
+
 #include "basic/Fnc.h"
 #include "kiv/txt/ascii/StrFnc.h"
 #include "kiv/txt/out/PrintNa.h"
@@ -8,6 +10,8 @@
 #include "nudd/DvpbFileOp.h"
 #include "nudd/GuiInterface.h"
 #include "nudd/HostDspInterface.h"
+#include "nudd/MidiDevSelDispatcher.h"
+#include "nudd/MidiMgr.h"
 #include "nudd/NormalizedParamInterface.h"
 #include "nudd/PinProperty.h"
 #include "nudd/SettingMgr.h"
@@ -48,6 +52,14 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback audio_master, DspInterface *dsp_ptr, 
     _param_reorder.init(_dsp_ptr->get_nbr_param());
     count_nbr_in_out_chn();
     _bkg_ptr = _dsp_ptr->get_bkg();
+    if (_midi_rcv_ptr != nullptr) {
+      _midi_mgr_ptr = new MidiMgr;
+      _vst_midi_comp_ptr = new Vst2MidiDevSelComp;
+      _midi_dev_sel_ptr = new MidiDevSelDispatcher;
+      _midi_mgr_ptr->connect_obj(*_midi_rcv_ptr, *_dsp_ptr, _midi_dev_sel_ptr, *this);
+      _midi_dev_sel_ptr->register_dev_list(*_vst_midi_comp_ptr);
+      _vst_midi_comp_ptr->do_set_plugin(this, *_midi_mgr_ptr);
+    }
     if (kiv::txt::ascii::strcmp_ci(_dsp_ptr->get_string_property("plugin_category").c_str(), "instrument")) {
       isSynth(true);
     }
@@ -61,6 +73,12 @@ Vst2Plugin::Vst2Plugin(audioMasterCallback audio_master, DspInterface *dsp_ptr, 
 Vst2Plugin::~Vst2Plugin() { delete_obj(); }
 
 void Vst2Plugin::delete_obj() {
+  delete _midi_dev_sel_ptr;
+  _midi_dev_sel_ptr = nullptr;
+  delete _vst_midi_comp_ptr;
+  _vst_midi_comp_ptr = nullptr;
+  delete _midi_mgr_ptr;
+  _midi_mgr_ptr = nullptr;
   delete _dsp_ptr;
   _dsp_ptr = nullptr;
   delete _gui_ptr;
@@ -81,6 +99,11 @@ int Vst2Plugin::init() {
   if (chunk_storage_needed()) {
     programsAreChunks(true);
   }
+  if (_midi_mgr_ptr != nullptr) {
+    _midi_mgr_ptr->init();
+    _midi_dev_sel_ptr->init();
+    _midi_dev_sel_ptr->select_default_dev(true, false);
+  }
   if (_gui_ptr != nullptr) {
     _gui_ptr->init();
   }
@@ -90,6 +113,9 @@ int Vst2Plugin::init() {
 
 void Vst2Plugin::set_default_state() {
   _dsp_ptr->set_default_state();
+  if (_midi_mgr_ptr != nullptr) {
+    _midi_mgr_ptr->set_default_state();
+  }
   if (_gui_ptr != nullptr) {
     _gui_ptr->set_default_state();
   }
@@ -97,6 +123,9 @@ void Vst2Plugin::set_default_state() {
 
 void Vst2Plugin::restore() {
   _dsp_ptr->restore();
+  if (_midi_mgr_ptr != nullptr) {
+    _midi_mgr_ptr->restore();
+  }
   if (_gui_ptr != nullptr) {
     _gui_ptr->restore();
   }
@@ -211,6 +240,9 @@ bool Vst2Plugin::set_param_host(std::int32_t index, float val, int /*prio*/) {
       index >= _dsp_ptr->get_nbr_param()) {
     return true;
   }
+  if (_midi_mgr_ptr != nullptr) {
+    _midi_mgr_ptr->param_to_midi_out(0, index, val);
+  }
   const long wrap_index = _param_reorder.map_nat_2_wrap(index);
   bool begin_flag = false;
   {
@@ -253,6 +285,9 @@ void Vst2Plugin::set_program_pi_and_host(const ProgramSlot &prog, int prio, bool
     const float v = _dsp_ptr->get_param_ref(static_cast<int>(i)).get_norm_val();
     if (_gui_ptr != nullptr) {
       _gui_ptr->set_param(static_cast<int>(i), v, prio);
+    }
+    if (_midi_mgr_ptr != nullptr) {
+      _midi_mgr_ptr->param_to_midi_out(0, static_cast<int>(i), v);
     }
     if (to_host_flag && hasHost()) {
       call_host(audioMasterAutomate, static_cast<VstInt32>(_param_reorder.map_nat_2_wrap(i)), 0, nullptr, v);
@@ -304,8 +339,16 @@ void Vst2Plugin::processReplacing(float **inputs, float **outputs, VstInt32 samp
       updateDisplay();
     }
     update_vst_info();
+    if (_midi_mgr_ptr != nullptr) {
+      _midi_mgr_ptr->process_pre();
+    }
     if (sample_frames > 0) {
       _dsp_ptr->process_replacing(outputs, inputs, sample_frames, false);
+    }
+    if (_midi_mgr_ptr != nullptr) {
+      _midi_mgr_ptr->reset_time_stamp();
+      _midi_mgr_ptr->set_time_stamp(0);
+      _midi_mgr_ptr->process_post();
     }
   } catch (...) {
   }
@@ -619,8 +662,21 @@ bool Vst2Plugin::getOutputProperties(VstInt32 index, VstPinProperties *p) {
   }
 }
 
-VstInt32 Vst2Plugin::processEvents(VstEvents * /*events*/) {
-  // Without a MIDI manager the events go nowhere.
+VstInt32 Vst2Plugin::processEvents(VstEvents *events) {
+  try {
+    // Without a manager, or with another input selected, host MIDI is ignored.
+    if (_midi_mgr_ptr == nullptr || events == nullptr || !_vst_midi_comp_ptr->use_vst_in().is_active()) {
+      return 1;
+    }
+    Vst2MidiIn &in = _vst_midi_comp_ptr->use_vst_in();
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+      const VstEvent *evt_ptr = events->events[i];
+      if (evt_ptr != nullptr && evt_ptr->type == kVstMidiType) {
+        in.process_midi_event(*reinterpret_cast<const VstMidiEvent *>(evt_ptr));
+      }
+    }
+  } catch (...) {
+  }
   return 1;
 }
 

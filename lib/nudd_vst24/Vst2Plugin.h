@@ -24,7 +24,9 @@ namespace nudd {
 class BkgInterface;
 class DspInterface;
 class GuiInterface;
+class MidiDevSelDispatcher;
 class MidiMgr;
+class Vst2MidiDevSelComp;
 class MidiReceiverInterface;
 
 class Vst2Plugin : public AudioEffectX, public PluginCmdInterface {
@@ -47,7 +49,8 @@ public:
   // -1 when the resource is missing, else the DVPB reader's code.
   static int load_bank_from_rsc(const char *name_0, BankManager &bank);
   void get_plugin_dir(std::string &dir);
-  MidiMgr *use_midi_interface() { return nullptr; }
+  MidiMgr *use_midi_interface() { return _midi_mgr_ptr; }
+  Vst2MidiDevSelComp *use_vst_midi_comp() { return _vst_midi_comp_ptr; }
   ParamReorder *use_param_reorder() { return &_param_reorder; }
   DspInterface &use_dsp() { return *_dsp_ptr; }
   GuiInterface *use_gui() { return _gui_ptr; }
@@ -132,6 +135,10 @@ private:
   DspInterface *_dsp_ptr = nullptr;
   GuiInterface *_gui_ptr = nullptr;
   MidiReceiverInterface *_midi_rcv_ptr = nullptr;
+  // Present only with a MIDI receiver.
+  MidiMgr *_midi_mgr_ptr = nullptr;
+  MidiDevSelDispatcher *_midi_dev_sel_ptr = nullptr;
+  Vst2MidiDevSelComp *_vst_midi_comp_ptr = nullptr;
   BkgInterface *_bkg_ptr = nullptr;
   std::int32_t _nbr_in_chn = 0;
   std::int32_t _nbr_out_chn = 0;
