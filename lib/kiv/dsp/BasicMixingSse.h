@@ -3,7 +3,9 @@
 #include "kiv/dsp/BasicMixingFpu.h"
 #include "kiv/dsp/Vect128MemOp.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <xmmintrin.h>
 
 namespace kiv::dsp {
@@ -63,6 +65,16 @@ private:
   };
 
   static long vect_len(long nbr_spl) { return nbr_spl & ~3L; }
+
+  // Frames before ptr reaches a 16-byte boundary (0 to 3), or -1 when it
+  // never does (not on a float boundary).
+  static long frames_to_boundary(const float *ptr) {
+    const auto mis = reinterpret_cast<std::uintptr_t>(ptr) & 15;
+    if ((mis & 3) != 0) {
+      return -1;
+    }
+    return long((16 - mis) & 15) >> 2;
+  }
 };
 
 template <class DST, class SRC>
@@ -198,6 +210,17 @@ void BasicMixingSse<DST, SRC>::scale_1_v(float dst_ptr[], long nbr_spl, float vo
   if (nbr_spl <= 0) {
     return;
   }
+  if constexpr (std::is_same_v<DST, Vect128MemOpUnalign>) {
+    // Vectors split across cache lines cost more than a few scalar frames:
+    // those up to the boundary go alone, the rest aligned.
+    const long head = frames_to_boundary(dst_ptr);
+    if (head > 0) {
+      const long len_s = std::min(head, nbr_spl);
+      BasicMixingFpu::scale_1_v(dst_ptr, int32_t(len_s), vol);
+      BasicMixingSse<Vect128MemOpAlign, SRC>::scale_1_v(dst_ptr + len_s, nbr_spl - len_s, vol);
+      return;
+    }
+  }
   const long len_v = vect_len(nbr_spl);
   const __m128 vol_v = _mm_set1_ps(vol);
   for (long pos = 0; pos < len_v; pos += 4) {
@@ -257,6 +280,19 @@ void BasicMixingSse<DST, SRC>::copy_4i_4(float dst_0_ptr[], float dst_1_ptr[], f
                                          const float src_ptr[], long nbr_spl) {
   if (nbr_spl <= 0) {
     return;
+  }
+  if constexpr (std::is_same_v<DST, Vect128MemOpUnalign>) {
+    // As scale_1_v, when the four destinations are equally misaligned; the
+    // source moves by whole frames of four and keeps its alignment.
+    const long head = frames_to_boundary(dst_0_ptr);
+    if (head > 0 && frames_to_boundary(dst_1_ptr) == head && frames_to_boundary(dst_2_ptr) == head &&
+        frames_to_boundary(dst_3_ptr) == head) {
+      const long len_s = std::min(head, nbr_spl);
+      BasicMixingFpu::copy_4i_4(dst_0_ptr, dst_1_ptr, dst_2_ptr, dst_3_ptr, src_ptr, int32_t(len_s));
+      BasicMixingSse<Vect128MemOpAlign, SRC>::copy_4i_4(dst_0_ptr + len_s, dst_1_ptr + len_s, dst_2_ptr + len_s,
+                                                        dst_3_ptr + len_s, src_ptr + len_s * 4, nbr_spl - len_s);
+      return;
+    }
   }
   const long len_v = vect_len(nbr_spl);
   for (long pos = 0; pos < len_v; pos += 4) {

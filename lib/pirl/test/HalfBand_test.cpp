@@ -158,6 +158,66 @@ TEST_F(HalfBandSteep, DecimatorSampleAndBlockFormsAgree) {
   }
 }
 
+// Runs blocks of the given lengths one after another and compares every
+// output with the one-sample form fed the same input, bit for bit.
+template <int N>
+void expect_blocks_match_samples(const std::vector<long> &len_list) {
+  double coef[N] = {};
+  PolyphaseIir2Designer::compute_coefs_spec_order_tbw(coef, N, 0.05);
+  pirl::Downsampler2xSse<N> dspl_blk;
+  pirl::Downsampler2xSse<N> dspl_spl;
+  pirl::Upsampler2xSse<N> uspl_blk;
+  pirl::Upsampler2xSse<N> uspl_spl;
+  dspl_blk.set_coefs(coef);
+  dspl_spl.set_coefs(coef);
+  uspl_blk.set_coefs(coef);
+  uspl_spl.set_coefs(coef);
+  long total = 0;
+  for (long len : len_list) {
+    total += len;
+  }
+  std::vector<float> in(std::size_t(total * 2));
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    // A tone with a step, so that every cell moves.
+    in[i] = float(std::sin(double(i) * 0.37)) * 0.8f + (i % 61 < 30 ? 0.25f : -0.5f);
+  }
+  std::vector<float> dspl_out(static_cast<std::size_t>(total));
+  std::vector<float> uspl_out(static_cast<std::size_t>(total * 2));
+  long pos = 0;
+  for (long len : len_list) {
+    dspl_blk.process_block(dspl_out.data() + pos, in.data() + pos * 2, len);
+    uspl_blk.process_block(uspl_out.data() + pos * 2, in.data() + pos, len);
+    pos += len;
+  }
+  for (long i = 0; i < total; ++i) {
+    const auto idx = std::size_t(i);
+    ASSERT_EQ(dspl_spl.process_sample(in.data() + i * 2), dspl_out[idx]) << "N " << N << " sample " << i;
+    float o0 = 0;
+    float o1 = 0;
+    uspl_spl.process_sample(o0, o1, in[idx]);
+    ASSERT_EQ(o0, uspl_out[2 * idx]) << "N " << N << " sample " << i;
+    ASSERT_EQ(o1, uspl_out[2 * idx + 1]) << "N " << N << " sample " << i;
+  }
+}
+
+TEST(HalfBandBlocks, EveryCountAndBlockLengthMatchesTheSampleForm) {
+  const std::vector<std::vector<long>> split_list = {
+      {1}, {1, 1, 1, 1}, {2, 3, 0, 5}, {7, 1, 64}, {300}, {0, 1, 2, 129, 1},
+  };
+  for (const auto &split : split_list) {
+    expect_blocks_match_samples<1>(split);
+    expect_blocks_match_samples<2>(split);
+    expect_blocks_match_samples<3>(split);
+    expect_blocks_match_samples<4>(split);
+    expect_blocks_match_samples<5>(split);
+    expect_blocks_match_samples<6>(split);
+    expect_blocks_match_samples<7>(split);
+    expect_blocks_match_samples<8>(split);
+    expect_blocks_match_samples<9>(split);
+    expect_blocks_match_samples<12>(split);
+  }
+}
+
 TEST_F(HalfBandSteep, InterpolatorPassesDcWithoutGain) {
   std::vector<float> in(4096, 0.25f);
   std::vector<float> out(8192);

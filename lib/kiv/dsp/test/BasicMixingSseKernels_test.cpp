@@ -37,7 +37,7 @@ struct Area {
       }
     }
   }
-  // Aligned; every test offsets unaligned ones by a float or more.
+  // Aligned; unaligned sides are offset by 0 to 3 floats.
   float *at(int offset = 0) { return buf.data() + 16 + offset; }
   Buf buf;
 };
@@ -128,11 +128,23 @@ const KernelCase g_cases[] = {
        }
      },
      4},
+    // Four destinations equally misaligned, the source aligned.
+    {"copy_4i_4", 0,
+     [](bool sse, Area &d, Area *s, int n, int off) {
+       constexpr int STRIDE = MAX_LEN + 3;
+       float *dst[4] = {d.at(off), d.at(off + STRIDE), d.at(off + STRIDE * 2), d.at(off + STRIDE * 3)};
+       if (sse) {
+         UnAl::copy_4i_4(dst[0], dst[1], dst[2], dst[3], s[0].at(), n);
+       } else {
+         BasicMixingFpu::copy_4i_4(dst[0], dst[1], dst[2], dst[3], s[0].at(), n);
+       }
+     },
+     5},
 };
 
 TEST(BasicMixingSse, EveryKernelEqualsItsScalarKernelOverLengthsAndAlignments) {
   for (const auto &c : g_cases) {
-    for (int off = 1; off < 4; ++off) {
+    for (int off = 0; off < 4; ++off) {
       for (int n = 0; n <= MAX_LEN; ++n) {
         // Sources wide enough for frames of four.
         Area src[4] = {Area(MAX_LEN * 4 + 4, 1), Area(MAX_LEN * 4 + 4, 2), Area(MAX_LEN * 4 + 4, 3),
