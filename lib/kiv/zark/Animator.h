@@ -8,13 +8,63 @@
 #include "kiv/zark/AnimatorListener.h"
 #include "kiv/zarn/DisplayClock.h"
 
+#include <cstddef>
 #include <map>
+#include <new>
 
 namespace kiv::zark {
 
+// Keeps freed map nodes for reuse, so that listeners coming and going every
+// frame allocate nothing once warm. Video thread only, like the animator.
+template <class T>
+class AnimatorNodeAllocator {
+public:
+  using value_type = T;
+  AnimatorNodeAllocator() = default;
+  template <class U>
+  AnimatorNodeAllocator(const AnimatorNodeAllocator<U> &) {}
+  T *allocate(std::size_t n) {
+    if (n == 1 && _free_ptr != nullptr) {
+      FreeNode *node_ptr = _free_ptr;
+      _free_ptr = node_ptr->_next_ptr;
+      return reinterpret_cast<T *>(node_ptr);
+    }
+    return static_cast<T *>(::operator new(n * sizeof(Slot)));
+  }
+  void deallocate(T *ptr, std::size_t n) {
+    if (n == 1) {
+      auto *node_ptr = reinterpret_cast<FreeNode *>(ptr);
+      node_ptr->_next_ptr = _free_ptr;
+      _free_ptr = node_ptr;
+      return;
+    }
+    ::operator delete(ptr);
+  }
+  template <class U>
+  bool operator==(const AnimatorNodeAllocator<U> &) const {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const AnimatorNodeAllocator<U> &) const {
+    return false;
+  }
+
+private:
+  struct FreeNode {
+    FreeNode *_next_ptr;
+  };
+  union Slot {
+    FreeNode _free;
+    alignas(T) unsigned char _bytes[sizeof(T)];
+  };
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  inline static FreeNode *_free_ptr = nullptr;
+};
+
 class Animator : public kiv::util::SingletonBase<Animator>, public kiv::zarn::ClockListener {
 public:
-  using ListenerMap = std::map<AnimatorListener *, bool>;
+  using ListenerMap = std::map<AnimatorListener *, bool, std::less<AnimatorListener *>,
+                               AnimatorNodeAllocator<std::pair<AnimatorListener *const, bool>>>;
 
   ~Animator() override = default;
   Animator(const Animator &) = delete;
