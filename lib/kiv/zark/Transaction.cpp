@@ -101,7 +101,7 @@ void Transaction::run() {
 void Transaction::drop() {
   walk([](const Atom &atom) {
     if (atom.release_proc != nullptr) {
-      with_payload_copy(atom, [&atom](const void *copy_ptr) { atom.release_proc(atom.size, copy_ptr); });
+      with_payload_copy(atom, [&atom](const void *copy_ptr) { atom.release_proc(atom.obj_ptr, atom.size, copy_ptr); });
     }
   });
   _data.clear();

@@ -10,6 +10,10 @@
 //   offset 28: N payload bytes
 // Raw addresses: the buffer never leaves the process run that made it.
 //
+// An atom that must not be lost (a first initialisation, a deletion) names
+// its own procedure as release procedure, so that it runs even when its
+// transaction is dropped.
+//
 // Owning payloads (strings, shared pointers...) never travel byte-wise: they
 // travel as the address of a heap object, taken out and deleted once by the
 // procedure, or by the release procedure when the transaction is dropped.
@@ -26,8 +30,9 @@ namespace kiv::zark {
 class Transaction {
 public:
   using Proc = void (*)(void *obj_ptr, uint32_t size, const void *data_ptr);
-  // Frees what a payload owns when its atom is dropped unrun.
-  using ReleaseProc = void (*)(uint32_t size, const void *data_ptr);
+  // Called instead of the procedure when the atom is dropped unrun: frees
+  // what the payload owns, or applies what must not be lost.
+  using ReleaseProc = Proc;
 
   static constexpr size_t HEADER_SIZE = 8 + 8 + 8 + 4;
 
@@ -60,7 +65,7 @@ public:
 
 private:
   template <class T>
-  static void release_object(uint32_t size, const void *data_ptr);
+  static void release_object(void *obj_ptr, uint32_t size, const void *data_ptr);
   template <class Fn>
   void walk(Fn &&fn);
 
@@ -84,7 +89,7 @@ std::unique_ptr<T> Transaction::take_object(uint32_t size, const void *data_ptr)
 }
 
 template <class T>
-void Transaction::release_object(uint32_t size, const void *data_ptr) {
+void Transaction::release_object(void * /*obj_ptr*/, uint32_t size, const void *data_ptr) {
   take_object<T>(size, data_ptr);
 }
 

@@ -84,7 +84,8 @@ public:
     _main_thread_target_val = val;
     unsigned char buf[IMAGE_SIZE];
     do_convert_push(buf, val);
-    tr_ptr->push(&do_init_proc, this, IMAGE_SIZE, buf, PLAIN ? nullptr : &release_image_proc);
+    // A first value must not be lost with a dropped transaction.
+    tr_ptr->push(&do_init_proc, this, IMAGE_SIZE, buf, &do_init_proc);
   }
   void push(TArg val, double duration, TransitionFunction fnc) { sp_push(val, duration, fnc); }
   void sp_push(TArg val, double duration, TransitionFunction fnc) {
@@ -269,7 +270,7 @@ private:
   using Iterator = typename KeyFrameList::iterator;
 
   // A dropped atom's heap image.
-  static void release_image_proc(uint32_t size, const void *data_ptr) {
+  static void release_image_proc(void * /*obj_ptr*/, uint32_t size, const void *data_ptr) {
     if constexpr (!PLAIN) {
       T *val_ptr = nullptr;
       if (size >= sizeof(val_ptr)) {

@@ -28,12 +28,12 @@ Transaction *TransactionMaster::use(const char *op_0) {
 }
 
 bool TransactionMaster::record(const char *op_0, Transaction::Proc proc, void *obj_ptr, uint32_t size,
-                               const void *data_ptr) {
+                               const void *data_ptr, Transaction::ReleaseProc release_proc) {
   Transaction *tr_ptr = use(op_0);
   if (tr_ptr == nullptr) {
     return false;
   }
-  tr_ptr->push(proc, obj_ptr, size, data_ptr);
+  tr_ptr->push(proc, obj_ptr, size, data_ptr, release_proc);
   return true;
 }
 

@@ -33,7 +33,7 @@ public:
   static Transaction *use(const char *op_0);
   // Records one atom into the current transaction; false off the GUI thread.
   static bool record(const char *op_0, Transaction::Proc proc, void *obj_ptr, uint32_t size = 0,
-                     const void *data_ptr = nullptr);
+                     const void *data_ptr = nullptr, Transaction::ReleaseProc release_proc = nullptr);
   template <class T>
   static bool record_object(const char *op_0, Transaction::Proc proc, void *obj_ptr, T &&value) {
     Transaction *tr_ptr = use(op_0);

@@ -368,7 +368,10 @@ TEST_F(ZarkProperty, EveryPayloadIsReleasedOnceRunOrDropped) {
       TransactionMaster::use_instance().send();
       if (c.drop_flag) {
         Clock::use_instance().init(0.0);
-        EXPECT_EQ(0, prop.get_cur_value()._v) << c.name;
+        // The first values survive the drop; the later changes go.
+        EXPECT_EQ(1, prop.get_cur_value()._v) << c.name;
+        EXPECT_EQ(std::string(100, 'a'), text.get_cur_value());
+        EXPECT_FALSE(prop.is_animating());
       } else {
         Clock::use_instance().tick(0.5);
         EXPECT_EQ(3, prop.get_cur_value()._v) << c.name;
