@@ -1,6 +1,9 @@
 #include "kiv/zark/Primitive.h"
 
 #include "kiv/zark/GraphicContext.h"
+#include "kiv/zark/PrimitiveContainer.h"
+
+#include <cstring>
 
 #include <algorithm>
 
@@ -53,6 +56,51 @@ void Primitive::set_destroyable() {
 void Primitive::keep_alive(double seconds) {
   _keep_alive_flag.stop();
   _keep_alive_flag.push(true, seconds, &step);
+}
+
+void Primitive::remove_from_parents() {
+  const bool immediate_flag = false;
+  TransactionMaster::record("Primitive::remove_from_parents", &do_remove_from_parents_proc, this, 1, &immediate_flag);
+}
+
+void Primitive::remove_from_parents_immediate() {
+  const bool immediate_flag = true;
+  TransactionMaster::record("Primitive::remove_from_parents_immediate", &do_remove_from_parents_proc, this, 1,
+                            &immediate_flag);
+}
+
+void Primitive::set_order_nbr(uint32_t order) {
+  TransactionMaster::record("Primitive::set_order_nbr", &do_set_order_nbr_proc, this, 4, &order);
+}
+
+void Primitive::do_remove_from_parents(bool immediate_flag) {
+  // Our own reference keeps the last container from deleting us in the
+  // middle of the walk; we end ourselves afterwards when due.
+  inc_ref_cnt();
+  size_t pos = 0;
+  while (pos < _parent_ptr_arr.size()) {
+    const size_t nbr_parents = _parent_ptr_arr.size();
+    auto *container_ptr = dynamic_cast<PrimitiveContainer *>(_parent_ptr_arr[pos]);
+    if (container_ptr != nullptr) {
+      container_ptr->do_remove(*this, immediate_flag);
+    }
+    if (_parent_ptr_arr.size() == nbr_parents) {
+      ++pos;
+    }
+  }
+  dec_ref_cnt();
+  if (is_detachable() && !is_referenced()) {
+    do_destroy();
+  }
+}
+
+void Primitive::do_set_order_nbr(uint32_t order) {
+  for (Primitive *parent_ptr : _parent_ptr_arr) {
+    auto *container_ptr = dynamic_cast<PrimitiveContainer *>(parent_ptr);
+    if (container_ptr != nullptr) {
+      container_ptr->do_set_order_nbr(*this, order);
+    }
+  }
 }
 
 void Primitive::invalidate(const kiv::zarw::Rect &rect, const kiv::zarw::Margin &margin) {
@@ -146,6 +194,22 @@ void Primitive::do_init_display_proc(void *obj_ptr, uint32_t, const void *) {
 
 void Primitive::do_set_destroyable_proc(void *obj_ptr, uint32_t, const void *) {
   static_cast<Primitive *>(obj_ptr)->do_set_destroyable();
+}
+
+void Primitive::do_remove_from_parents_proc(void *obj_ptr, uint32_t size, const void *data_ptr) {
+  bool immediate_flag = false;
+  if (size >= 1) {
+    immediate_flag = *static_cast<const unsigned char *>(data_ptr) != 0;
+  }
+  static_cast<Primitive *>(obj_ptr)->do_remove_from_parents(immediate_flag);
+}
+
+void Primitive::do_set_order_nbr_proc(void *obj_ptr, uint32_t size, const void *data_ptr) {
+  uint32_t order = PrimitivePtrOrder::NO_ORDER;
+  if (size >= 4) {
+    std::memcpy(&order, data_ptr, 4);
+  }
+  static_cast<Primitive *>(obj_ptr)->do_set_order_nbr(order);
 }
 
 void Primitive::visibility_changed() {

@@ -48,6 +48,9 @@ public:
   virtual void stop();
   virtual void set_destroyable();
   void keep_alive(double seconds);
+  void remove_from_parents();
+  void remove_from_parents_immediate();
+  void set_order_nbr(uint32_t order);
   void set_name(const char *name_0) { _name_0 = name_0; }
   const char *get_name() const { return _name_0; }
 
@@ -73,6 +76,8 @@ public:
   void do_set_destroyable();
   void do_destroy();
   void do_invalidate(const kiv::zarw::Rect &rect, const kiv::zarw::Margin &margin);
+  void do_remove_from_parents(bool immediate_flag);
+  void do_set_order_nbr(uint32_t order);
   bool is_destroyable() const { return _destroyable_flag; }
   bool is_detachable() const { return _parent_ptr_arr.empty() && _destroyable_flag; }
   Primitive &get_parent() const { return *_parent_ptr_arr.front(); }
@@ -98,6 +103,8 @@ public:
 
   static void do_init_display_proc(void *obj_ptr, uint32_t size, const void *data_ptr);
   static void do_set_destroyable_proc(void *obj_ptr, uint32_t size, const void *data_ptr);
+  static void do_remove_from_parents_proc(void *obj_ptr, uint32_t size, const void *data_ptr);
+  static void do_set_order_nbr_proc(void *obj_ptr, uint32_t size, const void *data_ptr);
 
 private:
   void visibility_changed();
