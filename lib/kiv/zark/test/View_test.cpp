@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace kiv::zark {
 namespace {
@@ -51,6 +53,27 @@ public:
   kiv::task::Observer _observer{"test.LayoutLike"};
 };
 
+// Unbounded, so always drawn: notes the clip of every draw.
+class ClipProbe : public virtual kiv::zark::Primitive {
+public:
+  ClipProbe() { set_no_bounding_box(); }
+  void display(GraphicContext &context) override {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _clip_list.push_back(context.get().get_clip_bounding_box());
+  }
+  bool saw(const Rect &rect) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (const Rect &r : _clip_list) {
+      if (r == rect) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::mutex _mutex;
+  std::vector<Rect> _clip_list;
+};
+
 class ZarkView : public ::testing::Test {
 protected:
   ZarkView() { TransactionMaster::use_instance(); }
@@ -85,8 +108,18 @@ TEST_F(ZarkView, TheObserverSendsWhatAnOrderZeroObserverAssignedInTheSameBatch) 
   View::release(view_ptr);
 }
 
-TEST_F(ZarkView, TheRootObserverIsNamedAndOrderedLast) {
-  EXPECT_EQ(1000.0f, View::OBSERVER_ORDER);
+TEST_F(ZarkView, AnInvalidationWithAMarginReachesTheFrameworkViewGrownOnAllSides) {
+  View *view_ptr = View::create(_scope.view());
+  view_ptr->run();
+  AutoPrimPtr<ClipProbe> probe(new ClipProbe);
+  view_ptr->use_layer().push_back(*probe);
+  TransactionMaster::use_instance().send_wait_vbr();
+  kiv::zarn::test::OnVideoThread on_video;
+  ASSERT_TRUE(on_video.run([&] { view_ptr->invalidate(Rect(20, 20, 10, 10), Margin(1, 2, 3, 4)); }));
+  EXPECT_TRUE(kiv::test::wait_until([&] { return probe->saw(Rect(19, 18, 14, 16)); }));
+  probe.reset();
+  view_ptr->clear();
+  View::release(view_ptr);
 }
 
 TEST_F(ZarkView, AfterClearNothingOfTheTreeRemains) {
