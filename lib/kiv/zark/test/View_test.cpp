@@ -150,7 +150,7 @@ TEST_F(ZarkView, AViewReleasedWithItsTreeAttachedClearsItFirst) {
   Layer *layer_ptr = &view_ptr->use_layer();
   kiv::zarn::test::OnVideoThread on_video;
   bool attached_flag = false;
-  ASSERT_TRUE(on_video.run([&] { attached_flag = !layer_ptr->get_parent_ptr_arr().empty(); }));
+  ASSERT_TRUE(on_video.run([&] { attached_flag = layer_ptr->get_parent_ptr_arr().size() == 1; }));
   EXPECT_TRUE(attached_flag);
   View::release(view_ptr);
   leaf.reset();
