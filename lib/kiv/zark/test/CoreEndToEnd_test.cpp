@@ -77,6 +77,8 @@ TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackgroun
   }, 10.0));
 
   box->_opacity.push(0.f, 0.25, &linear);
+  // Run at the held time first, so that the fade starts there; then move on.
+  TransactionMaster::use_instance().send_wait_vbr();
   next_frame(0.1);
   EXPECT_TRUE(kiv::test::wait_until([&] { return pixel(30, 20) != RED && pixel(30, 20) != background; }, 10.0))
       << std::hex << pixel(30, 20);
