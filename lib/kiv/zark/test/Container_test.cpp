@@ -152,6 +152,23 @@ TEST_F(ZarkContainer, RemovingAnAnimatingChildKeepsItDrawnUntilItsLastKeyFrameEn
   EXPECT_FALSE(_top_ptr->is_animating());
 }
 
+TEST_F(ZarkContainer, KeepAliveKeepsADestroyableChildAttachedForThatLong) {
+  AutoPrimPtr<Leaf> a(new Leaf("a"));
+  _top_ptr->push_back(*a);
+  frame();
+  a->keep_alive(0.25);
+  a.reset();
+  frame();
+  EXPECT_EQ((std::vector<std::string>{"a+"}), names(*_top_ptr));
+  frame();
+  EXPECT_EQ(1, g_nbr_live);
+  // Past the quarter second; the container may see it one frame later.
+  frame();
+  frame();
+  EXPECT_EQ(0, g_nbr_live);
+  EXPECT_TRUE(_top_ptr->use_children().empty());
+}
+
 TEST_F(ZarkContainer, RemoveImmediateDetachesAtOnce) {
   AutoPrimPtr<Leaf> a(new Leaf("a"));
   _top_ptr->push_back(*a);
