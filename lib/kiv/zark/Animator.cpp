@@ -1,0 +1,47 @@
+#include "kiv/zark/Animator.h"
+
+namespace kiv::zark {
+
+Animator::Animator() { init(); }
+
+void Animator::insert(AnimatorListener &listener) { _listener_map[&listener] = true; }
+
+void Animator::erase(AnimatorListener &listener) { _listener_map[&listener] = false; }
+
+void Animator::init() { kiv::zarn::Clock::use_instance().add(*this, kiv::zarn::Clock::STAGE_ANIMATOR); }
+
+void Animator::restore() { kiv::zarn::Clock::use_instance().remove(*this); }
+
+bool Animator::has_entry(const AnimatorListener &listener) const {
+  return _listener_map.count(const_cast<AnimatorListener *>(&listener)) != 0;
+}
+
+bool Animator::is_active(const AnimatorListener &listener) const {
+  const auto it = _listener_map.find(const_cast<AnimatorListener *>(&listener));
+  return it != _listener_map.end() && it->second;
+}
+
+void Animator::init(double time) {
+  _time_inited_flag = true;
+  _time_s = time;
+}
+
+void Animator::tick(double time) {
+  _time_s = time;
+  // Map iterators survive insertions, and erase only clears flags, so the
+  // successor is taken after each call.
+  for (auto it = _listener_map.begin(); it != _listener_map.end(); ++it) {
+    if (it->second) {
+      it->first->tick(time);
+    }
+  }
+  for (auto it = _listener_map.begin(); it != _listener_map.end();) {
+    if (it->second) {
+      ++it;
+    } else {
+      it = _listener_map.erase(it);
+    }
+  }
+}
+
+} // namespace kiv::zark

@@ -1,0 +1,104 @@
+#include "kiv/zark/AutoPrimPtr.h"
+#include "kiv/zark/GraphicContext.h"
+#include "kiv/zark/Layer.h"
+#include "kiv/zark/Opacifiable.h"
+#include "kiv/zark/Sizable.h"
+#include "kiv/zark/View.h"
+#include "kiv/zark/private/TransactionMaster.h"
+#include "kiv/zarn/test/ViewRig.h"
+#include "test_support/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace kiv::zark {
+namespace {
+
+using kiv::zarw::Point;
+using kiv::zarw::Rect;
+using kiv::zarw::Size;
+
+std::atomic<int> g_nbr_live{0};
+
+// Fills its size in its colour, at its opacity.
+class FillBox : public Sizable, public Opacifiable {
+public:
+  explicit FillBox(const kiv::zarn::Color &color = kiv::zarn::Color(1.f, 1.f, 0.f, 0.f)) : _color(color) { ++g_nbr_live; }
+  ~FillBox() override { --g_nbr_live; }
+  void display(GraphicContext &context) override {
+    Primitive::Auto origin_scope(*this, context);
+    Opacifiable::Auto opacity_scope(*this, context);
+    Rect rect(Point(), _size.get_cur_value());
+    context.apply(rect, true);
+    context.get().set_fill_color(_color);
+    context.get().fill(rect);
+  }
+  kiv::zarn::Color _color;
+};
+
+class ZarkCoreEndToEnd : public ::testing::Test {
+protected:
+  ZarkCoreEndToEnd() { TransactionMaster::use_instance(); }
+  uint32_t pixel(unsigned int x, unsigned int y) {
+    return _scope.view().use_impl().get_memory_presenter().get_frame_pixel(x, y);
+  }
+  // One more frame drawn, with the clock moved on by dt.
+  void next_frame(double dt) {
+    _scope.hold().advance(dt);
+    TransactionMaster::use_instance().send_wait_vbr();
+  }
+
+  kiv::zarn::test::ViewScope _scope;
+};
+
+TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackground) {
+  constexpr uint32_t RED = 0xFFFF0000u;
+  const uint32_t background = 0xFF0000FFu;
+  View *view_ptr = View::create(_scope.view());
+  view_ptr->run();
+  // An opaque blue ground under everything: translucent drawing needs one.
+  AutoPrimPtr<FillBox> ground(new FillBox(kiv::zarn::Color(1.f, 0.f, 0.f, 1.f)));
+  ground->_size = Size(100, 100);
+  view_ptr->use_layer().push_back(*ground);
+  TransactionMaster::use_instance().send_wait_vbr();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return pixel(30, 20) == background; }, 10.0));
+
+  AutoPrimPtr<Layer> layer(new Layer);
+  AutoPrimPtr<FillBox> box(new FillBox);
+  view_ptr->use_layer().push_back(*layer);
+  layer->push_back(*box);
+  box->_size = Size(40, 30);
+  box->_origin = Point(20, 10);
+  TransactionMaster::use_instance().send_wait_vbr();
+  EXPECT_TRUE(kiv::test::wait_until([&] {
+    return pixel(20, 10) == RED && pixel(59, 39) == RED && pixel(19, 10) == background &&
+           pixel(60, 39) == background && pixel(20, 40) == background;
+  }, 10.0));
+
+  box->_opacity.push(0.f, 0.25, &linear);
+  // Run at the held time first, so that the fade starts there; then move on.
+  TransactionMaster::use_instance().send_wait_vbr();
+  next_frame(0.1);
+  EXPECT_TRUE(kiv::test::wait_until([&] { return pixel(30, 20) != RED && pixel(30, 20) != background; }, 10.0))
+      << std::hex << pixel(30, 20);
+  next_frame(0.1);
+  next_frame(0.2);
+  next_frame(0.1);
+  EXPECT_TRUE(kiv::test::wait_until([&] { return pixel(30, 20) == background; }, 10.0)) << std::hex << pixel(30, 20);
+  kiv::zarn::test::OnVideoThread on_video;
+  bool gone_flag = false;
+  ASSERT_TRUE(on_video.run([&] { gone_flag = !box->is_visible() && !box->was_visible() && !box->is_animating(); }));
+  EXPECT_TRUE(gone_flag);
+
+  box.reset();
+  ground.reset();
+  layer.reset();
+  view_ptr->clear();
+  View::release(view_ptr);
+  next_frame(0.1);
+  EXPECT_TRUE(kiv::test::wait_until([] { return g_nbr_live.load() == 0; }));
+}
+
+} // namespace
+} // namespace kiv::zark
