@@ -1,0 +1,87 @@
+#include "kiv/tessor/genkiv/Genkiv.h"
+
+#include "kiv/dsp/BasicMixing.h"
+#include "kiv/gesk/SimplePluginDspInstantiator.h"
+#include "kiv/odbg/Log.h"
+#include "kiv/odbg/LogMgr.h"
+#include "kiv/pibase/EntryPointCmd.h"
+#include "kiv/tessor/genlib/gain/GainPiDsp.h"
+#include "kiv/tessor/shared/LogFile.h"
+#include "kiv/util/LogMgr.h"
+
+#include <exception>
+
+namespace kiv::tessor::genkiv {
+
+namespace {
+
+using kiv::gesk::SimplePluginDspInstantiator;
+using kiv::odbg::Debugger;
+
+// The host ends the factory's life with DESTROY.
+class Factory : public kiv::gesk::SimpleFactoryBase {
+public:
+  using SimpleFactoryBase::SimpleFactoryBase;
+
+protected:
+  int do_plug_destroy() override {
+    delete this;
+    return 0;
+  }
+};
+
+} // namespace
+
+const kiv::gesk::SimpleComboEntry factory_table[] = {
+    {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
+    {{nullptr, nullptr}, {nullptr, nullptr}},
+};
+
+int create_factory(kiv::pibase::BidirComPoint &bdcp) {
+  try {
+    KIV_LOG(Debugger::Level_INFO, "create_factory(): Creating factory...");
+    bdcp._to_plug_fnc_ptr = nullptr;
+    new Factory(bdcp, factory_table);
+    KIV_LOG(Debugger::Level_INFO, "create_factory(): Success.");
+    return 0;
+  } catch (...) {
+    bdcp._plug_data_ptr = nullptr;
+    bdcp._to_plug_fnc_ptr = nullptr;
+    KIV_LOG(Debugger::Level_ERROR, "create_factory(): Failure.");
+    return -2;
+  }
+}
+
+int entry_point(int cmd, void *data_ptr) {
+  switch (cmd) {
+  case kiv::pibase::EntryPointCmd_CREATE_AUDIO_PI_FACTORY:
+    if (data_ptr == nullptr) {
+      KIV_LOG(Debugger::Level_ERROR, "create_factory(): Failure.");
+      return -2;
+    }
+    return create_factory(*static_cast<kiv::pibase::BidirComPoint *>(data_ptr));
+  case kiv::pibase::EntryPointCmd_ATTACH_ODBG:
+    try {
+      kiv::odbg::LogMgr::set_scope_crop("/src/");
+      kiv::odbg::LogMgr::create_as_plugin("genkiv", reinterpret_cast<kiv::odbg::LogMgr::PluginCallback>(data_ptr));
+      return 0;
+    } catch (...) {
+      return -2;
+    }
+  default:
+    KIV_LOG(Debugger::Level_WARNING, "kiv_entry_point(): Unknown or not implemented command %1%.", cmd);
+    return -1;
+  }
+}
+
+void attach_library() {
+  // A failed allocation throws std::bad_alloc: the C++ default here.
+  kiv::dsp::BasicMixing::setup();
+  kiv::tessor::shared::open_log_file(LOG_FILE_NAME);
+}
+
+// Closes the file and ends the writer with the code it runs on; a writer
+// already ended at exit is not made again.
+void detach_library() { kiv::util::LogMgr::force_destroy(); }
+
+} // namespace kiv::tessor::genkiv
