@@ -6,6 +6,7 @@
 #include "kiv/odbg/LogMgr.h"
 #include "kiv/pibase/EntryPointCmd.h"
 #include "kiv/tessor/genlib/gain/GainPiDsp.h"
+#include "kiv/tessor/genlib/mixst/MixstPiDsp.h"
 #include "kiv/tessor/shared/LogFile.h"
 #include "kiv/util/LogMgr.h"
 
@@ -34,6 +35,8 @@ protected:
 
 const kiv::gesk::SimpleComboEntry factory_table[] = {
     {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<genlib::mixst::MixstPiDsp>::instantiate, "Dranvek#Genkiv.MixSt.dsp"},
+     {nullptr, nullptr}},
     {{nullptr, nullptr}, {nullptr, nullptr}},
 };
 

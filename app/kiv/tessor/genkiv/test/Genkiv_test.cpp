@@ -203,7 +203,7 @@ TEST(Genkiv, TwoFactoriesAreIndependentAndListTheTableInOrder) {
   ASSERT_EQ(0, fact_a._ret);
   ASSERT_EQ(0, fact_b._ret);
   EXPECT_NE(fact_a._point._plug_data_ptr, fact_b._point._plug_data_ptr);
-  const std::vector<std::string> want = {"Dranvek#Genkiv.Gain.dsp"};
+  const std::vector<std::string> want = {"Dranvek#Genkiv.Gain.dsp", "Dranvek#Genkiv.MixSt.dsp"};
   EXPECT_EQ(want, fact_a.list_ids());
 
   // A processor made by one factory outlives the other.
@@ -219,7 +219,7 @@ TEST(Genkiv, TwoFactoriesAreIndependentAndListTheTableInOrder) {
 TEST(Genkiv, IdentifiersMatchByteForByte) {
   FactoryPoint fact;
   ASSERT_EQ(0, fact._ret);
-  for (const char *id : {"Dranvek#Genkiv.gain.dsp", "Dranvek#Genkiv.Gain.ds", "Dranvek#Genkiv.Gain.dsp ", ""}) {
+  for (const char *id : {"Dranvek#Genkiv.gain.dsp", "Dranvek#Genkiv.Mixst.dsp", "Dranvek#Genkiv.Gain.ds", "Dranvek#Genkiv.Gain.dsp ", ""}) {
     SCOPED_TRACE(id);
     BidirComPoint plug{&host_fnc, nullptr, nullptr, nullptr};
     EXPECT_EQ(kiv::smev::Err_INVALID_ID, fact.instantiate(id, plug));
