@@ -7,6 +7,7 @@
 #include "kiv/pibase/EntryPointCmd.h"
 #include "kiv/tessor/genlib/gain/GainPiDsp.h"
 #include "kiv/tessor/genlib/mixst/MixstPiDsp.h"
+#include "kiv/tessor/genlib/peq/PEqPiDsp.h"
 #include "kiv/tessor/shared/LogFile.h"
 #include "kiv/util/LogMgr.h"
 
@@ -34,6 +35,7 @@ protected:
 } // namespace
 
 const kiv::gesk::SimpleComboEntry factory_table[] = {
+    {{&SimplePluginDspInstantiator<genlib::peq::PEqPiDsp>::instantiate, "Dranvek#Genkiv.PEq.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::mixst::MixstPiDsp>::instantiate, "Dranvek#Genkiv.MixSt.dsp"},
      {nullptr, nullptr}},

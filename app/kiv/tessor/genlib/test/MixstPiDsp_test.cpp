@@ -1,3 +1,5 @@
+#include "ProcHost.h"
+
 #include "kiv/gesk/SimpleFactoryBase.h"
 #include "kiv/gesk/SimplePluginDspInstantiator.h"
 #include "kiv/pibase/BidirComPoint.h"
@@ -20,11 +22,12 @@
 
 namespace {
 
-using kiv::pibase::BidirComPoint;
 using kiv::smev::PluginDsp;
 using kiv::tessor::genlib::mixst::MixstDsp;
 using kiv::tessor::genlib::mixst::MixstPiDsp;
 using Event = PluginDsp::Event;
+using kiv::tessor::genlib::test::PinBufs;
+using kiv::tessor::genlib::test::ProcHost;
 
 constexpr const char *MIXST_ID = "Test#MixSt";
 
@@ -33,109 +36,7 @@ const kiv::gesk::SimpleComboEntry g_table[] = {
     {{nullptr, nullptr}, {nullptr, nullptr}},
 };
 
-int host_fnc(BidirComPoint *, int, void *) { return 0; }
-
-Event make_evt(int timestamp, int index, double val, int duration = 0, int scope = 0) {
-  Event evt{};
-  evt.evt_type = PluginDsp::EventType_PARAM;
-  evt.timestamp = timestamp;
-  evt.data.param.loc = {scope, 0, index};
-  evt.data.param.duration = duration;
-  evt.data.param.val_start = val;
-  evt.data.param.val_end = val;
-  return evt;
-}
-
-// Stereo pins of one block: in and out buffers per channel.
-struct Bufs {
-  Bufs(int nbr_pin, int nbr_spl) : _nbr_spl(nbr_spl) {
-    for (int c = 0; c < 2 * nbr_pin; ++c) {
-      _in.emplace_back(std::size_t(nbr_spl), 0.0f);
-      _out.emplace_back(std::size_t(nbr_spl), 9.0f);
-    }
-    for (int c = 0; c < 2 * nbr_pin; ++c) {
-      _in_ptr.push_back(_in[std::size_t(c)].data());
-      _out_ptr.push_back(_out[std::size_t(c)].data());
-    }
-    for (int pin = 0; pin < nbr_pin; ++pin) {
-      _pin_in.push_back({&_in_ptr[std::size_t(2 * pin)], PluginDsp::BufferActivity_NORMAL});
-      _pin_out.push_back({&_out_ptr[std::size_t(2 * pin)], PluginDsp::BufferActivity_NORMAL});
-    }
-  }
-  void fill_noise(std::uint32_t seed) {
-    std::uint32_t x = seed * 2654435761u + 1;
-    for (auto &buf : _in) {
-      for (float &v : buf) {
-        x = x * 1664525u + 1013904223u;
-        v = float(double(x >> 8) / double(1 << 23) - 1.0);
-      }
-    }
-  }
-  int _nbr_spl;
-  std::vector<std::vector<float>> _in;
-  std::vector<std::vector<float>> _out;
-  std::vector<float *> _in_ptr;
-  std::vector<float *> _out_ptr;
-  std::vector<PluginDsp::PinData> _pin_in;
-  std::vector<PluginDsp::PinData> _pin_out;
-};
-
-class Host {
-public:
-  Host() : _factory(_factory_point, g_table) {
-    PluginFactory_Instantiate rec{MIXST_ID, &_point, 0};
-    _ret = _factory_point._to_plug_fnc_ptr(&_factory_point, kiv::smev::PluginFactory::CmdFact::INSTANTIATE, &rec);
-  }
-  ~Host() {
-    if (_ret == 0) {
-      send(kiv::smev::Component::CmdComp::DESTROY, nullptr);
-    }
-  }
-
-  int send(int cmd, void *arg) { return _point._to_plug_fnc_ptr(&_point, cmd, arg); }
-
-  // Negotiates nbr_pin stereo pins, sets the rate and activates.
-  void start(double fs, int nbr_pin = 1) {
-    ASSERT_EQ(0, _ret);
-    std::vector<int> chn(std::size_t(nbr_pin), 2);
-    PluginDsp::CmdPlug::SetPinConf conf{};
-    conf.conf.audio.port[0] = {nbr_pin, nbr_pin, chn.data()};
-    conf.conf.audio.port[1] = {nbr_pin, nbr_pin, chn.data()};
-    ASSERT_EQ(0, send(PluginDsp::CmdPlug::SET_PIN_CONF, &conf));
-    PluginDsp::CmdPlug::SetSampleFreq rate{fs};
-    ASSERT_EQ(0, send(PluginDsp::CmdPlug::SET_SAMPLE_FREQ, &rate));
-    ASSERT_EQ(0, send(PluginDsp::CmdPlug::ACTIVATE, nullptr));
-  }
-
-  int process(Bufs &bufs, const std::vector<Event> &evt_list = {}) {
-    _evt_arr = evt_list;
-    _evt_ptr_arr.clear();
-    for (const Event &evt : _evt_arr) {
-      _evt_ptr_arr.push_back(&evt);
-    }
-    PluginDsp::CmdPlug::Process rec{};
-    rec.info.port[0].pin_ptr = bufs._pin_in.data();
-    rec.info.port[1].pin_ptr = bufs._pin_out.data();
-    rec.info.evt_list.evt_ptr_arr = _evt_ptr_arr.data();
-    rec.info.evt_list.nbr_evt = int(_evt_ptr_arr.size());
-    rec.nbr_spl = bufs._nbr_spl;
-    return send(PluginDsp::CmdPlug::PROCESS, &rec);
-  }
-
-  double vol_norm(double gain) {
-    PluginDsp::CmdPlug::ConvParamNorm rec{gain, -1, {0, 0, MixstDsp::Param_VOL}};
-    EXPECT_EQ(0, send(PluginDsp::CmdPlug::CONV_PARAM_NAT_TO_NORM, &rec));
-    return rec.norm_val;
-  }
-
-  using PluginFactory_Instantiate = kiv::smev::PluginFactory::CmdFact::Instantiate;
-  BidirComPoint _factory_point{&host_fnc, nullptr, nullptr, nullptr};
-  BidirComPoint _point{&host_fnc, nullptr, nullptr, nullptr};
-  kiv::gesk::SimpleFactoryBase _factory;
-  int _ret = -99;
-  std::vector<Event> _evt_arr;
-  std::vector<const Event *> _evt_ptr_arr;
-};
+Event make_evt(int timestamp, int index, double val) { return ProcHost::make_param_evt(timestamp, index, val); }
 
 struct Matrix {
   double l2l, l2r, r2l, r2r;
@@ -190,9 +91,9 @@ TEST(MixstPiDsp, ParameterSettingsGiveTheirMatrix) {
   };
   for (const MatrixCase &c : cases) {
     SCOPED_TRACE(c.name);
-    Host host;
-    host.start(48000);
-    Bufs bufs(1, 512);
+    ProcHost host(g_table, MIXST_ID);
+    ASSERT_EQ(0, host.start(48000, 1, 2));
+    PinBufs bufs(1, 2, 512);
     for (std::uint32_t blk = 0; blk < 3; ++blk) {
       bufs.fill_noise(blk + 1);
       ASSERT_EQ(0, host.process(bufs, blk == 0 ? c.evt_list : std::vector<Event>{}));
@@ -218,15 +119,15 @@ TEST(MixstDsp, ThePanLawShapesTheCentreOnly) {
 }
 
 TEST(MixstPiDsp, AVolumeStepArrivesFiveMillisecondsLater) {
-  Host host;
-  host.start(44100);
-  Bufs bufs(1, 512);
+  ProcHost host(g_table, MIXST_ID);
+  ASSERT_EQ(0, host.start(44100, 1, 2));
+  PinBufs bufs(1, 2, 512);
   for (auto &buf : bufs._in) {
     std::fill(buf.begin(), buf.end(), 0.5f);
   }
   ASSERT_EQ(0, host.process(bufs));
   EXPECT_EQ(0.5f, bufs._out[0][511]);
-  ASSERT_EQ(0, host.process(bufs, {make_evt(0, MixstDsp::Param_VOL, host.vol_norm(2.0))}));
+  ASSERT_EQ(0, host.process(bufs, {make_evt(0, MixstDsp::Param_VOL, host.nat_to_norm(MixstDsp::Param_VOL, 2.0))}));
   // 220.5 samples: the glide is still short of its target at 220, there at 221.
   EXPECT_NEAR(0.5 * (1 + 110.0 / 220.5), bufs._out[0][110], 1e-3);
   EXPECT_LT(bufs._out[0][220], 1.0f);
@@ -237,9 +138,9 @@ TEST(MixstPiDsp, AVolumeStepArrivesFiveMillisecondsLater) {
 }
 
 TEST(MixstPiDsp, AnEventMidBlockTakesEffectFromItsSample) {
-  Host host;
-  host.start(48000);
-  Bufs bufs(1, 512);
+  ProcHost host(g_table, MIXST_ID);
+  ASSERT_EQ(0, host.start(48000, 1, 2));
+  PinBufs bufs(1, 2, 512);
   for (auto &buf : bufs._in) {
     std::fill(buf.begin(), buf.end(), 0.25f);
   }
@@ -256,9 +157,9 @@ TEST(MixstPiDsp, AnEventMidBlockTakesEffectFromItsSample) {
 }
 
 TEST(MixstPiDsp, WithoutProcessingOnlyTheGlidesAdvance) {
-  Host host;
-  host.start(48000);
-  Bufs bufs(1, 512);
+  ProcHost host(g_table, MIXST_ID);
+  ASSERT_EQ(0, host.start(48000, 1, 2));
+  PinBufs bufs(1, 2, 512);
   for (auto &buf : bufs._in) {
     std::fill(buf.begin(), buf.end(), 0.5f);
   }
@@ -269,7 +170,7 @@ TEST(MixstPiDsp, WithoutProcessingOnlyTheGlidesAdvance) {
   for (auto &buf : bufs._out) {
     std::fill(buf.begin(), buf.end(), 9.0f);
   }
-  ASSERT_EQ(0, host.process(bufs, {make_evt(0, MixstDsp::Param_VOL, host.vol_norm(2.0))}));
+  ASSERT_EQ(0, host.process(bufs, {make_evt(0, MixstDsp::Param_VOL, host.nat_to_norm(MixstDsp::Param_VOL, 2.0))}));
   for (const auto &buf : bufs._out) {
     for (const float v : buf) {
       ASSERT_EQ(9.0f, v);
@@ -284,9 +185,9 @@ TEST(MixstPiDsp, WithoutProcessingOnlyTheGlidesAdvance) {
 }
 
 TEST(MixstPiDsp, EveryPinGetsTheSameMatrixAndItsName) {
-  Host host;
-  host.start(48000, 3);
-  Bufs bufs(3, 256);
+  ProcHost host(g_table, MIXST_ID);
+  ASSERT_EQ(0, host.start(48000, 3, 2));
+  PinBufs bufs(3, 2, 256);
   for (std::uint32_t blk = 0; blk < 3; ++blk) {
     bufs.fill_noise(blk + 7);
     ASSERT_EQ(0, host.process(bufs, blk == 0 ? std::vector<Event>{make_evt(0, MixstDsp::Param_BAL, 1)}
@@ -314,8 +215,8 @@ TEST(MixstPiDsp, EveryPinGetsTheSameMatrixAndItsName) {
 }
 
 TEST(MixstPiDsp, BadCallsGetTheirCodes) {
-  Host host;
-  host.start(48000);
+  ProcHost host(g_table, MIXST_ID);
+  ASSERT_EQ(0, host.start(48000, 1, 2));
   double val = -7.0;
   PluginDsp::CmdPlug::GetParamVal get{{kiv::smev::ParamScope_AUDIO_IN, 0, 0}, val};
   EXPECT_EQ(kiv::smev::Err_OUT_OF_RANGE, host.send(PluginDsp::CmdPlug::GET_PARAM_VAL, &get));
@@ -337,7 +238,7 @@ TEST(MixstPiDsp, BadCallsGetTheirCodes) {
   EXPECT_EQ(kiv::smev::Err_INVALID_PIN_CONF, host.send(PluginDsp::CmdPlug::SET_PIN_CONF, &conf));
 
   // An event naming no parameter is dropped; the strip goes on as it was.
-  Bufs bufs(1, 128);
+  PinBufs bufs(1, 2, 128);
   bufs.fill_noise(3);
   ASSERT_EQ(0, host.process(bufs, {make_evt(5, 99, 0.0), make_evt(6, MixstDsp::Param_NBR_ELT, 0.0)}));
   for (std::size_t i = 0; i < 128; ++i) {
@@ -346,10 +247,10 @@ TEST(MixstPiDsp, BadCallsGetTheirCodes) {
 }
 
 TEST(MixstPiDsp, ASavedStateRestoresEveryParameter) {
-  Host host;
-  host.start(48000);
-  Bufs bufs(1, 64);
-  const double vol = host.vol_norm(0.5);
+  ProcHost host(g_table, MIXST_ID);
+  ASSERT_EQ(0, host.start(48000, 1, 2));
+  PinBufs bufs(1, 2, 64);
+  const double vol = host.nat_to_norm(MixstDsp::Param_VOL, 0.5);
   ASSERT_EQ(0, host.process(bufs,
                             {make_evt(0, MixstDsp::Param_VOL, vol), make_evt(0, MixstDsp::Param_BAL, 0.25),
                              make_evt(0, MixstDsp::Param_PAN_L, -0.5), make_evt(0, MixstDsp::Param_PAN_R, 0.75),
@@ -359,7 +260,7 @@ TEST(MixstPiDsp, ASavedStateRestoresEveryParameter) {
   kiv::smev::Plugin::CmdPlug::SaveState save{chunk.data(), nullptr, std::int64_t(chunk.size())};
   ASSERT_EQ(0, host.send(kiv::smev::Plugin::CmdPlug::SAVE_STATE, &save));
 
-  Host fresh;
+  ProcHost fresh(g_table, MIXST_ID);
   ASSERT_EQ(0, fresh._ret);
   kiv::smev::Plugin::CmdPlug::LoadState load{save.head_ptr};
   ASSERT_EQ(0, fresh.send(kiv::smev::Plugin::CmdPlug::LOAD_STATE, &load));
