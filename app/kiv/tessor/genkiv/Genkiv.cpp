@@ -6,6 +6,7 @@
 #include "kiv/odbg/LogMgr.h"
 #include "kiv/pibase/EntryPointCmd.h"
 #include "kiv/tessor/genlib/gain/GainPiDsp.h"
+#include "kiv/tessor/genlib/limit/LimitPiDsp.h"
 #include "kiv/tessor/genlib/mixst/MixstPiDsp.h"
 #include "kiv/tessor/genlib/peq/PEqPiDsp.h"
 #include "kiv/tessor/shared/LogFile.h"
@@ -36,6 +37,8 @@ protected:
 
 const kiv::gesk::SimpleComboEntry factory_table[] = {
     {{&SimplePluginDspInstantiator<genlib::peq::PEqPiDsp>::instantiate, "Dranvek#Genkiv.PEq.dsp"}, {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<genlib::limit::LimitPiDsp>::instantiate, "Dranvek#Genkiv.Limit.dsp"},
+     {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::mixst::MixstPiDsp>::instantiate, "Dranvek#Genkiv.MixSt.dsp"},
      {nullptr, nullptr}},

@@ -11,7 +11,16 @@ namespace {
 
 using kiv::smev::PluginDsp;
 
-int answer_as_host(kiv::pibase::BidirComPoint *, int, void *) { return 0; }
+int answer_as_host(kiv::pibase::BidirComPoint *com_ptr, int cmd, void *arg) {
+  auto *host = static_cast<ProcHost *>(com_ptr->_host_data_ptr);
+  if (cmd == PluginDsp::CmdHost::SEND_EVENTS_SYNC && host != nullptr && arg != nullptr) {
+    const auto &rec = *static_cast<const PluginDsp::CmdHost::SendEventsSync *>(arg);
+    for (int i = 0; i < rec.evt_list.nbr_evt; ++i) {
+      host->_sent_evt_list.push_back(*rec.evt_list.evt_ptr_arr[i]);
+    }
+  }
+  return 0;
+}
 
 } // namespace
 
@@ -48,7 +57,7 @@ void PinBufs::fill_in(float val) {
 }
 
 ProcHost::ProcHost(const kiv::gesk::SimpleComboEntry table[], const char *plug_id)
-    : _factory_point{&answer_as_host, nullptr, nullptr, nullptr}, _point{&answer_as_host, nullptr, nullptr, nullptr},
+    : _factory_point{&answer_as_host, nullptr, this, nullptr}, _point{&answer_as_host, nullptr, this, nullptr},
       _factory(_factory_point, table) {
   kiv::smev::PluginFactory::CmdFact::Instantiate rec{plug_id, &_point, 0};
   _ret = _factory_point._to_plug_fnc_ptr(&_factory_point, kiv::smev::PluginFactory::CmdFact::INSTANTIATE, &rec);
@@ -94,6 +103,11 @@ int ProcHost::process(PinBufs &bufs, const std::vector<Event> &evt_list) {
   rec.info.evt_list.nbr_evt = int(_evt_ptr_arr.size());
   rec.nbr_spl = bufs._nbr_spl;
   return send(PluginDsp::CmdPlug::PROCESS, &rec);
+}
+
+int ProcHost::set_block_len(int max_nbr_spl) {
+  PluginDsp::CmdPlug::SetProcessBlockLen rec{1, max_nbr_spl};
+  return send(PluginDsp::CmdPlug::SET_PROCESS_BLOCK_LEN, &rec);
 }
 
 double ProcHost::nat_to_norm(int index, double nat) {

@@ -49,9 +49,13 @@ public:
   // The processor's conversion of a natural value to the public one.
   double nat_to_norm(int index, double nat);
 
+  int set_block_len(int max_nbr_spl);
+
   static Event make_param_evt(int timestamp, int index, double val, int duration = 0, int scope = 0);
 
   int _ret = -99; // the instantiation's result
+  // Every event the processor sent with SEND_EVENTS_SYNC, in order.
+  std::vector<Event> _sent_evt_list;
   kiv::pibase::BidirComPoint _factory_point{};
   kiv::pibase::BidirComPoint _point{};
 
