@@ -9,6 +9,7 @@
 #include "kiv/tessor/genlib/limit/LimitPiDsp.h"
 #include "kiv/tessor/genlib/mixst/MixstPiDsp.h"
 #include "kiv/tessor/genlib/peq/PEqPiDsp.h"
+#include "kiv/tessor/genlib/squell/SquellPiDsp.h"
 #include "kiv/tessor/genlib/swirlo/SwirloPiDsp.h"
 #include "kiv/tessor/shared/LogFile.h"
 #include "kiv/util/LogMgr.h"
@@ -39,6 +40,8 @@ protected:
 const kiv::gesk::SimpleComboEntry factory_table[] = {
     {{&SimplePluginDspInstantiator<genlib::peq::PEqPiDsp>::instantiate, "Dranvek#Genkiv.PEq.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::swirlo::SwirloPiDsp>::instantiate, "Dranvek#Genkiv.Swirlo.dsp"},
+     {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<genlib::squell::SquellPiDsp>::instantiate, "Dranvek#Genkiv.Squell.dsp"},
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::limit::LimitPiDsp>::instantiate, "Dranvek#Genkiv.Limit.dsp"},
      {nullptr, nullptr}},

@@ -203,8 +203,9 @@ TEST(Genkiv, TwoFactoriesAreIndependentAndListTheTableInOrder) {
   ASSERT_EQ(0, fact_a._ret);
   ASSERT_EQ(0, fact_b._ret);
   EXPECT_NE(fact_a._point._plug_data_ptr, fact_b._point._plug_data_ptr);
-  const std::vector<std::string> want = {"Dranvek#Genkiv.PEq.dsp", "Dranvek#Genkiv.Swirlo.dsp", "Dranvek#Genkiv.Limit.dsp", "Dranvek#Genkiv.Gain.dsp",
-                                         "Dranvek#Genkiv.MixSt.dsp"};
+  const std::vector<std::string> want = {"Dranvek#Genkiv.PEq.dsp",   "Dranvek#Genkiv.Swirlo.dsp",
+                                         "Dranvek#Genkiv.Squell.dsp", "Dranvek#Genkiv.Limit.dsp",
+                                         "Dranvek#Genkiv.Gain.dsp",   "Dranvek#Genkiv.MixSt.dsp"};
   EXPECT_EQ(want, fact_a.list_ids());
 
   // A processor made by one factory outlives the other.
