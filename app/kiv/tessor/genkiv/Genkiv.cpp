@@ -6,6 +6,7 @@
 #include "kiv/odbg/LogMgr.h"
 #include "kiv/pibase/EntryPointCmd.h"
 #include "kiv/tessor/genlib/gain/GainPiDsp.h"
+#include "kiv/tessor/genlib/idol/IdolPiDsp.h"
 #include "kiv/tessor/genlib/limit/LimitPiDsp.h"
 #include "kiv/tessor/genlib/mixst/MixstPiDsp.h"
 #include "kiv/tessor/genlib/peq/PEqPiDsp.h"
@@ -44,6 +45,8 @@ const kiv::gesk::SimpleComboEntry factory_table[] = {
     {{&SimplePluginDspInstantiator<genlib::squell::SquellPiDsp>::instantiate, "Dranvek#Genkiv.Squell.dsp"},
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::limit::LimitPiDsp>::instantiate, "Dranvek#Genkiv.Limit.dsp"},
+     {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<genlib::idol::IdolPiDsp>::instantiate, "Dranvek#Genkiv.Filter.dsp"},
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::mixst::MixstPiDsp>::instantiate, "Dranvek#Genkiv.MixSt.dsp"},
