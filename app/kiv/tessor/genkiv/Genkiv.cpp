@@ -12,6 +12,7 @@
 #include "kiv/tessor/genlib/peq/PEqPiDsp.h"
 #include "kiv/tessor/genlib/squell/SquellPiDsp.h"
 #include "kiv/tessor/genlib/swirlo/SwirloPiDsp.h"
+#include "kiv/tessor/genlib/vocod/VocodPiDsp.h"
 #include "kiv/tessor/shared/LogFile.h"
 #include "kiv/util/LogMgr.h"
 
@@ -47,6 +48,8 @@ const kiv::gesk::SimpleComboEntry factory_table[] = {
     {{&SimplePluginDspInstantiator<genlib::limit::LimitPiDsp>::instantiate, "Dranvek#Genkiv.Limit.dsp"},
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::idol::IdolPiDsp>::instantiate, "Dranvek#Genkiv.Filter.dsp"},
+     {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<genlib::vocod::VocodPiDsp>::instantiate, "Dranvek#Genkiv.Vocod.dsp"},
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::mixst::MixstPiDsp>::instantiate, "Dranvek#Genkiv.MixSt.dsp"},

@@ -205,8 +205,8 @@ TEST(Genkiv, TwoFactoriesAreIndependentAndListTheTableInOrder) {
   EXPECT_NE(fact_a._point._plug_data_ptr, fact_b._point._plug_data_ptr);
   const std::vector<std::string> want = {"Dranvek#Genkiv.PEq.dsp",   "Dranvek#Genkiv.Swirlo.dsp",
                                          "Dranvek#Genkiv.Squell.dsp", "Dranvek#Genkiv.Limit.dsp",
-                                         "Dranvek#Genkiv.Filter.dsp", "Dranvek#Genkiv.Gain.dsp",
-                                         "Dranvek#Genkiv.MixSt.dsp"};
+                                         "Dranvek#Genkiv.Filter.dsp", "Dranvek#Genkiv.Vocod.dsp",
+                                         "Dranvek#Genkiv.Gain.dsp",   "Dranvek#Genkiv.MixSt.dsp"};
   EXPECT_EQ(want, fact_a.list_ids());
 
   // A processor made by one factory outlives the other.

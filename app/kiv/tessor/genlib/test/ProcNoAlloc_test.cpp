@@ -9,6 +9,7 @@
 #include "kiv/tessor/genlib/peq/PEqPiDsp.h"
 #include "kiv/tessor/genlib/squell/SquellPiDsp.h"
 #include "kiv/tessor/genlib/swirlo/SwirloPiDsp.h"
+#include "kiv/tessor/genlib/vocod/VocodPiDsp.h"
 #include "test_support/AllocCounter.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@ const kiv::gesk::SimpleComboEntry g_table[] = {
     {{&SimplePluginDspInstantiator<kiv::tessor::genlib::squell::SquellPiDsp>::instantiate, "Squell"},
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<kiv::tessor::genlib::idol::IdolPiDsp>::instantiate, "Idol"}, {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<kiv::tessor::genlib::vocod::VocodPiDsp>::instantiate, "Vocod"}, {nullptr, nullptr}},
     {{nullptr, nullptr}, {nullptr, nullptr}},
 };
 
@@ -46,7 +48,7 @@ struct ProcCase {
 // block, after the host set everything up.
 TEST(ProcNoAlloc, NoProcessorAllocatesWhileProcessing) {
   const ProcCase cases[] = {{"MixSt", 1, 7}, {"PEq", 1, 20}, {"Limit", 1, 1},
-                            {"Swirlo", 1, 9}, {"Squell", 2, 8}, {"Idol", 2, 8}};
+                            {"Swirlo", 1, 9}, {"Squell", 2, 8}, {"Idol", 2, 8}, {"Vocod", 2, 9}};
   for (const ProcCase &c : cases) {
     SCOPED_TRACE(c.id);
     ProcHost host(g_table, c.id);
