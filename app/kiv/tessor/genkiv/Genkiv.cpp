@@ -12,6 +12,7 @@
 #include "kiv/tessor/genlib/peq/PEqPiDsp.h"
 #include "kiv/tessor/genlib/squell/SquellPiDsp.h"
 #include "kiv/tessor/genlib/swirlo/SwirloPiDsp.h"
+#include "kiv/tessor/genlib/tikkon/TikkonPiDsp.h"
 #include "kiv/tessor/genlib/vocod/VocodPiDsp.h"
 #include "kiv/tessor/shared/LogFile.h"
 #include "kiv/util/LogMgr.h"
@@ -53,6 +54,8 @@ const kiv::gesk::SimpleComboEntry factory_table[] = {
      {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::gain::GainPiDsp>::instantiate, "Dranvek#Genkiv.Gain.dsp"}, {nullptr, nullptr}},
     {{&SimplePluginDspInstantiator<genlib::mixst::MixstPiDsp>::instantiate, "Dranvek#Genkiv.MixSt.dsp"},
+     {nullptr, nullptr}},
+    {{&SimplePluginDspInstantiator<genlib::tikkon::TikkonPiDsp>::instantiate, "Dranvek#Genkiv.Tikkon.dsp"},
      {nullptr, nullptr}},
     {{nullptr, nullptr}, {nullptr, nullptr}},
 };

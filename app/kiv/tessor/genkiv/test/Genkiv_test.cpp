@@ -206,7 +206,8 @@ TEST(Genkiv, TwoFactoriesAreIndependentAndListTheTableInOrder) {
   const std::vector<std::string> want = {"Dranvek#Genkiv.PEq.dsp",   "Dranvek#Genkiv.Swirlo.dsp",
                                          "Dranvek#Genkiv.Squell.dsp", "Dranvek#Genkiv.Limit.dsp",
                                          "Dranvek#Genkiv.Filter.dsp", "Dranvek#Genkiv.Vocod.dsp",
-                                         "Dranvek#Genkiv.Gain.dsp",   "Dranvek#Genkiv.MixSt.dsp"};
+                                         "Dranvek#Genkiv.Gain.dsp",   "Dranvek#Genkiv.MixSt.dsp",
+                                         "Dranvek#Genkiv.Tikkon.dsp"};
   EXPECT_EQ(want, fact_a.list_ids());
 
   // A processor made by one factory outlives the other.
