@@ -1,4 +1,5 @@
 #include "kiv/gesk/DescMain.h"
+#include "kiv/gesk/DescParamList.h"
 #include "kiv/gesk/DescPluginList.h"
 #include "kiv/gesk/DescProperties.h"
 #include "kiv/gesk/ToolsMisc.h"
@@ -33,6 +34,7 @@ namespace {
 using kiv::pibase::BidirComPoint;
 using kiv::smev::PluginDsp;
 using kiv::smev::PluginFactory;
+using Event = kiv::smev::PluginDsp::Event;
 
 struct LogLine {
   std::string _name;
@@ -304,6 +306,164 @@ TEST(Genkiv, TheGainMadeThroughTheTableProcessesAndKeepsItsState) {
 
   EXPECT_EQ(0, plug2._to_plug_fnc_ptr(&plug2, kiv::smev::Component::CmdComp::DESTROY, nullptr));
   EXPECT_EQ(0, send(kiv::smev::Component::CmdComp::DESTROY, nullptr));
+}
+
+const char *const ALL_IDS[] = {"Dranvek#Genkiv.PEq.dsp",    "Dranvek#Genkiv.Swirlo.dsp", "Dranvek#Genkiv.Squell.dsp",
+                               "Dranvek#Genkiv.Limit.dsp",  "Dranvek#Genkiv.Filter.dsp", "Dranvek#Genkiv.Vocod.dsp",
+                               "Dranvek#Genkiv.Gain.dsp",   "Dranvek#Genkiv.MixSt.dsp",  "Dranvek#Genkiv.Tikkon.dsp"};
+
+// A processor of the real library, driven as the engine drives one.
+class Proc {
+public:
+  Proc(FactoryPoint &fact, const char *id) { _ret = fact.instantiate(id, _point); }
+  ~Proc() {
+    if (_ret == 0) {
+      send(kiv::smev::Component::CmdComp::DESTROY, nullptr);
+    }
+  }
+  int send(int cmd, void *arg) { return _point._to_plug_fnc_ptr(&_point, cmd, arg); }
+
+  // The global parameters of the description.
+  std::vector<kiv::gesk::DescParam> read_params() {
+    std::vector<std::uint8_t> bin;
+    kiv::smev::Component::Cmd::Describe rec{nullptr, 0};
+    EXPECT_EQ(0, kiv::gesk::ToolsMisc::read_distant_blob(bin, _point, false, kiv::smev::Component::Cmd::DESCRIBE,
+                                                         &rec, rec.max_data_len, rec.data_ptr, 16, 0xA00000, false));
+    kiv::gesk::DescMain desc;
+    kiv::gesk::DescParamList params;
+    desc.add_desc_part(params);
+    EXPECT_EQ(0, desc.conv_from_bin(bin));
+    std::vector<kiv::gesk::DescParam> list;
+    for (int i = 0; i < params.get_nbr_param(kiv::smev::ParamScope_GLOBAL); ++i) {
+      list.push_back(params.use_param(kiv::smev::ParamScope_GLOBAL, i));
+    }
+    return list;
+  }
+
+  BidirComPoint _point{&host_fnc, nullptr, nullptr, nullptr};
+  int _ret = -99;
+};
+
+Event make_param(int index, double val) {
+  Event evt{};
+  evt.evt_type = PluginDsp::EventType_PARAM;
+  evt.data.param.loc = {0, 0, index};
+  evt.data.param.val_start = val;
+  evt.data.param.val_end = val;
+  return evt;
+}
+
+TEST(GenkivEndToEnd, EveryProcessorRunsAndItsStateComesBack) {
+  FactoryPoint fact;
+  ASSERT_EQ(0, fact._ret);
+  ASSERT_EQ(std::vector<std::string>(std::begin(ALL_IDS), std::end(ALL_IDS)), fact.list_ids());
+  for (const char *id : ALL_IDS) {
+    SCOPED_TRACE(id);
+    Proc proc(fact, id);
+    ASSERT_EQ(0, proc._ret);
+    const std::vector<kiv::gesk::DescParam> param_list = proc.read_params();
+
+    // The processor's own layout, taken as it is.
+    std::vector<int> chn_in(8, 0);
+    std::vector<int> chn_out(8, 0);
+    PluginDsp::CmdPlug::GetPinConf get_conf{};
+    get_conf.conf.audio.port[0] = {8, 0, chn_in.data()};
+    get_conf.conf.audio.port[1] = {8, 0, chn_out.data()};
+    ASSERT_EQ(0, proc.send(PluginDsp::CmdPlug::GET_PIN_CONF, &get_conf));
+    PluginDsp::CmdPlug::SetPinConf set_conf{};
+    set_conf.conf = get_conf.conf;
+    ASSERT_EQ(0, proc.send(PluginDsp::CmdPlug::SET_PIN_CONF, &set_conf));
+    PluginDsp::CmdPlug::SetProcessBlockLen blk_len{1, 512};
+    proc.send(PluginDsp::CmdPlug::SET_PROCESS_BLOCK_LEN, &blk_len);
+    PluginDsp::CmdPlug::SetSampleFreq fs{48000};
+    ASSERT_EQ(0, proc.send(PluginDsp::CmdPlug::SET_SAMPLE_FREQ, &fs));
+    ASSERT_EQ(0, proc.send(PluginDsp::CmdPlug::ACTIVATE, nullptr));
+
+    // Buffers for every pin of the layout.
+    const auto &in_port = get_conf.conf.audio.port[0];
+    const auto &out_port = get_conf.conf.audio.port[1];
+    std::vector<std::vector<float>> storage;
+    std::vector<std::vector<float *>> in_ptr(std::size_t(in_port.nbr_pins));
+    std::vector<std::vector<float *>> out_ptr(std::size_t(out_port.nbr_pins));
+    std::vector<PluginDsp::PinData> pin_in;
+    std::vector<PluginDsp::PinData> pin_out;
+    storage.reserve(64);
+    std::uint32_t x = 7;
+    for (int p = 0; p < in_port.nbr_pins; ++p) {
+      for (int c = 0; c < in_port.chn_per_pin[p]; ++c) {
+        storage.emplace_back(512);
+        for (float &v : storage.back()) {
+          x = x * 1664525u + 1013904223u;
+          v = 0.5f * float(double(x >> 8) / double(1 << 23) - 1.0);
+        }
+        in_ptr[std::size_t(p)].push_back(storage.back().data());
+      }
+      pin_in.push_back({in_ptr[std::size_t(p)].data(), PluginDsp::BufferActivity_NORMAL});
+    }
+    for (int p = 0; p < out_port.nbr_pins; ++p) {
+      for (int c = 0; c < out_port.chn_per_pin[p]; ++c) {
+        storage.emplace_back(512, 0.0f);
+        out_ptr[std::size_t(p)].push_back(storage.back().data());
+      }
+      pin_out.push_back({out_ptr[std::size_t(p)].data(), PluginDsp::BufferActivity_NORMAL});
+    }
+
+    // A value a third into each input parameter's range.
+    std::vector<Event> evt_list;
+    std::vector<double> want;
+    for (std::size_t i = 0; i < param_list.size(); ++i) {
+      const kiv::gesk::DescParam &desc = param_list[i];
+      const bool norm_flag = (desc.get_public_range() == PluginDsp::ParamPublicVal_NORMALISED);
+      const double val = norm_flag ? 0.3 : desc.get_range_min() + 0.3 * (desc.get_range_max() - desc.get_range_min());
+      want.push_back(desc.get_dir() == PluginDsp::ParamDir_OUT ? std::nan("") : val);
+      if (desc.get_dir() != PluginDsp::ParamDir_OUT) {
+        evt_list.push_back(make_param(int(i), val));
+      }
+    }
+    Event tempo{};
+    tempo.evt_type = PluginDsp::EventType_TEMPO;
+    tempo.data.tempo.tempo = 120;
+    Event play{};
+    play.evt_type = PluginDsp::EventType_PLAYBACK_CHANGE;
+    play.data.playback_change.running_flag = 1;
+    evt_list.push_back(tempo);
+    evt_list.push_back(play);
+    std::vector<const Event *> evt_ptr;
+    for (const Event &evt : evt_list) {
+      evt_ptr.push_back(&evt);
+    }
+    for (int blk = 0; blk < 4; ++blk) {
+      PluginDsp::CmdPlug::Process rec{};
+      rec.info.port[0].pin_ptr = pin_in.empty() ? nullptr : pin_in.data();
+      rec.info.port[1].pin_ptr = pin_out.data();
+      rec.info.evt_list.evt_ptr_arr = evt_ptr.data();
+      rec.info.evt_list.nbr_evt = (blk == 0) ? int(evt_ptr.size()) : 0;
+      rec.nbr_spl = 512;
+      ASSERT_EQ(0, proc.send(PluginDsp::CmdPlug::PROCESS, &rec));
+      for (const auto &buf : storage) {
+        for (const float v : buf) {
+          ASSERT_TRUE(std::isfinite(v));
+        }
+      }
+    }
+
+    std::vector<std::uint8_t> chunk(1 << 16);
+    kiv::smev::Plugin::CmdPlug::SaveState save{chunk.data(), nullptr, std::int64_t(chunk.size())};
+    ASSERT_EQ(0, proc.send(kiv::smev::Plugin::CmdPlug::SAVE_STATE, &save));
+    Proc fresh(fact, id);
+    ASSERT_EQ(0, fresh._ret);
+    kiv::smev::Plugin::CmdPlug::LoadState load{save.head_ptr};
+    ASSERT_EQ(0, fresh.send(kiv::smev::Plugin::CmdPlug::LOAD_STATE, &load));
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (std::isnan(want[i])) {
+        continue;
+      }
+      double val = -1e9;
+      PluginDsp::CmdPlug::GetParamVal get{{0, 0, int(i)}, val};
+      ASSERT_EQ(0, fresh.send(PluginDsp::CmdPlug::GET_PARAM_VAL, &get)) << i;
+      EXPECT_NEAR(want[i], get.val, 1e-9) << i;
+    }
+  }
 }
 
 } // namespace
