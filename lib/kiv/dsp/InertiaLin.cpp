@@ -1,5 +1,7 @@
 #include "kiv/dsp/InertiaLin.h"
 
+#include <cmath>
+
 namespace kiv::dsp {
 
 void InertiaLin::set_sample_freq(double fs) {
@@ -37,6 +39,14 @@ void InertiaLin::tick(long nbr_spl) {
       _step = 0;
     }
   }
+}
+
+long InertiaLin::get_rem_spl() const {
+  if (_step == 0) {
+    return 0;
+  }
+  const double rem = std::ceil((_new_val - _cur_val) / _step);
+  return (rem >= 1) ? long(rem) : 1;
 }
 
 void InertiaLin::clear_buffers() {

@@ -26,6 +26,9 @@ public:
   double get_val() const { return _cur_val; }
   double get_target_val() const { return _new_val; }
   bool is_ramping() const { return _step != 0; }
+  // Samples until the running line reaches its target (the tick that
+  // crosses it snaps there); 0 when idle.
+  long get_rem_spl() const;
 
   // Advances by nbr_spl samples, stopping at the target.
   void tick(long nbr_spl);

@@ -28,6 +28,7 @@ public:
     _prop._max_val = _phdn.get_val_max();
   }
 
+  void set_type(kiv::smev::PluginDsp::ParamType type) { _prop._type = type; }
   M &use_mapper() { return _mapper; }
   const M &use_mapper() const { return _mapper; }
   ParamHelperDispNum &use_disp_num() { return _phdn; }

@@ -60,4 +60,26 @@ TEST(InertiaLin, ARateChangeKeepsTheLineDurationInSeconds) {
   EXPECT_DOUBLE_EQ(v.get_val(), 1.0);
 }
 
+TEST(InertiaLin, TheRemainingSamplesEndOnTheTickThatReachesTheTarget) {
+  InertiaLin v;
+  v.set_sample_freq(44100);
+  v.set_inertia_time(0.005); // 220.5 samples
+  v.force_val(1.0);
+  EXPECT_EQ(0, v.get_rem_spl());
+  v.set_val(2.0);
+  EXPECT_EQ(221, v.get_rem_spl());
+  v.tick(64);
+  EXPECT_EQ(157, v.get_rem_spl());
+  v.tick(156);
+  EXPECT_EQ(1, v.get_rem_spl());
+  EXPECT_LT(v.get_val(), 2.0);
+  v.tick(1);
+  EXPECT_EQ(0, v.get_rem_spl());
+  EXPECT_EQ(2.0, v.get_val());
+
+  // Downwards too.
+  v.set_val(0.0);
+  EXPECT_EQ(221, v.get_rem_spl());
+}
+
 } // namespace

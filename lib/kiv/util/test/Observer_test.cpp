@@ -1,4 +1,5 @@
 #include "kiv/util/NotificationFlag.h"
+#include "kiv/util/NotificationFlagCascadeSingle.h"
 #include "kiv/util/ObservableSingleMixin.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,43 @@ TEST(NotificationFlag, RaisedByUpdatesOrSetAndClearedByReset) {
   EXPECT_TRUE(itf.get_state());
   itf.reset();
   EXPECT_FALSE(itf.get_state());
+}
+
+TEST(NotificationFlagCascadeSingle, AChangeRaisesItsFlagAndTheRootAbove) {
+  Subject vol;
+  Subject pan;
+  kiv::util::NotificationFlagCascadeSingle vol_flag;
+  kiv::util::NotificationFlagCascadeSingle pan_flag;
+  kiv::util::NotificationFlagCascadeSingle root;
+  vol.add_observer(vol_flag);
+  pan.add_observer(pan_flag);
+  vol_flag.add_observer(root);
+  pan_flag.add_observer(root);
+  EXPECT_FALSE(vol_flag.get_state());
+  EXPECT_FALSE(root.get_state());
+
+  vol.notify_observers();
+  EXPECT_TRUE(vol_flag.get_state());
+  EXPECT_FALSE(pan_flag.get_state());
+  EXPECT_TRUE(root.get_state());
+
+  // Each flag is lowered on its own.
+  root.reset();
+  EXPECT_TRUE(vol_flag.get_state());
+  vol_flag.reset();
+  pan.notify_observers();
+  EXPECT_FALSE(vol_flag.get_state());
+  EXPECT_TRUE(pan_flag.get_state());
+  EXPECT_TRUE(root.get_state());
+
+  // Setting by hand passes nothing on; a removed observer hears nothing.
+  root.reset();
+  pan_flag.reset();
+  pan_flag.set();
+  EXPECT_FALSE(root.get_state());
+  pan_flag.remove_observer(root);
+  pan.notify_observers();
+  EXPECT_FALSE(root.get_state());
 }
 
 } // namespace

@@ -1,0 +1,278 @@
+#include "kiv/tessor/genlib/mixst/MixstDsp.h"
+
+#include "kiv/gesk/ParamAdder.h"
+#include "kiv/gesk/ParamHelperDispNum.h"
+#include "kiv/gesk/ParamTplEnum.h"
+#include "kiv/gesk/ParamTplLin.h"
+#include "kiv/gesk/ParamTplPan.h"
+#include "kiv/mem/SharedPtr.h"
+#include "kiv/tessor/genlib/gain/GainPiDsp.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kiv::tessor::genlib::mixst {
+
+namespace {
+
+// Written into a silent output, so that it is not bit-for-bit zero.
+constexpr float MARKER_BEG = 7.0e-20f;
+constexpr float MARKER_MID = -3.0e-20f;
+
+// 2 - 2·√2: the curvature that puts the centre of a shaped position at
+// 1/√2 when the law is fully -3 dB.
+constexpr double LAW_K = -0.8284271247461903;
+
+void write_silence(float *buf_ptr, long beg, long end) {
+  std::fill(buf_ptr + beg, buf_ptr + end, 0.0f);
+  buf_ptr[beg + (end - beg) / 2] = MARKER_MID;
+  buf_ptr[beg] = MARKER_BEG;
+}
+
+} // namespace
+
+MixstDsp::MixstDsp() {
+  for (auto &coef : _coef_arr) {
+    coef.set_inertia_time(GLIDE_TIME);
+  }
+
+  using kiv::gesk::ParamDescInterface;
+  using Desc = kiv::mem::SharedPtr<ParamDescInterface>;
+  kiv::gesk::ParamAdder adder;
+  adder.set_desc_list(_param_desc_list);
+  adder.set_val_list(_param_val_list);
+
+  Desc vol(gain::GainPiDsp::create_param_vol().release());
+  double vol_def = 0;
+  vol->conv_nat_to_norm(1.0, vol_def);
+  adder.add_param(vol, Param_VOL, vol_def);
+  // The volume's public value is normalised: a state outside is refused.
+  _param_val_list.use_param(Param_VOL).set_range(0, 1);
+
+  adder.add_param(Desc(new kiv::gesk::ParamTplPan("B\nBal\nBalance", 0, "L", "R")), Param_BAL, 0.0);
+  adder.add_param(Desc(new kiv::gesk::ParamTplPan("L\nPanL\nPan L\nPan Left", 0, "L", "R")), Param_PAN_L, -1.0);
+  adder.add_param(Desc(new kiv::gesk::ParamTplPan("R\nPanR\nPan R\nPan Right", 0, "L", "R")), Param_PAN_R, 1.0);
+  adder.add_param(Desc(new kiv::gesk::ParamTplEnum("Balance\nDual Pan", "Pan Mode", "", 0, "%1%")), Param_PAN_MODE,
+                  0.0);
+  auto *law_ptr = new kiv::gesk::ParamTplLin(-1, -0.5, "PL\nPLaw\nPan Law", "dB", 0, "%1m5rp1vf+%");
+  law_ptr->use_disp_num().set_preset(kiv::gesk::ParamHelperDispNum::Preset_DB_FROM_LOG2);
+  adder.add_param(Desc(law_ptr), Param_PAN_LAW, -1.0);
+  adder.add_param(Desc(new kiv::gesk::ParamTplEnum("Stereo\nMid/Side", "MM\nMixM\nMixMode\nMix Mode", "", 0, "%1%")),
+                  Param_MIX_MODE, 0.0);
+
+  adder.set_obs(Param_VOL, _flag_arr[Flag_VOL], Param_VOL);
+  adder.set_obs(Param_BAL, _flag_arr[Flag_BAL], Param_BAL);
+  adder.set_obs(Param_PAN_L, _flag_arr[Flag_PAN], Param_PAN_L);
+  adder.set_obs(Param_PAN_R, _flag_arr[Flag_PAN], Param_PAN_R);
+  adder.set_obs(Param_PAN_MODE, _flag_arr[Flag_PAN_MODE], Param_PAN_MODE);
+  adder.set_obs(Param_PAN_LAW, _flag_arr[Flag_PAN_LAW], Param_PAN_LAW);
+  adder.set_obs(Param_MIX_MODE, _flag_arr[Flag_MIX_MODE], Param_MIX_MODE);
+  for (auto &flag : _flag_arr) {
+    flag.add_observer(_root_flag);
+  }
+}
+
+void MixstDsp::set_sample_freq(double fs) {
+  for (auto &coef : _coef_arr) {
+    coef.set_sample_freq(fs);
+  }
+}
+
+void MixstDsp::set_nbr_pin(int nbr_pin) { _nbr_pin = std::max(nbr_pin, 0); }
+
+void MixstDsp::clear_buffers() {
+  _param_val_list.clear_buffers();
+  update_param(true);
+  for (auto &coef : _coef_arr) {
+    coef.clear_buffers();
+  }
+  _root_flag.reset();
+  for (auto &flag : _flag_arr) {
+    flag.reset();
+  }
+}
+
+double MixstDsp::shape_pan(double x, double law) {
+  if (law == 0) {
+    return x;
+  }
+  const double lk = law * LAW_K;
+  return (1 - lk) * x + lk * x * x;
+}
+
+double MixstDsp::read_pos(int index) const {
+  double pos = 0.5;
+  _param_desc_list.use_desc(index).conv_nat_to_norm(_param_val_list.use_param(index).get_val(), pos);
+  return pos;
+}
+
+void MixstDsp::update_param(bool force_flag) {
+  bool gain_flag = false;
+  auto take = [this, force_flag](Flag flag) {
+    const bool set_flag = _flag_arr[flag].get_state();
+    _flag_arr[flag].reset();
+    return force_flag || set_flag;
+  };
+  if (take(Flag_PAN_MODE)) {
+    _dual_flag = std::lround(_param_val_list.use_param(Param_PAN_MODE).get_val()) > 0;
+    gain_flag = true;
+  }
+  if (take(Flag_PAN_LAW)) {
+    _param_desc_list.use_desc(Param_PAN_LAW).conv_nat_to_norm(_param_val_list.use_param(Param_PAN_LAW).get_val(),
+                                                               _law);
+    _law = std::clamp(_law, 0.0, 1.0);
+    gain_flag = true;
+  }
+  if (take(Flag_MIX_MODE)) {
+    _ms_flag = std::lround(_param_val_list.use_param(Param_MIX_MODE).get_val()) > 0;
+    gain_flag = true;
+  }
+  if (take(Flag_VOL)) {
+    gain_flag = true;
+  }
+  if (take(Flag_BAL) && !_dual_flag) {
+    gain_flag = true;
+  }
+  if (take(Flag_PAN) && _dual_flag) {
+    gain_flag = true;
+  }
+  if (gain_flag) {
+    update_gain();
+  }
+}
+
+void MixstDsp::update_gain() {
+  double g = 0;
+  _param_desc_list.use_desc(Param_VOL).conv_norm_to_nat(_param_val_list.use_param(Param_VOL).get_val(), g);
+  std::array<double, Coef_NBR_ELT> m{};
+  if (!_dual_flag) {
+    const double b = read_pos(Param_BAL);
+    const double h = g / shape_pan(0.5, _law);
+    const double a = shape_pan(1 - b, _law);
+    const double d = shape_pan(b, _law);
+    if (_ms_flag) {
+      m[Coef_L2L] = m[Coef_R2R] = h * 0.5 * (a + d);
+      m[Coef_L2R] = m[Coef_R2L] = h * 0.5 * (a - d);
+    } else {
+      m[Coef_L2L] = h * a;
+      m[Coef_R2R] = h * d;
+    }
+  } else {
+    const double a = shape_pan(1 - read_pos(Param_PAN_L), _law);
+    const double d = shape_pan(read_pos(Param_PAN_R), _law);
+    if (_ms_flag) {
+      m[Coef_L2L] = g;
+      m[Coef_L2R] = g * (a - d);
+      m[Coef_R2L] = 0;
+      m[Coef_R2R] = g * (a + d - 1);
+    } else {
+      m[Coef_L2L] = g * a;
+      m[Coef_L2R] = g * (1 - a);
+      m[Coef_R2L] = g * (1 - d);
+      m[Coef_R2R] = g * d;
+    }
+  }
+  for (int c = 0; c < Coef_NBR_ELT; ++c) {
+    if (m[std::size_t(c)] != _coef_arr[std::size_t(c)].get_target_val()) {
+      _coef_arr[std::size_t(c)].set_val(m[std::size_t(c)]);
+    }
+  }
+}
+
+void MixstDsp::tick_param(long nbr_spl) {
+  for (int index = 0; index < Param_NBR_ELT; ++index) {
+    kiv::gesk::ParamValMgr &mgr = _param_val_list.use_param(index);
+    if (!mgr.is_constant()) {
+      mgr.skip(nbr_spl);
+      // Also on the advance that ends the ramp, so that its target is read.
+      mgr.notify_observers();
+    }
+  }
+}
+
+void MixstDsp::process_block(bool proc_flag, const PinData out[], const PinData in[], long beg, long end) {
+  long pos = beg;
+  while (pos < end) {
+    long len = end - pos;
+    if (_root_flag.get_state()) {
+      _root_flag.reset();
+      len = std::min(len, UPDATE_RESOL);
+      update_param(false);
+      tick_param(len);
+    }
+    // A glide's end splits the stretch: the target arrives on time, not
+    // at the stretch's end.
+    for (const auto &coef : _coef_arr) {
+      if (const long rem = coef.get_rem_spl(); rem > 0) {
+        len = std::min(len, rem);
+      }
+    }
+    if (proc_flag) {
+      process_block_part(out, in, pos, pos + len);
+    } else {
+      skip_block_part(len);
+    }
+    pos += len;
+  }
+}
+
+void MixstDsp::skip_block_part(long nbr_spl) {
+  for (auto &coef : _coef_arr) {
+    coef.tick(nbr_spl);
+  }
+}
+
+void MixstDsp::process_block_part(const PinData out[], const PinData in[], long beg, long end) {
+  const long len = end - beg;
+  std::array<float, Coef_NBR_ELT> c0{};
+  std::array<float, Coef_NBR_ELT> c1{};
+  for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
+    c0[c] = float(_coef_arr[c].get_val());
+    _coef_arr[c].tick(len);
+    c1[c] = float(_coef_arr[c].get_val());
+  }
+  const bool cst_flag = (c0 == c1);
+  const bool sil_l_flag = std::fabs(c0[Coef_L2L]) + std::fabs(c0[Coef_R2L]) < SILENCE_THR &&
+                          std::fabs(c1[Coef_L2L]) + std::fabs(c1[Coef_R2L]) < SILENCE_THR;
+  const bool sil_r_flag = std::fabs(c0[Coef_L2R]) + std::fabs(c0[Coef_R2R]) < SILENCE_THR &&
+                          std::fabs(c1[Coef_L2R]) + std::fabs(c1[Coef_R2R]) < SILENCE_THR;
+  std::array<float, Coef_NBR_ELT> step{};
+  for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
+    step[c] = (c1[c] - c0[c]) / float(len);
+  }
+
+  for (int pin = 0; pin < _nbr_pin; ++pin) {
+    const float *const in_l = in[pin].buf_list_ptr[0] + beg;
+    const float *const in_r = in[pin].buf_list_ptr[1] + beg;
+    float *const out_l = out[pin].buf_list_ptr[0] + beg;
+    float *const out_r = out[pin].buf_list_ptr[1] + beg;
+    if (cst_flag) {
+      const float l2l = c0[Coef_L2L];
+      const float l2r = c0[Coef_L2R];
+      const float r2l = c0[Coef_R2L];
+      const float r2r = c0[Coef_R2R];
+      for (long i = 0; i < len; ++i) {
+        const float l = in_l[i];
+        const float r = in_r[i];
+        out_l[i] = l2l * l + r2l * r;
+        out_r[i] = l2r * l + r2r * r;
+      }
+    } else {
+      for (long i = 0; i < len; ++i) {
+        const auto t = float(i);
+        const float l = in_l[i];
+        const float r = in_r[i];
+        out_l[i] = (c0[Coef_L2L] + step[Coef_L2L] * t) * l + (c0[Coef_R2L] + step[Coef_R2L] * t) * r;
+        out_r[i] = (c0[Coef_L2R] + step[Coef_L2R] * t) * l + (c0[Coef_R2R] + step[Coef_R2R] * t) * r;
+      }
+    }
+    if (sil_l_flag) {
+      write_silence(out[pin].buf_list_ptr[0], beg, end);
+    }
+    if (sil_r_flag) {
+      write_silence(out[pin].buf_list_ptr[1], beg, end);
+    }
+  }
+}
+
+} // namespace kiv::tessor::genlib::mixst

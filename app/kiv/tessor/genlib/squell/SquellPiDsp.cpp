@@ -1,0 +1,184 @@
+#include "kiv/tessor/genlib/squell/SquellPiDsp.h"
+
+#include "kiv/gesk/EventExtractor.h"
+#include "kiv/gesk/EvtCompLtTimestamp.h"
+#include "kiv/gesk/EvtPredParamGlob.h"
+#include "kiv/gesk/ProcLoop.h"
+#include "kiv/odbg/Log.h"
+#include "kiv/smev/Err.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kiv::tessor::genlib::squell {
+
+SquellPiDsp::SquellPiDsp(kiv::pibase::BidirComPoint &bdcp, kiv::gesk::SimpleFactoryBase &factory, std::string plug_id)
+    : SimplePluginDspBase(bdcp, factory, std::move(plug_id)), _pin_nego(2, kiv::gesk::PinNego1N1NSidechain::Mode_UNRELATED, 1) {
+  struct Conf {
+    std::uint64_t main;
+    std::uint64_t sc;
+    const char *name;
+  };
+  static const Conf conf_arr[] = {
+      {1, 1, "Mono"},
+      {2, 2, "Stereo"},
+      {4, 4, "Quad"},
+      {6, 6, "5.1"},
+      {8, 8, "7.1"},
+      {2, 1, "Stereo, mono sidechain"},
+      {4, 1, "Quad, mono sidechain"},
+      {6, 1, "5.1, mono sidechain"},
+      {8, 1, "7.1, mono sidechain"},
+      {1, 2, "Mono, stereo sidechain"},
+      {4, 2, "Quad, stereo sidechain"},
+      {6, 2, "5.1, stereo sidechain"},
+      {8, 2, "7.1, stereo sidechain"},
+  };
+  for (const Conf &c : conf_arr) {
+    _desc_pin_conf_list.add_conf(c.main | (c.sc << 4), c.main, 0, 0, c.name);
+  }
+
+  _sil_opt.set_pin_conf(2, 1);
+  _sil_opt.set_tail_spl(0);
+  _sil_opt.set_tail_sec(TAIL_SEC);
+  _dsp->set_nbr_chn(2, 1);
+
+  _dsp->use_param_desc_list().copy_to_desc(_desc_param_list, kiv::smev::ParamScope_GLOBAL);
+  _param_chunk.add_port(_dsp->use_param_val_list(), kiv::smev::ParamScope_GLOBAL, 0);
+  _pin_names.add_pin(kiv::smev::PinDir_IN, "Input\nInput signal");
+  _pin_names.add_pin(kiv::smev::PinDir_IN, "Level\nLevel detector\nLevel detector (sidechain)");
+  _pin_names.add_pin(kiv::smev::PinDir_OUT, "Output");
+
+  _gr_evt.evt_type = kiv::smev::PluginDsp::EventType_PARAM;
+  _gr_evt.timestamp = 0;
+  _gr_evt.data.param.loc = {kiv::smev::ParamScope_GLOBAL, 0, SquellDsp::Param_GAIN_RED};
+  _gr_evt.data.param.duration = 0;
+}
+
+int SquellPiDsp::do_plug_set_process_block_len(int /*min_nbr_spl*/, int max_nbr_spl) {
+  _dsp->set_max_proc_len(max_nbr_spl);
+  return 0;
+}
+
+int SquellPiDsp::do_plug_get_audio_pin_name(int pin, PinDir dir, char *name, int max_name_len, int &state) {
+  return _pin_names.get_audio_pin_name(pin, dir, name, max_name_len, state);
+}
+
+int SquellPiDsp::do_plug_set_sample_freq(double sample_freq) {
+  _dsp->set_sample_freq(sample_freq);
+  _sil_opt.set_sample_freq(sample_freq);
+  return 0;
+}
+
+int SquellPiDsp::do_plug_get_pin_conf(AudioConf &conf, int &nbr_data_pins_in, int &nbr_data_pins_out) {
+  return _pin_nego.get_pin_conf(conf, nbr_data_pins_in, nbr_data_pins_out);
+}
+
+int SquellPiDsp::do_plug_negotiate_pin_conf(AudioConf &conf, int &nbr_data_pins_in, int &nbr_data_pins_out,
+                                         PinConfNego &result) {
+  return _pin_nego.negotiate_pin_conf(conf, nbr_data_pins_in, nbr_data_pins_out, result);
+}
+
+int SquellPiDsp::do_plug_set_pin_conf(const AudioConf &conf, int nbr_data_pins_in, int nbr_data_pins_out) {
+  const int ret = _pin_nego.set_pin_conf(conf, nbr_data_pins_in, nbr_data_pins_out);
+  if (ret == 0) {
+    _dsp->set_nbr_chn(_pin_nego.get_nbr_chn(), _pin_nego.get_nbr_chn_sc());
+    _sil_opt.set_pin_conf(2, 1);
+  }
+  return ret;
+}
+
+int SquellPiDsp::do_plug_process(ProcessInfo &info, long nbr_spl) {
+  _sil_opt.process_beg(info, nbr_spl);
+  const Event **evt_arr = info.evt_list.evt_ptr_arr;
+  const long nbr_evt =
+      kiv::gesk::EventExtractor<kiv::gesk::EvtPredParamGlob>::extract_events(evt_arr, info.evt_list.nbr_evt);
+  if (nbr_evt > 1) {
+    std::sort(evt_arr, evt_arr + nbr_evt, kiv::gesk::EvtCompLtTimestamp{});
+  }
+  kiv::gesk::ProcLoop<SquellPiDsp>::process(*this, 0, nbr_spl, evt_arr, 0, nbr_evt, &SquellPiDsp::proc_spl,
+                                         &SquellPiDsp::proc_evt);
+  _sil_opt.process_end();
+
+  const double gain_red = _dsp->get_cur_gain_red();
+  _gr_evt.data.param.val_start = gain_red;
+  _gr_evt.data.param.val_end = gain_red;
+  const Event *evt_ptr = &_gr_evt;
+  host_send_events_sync(&evt_ptr, 1);
+  return 0;
+}
+
+void SquellPiDsp::proc_evt(const Event &evt) {
+  const kiv::smev::PluginDsp::EventData::Param &param = evt.data.param;
+  kiv::gesk::ParamValList &val_list = _dsp->use_param_val_list();
+  // The index comes from the host: one we do not have is dropped.
+  if (!val_list.is_param_set(param.loc.index)) {
+    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_WARNING, "SquellPiDsp::proc_evt(): Parameter %1% ignored.",
+                  param.loc.index);
+    return;
+  }
+  val_list.use_param(param.loc.index).start_ramp(param.val_start, param.val_end, param.duration);
+}
+
+void SquellPiDsp::proc_spl(long beg, long end) {
+  const ProcessInfo &info = _sil_opt.use_proc_info();
+  const kiv::smev::PluginDsp::PinData *const pin_in_arr = info.port[kiv::smev::PinDir_IN].pin_ptr;
+  _dsp->process_block(_sil_opt.is_audio_proc_req(), info.port[kiv::smev::PinDir_OUT].pin_ptr->buf_list_ptr,
+                      pin_in_arr[0].buf_list_ptr, pin_in_arr[1].buf_list_ptr, beg, end);
+}
+
+int SquellPiDsp::do_plug_clear_buffers() {
+  _dsp->clear_buffers();
+  _sil_opt.clear_buffers();
+  return 0;
+}
+
+int SquellPiDsp::do_plug_get_param_val(ParamScope scope, int /*element*/, int index, double &val) {
+  const kiv::gesk::ParamValList &val_list = _dsp->use_param_val_list();
+  if (scope != kiv::smev::ParamScope_GLOBAL || !val_list.is_param_set(index)) {
+    return kiv::smev::Err_OUT_OF_RANGE;
+  }
+  val = val_list.use_param(index).get_target_val();
+  return 0;
+}
+
+int SquellPiDsp::do_plug_conv_param_norm_to_nat(ParamScope scope, int index, double norm, double &nat) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_OUT_OF_RANGE;
+  }
+  return _dsp->use_param_desc_list().conv_param_norm_to_nat(index, norm, nat);
+}
+
+int SquellPiDsp::do_plug_conv_param_nat_to_norm(ParamScope scope, int index, double nat, double &norm) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_OUT_OF_RANGE;
+  }
+  return _dsp->use_param_desc_list().conv_param_nat_to_norm(index, nat, norm);
+}
+
+int SquellPiDsp::do_plug_conv_param_to_str(ParamScope scope, int index, double val, char *txt, long max_txt_len) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_OUT_OF_RANGE;
+  }
+  return _dsp->use_param_desc_list().conv_param_to_str(index, val, txt, max_txt_len);
+}
+
+int SquellPiDsp::do_plug_conv_param_from_str(ParamScope scope, int index, const char *txt, double &val) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_OUT_OF_RANGE;
+  }
+  return _dsp->use_param_desc_list().conv_param_from_str(index, txt, val);
+}
+
+int SquellPiDsp::do_plug_save_state(void *chunk_ptr, StateNode *&head_ptr, std::int64_t &max_size) {
+  head_ptr = nullptr;
+  const int ret = _param_chunk.save_to_chunk(head_ptr, chunk_ptr, max_size);
+  if (ret == kiv::smev::Err_NO_ROOM) {
+    max_size = 0;
+  }
+  return ret;
+}
+
+int SquellPiDsp::do_plug_load_state(const StateNode *head_ptr) { return _param_chunk.read_from_chunk(head_ptr, false); }
+
+} // namespace kiv::tessor::genlib::squell

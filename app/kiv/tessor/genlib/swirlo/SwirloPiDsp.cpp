@@ -1,0 +1,165 @@
+#include "kiv/tessor/genlib/swirlo/SwirloPiDsp.h"
+
+#include "kiv/dsp/BasicMixing.h"
+#include "kiv/gesk/EventExtractor.h"
+#include "kiv/gesk/EvtCompLtTimestamp.h"
+#include "kiv/tessor/genlib/EvtPredParamGlobTempo.h"
+#include "kiv/gesk/ProcLoop.h"
+#include "kiv/odbg/Log.h"
+#include "kiv/smev/Err.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace kiv::tessor::genlib::swirlo {
+
+SwirloPiDsp::SwirloPiDsp(kiv::pibase::BidirComPoint &bdcp, kiv::gesk::SimpleFactoryBase &factory, std::string plug_id)
+    : SimplePluginDspBase(bdcp, factory, std::move(plug_id)), _pin_nego(2, 2) {
+  kiv::dsp::BasicMixing::setup();
+  _desc_pin_conf_list.add_conf(1, 1, 0, 0, "Mono");
+  _desc_pin_conf_list.add_conf(2, 2, 0, 0, "Stereo");
+  _desc_pin_conf_list.add_conf(4, 4, 0, 0, "Quad");
+  _desc_pin_conf_list.add_conf(6, 6, 0, 0, "5.1");
+  _desc_pin_conf_list.add_conf(8, 8, 0, 0, "7.1");
+
+  _sil_opt.set_pin_conf(1, 1);
+  _sil_opt.set_tail_spl(0);
+  _sil_opt.set_tail_sec(TAIL_SEC);
+  _dsp.set_nbr_chn(2, 2);
+
+  _dsp.use_param_desc_list().copy_to_desc(_desc_param_list, kiv::smev::ParamScope_GLOBAL);
+  _param_chunk.add_port(_dsp.use_param_val_list(), kiv::smev::ParamScope_GLOBAL, 0);
+  _pin_names.add_pin(kiv::smev::PinDir_IN, "Input");
+  _pin_names.add_pin(kiv::smev::PinDir_OUT, "Output");
+}
+
+int SwirloPiDsp::do_plug_get_audio_pin_name(int pin, PinDir dir, char *name, int max_name_len, int &state) {
+  return _pin_names.get_audio_pin_name(pin, dir, name, max_name_len, state);
+}
+
+int SwirloPiDsp::do_plug_set_sample_freq(double sample_freq) {
+  _dsp.set_sample_freq(sample_freq);
+  _sil_opt.set_sample_freq(sample_freq);
+  return 0;
+}
+
+int SwirloPiDsp::do_plug_get_pin_conf(AudioConf &conf, int &nbr_data_pins_in, int &nbr_data_pins_out) {
+  return _pin_nego.get_pin_conf(conf, nbr_data_pins_in, nbr_data_pins_out);
+}
+
+int SwirloPiDsp::do_plug_negotiate_pin_conf(AudioConf &conf, int &nbr_data_pins_in, int &nbr_data_pins_out,
+                                         PinConfNego &result) {
+  return _pin_nego.negotiate_pin_conf(conf, nbr_data_pins_in, nbr_data_pins_out, result);
+}
+
+int SwirloPiDsp::do_plug_set_pin_conf(const AudioConf &conf, int nbr_data_pins_in, int nbr_data_pins_out) {
+  const int ret = _pin_nego.set_pin_conf(conf, nbr_data_pins_in, nbr_data_pins_out);
+  if (ret != 0) {
+    return ret;
+  }
+  _src_ptr_arr.assign(std::size_t(_pin_nego.get_nbr_chn_out()), nullptr);
+  _sil_opt.set_pin_conf(1, 1);
+  return _dsp.set_nbr_chn(_pin_nego.get_nbr_chn_in(), _pin_nego.get_nbr_chn_out());
+}
+
+int SwirloPiDsp::do_plug_process(ProcessInfo &info, long nbr_spl) {
+  _sil_opt.process_beg(info, nbr_spl);
+  const Event **evt_arr = info.evt_list.evt_ptr_arr;
+  const long nbr_evt =
+      kiv::gesk::EventExtractor<EvtPredParamGlobTempo>::extract_events(evt_arr, info.evt_list.nbr_evt);
+  if (nbr_evt > 1) {
+    std::sort(evt_arr, evt_arr + nbr_evt, kiv::gesk::EvtCompLtTimestamp{});
+  }
+  kiv::gesk::ProcLoop<SwirloPiDsp>::process(*this, 0, nbr_spl, evt_arr, 0, nbr_evt, &SwirloPiDsp::proc_spl,
+                                         &SwirloPiDsp::proc_evt);
+  _sil_opt.process_end();
+  return 0;
+}
+
+void SwirloPiDsp::proc_evt(const Event &evt) {
+  if (evt.evt_type == kiv::smev::PluginDsp::EventType_TEMPO) {
+    _dsp.set_tempo(evt.data.tempo.tempo);
+    return;
+  }
+  const kiv::smev::PluginDsp::EventData::Param &param = evt.data.param;
+  kiv::gesk::ParamValList &val_list = _dsp.use_param_val_list();
+  // The index comes from the host: one we do not have is dropped.
+  if (!val_list.is_param_set(param.loc.index)) {
+    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_WARNING, "SwirloPiDsp::proc_evt(): Parameter %1% ignored.",
+                  param.loc.index);
+    return;
+  }
+  val_list.use_param(param.loc.index).start_ramp(param.val_start, param.val_end, param.duration);
+}
+
+void SwirloPiDsp::proc_spl(long beg, long end) {
+  const ProcessInfo &info = _sil_opt.use_proc_info();
+  float *const *src_arr = info.port[kiv::smev::PinDir_IN].pin_ptr->buf_list_ptr;
+  const float *const *src_list = src_arr;
+  if (_pin_nego.get_nbr_chn_in() == 1 && _src_ptr_arr.size() > 1) {
+    // One input feeds every output channel.
+    std::fill(_src_ptr_arr.begin(), _src_ptr_arr.end(), src_arr[0]);
+    src_list = _src_ptr_arr.data();
+  }
+  _dsp.process_block(_sil_opt.is_audio_proc_req(), info.port[kiv::smev::PinDir_OUT].pin_ptr->buf_list_ptr, src_list,
+                     beg, end);
+}
+
+int SwirloPiDsp::do_plug_clear_buffers() {
+  _dsp.clear_buffers();
+  _sil_opt.clear_buffers();
+  return 0;
+}
+
+int SwirloPiDsp::do_plug_get_param_val(ParamScope scope, int /*element*/, int index, double &val) {
+  const kiv::gesk::ParamValList &val_list = _dsp.use_param_val_list();
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_INVALID_PARAM_LOCATION;
+  }
+  if (!val_list.is_param_set(index)) {
+    return kiv::smev::Err_OUT_OF_RANGE;
+  }
+  val = val_list.use_param(index).get_target_val();
+  return 0;
+}
+
+int SwirloPiDsp::do_plug_conv_param_norm_to_nat(ParamScope scope, int index, double norm, double &nat) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_INVALID_PARAM_LOCATION;
+  }
+  return _dsp.use_param_desc_list().conv_param_norm_to_nat(index, norm, nat);
+}
+
+int SwirloPiDsp::do_plug_conv_param_nat_to_norm(ParamScope scope, int index, double nat, double &norm) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_INVALID_PARAM_LOCATION;
+  }
+  return _dsp.use_param_desc_list().conv_param_nat_to_norm(index, nat, norm);
+}
+
+int SwirloPiDsp::do_plug_conv_param_to_str(ParamScope scope, int index, double val, char *txt, long max_txt_len) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_INVALID_PARAM_LOCATION;
+  }
+  return _dsp.use_param_desc_list().conv_param_to_str(index, val, txt, max_txt_len);
+}
+
+int SwirloPiDsp::do_plug_conv_param_from_str(ParamScope scope, int index, const char *txt, double &val) {
+  if (scope != kiv::smev::ParamScope_GLOBAL) {
+    return kiv::smev::Err_INVALID_PARAM_LOCATION;
+  }
+  return _dsp.use_param_desc_list().conv_param_from_str(index, txt, val);
+}
+
+int SwirloPiDsp::do_plug_save_state(void *chunk_ptr, StateNode *&head_ptr, std::int64_t &max_size) {
+  head_ptr = nullptr;
+  const int ret = _param_chunk.save_to_chunk(head_ptr, chunk_ptr, max_size);
+  if (ret == kiv::smev::Err_NO_ROOM) {
+    max_size = 0;
+  }
+  return ret;
+}
+
+int SwirloPiDsp::do_plug_load_state(const StateNode *head_ptr) { return _param_chunk.read_from_chunk(head_ptr, false); }
+
+} // namespace kiv::tessor::genlib::swirlo

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "kiv/gesk/ParamSerializer.h"
+#include "kiv/gesk/PinNames.h"
+#include "kiv/gesk/PinNego1Nmono1N.h"
+#include "kiv/gesk/SilenceOpt.h"
+#include "kiv/gesk/SimplePluginDspBase.h"
+#include "kiv/tessor/genlib/swirlo/SwirloDsp.h"
+
+#include <string>
+#include <vector>
+
+namespace kiv::tessor::genlib::swirlo {
+
+// The flanger: one pin each way of the same channel count, or a mono input
+// spread over any output count (SwirloDsp); follows tempo events. 1 s tail.
+// Parameter calls outside the global scope answer -14479. Created with new
+// by its library's factory, deleted by DESTROY.
+class SwirloPiDsp : public kiv::gesk::SimplePluginDspBase {
+public:
+  static constexpr double TAIL_SEC = 1;
+
+  SwirloPiDsp(kiv::pibase::BidirComPoint &bdcp, kiv::gesk::SimpleFactoryBase &factory, std::string plug_id);
+
+protected:
+  int do_plug_get_audio_pin_name(int pin, PinDir dir, char *name, int max_name_len, int &state) override;
+  int do_plug_set_sample_freq(double sample_freq) override;
+  int do_plug_get_pin_conf(AudioConf &conf, int &nbr_data_pins_in, int &nbr_data_pins_out) override;
+  int do_plug_negotiate_pin_conf(AudioConf &conf, int &nbr_data_pins_in, int &nbr_data_pins_out,
+                                 PinConfNego &result) override;
+  int do_plug_set_pin_conf(const AudioConf &conf, int nbr_data_pins_in, int nbr_data_pins_out) override;
+  // Audio thread.
+  int do_plug_process(ProcessInfo &info, long nbr_spl) override;
+  int do_plug_clear_buffers() override;
+  // Global scope only (-14484 otherwise); the value is the target.
+  int do_plug_get_param_val(ParamScope scope, int element, int index, double &val) override;
+  int do_plug_conv_param_norm_to_nat(ParamScope scope, int index, double norm, double &nat) override;
+  int do_plug_conv_param_nat_to_norm(ParamScope scope, int index, double nat, double &norm) override;
+  int do_plug_conv_param_to_str(ParamScope scope, int index, double val, char *txt, long max_txt_len) override;
+  int do_plug_conv_param_from_str(ParamScope scope, int index, const char *txt, double &val) override;
+  // No room: both sizes 0.
+  int do_plug_save_state(void *chunk_ptr, StateNode *&head_ptr, std::int64_t &max_size) override;
+  int do_plug_load_state(const StateNode *head_ptr) override;
+
+private:
+  void proc_spl(long beg, long end);
+  void proc_evt(const Event &evt);
+
+  SwirloDsp _dsp;
+  kiv::gesk::PinNego1Nmono1N _pin_nego;
+  kiv::gesk::SilenceOpt _sil_opt;
+  kiv::gesk::ParamSerializer _param_chunk;
+  kiv::gesk::PinNames _pin_names;
+  // A mono input read once per output channel.
+  std::vector<const float *> _src_ptr_arr;
+};
+
+} // namespace kiv::tessor::genlib::swirlo
