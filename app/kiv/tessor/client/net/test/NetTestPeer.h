@@ -87,6 +87,17 @@ public:
     }
     return out;
   }
+  // What arrives within 100 ms, at most max bytes; empty when nothing came.
+  Bytes read_some(std::size_t max) {
+    Bytes out;
+    pollfd pfd{_fd, POLLIN, 0};
+    if (::poll(&pfd, 1, 100) == 1) {
+      out.resize(max);
+      const ssize_t ret = ::recv(_fd, out.data(), max, MSG_DONTWAIT);
+      out.resize(ret > 0 ? std::size_t(ret) : 0);
+    }
+    return out;
+  }
   // True when the connection was closed by the other end within the deadline.
   bool wait_closed() {
     return kiv::test::wait_until([this] {
