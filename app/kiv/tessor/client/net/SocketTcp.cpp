@@ -107,8 +107,17 @@ void SocketTcp::emit_disconnected(int err) {
 
 void SocketTcp::main_process(kiv::task::Event &event) {
   ThreadReceive *const thread_ptr = event.pop<ThreadReceive *>();
+  // What a receive thread posted before a disconnect ended it is stale: the
+  // link it came from is gone and was reported once already.
+  const auto is_current = [&] { return thread_ptr != nullptr && _thread_receive_aptr.get() == thread_ptr; };
   switch (event.pop<MainEventType>()) {
   case MainEventType_PACKET: {
+    {
+      const std::lock_guard<std::recursive_mutex> lock(_mutex);
+      if (!is_current()) {
+        return;
+      }
+    }
     kiv::task::Event out;
     out.push(EventType_PACKET);
     out.push(event.pop<Bytes>());
@@ -117,14 +126,17 @@ void SocketTcp::main_process(kiv::task::Event &event) {
   }
   case MainEventType_ERROR: {
     const int code = event.pop<int>();
+    const std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (!is_current()) {
+      return;
+    }
     KIV_LOG_ERR("encountered SocketTcp error %1%, aborting...", code);
     disconnect(code);
     break;
   }
   }
-  // A block from a receive thread that disconnect already ended is stale.
   const std::lock_guard<std::recursive_mutex> lock(_mutex);
-  if (_thread_receive_aptr.get() == thread_ptr && thread_ptr != nullptr) {
+  if (is_current()) {
     thread_ptr->release_block();
   }
 }
