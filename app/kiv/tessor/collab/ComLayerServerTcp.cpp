@@ -13,6 +13,7 @@
 #include <chrono>
 #include <future>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -193,6 +194,8 @@ void ComLayerServerTcp::accept_link() {
     return;
   }
   kiv::net::set_socket_non_blocking(fd);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
   auto link_aptr = std::make_unique<Link>();
   link_aptr->_server_ptr = this;
   link_aptr->_fd = fd;
@@ -227,8 +230,12 @@ void ComLayerServerTcp::read_link(Link &link) {
 void ComLayerServerTcp::write_link(Link &link) {
   while (!link._out_queue.empty()) {
     const Bytes &front = link._out_queue.front();
-    const ssize_t ret =
-        ::send(link._fd, front.data() + link._front_pos, front.size() - link._front_pos, MSG_NOSIGNAL | MSG_DONTWAIT);
+    std::size_t count = front.size() - link._front_pos;
+    const std::size_t piece = _write_piece;
+    if (piece != 0 && count > piece) {
+      count = piece;
+    }
+    const ssize_t ret = ::send(link._fd, front.data() + link._front_pos, count, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (ret < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
       return;
     }
@@ -242,6 +249,9 @@ void ComLayerServerTcp::write_link(Link &link) {
     if (link._front_pos == front.size()) {
       link._out_queue.pop_front();
       link._front_pos = 0;
+    }
+    if (piece != 0) {
+      return; // one piece per round, so each leaves on its own
     }
   }
   if (link._closing_flag) {
@@ -280,6 +290,11 @@ void ComLayerServerTcp::handle_message(Link &link) {
   if (link._top_id != ClientTcp::Fcc_TX) {
     return;
   }
+  const int close_after = _close_after;
+  if (close_after > 0 && ++link._nbr_tx > close_after) {
+    kill_link(link);
+    return;
+  }
   for (const auto &[id, content] : link._chunk_arr) {
     if (id == ClientTcp::Fcc_DATA && _listener_ptr != nullptr) {
       kiv::util::BinaryStreamInput in(content.data(), content.size());
@@ -298,6 +313,7 @@ void ComLayerServerTcp::handle_request(Link &link) {
   ok_flag = ok_flag && text_of(link._chunk_arr[0].second) == ClientTcp::SERVICE_NAME &&
             text_of(link._chunk_arr[1].second) == kiv::vorl::ClassDescManager::use_instance().get_format_version() &&
             text_of(link._chunk_arr[2].second) == _session && text_of(link._chunk_arr[4].second) == _secret;
+  ok_flag = ok_flag && !_refuse_flag;
   link._chunk_arr.clear(); // the secret goes no further
   if (ok_flag) {
     link._accepted_flag = true;
@@ -354,6 +370,23 @@ void ComLayerServerTcp::do_broadcast(const std::string &except_client, const std
       queue_tx(*link_aptr, data, size);
     }
   }
+}
+
+void ComLayerServerTcp::send_raw(const std::string &client, const std::vector<std::uint8_t> &bytes) {
+  const auto it = _link_map.find(client);
+  if (it != _link_map.end()) {
+    queue(*it->second, bytes);
+  }
+}
+
+std::vector<std::string> ComLayerServerTcp::get_clients() const {
+  std::vector<std::string> names;
+  for (const auto &[name, link_aptr] : _link_map) {
+    if (link_aptr->_accepted_flag && !link_aptr->_dead_flag) {
+      names.push_back(name);
+    }
+  }
+  return names;
 }
 
 void ComLayerServerTcp::kill_link(Link &link) { link._dead_flag = true; }

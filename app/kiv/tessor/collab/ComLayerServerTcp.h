@@ -39,7 +39,19 @@ public:
 
   // Before start.
   void set_max_queue_size(std::size_t size) { _max_queue_size = size; }
+
+  // Knobs for tests of the client's failure paths; any thread, any time.
   void set_keep_alive(bool on_flag) { _keep_alive_flag = on_flag; }
+  // Every connection request is refused.
+  void set_refuse(bool refuse_flag) { _refuse_flag = refuse_flag; }
+  // A link is closed after this many "tx  " from it (0: never).
+  void set_close_after(int nbr_msg) { _close_after = nbr_msg; }
+  // Output is written at most this many bytes per write (0: no limit).
+  void set_write_piece(std::size_t size) { _write_piece = size; }
+  // Queues bytes as they stand on a link (on the server thread, through call).
+  void send_raw(const std::string &client, const std::vector<std::uint8_t> &bytes);
+  // Names of the accepted links (on the server thread, through call).
+  std::vector<std::string> get_clients() const;
 
   // Listens on 127.0.0.1 (port 0: the kernel's choice) and starts the
   // thread. 0, or -1 (logged).
@@ -68,6 +80,7 @@ private:
     bool _closing_flag = false; // close once the queue is written
     bool _dead_flag = false;    // remove at the next safe point
     std::uint32_t _top_id = 0;
+    int _nbr_tx = 0;
     std::vector<std::pair<std::uint32_t, kiv::vorl::DataMaster>> _chunk_arr;
     std::deque<std::vector<std::uint8_t>> _out_queue;
     std::size_t _front_pos = 0;
@@ -94,7 +107,10 @@ private:
   std::string _session;
   std::string _secret;
   std::size_t _max_queue_size = MAX_QUEUE_SIZE;
-  bool _keep_alive_flag = true;
+  std::atomic<bool> _keep_alive_flag{true};
+  std::atomic<bool> _refuse_flag{false};
+  std::atomic<int> _close_after{0};
+  std::atomic<std::size_t> _write_piece{0};
   kiv::vorl::ComLayerServerListener *_listener_ptr = nullptr;
   int _listen_fd = -1;
   int _wake_arr[2] = {-1, -1};

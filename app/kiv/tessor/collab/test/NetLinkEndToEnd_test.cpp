@@ -10,6 +10,7 @@
 #include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/tx/TransactionsManager.h"
 #include "kiv/vorl/testkit/TestSchema.h"
+#include "test_support/CollabServer.h"
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,58 @@ TEST(NetLinkEndToEnd, EditsTravelBetweenClientsThroughTheServer) {
     EXPECT_EQ(1, b._disconnections);
   }
   server.reset();
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string &text) { return {text.begin(), text.end()}; }
+
+TEST(NetLinkEndToEnd, ASeededServerHandsItsDocumentToAJoiningClientInOneBytePieces) {
+  kiv::vorl::test::declare_test_schema();
+  std::string written;
+  {
+    kiv::test::CollabServer first(SESSION, SECRET);
+    NetClient a(first.port(), "alice", SECRET);
+    ASSERT_TRUE(a.join());
+    a.set_count(31);
+    ASSERT_TRUE(kiv::test::wait_until([&] { return a.settled(); }));
+    written = first.text();
+  }
+  kiv::test::CollabServer server(SESSION, SECRET, bytes_of(written));
+  server.write_in_pieces(1);
+  NetClient b(server.port(), "bob", SECRET);
+  ASSERT_TRUE(b.join());
+  EXPECT_EQ(31, b.count());
+  // The server's document is the seed, with bob now among its users.
+  EXPECT_NE(std::string::npos, server.text().find("_count /Type /Int64 /Value 31"));
+  EXPECT_NE(std::string::npos, server.text().find("/User bob"));
+}
+
+TEST(NetLinkEndToEnd, ARefusingServerClosesTheLinkOnce) {
+  kiv::vorl::test::declare_test_schema();
+  kiv::test::CollabServer server(SESSION, SECRET);
+  server.refuse(true);
+  NetClient a(server.port(), "alice", SECRET);
+  ASSERT_TRUE(kiv::test::wait_until([&] { return a._disconnections == 1; }));
+  EXPECT_TRUE(server.clients().empty());
+  EXPECT_EQ(1, a._disconnections);
+}
+
+TEST(NetLinkEndToEnd, CraftedBytesOrAServerThatClosesLoseTheLinkOnce) {
+  kiv::vorl::test::declare_test_schema();
+  kiv::test::CollabServer server(SESSION, SECRET);
+  NetClient a(server.port(), "alice", SECRET);
+  NetClient b(server.port(), "bob", SECRET);
+  ASSERT_TRUE(a.join());
+  ASSERT_TRUE(b.join());
+  ASSERT_TRUE(kiv::test::wait_until([&] { return server.clients().size() == 2; }));
+  const auto names = server.clients();
+  server.send_crafted(names[0], {0, 0, 0, 4, 't', 'x', ' ', ' '});
+  ASSERT_TRUE(kiv::test::wait_until([&] { return a._disconnections + b._disconnections == 1; }));
+  server.close_after(1);
+  NetClient &left = (a._disconnections == 0) ? a : b;
+  left.set_count(3); // its first transaction passes, the next closes the link
+  left.set_count(4);
+  ASSERT_TRUE(kiv::test::wait_until([&] { return a._disconnections == 1 && b._disconnections == 1; }));
+  EXPECT_TRUE(kiv::test::wait_until([&] { return server.clients().empty(); }));
 }
 
 } // namespace
