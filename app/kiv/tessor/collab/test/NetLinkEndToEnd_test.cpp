@@ -192,5 +192,17 @@ TEST(NetLinkEndToEnd, CraftedBytesOrAServerThatClosesLoseTheLinkOnce) {
   EXPECT_TRUE(kiv::test::wait_until([&] { return server.clients().empty(); }));
 }
 
+TEST(NetLinkEndToEnd, AServerSilentPastTheTimeOutLosesTheLinkOnce) {
+  kiv::vorl::test::declare_test_schema();
+  kiv::test::CollabServer server(SESSION, SECRET);
+  server.go_silent(true);
+  NetClient a(server.port(), "alice", SECRET);
+  ASSERT_TRUE(a.join());
+  // Nothing more comes from the server: the link's time-out ends it.
+  ASSERT_TRUE(kiv::test::wait_until([&] { return a._disconnections == 1; }, 4 * ComLayerClient::SOCKET_TIMEOUT));
+  EXPECT_TRUE(kiv::test::wait_until([&] { return server.clients().empty(); }));
+  EXPECT_EQ(1, a._disconnections);
+}
+
 } // namespace
 } // namespace kiv::tessor::collab
