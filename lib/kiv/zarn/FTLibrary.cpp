@@ -11,10 +11,10 @@ using kiv::sys::ThreadMgr;
 
 namespace {
 
+// An open library stays: the faces of its fonts live in it.
 void open_library(FTLibrary::Handle &library) {
   if (library != nullptr) {
-    FT_Done_FreeType(library);
-    library = nullptr;
+    return;
   }
   FT_Library lib = nullptr;
   if (FT_Init_FreeType(&lib) == 0) {

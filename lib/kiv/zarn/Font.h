@@ -112,6 +112,8 @@ public:
   const Glyphs &get_glyphs(DirectXEngine &engine) const;
   // Drops the masks made in that engine; they are rendered again on use.
   void release(DirectXEngine &engine) const;
+  // How many engines hold masks of this font.
+  std::size_t get_nbr_engines() const { return _engine_glyphs_map.size(); }
 
   // Draws one glyph bitmap's coverage into a mask buffer: every byte of a
   // pixel becomes the larger of its alpha and the coverage. A bitmap that
