@@ -4,6 +4,7 @@
 #include "kiv/zarn/DirectXEngine.h"
 #include "kiv/zarn/FTLibrary.h"
 #include "kiv/zarn/FontResources.h"
+#include "kiv/zarn/FontTable.h"
 #include "kiv/zarn/GraphicContextInterface.h"
 
 #include <ft2build.h>
@@ -64,14 +65,33 @@ const Image &Font::Glyphs::get_glyph_mask(Point &offset, std::uint32_t gid) cons
 Font::Font(const std::string &name, float size)
     : _thread_id(kiv::sys::ThreadMgr::get_current_thread_id()), _name(name), _size(size) {
   init();
+  _font_table_glyph_metrics_aptr = std::make_unique<FontTableGlyphMetrics>(_face);
+  _font_table_kern_aptr = std::make_unique<FontTableKern>(_face, _units_per_em, _size);
 }
 
 Font::~Font() {
+  // The tables only point at the face; the masks go with their engines.
+  _font_table_kern_aptr.reset();
+  _font_table_glyph_metrics_aptr.reset();
+  _engine_glyphs_map.clear();
   if (_face != nullptr) {
     FT_Done_Face(_face);
     _face = nullptr;
   }
-  _engine_glyphs_map.clear();
+}
+
+float Font::measure(std::uint32_t gid) const { return _font_table_glyph_metrics_aptr->measure(gid); }
+
+void Font::measure(TypescriptMeasure &measure, const std::vector<Glyph> &glyph_arr, std::size_t begin,
+                   std::size_t end) const {
+  _font_table_glyph_metrics_aptr->measure(measure, glyph_arr, begin, end);
+  _font_table_kern_aptr->measure(measure, glyph_arr, begin, end);
+}
+
+void Font::process_position(TypescriptMeasure &measure, std::vector<Glyph> &glyph_arr, std::size_t begin,
+                            std::size_t end) const {
+  _font_table_glyph_metrics_aptr->process_position(measure, glyph_arr, begin, end);
+  _font_table_kern_aptr->process_position(measure, glyph_arr, begin, end);
 }
 
 void Font::init() {

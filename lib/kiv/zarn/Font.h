@@ -15,13 +15,17 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct FT_FaceRec_;
 
 namespace kiv::zarn {
 
 class DirectXEngine;
+class FontTableGlyphMetrics;
+class FontTableKern;
 class GraphicContextInterface;
+class TypescriptMeasure;
 
 // One glyph of a laid-out run.
 class Glyph {
@@ -105,6 +109,16 @@ public:
   float get_strikethrough_position() const { return _strikethrough_position; }
   float get_strikethrough_thickness() const { return _strikethrough_thickness; }
 
+  // A glyph's advance.
+  float measure(std::uint32_t gid) const;
+  // Advances, then kerning, of the glyphs [begin, end) added to the measure.
+  void measure(TypescriptMeasure &measure, const std::vector<Glyph> &glyph_arr, std::size_t begin,
+               std::size_t end) const;
+  // Places the glyphs [begin, end) from 0, kerned; measure them first.
+  void process_position(TypescriptMeasure &measure, std::vector<Glyph> &glyph_arr, std::size_t begin,
+                        std::size_t end) const;
+  const FontTableKern &get_kern_table() const { return *_font_table_kern_aptr; }
+
   // 0 when the font has no glyph for the code point (or it is no code point).
   std::uint32_t get_gid(std::int32_t code_point) const;
   // The masks for the engine of the context, made empty on first request.
@@ -146,6 +160,9 @@ private:
   float _strikethrough_position = 0;
   float _strikethrough_thickness = 0;
   mutable EngineGlyphsMap _engine_glyphs_map;
+  // The metrics cache fills behind the const interface.
+  std::unique_ptr<FontTableGlyphMetrics> _font_table_glyph_metrics_aptr;
+  std::unique_ptr<FontTableKern> _font_table_kern_aptr;
 };
 
 } // namespace kiv::zarn

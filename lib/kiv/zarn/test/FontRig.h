@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -108,6 +109,23 @@ private:
 inline std::vector<std::uint8_t> load_embedded_font() {
   std::vector<std::uint8_t> data;
   kiv::sys::ResourceLoader::use_instance().load(data, "ARIALUNICODE.TTF");
+  return data;
+}
+
+// The Debian file the embedded font is made from; crafted test fonts start
+// from it before any resource table is walked.
+inline std::vector<std::uint8_t> read_font_file() {
+  std::vector<std::uint8_t> data;
+  std::FILE *file = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
+  if (file == nullptr) {
+    return data;
+  }
+  std::uint8_t buf[65536];
+  size_t len = 0;
+  while ((len = std::fread(buf, 1, sizeof(buf), file)) > 0) {
+    data.insert(data.end(), buf, buf + len);
+  }
+  std::fclose(file);
   return data;
 }
 

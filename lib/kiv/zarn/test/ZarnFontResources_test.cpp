@@ -12,21 +12,6 @@
 namespace kiv::zarn {
 namespace {
 
-std::vector<std::uint8_t> read_dejavu() {
-  std::vector<std::uint8_t> data;
-  std::FILE *file = std::fopen("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "rb");
-  if (file == nullptr) {
-    return data;
-  }
-  std::uint8_t buf[65536];
-  size_t len = 0;
-  while ((len = std::fread(buf, 1, sizeof(buf), file)) > 0) {
-    data.insert(data.end(), buf, buf + len);
-  }
-  std::fclose(file);
-  return data;
-}
-
 std::vector<std::uint8_t> renamed(const std::vector<std::uint8_t> &font, const std::string &ps_name,
                                   size_t padding = 0) {
   if (font.empty()) {
@@ -41,7 +26,7 @@ std::vector<std::uint8_t> renamed(const std::vector<std::uint8_t> &font, const s
 // shipped font under names of their own.
 struct TestFonts {
   TestFonts() {
-    const auto font = read_dejavu();
+    const auto font = test::read_font_file();
     _byte_list = {renamed(font, "KivTestFive"),
                   renamed(font, "KivTestSix"),
                   renamed(font, "KivTestFont"),
