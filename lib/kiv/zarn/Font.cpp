@@ -5,6 +5,7 @@
 #include "kiv/zarn/FTLibrary.h"
 #include "kiv/zarn/FontResources.h"
 #include "kiv/zarn/FontTable.h"
+#include "kiv/zarn/FontTableGlyphSubstitution.h"
 #include "kiv/zarn/GraphicContextInterface.h"
 
 #include <ft2build.h>
@@ -67,10 +68,12 @@ Font::Font(const std::string &name, float size)
   init();
   _font_table_glyph_metrics_aptr = std::make_unique<FontTableGlyphMetrics>(_face);
   _font_table_kern_aptr = std::make_unique<FontTableKern>(_face, _units_per_em, _size);
+  _font_table_gsub_aptr = std::make_unique<FontTableGlyphSubstitution>(_face);
 }
 
 Font::~Font() {
   // The tables only point at the face; the masks go with their engines.
+  _font_table_gsub_aptr.reset();
   _font_table_kern_aptr.reset();
   _font_table_glyph_metrics_aptr.reset();
   _engine_glyphs_map.clear();
@@ -78,6 +81,10 @@ Font::~Font() {
     FT_Done_Face(_face);
     _face = nullptr;
   }
+}
+
+void Font::process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range) const {
+  _font_table_gsub_aptr->process_substitution(glyph_arr, range);
 }
 
 float Font::measure(std::uint32_t gid) const { return _font_table_glyph_metrics_aptr->measure(gid); }

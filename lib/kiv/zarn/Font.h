@@ -23,9 +23,11 @@ namespace kiv::zarn {
 
 class DirectXEngine;
 class FontTableGlyphMetrics;
+class FontTableGlyphSubstitution;
 class FontTableKern;
 class GraphicContextInterface;
 class TypescriptMeasure;
+struct GlyphRange;
 
 // One glyph of a laid-out run.
 class Glyph {
@@ -118,6 +120,8 @@ public:
   void process_position(TypescriptMeasure &measure, std::vector<Glyph> &glyph_arr, std::size_t begin,
                         std::size_t end) const;
   const FontTableKern &get_kern_table() const { return *_font_table_kern_aptr; }
+  // Positional forms and ligatures of the range, from the font's GSUB.
+  void process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range) const;
 
   // 0 when the font has no glyph for the code point (or it is no code point).
   std::uint32_t get_gid(std::int32_t code_point) const;
@@ -163,6 +167,7 @@ private:
   // The metrics cache fills behind the const interface.
   std::unique_ptr<FontTableGlyphMetrics> _font_table_glyph_metrics_aptr;
   std::unique_ptr<FontTableKern> _font_table_kern_aptr;
+  std::unique_ptr<FontTableGlyphSubstitution> _font_table_gsub_aptr;
 };
 
 } // namespace kiv::zarn
