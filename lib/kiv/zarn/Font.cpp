@@ -83,8 +83,9 @@ Font::~Font() {
   }
 }
 
-void Font::process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range) const {
-  _font_table_gsub_aptr->process_substitution(glyph_arr, range);
+void Font::process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range,
+                                const std::function<void(std::size_t, GlyphRange &)> &erase_fn) const {
+  _font_table_gsub_aptr->process_substitution(glyph_arr, range, erase_fn);
 }
 
 float Font::measure(std::uint32_t gid) const { return _font_table_glyph_metrics_aptr->measure(gid); }

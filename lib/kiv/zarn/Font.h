@@ -12,6 +12,7 @@
 #include "kiv/zarw/geom/Rect.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -121,7 +122,9 @@ public:
                         std::size_t end) const;
   const FontTableKern &get_kern_table() const { return *_font_table_kern_aptr; }
   // Positional forms and ligatures of the range, from the font's GSUB.
-  void process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range) const;
+  // erase_fn, when given, removes a glyph for the run's owner.
+  void process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range,
+                            const std::function<void(std::size_t, GlyphRange &)> &erase_fn = nullptr) const;
 
   // 0 when the font has no glyph for the code point (or it is no code point).
   std::uint32_t get_gid(std::int32_t code_point) const;

@@ -49,6 +49,10 @@ bool FontTableGlyphSubstitution::CoverageFormat2::process(std::uint16_t &coverag
 Glyph &FontTableGlyphSubstitution::Run::get_glyph(std::size_t pos) const { return _glyph_arr[pos]; }
 
 void FontTableGlyphSubstitution::Run::erase_glyph(std::size_t pos, GlyphRange &range) const {
+  if (_erase_fn_ptr != nullptr && *_erase_fn_ptr) {
+    (*_erase_fn_ptr)(pos, range);
+    return;
+  }
   _glyph_arr.erase(_glyph_arr.begin() + static_cast<std::ptrdiff_t>(pos));
   --range._end;
 }
@@ -360,14 +364,15 @@ void FontTableGlyphSubstitution::read_feature_list_table(std::uint32_t feature_i
 
 // ---- applying ----
 
-void FontTableGlyphSubstitution::process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range) const {
+void FontTableGlyphSubstitution::process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range,
+                                                      const EraseFn &erase_fn) const {
   if (range._end > glyph_arr.size()) {
     range._end = glyph_arr.size();
   }
   if (range._start >= range._end) {
     return;
   }
-  const Run run{glyph_arr};
+  const Run run{glyph_arr, &erase_fn};
   const bool rtl_flag = glyph_arr[range._start]._direction;
   for (const LookUpSPtr &look_up_sptr : _look_up_sptr_arr) {
     const std::uint32_t tag = look_up_sptr->_feature_tag;

@@ -8,6 +8,7 @@
 #include "kiv/zarn/GlyphRange.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -44,8 +45,13 @@ public:
   };
 
   // The glyphs substitution works on: the run and its range.
+  // Removes the glyph at a position of the run and shortens the range by
+  // one; the owner of the glyphs may keep its own indices with it.
+  using EraseFn = std::function<void(std::size_t pos, GlyphRange &range)>;
+
   struct Run {
     std::vector<Glyph> &_glyph_arr;
+    const EraseFn *_erase_fn_ptr = nullptr;
     Glyph &get_glyph(std::size_t pos) const;
     // Removes the glyph at pos and shortens the range by one.
     void erase_glyph(std::size_t pos, GlyphRange &range) const;
@@ -97,7 +103,8 @@ public:
 
   // Applies the selected lookups to the glyphs of the range; _end shrinks by
   // one for each glyph removed.
-  void process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range) const;
+  void process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range,
+                            const EraseFn &erase_fn = nullptr) const;
 
   const std::vector<LookUpSPtr> &get_look_ups() const { return _look_up_sptr_arr; }
 
