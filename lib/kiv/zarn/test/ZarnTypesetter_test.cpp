@@ -3,7 +3,10 @@
 #include "kiv/zarn/Scripture.h"
 #include "kiv/zarn/Typesetter.h"
 #include "kiv/zarn/TypescriptMeasure.h"
+#include "kiv/zarn/DirectXContext.h"
+#include "kiv/zarn/DirectXEngine.h"
 #include "kiv/zarn/test/FontRig.h"
+#include "kiv/zarn/test/RenderRig.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +156,82 @@ TEST(ZarnTypesetter, MixedDirectionsMakeOneRunEach) {
   float desc = 0;
   typesetter.measure(w, pad, asc, desc, {0, 5});
   EXPECT_FLOAT_EQ(line_ptr->_width, w + pad);
+}
+
+// The first vertex of every textured draw, and its colour.
+struct DrawAt {
+  float _x;
+  float _y;
+  std::uint32_t _color;
+};
+
+std::vector<DrawAt> textured_draws(const RecordingDevice &device) {
+  std::vector<DrawAt> draw_list;
+  for (const auto &call : device.calls()) {
+    if (call._op == "DrawPrimitiveUP" && !call._xy.empty() && !call._color.empty()) {
+      draw_list.push_back({call._xy[0], call._xy[1], call._color[0]});
+    }
+  }
+  return draw_list;
+}
+
+class DrawRig {
+public:
+  DrawRig() : _rig(test::soft_caps()), _window(64, 48), _engine(_window), _context(_engine) {
+    _context.set_context_size(kiv::zarw::Size(64, 48));
+    _context.set_clip_rect(kiv::zarw::Rect(0, 0, 64, 48));
+  }
+  RecordingDevice &device() { return *_rig.system().get_last_device(); }
+
+  test::RecordingRig _rig;
+  MemoryPresenter _window;
+  DirectXEngine _engine;
+  DirectXContext _context;
+};
+
+TEST(ZarnTypesetter, CarvedAndBorderedStylesDrawTheSecondColourAroundTheGlyph) {
+  test::FontThreads threads;
+  const Font &font = FontManager::use_instance().get_font(FONT_NAME, 20);
+  struct Case {
+    Scripture::CharStyle _style;
+    std::vector<std::pair<float, float>> _offset_arr;
+  };
+  const std::vector<Case> case_arr = {
+      {Scripture::CharStyle_NORMAL, {{0, 0}}},
+      {Scripture::CharStyle_CARVED, {{0, 1}, {0, -1}, {0, 0}}},
+      {Scripture::CharStyle_BORDERED, {{0, 1}, {0, -1}, {1, 0}, {-1, 0}, {0, 0}}},
+  };
+  for (const Case &c : case_arr) {
+    DrawRig rig;
+    Scripture text;
+    text.push_state_font(font);
+    text.set_state_char_style(c._style);
+    text.set_state_color(Color(1.0f, 0.0f, 0.0f));
+    text.set_state_second_color(Color(1.0f, 0.0f, 0.0f, 1.0f));
+    text.insert(0, std::string("H"));
+    text.end_edit();
+    Typesetter typesetter(text);
+    const auto *line_ptr = typesetter.layout_line({0, 1}, 100, false, nullptr);
+    rig.device().clear_calls();
+    typesetter.draw(rig._context, kiv::zarw::Point(10, 30), *line_ptr);
+    const auto draw_list = textured_draws(rig.device());
+    ASSERT_EQ(c._offset_arr.size(), draw_list.size()) << c._style;
+    const DrawAt &main = draw_list.back();
+    for (size_t i = 0; i < draw_list.size(); ++i) {
+      EXPECT_FLOAT_EQ(main._x + c._offset_arr[i].first, draw_list[i]._x) << c._style << " " << i;
+      EXPECT_FLOAT_EQ(main._y + c._offset_arr[i].second, draw_list[i]._y) << c._style << " " << i;
+      if (i + 1 < draw_list.size()) {
+        EXPECT_NE(main._color, draw_list[i]._color);
+        EXPECT_EQ(draw_list[0]._color, draw_list[i]._color);
+      }
+    }
+    // The mask was made once; drawing again makes no texture.
+    const long textures = rig.device().count("CreateTexture");
+    typesetter.draw(rig._context, kiv::zarw::Point(10, 30), *line_ptr);
+    EXPECT_EQ(textures, rig.device().count("CreateTexture"));
+    FontManager::use_instance().release(rig._engine);
+    font.release(rig._engine);
+  }
 }
 
 } // namespace
