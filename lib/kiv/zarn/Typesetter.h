@@ -76,6 +76,8 @@ public:
   LineInfoArray::const_iterator begin_line() const { return _line_info_array.begin(); }
   LineInfoArray::const_iterator end_line() const { return _line_info_array.end(); }
   std::size_t get_nbr_lines() const { return _line_info_array.size(); }
+  // Forgets every laid-out line, for a new layout of the same text.
+  void clear_lines() { _line_info_array.clear(); }
 
   void draw(GraphicContextInterface &gc, const kiv::zarw::Point &pos, const LineInfo &line) const;
   void draw(GraphicContextInterface &gc, const kiv::zarw::Point &pos, const Run &run) const;
