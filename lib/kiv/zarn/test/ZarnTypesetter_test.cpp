@@ -234,5 +234,46 @@ TEST(ZarnTypesetter, CarvedAndBorderedStylesDrawTheSecondColourAroundTheGlyph) {
   }
 }
 
+TEST(ZarnTypesetter, AnImageRunDrawsItsImagesAtThePen) {
+  test::FontThreads threads;
+  const Font &font = FontManager::use_instance().get_font(FONT_NAME, 20);
+  DrawRig rig;
+  Image image;
+  rig._engine.prepare(image, 6, 5);
+  auto *buffer = new PixArgbLE[static_cast<size_t>(image._scanline_width) * image._tex_height]();
+  for (size_t i = 0; i < static_cast<size_t>(image._scanline_width) * image._tex_height; ++i) {
+    buffer[i] = PixArgbLE(255, 10, 20, 30);
+  }
+  rig._engine.create(image, buffer, Image::Conf{}, true);
+  ASSERT_FALSE(image.empty());
+  Scripture text;
+  text.push_state_font(font);
+  text.insert(0, std::string("H"));
+  text.insert(1, image);
+  text.insert(2, image);
+  text.end_edit();
+  Typesetter typesetter(text);
+  const auto *line_ptr = typesetter.layout_line({0, 3}, 100, false, nullptr);
+  ASSERT_EQ(2u, line_ptr->_run_arr.size());
+  EXPECT_FLOAT_EQ(12, line_ptr->_run_arr[1]->_width);
+  EXPECT_FLOAT_EQ(5, line_ptr->_run_arr[1]->_ascent);
+  // The images' draws are those of the image drawn at the pen directly.
+  const float pen = line_ptr->_run_arr[0]->_width;
+  rig.device().clear_calls();
+  rig._context.draw(image, kiv::zarw::Point(10 + pen, 30));
+  rig._context.draw(image, kiv::zarw::Point(10 + pen + 6, 30));
+  const auto direct = textured_draws(rig.device());
+  rig.device().clear_calls();
+  typesetter.draw(rig._context, kiv::zarw::Point(10, 30), *line_ptr->_run_arr[1]);
+  const auto via_run = textured_draws(rig.device());
+  ASSERT_EQ(2u, direct.size());
+  ASSERT_EQ(2u, via_run.size());
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_FLOAT_EQ(direct[i]._x, via_run[i]._x + pen) << i;
+    EXPECT_FLOAT_EQ(direct[i]._y, via_run[i]._y) << i;
+  }
+  font.release(rig._engine);
+}
+
 } // namespace
 } // namespace kiv::zarn
