@@ -10,6 +10,8 @@
 #include "kiv/zarn/DirectXContext.h"
 #include "kiv/zarn/DirectXEngine.h"
 #include "kiv/zarn/DisplayClock.h"
+#include "kiv/zarn/FTLibrary.h"
+#include "kiv/zarn/FontManager.h"
 #include "kiv/zarn/ImageManager.h"
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/render/SoftDevice.h"
@@ -295,12 +297,20 @@ VideoThread::VideoThread() {
   kiv::task::RunLoopManager::use_instance();
   Clock::use_instance();
   ImageManager::use_instance();
+  FontManager::use_instance().register_user_input_thread();
+  FTLibrary::use_instance().register_user_input_thread();
 }
 
 VideoThread::~VideoThread() {
   // A thread its owner did not stop ends here, while the syncs it signals
   // still exist.
   _impl.reset();
+  // The program's end: fonts made without a run go, then the user-input
+  // thread's library.
+  FontManager::use_instance().release_all();
+  if (_ui_font_library_flag) {
+    FTLibrary::use_instance().unregister_user_input_thread();
+  }
 }
 
 void VideoThread::run() {
@@ -311,6 +321,10 @@ void VideoThread::run() {
   if (_impl && _impl->get_state() != VideoThreadImpl::State_STOPPED) {
     KIV_LOG(ERR, "VideoThread::run(): The video thread runs already.");
     return;
+  }
+  if (!_ui_font_library_flag) {
+    FTLibrary::use_instance().register_user_input_thread();
+    _ui_font_library_flag = true;
   }
   _impl = std::make_unique<VideoThreadImpl>(*this);
   try {
@@ -332,6 +346,10 @@ void VideoThread::stop() {
   _impl->stop();
   if (_impl->get_state() == VideoThreadImpl::State_STOPPED) {
     _impl.reset();
+    // The video thread released every font; the user-input thread's
+    // library goes now, and comes back with the next run.
+    FTLibrary::use_instance().unregister_user_input_thread();
+    _ui_font_library_flag = false;
   }
 }
 
@@ -466,11 +484,18 @@ bool VideoThread::wait_capped(kiv::sys::ThreadSync &sync, const char *op_0) {
 }
 
 void VideoThread::init(double time) {
-  // The font manager and the animator join here when they exist.
+  // The animator joins here when it exists.
+  FontManager::use_instance().register_video_thread();
+  FTLibrary::use_instance().register_video_thread();
   Clock::use_instance().init(time);
 }
 
-void VideoThread::restore() { ImageManager::use_instance().release_all(); }
+void VideoThread::restore() {
+  // Both threads' fonts go here: the user-input thread waits for this end.
+  FontManager::use_instance().release_all();
+  FTLibrary::use_instance().unregister_video_thread();
+  ImageManager::use_instance().release_all();
+}
 
 void VideoThread::tick(double time) { Clock::use_instance().tick(time); }
 

@@ -209,6 +209,9 @@ private:
   kiv::sys::ThreadSync _deactivate_sync;
   kiv::sys::ThreadSync _vbr_sync;
   std::atomic<double> _wait_cap{DEFAULT_WAIT_CAP};
+  // The user-input thread's FreeType library is open (from construction
+  // until a stop; a later run opens it again).
+  bool _ui_font_library_flag = true;
   std::mutex _mutex; // the factory and the recorded sleeps
   RenderSystemFactory _render_system_factory;
   std::vector<int> _recorded_sleep_list;

@@ -2,6 +2,7 @@
 
 #include "kiv/zarn/DirectXContext.h"
 #include "kiv/zarn/DirectXEngine.h"
+#include "kiv/zarn/FontManager.h"
 #include "kiv/zarn/ImageManager.h"
 #include "kiv/zarn/VideoThread.h"
 #include "kiv/zarn/View.h"
@@ -42,6 +43,7 @@ void ViewImplDirectX::vt_restore() {
   }
   // The caches hold textures made on this engine: they go first.
   ImageManager::use_instance().release(*_engine_ptr);
+  FontManager::use_instance().release(*_engine_ptr);
   delete _context_ptr;
   _context_ptr = nullptr;
   delete _engine_ptr;

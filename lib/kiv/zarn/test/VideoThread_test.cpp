@@ -3,6 +3,8 @@
 #include "kiv/sys/ThreadSync.h"
 #include "kiv/sys/TimerReliable.h"
 #include "kiv/zarn/DisplayClock.h"
+#include "kiv/zarn/Font.h"
+#include "kiv/zarn/FontManager.h"
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/Window.h"
 #include "kiv/zarn/plat/DisplayHeadless.h"
@@ -487,6 +489,55 @@ TEST_F(ZarnVideoThread, AViewsConstructionAndDestructionGiveUpAfterTheCap) {
   settle();
   settle();
   EXPECT_TRUE(video().is_running());
+  video().stop();
+}
+
+} // namespace
+} // namespace kiv::zarn
+
+namespace kiv::zarn {
+namespace {
+
+TEST_F(ZarnVideoThread, BothThreadsOpenFontsAndStoppingLeavesNone) {
+  auto &manager = FontManager::use_instance();
+  for (int round = 0; round < 2; ++round) {
+    video().run();
+    const Font *ui_font_ptr = &manager.get_font("ArialUnicodeMS", 13);
+    EXPECT_TRUE(ui_font_ptr->has_face());
+    const Font *vt_font_ptr = nullptr;
+    ASSERT_TRUE(on_video.run([&] { vt_font_ptr = &manager.get_font_for_thread(*ui_font_ptr); }));
+    ASSERT_NE(nullptr, vt_font_ptr);
+    EXPECT_NE(ui_font_ptr, vt_font_ptr);
+    EXPECT_TRUE(vt_font_ptr->has_face());
+    EXPECT_EQ(ui_font_ptr->get_ascent(), vt_font_ptr->get_ascent());
+    EXPECT_EQ(2u, manager.get_nbr_fonts());
+    video().stop();
+    EXPECT_EQ(0u, manager.get_nbr_fonts()) << "round " << round;
+  }
+}
+
+TEST_F(ZarnVideoThread, AViewGivingUpItsEngineDropsTheFontMasksMadeThere) {
+  video().run();
+  std::unique_ptr<Window> window = make_window();
+  auto view_ptr = std::make_unique<View>(*window);
+  settle();
+  std::size_t nbr_masks_before = 0;
+  const Font *font_ptr = nullptr;
+  ASSERT_TRUE(on_video.run([&] {
+    font_ptr = &FontManager::use_instance().get_font("ArialUnicodeMS", 13);
+    DirectXEngine *engine_ptr = view_ptr->use_impl().use_drawer().get_engine_ptr();
+    ASSERT_NE(nullptr, engine_ptr);
+    auto &engine = *engine_ptr;
+    kiv::zarw::Point offset;
+    font_ptr->get_glyphs(engine).get_glyph_mask(offset, font_ptr->get_gid('K'));
+    nbr_masks_before = font_ptr->get_glyphs(engine).size();
+  }));
+  EXPECT_EQ(1u, nbr_masks_before);
+  // The view's end restores its engine on the video thread.
+  view_ptr.reset();
+  std::size_t nbr_engines_after = 1;
+  ASSERT_TRUE(on_video.run([&] { nbr_engines_after = font_ptr->get_nbr_engines(); }));
+  EXPECT_EQ(0u, nbr_engines_after);
   video().stop();
 }
 
