@@ -140,6 +140,66 @@ void ViewImpl::acquire_keyboard_focus() {
   }
 }
 
+void ViewImpl::release_keyboard_focus() {
+  _focus_pending_flag = false;
+  plat::Display &display = plat::Display::use_instance();
+  const plat::WindowId top = _window.get_system_window();
+  const plat::WindowId focus = display.get_focus_window();
+  // A window of another program keeps the focus it has.
+  if (focus != 0 && focus != top && _window.use_window_impl().is_shown()) {
+    display.release_focus(top);
+  }
+}
+
+void ViewImpl::trace(const plat::Message &msg) {
+  const char *name_0 = "WM_???????";
+  const bool down_flag = msg._code == plat::WindowMsg_BUTTON_DOWN;
+  switch (msg._code) {
+  case Msg::Msg_KEY_DOWN:
+    name_0 = "WM_KEYDOWN";
+    break;
+  case Msg::Msg_KEY_UP:
+    name_0 = "WM_KEYUP";
+    break;
+  case Msg::Msg_SYS_KEY_DOWN:
+    name_0 = "WM_SYSKEYDOWN";
+    break;
+  case Msg::Msg_SYS_KEY_UP:
+    name_0 = "WM_SYSKEYUP";
+    break;
+  case Msg::Msg_CHAR:
+    name_0 = "WM_CHAR";
+    break;
+  case Msg::Msg_UNICHAR:
+    name_0 = "WM_UNICHAR";
+    break;
+  case plat::WindowMsg_MOUSE_MOVE:
+    name_0 = "WM_MOUSEMOVE";
+    break;
+  case plat::WindowMsg_MOUSE_LEAVE:
+    name_0 = "WM_MOUSELEAVE";
+    break;
+  case plat::WindowMsg_CAPTURE_LOST:
+    name_0 = "WM_CAPTURECHANGED";
+    break;
+  case plat::WindowMsg_BUTTON_DOWN:
+  case plat::WindowMsg_BUTTON_UP:
+    if (is_wheel_button(msg._button)) {
+      name_0 = down_flag ? "WM_MOUSEWHEEL" : "WM_???????";
+    } else if (msg._button == 3) {
+      name_0 = down_flag ? "WM_RBUTTONDOWN" : "WM_RBUTTONUP";
+    } else if (msg._button == 2) {
+      name_0 = down_flag ? "WM_MBUTTONDOWN" : "WM_MBUTTONUP";
+    } else {
+      name_0 = down_flag ? "WM_LBUTTONDOWN" : "WM_LBUTTONUP";
+    }
+    break;
+  default:
+    break;
+  }
+  KIV_LOG(::kiv::odbg::Debugger::Level_INFO, "ViewImpl::trace(): %1%", name_0);
+}
+
 void ViewImpl::invalidate_all() { _impl.invalidate(kiv::zarw::Rect(kiv::zarw::Point::_zero, _view.get_bounds())); }
 
 bool ViewImpl::hand_over() { return _view.handle_system_event(_sys_event); }

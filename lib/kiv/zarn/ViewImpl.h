@@ -75,6 +75,15 @@ public:
   // The view's window takes the keyboard focus (once shown) and the view
   // becomes its window's last focused one.
   void acquire_keyboard_focus();
+  // No view window of ours keeps the keyboard focus: it goes to this view's
+  // top-level window (keys then reach no view), and a focus waiting for the
+  // view to be shown is dropped.
+  void release_keyboard_focus();
+  // The pointer grab went elsewhere: its later loss ends no input.
+  void notify_capture_changed() { _system_mouse_capture_flag = false; }
+  // Debugging: logs (level 4) the name of a mouse or key message, by its
+  // Win32 peer, "WM_???????" for any other.
+  static void trace(const plat::Message &msg);
   void post_view_layout_changed() {}
   void set_nbr_skip_frame(int /*n*/) {}
   void debug_toggle_show_invalid_rect() {}

@@ -62,6 +62,8 @@ public:
   void set_proxy_path(const std::string & /*path*/) {}
   // Every attached view follows the window's new size.
   void window_bounds_changed();
+  // The menu bar shows in this window until the window goes.
+  void bind_menu_bar() { _window_impl.bind_menu_bar(); }
   plat::WindowId get_system_window() const { return _window_impl.get_system_window(); }
   WindowImpl &use_window_impl() { return _window_impl; }
 

@@ -39,11 +39,30 @@ WindowImpl::WindowImpl(Window &window) : _window(window), _max_bounds(kiv::zarw:
 }
 
 WindowImpl::~WindowImpl() {
-  _run_loop_ptr->remove(_observer);
-  if (_hwnd != 0) {
-    plat::Display::use_instance().destroy_window(_hwnd);
-    _hwnd = 0;
+  try {
+    _run_loop_ptr->remove(_observer);
+    if (_menu_owner_flag) {
+      _menu_owner_flag = false;
+      const View::Periphery &periphery = View::use_periphery();
+      if (periphery._menu_bar_unbind) {
+        periphery._menu_bar_unbind(_window);
+      }
+    }
+    if (_hwnd != 0) {
+      plat::Display::use_instance().destroy_window(_hwnd);
+      _hwnd = 0;
+    }
+  } catch (const std::exception &) {
+    // The members go in any case.
   }
+}
+
+void WindowImpl::bind_menu_bar() {
+  const View::Periphery &periphery = View::use_periphery();
+  if (periphery._menu_bar_bind) {
+    periphery._menu_bar_bind(_window);
+  }
+  _menu_owner_flag = true;
 }
 
 void WindowImpl::set_class_document() {

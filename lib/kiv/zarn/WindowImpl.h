@@ -104,6 +104,10 @@ public:
   const std::string &get_title() const { return _title; }
   void update_title();
 
+  // The menu bar goes to this window; it leaves it when the window goes.
+  void bind_menu_bar();
+  bool is_menu_owner() const { return _menu_owner_flag; }
+
   void add_view(View *view_ptr) { _view_ptr_arr.insert(view_ptr); }
   void remove_view(View *view_ptr);
   const std::set<View *> &get_view_ptr_arr() const { return _view_ptr_arr; }
@@ -143,6 +147,7 @@ private:
   int _asked_height = 0;
   bool _modified_flag = false;
   bool _shown_flag = false;
+  bool _menu_owner_flag = false;
   std::string _title = "Untitled";
   View *_last_focus_ptr = nullptr;
   kiv::task::Observer _observer{"zarn::WindowImpl"};

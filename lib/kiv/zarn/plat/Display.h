@@ -70,6 +70,16 @@ public:
                          bool map_flag = true);
   void destroy_window(WindowId window_id);
   void focus_window(WindowId window_id) { do_focus_window(window_id); }
+  // The window of ours that has the keyboard focus, 0 when none has.
+  WindowId get_focus_window() { return do_get_focus_window(); }
+  // The focus leaves the top-level window's children: keys then go to the
+  // top-level window itself (to no view, wherever the pointer is), and the
+  // program stays active. The window must be shown.
+  void release_focus(WindowId top_level) {
+    if (is_window(top_level)) {
+      do_release_focus(top_level);
+    }
+  }
 
   // Top-level windows of the framework. Calls on a window that is not one
   // of ours do nothing.
@@ -168,6 +178,8 @@ protected:
   virtual ScreenRect do_get_work_area() = 0;
   virtual void do_destroy_window(WindowId window_id) = 0;
   virtual void do_focus_window(WindowId window_id) = 0;
+  virtual WindowId do_get_focus_window() = 0;
+  virtual void do_release_focus(WindowId top_level) = 0;
   virtual int do_create_clipboard_window() = 0;
   virtual void do_destroy_clipboard_window() = 0;
   virtual void do_set_clipboard_text(const std::string *text_ptr) = 0;

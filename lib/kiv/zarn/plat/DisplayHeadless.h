@@ -86,6 +86,8 @@ protected:
   ScreenRect do_get_work_area() override { return _work_area; }
   void do_destroy_window(WindowId window_id) override;
   void do_focus_window(WindowId window_id) override { _focus_id = window_id; }
+  WindowId do_get_focus_window() override { return _focus_id; }
+  void do_release_focus(WindowId top_level) override { _focus_id = top_level; }
   int do_create_clipboard_window() override;
   void do_destroy_clipboard_window() override { _clipboard_window_flag = false; }
   void do_set_clipboard_text(const std::string *text_ptr) override;

@@ -143,6 +143,12 @@ DisplayX11::DisplayX11() {
   _atom_wm_delete_window = XInternAtom(_dpy, "WM_DELETE_WINDOW", False);
   _xim_ptr = XOpenIM(_dpy, nullptr, nullptr, nullptr);
   load_key_places();
+  // XRandR's process-wide record is made at its first use, unguarded: made
+  // here, before any video thread's connection asks for its refresh rate,
+  // two threads never make it at once (one would be lost).
+  int event_base = 0;
+  int error_base = 0;
+  XRRQueryExtension(_dpy, &event_base, &error_base);
 }
 
 DisplayX11::~DisplayX11() {
@@ -732,7 +738,11 @@ void DisplayX11::handle_focus_out(void *x_event_ptr) {
   Window focus_win = None;
   int revert = 0;
   XGetInputFocus(_dpy, &focus_win, &revert);
-  if (is_window(focus_win) || !_active_flag) {
+  bool sink_flag = false;
+  for (const auto &entry : _focus_sink_map) {
+    sink_flag = sink_flag || entry.second == focus_win;
+  }
+  if (is_window(focus_win) || sink_flag || !_active_flag) {
     return; // it moved to another of our windows, or we had it not
   }
   _active_flag = false;
@@ -754,6 +764,8 @@ void DisplayX11::do_destroy_window(WindowId window_id) {
     _xic_map.erase(it);
   }
   _size_map.erase(window_id);
+  // Destroyed with its top-level window.
+  _focus_sink_map.erase(window_id);
   if (_dpy != nullptr) {
     XDestroyWindow(_dpy, Window(window_id));
     XFlush(_dpy);
@@ -765,6 +777,35 @@ void DisplayX11::do_focus_window(WindowId window_id) {
     XSetInputFocus(_dpy, Window(window_id), RevertToParent, CurrentTime);
     XFlush(_dpy);
   }
+}
+
+WindowId DisplayX11::do_get_focus_window() {
+  if (_dpy == nullptr) {
+    return 0;
+  }
+  Window focus_win = None;
+  int revert = 0;
+  XGetInputFocus(_dpy, &focus_win, &revert);
+  for (const auto &[top_level, sink] : _focus_sink_map) {
+    if (sink == focus_win) {
+      return top_level;
+    }
+  }
+  return is_window(focus_win) ? WindowId(focus_win) : 0;
+}
+
+void DisplayX11::do_release_focus(WindowId top_level) {
+  if (_dpy == nullptr) {
+    return;
+  }
+  unsigned long &sink = _focus_sink_map[top_level];
+  if (sink == 0) {
+    XSetWindowAttributes attributes{};
+    sink = XCreateWindow(_dpy, Window(top_level), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+    XMapWindow(_dpy, sink);
+  }
+  XSetInputFocus(_dpy, sink, RevertToParent, CurrentTime);
+  XFlush(_dpy);
 }
 
 int DisplayX11::do_create_clipboard_window() {
@@ -973,7 +1014,10 @@ void DisplayX11::do_pump() {
       handle_focus_out(&event);
       break;
     case FocusIn:
-      if (is_window(event.xfocus.window) && event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab) {
+      // Read late, a focus that already moved to another client is no
+      // activation: its loss was told once.
+      if (is_window(event.xfocus.window) && event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
+          do_get_focus_window() != 0) {
         _active_flag = true;
         Message msg;
         msg._code = WindowMsg_ACTIVATE;

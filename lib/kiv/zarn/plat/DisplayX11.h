@@ -49,6 +49,8 @@ protected:
   ScreenRect do_get_work_area() override;
   void do_destroy_window(WindowId window_id) override;
   void do_focus_window(WindowId window_id) override;
+  WindowId do_get_focus_window() override;
+  void do_release_focus(WindowId top_level) override;
   int do_create_clipboard_window() override;
   void do_destroy_clipboard_window() override;
   void do_set_clipboard_text(const std::string *text_ptr) override;
@@ -99,6 +101,10 @@ private:
   unsigned long _atom_wm_delete_window = 0;
   // The last client size of each window, to tell resizes from moves.
   std::map<WindowId, std::pair<int, int>> _size_map;
+  // Per top-level window, an input-only child outside its area that holds
+  // the focus released by views: never under the pointer, it lets keys go
+  // to the top-level window.
+  std::map<WindowId, unsigned long> _focus_sink_map;
   WindowId _grab_id = 0;
   // One of our windows has the focus: its loss to another client is told
   // once.

@@ -1,6 +1,9 @@
+#include "kiv/odbg/Debugger.h"
 #include "kiv/task/AcceleratorInterface.h"
+#include "kiv/task/RunLoopGuiImpl.h"
 #include "kiv/zarn/ViewImpl.h"
 #include "kiv/zarn/test/ViewRig.h"
+#include "test_support/LogCapture.h"
 #include "test_support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +304,121 @@ TEST_F(ZarnViewWindow, OnlyLocalFilesAreTakenFromADropAndAtMostAThousand) {
   display().user_drop(win(), 20, 20, "http://example.com/a.wav\r\n", plat::KeyInput());
   pump();
   EXPECT_FALSE(dropped_flag);
+}
+
+TEST_F(ZarnViewWindow, AMessageArrivingWhileAHandlerRunsIsHandledAfterIt) {
+  std::vector<int> nested_results;
+  std::vector<std::string> seen_in_handler;
+  bool nested_flag = false;
+  _frame.set_act([&](Event &event) {
+    if (event._pass != Event::Pass_SPATIAL) {
+      return;
+    }
+    if (event._type == Event::Type_MOUSE_BUTTON_PRESSED) {
+      _seen.push_back("press");
+      if (!nested_flag) {
+        nested_flag = true;
+        // A nested loop inside the handler, as a modal dialog runs one.
+        plat::KeyInput letter;
+        letter._vk = 'A';
+        letter._level0_char = 'a';
+        display().user_button(win(), 4, true, 5, 5);
+        display().press(win(), letter);
+        nested_results = pump();
+        seen_in_handler = _seen;
+      }
+    } else if (event._type == Event::Type_MOUSE_WHEEL_MOVED) {
+      _seen.push_back("wheel");
+    } else if (event._type == Event::Type_KEY_PRESSED) {
+      _seen.push_back("key down");
+    }
+  });
+  display().user_button(win(), 1, true, 5, 5);
+  pump();
+  EXPECT_EQ(nested_results, (std::vector<int>{0, 0}));
+  EXPECT_EQ(seen_in_handler, (std::vector<std::string>{"press"}));
+  EXPECT_EQ(_seen, (std::vector<std::string>{"press"}));
+  // Once the handler returned, the GUI loop hands them over in order.
+  _scope.settle();
+  EXPECT_EQ(_seen, (std::vector<std::string>{"press", "wheel", "key down"}));
+}
+
+TEST_F(ZarnViewWindow, ReleasingTheKeyboardFocusLeavesItToTheTopLevelWindowOnly) {
+  ViewImpl &impl = _scope.view().use_impl();
+  const plat::WindowId top = _scope.window().get_system_window();
+  _scope.window().show();
+  _scope.view().show();
+  impl.acquire_keyboard_focus();
+  EXPECT_EQ(display().get_focus(), win());
+  impl.release_keyboard_focus();
+  EXPECT_EQ(display().get_focus(), top);
+  // The view stays the window's last focused one.
+  EXPECT_EQ(_scope.window().use_window_impl().get_last_focus_ptr(), &_scope.view());
+  // Another program's focus is left where it is.
+  display().user_focus_other_client();
+  pump();
+  impl.release_keyboard_focus();
+  EXPECT_EQ(display().get_focus(), 0u);
+  // A focus waiting for the view to be shown is dropped.
+  _scope.view().hide();
+  impl.acquire_keyboard_focus();
+  impl.release_keyboard_focus();
+  _scope.view().show();
+  EXPECT_EQ(display().get_focus(), 0u);
+}
+
+TEST_F(ZarnViewWindow, AGrabTakenElsewhereEndsNoInputWhenItIsLost) {
+  display().user_button(win(), 1, true, 5, 5);
+  take();
+  EXPECT_EQ(display().get_grab(), win());
+  _scope.view().use_impl().notify_capture_changed();
+  display().user_capture_lost(win());
+  EXPECT_TRUE(take().empty());
+  // The next press, the left button still held, takes the grab again.
+  display().user_button(win(), 3, true, 5, 5);
+  EXPECT_EQ(take(), (std::vector<std::string>{"press 2 x1"}));
+  display().user_capture_lost(win());
+  EXPECT_EQ(take(), (std::vector<std::string>{"input lost"}));
+}
+
+TEST_F(ZarnViewWindow, TraceNamesMouseAndKeyMessagesByTheirWin32Peers) {
+  using Msg = kiv::task::RunLoopGuiImpl::Msg;
+  struct Case {
+    std::uint32_t code;
+    int button;
+    const char *name_0;
+  };
+  const Case cases[] = {
+      {Msg::Msg_KEY_DOWN, 0, "WM_KEYDOWN"},
+      {Msg::Msg_KEY_UP, 0, "WM_KEYUP"},
+      {Msg::Msg_SYS_KEY_DOWN, 0, "WM_SYSKEYDOWN"},
+      {Msg::Msg_SYS_KEY_UP, 0, "WM_SYSKEYUP"},
+      {Msg::Msg_CHAR, 0, "WM_CHAR"},
+      {Msg::Msg_UNICHAR, 0, "WM_UNICHAR"},
+      {plat::WindowMsg_MOUSE_MOVE, 0, "WM_MOUSEMOVE"},
+      {plat::WindowMsg_BUTTON_DOWN, 1, "WM_LBUTTONDOWN"},
+      {plat::WindowMsg_BUTTON_UP, 1, "WM_LBUTTONUP"},
+      {plat::WindowMsg_BUTTON_DOWN, 3, "WM_RBUTTONDOWN"},
+      {plat::WindowMsg_BUTTON_UP, 3, "WM_RBUTTONUP"},
+      {plat::WindowMsg_BUTTON_DOWN, 2, "WM_MBUTTONDOWN"},
+      {plat::WindowMsg_BUTTON_UP, 2, "WM_MBUTTONUP"},
+      {plat::WindowMsg_BUTTON_DOWN, 5, "WM_MOUSEWHEEL"},
+      {plat::WindowMsg_MOUSE_LEAVE, 0, "WM_MOUSELEAVE"},
+      {plat::WindowMsg_CAPTURE_LOST, 0, "WM_CAPTURECHANGED"},
+      {plat::WindowMsg_EXPOSE, 0, "WM_???????"},
+      {plat::WindowMsg_SIZE, 0, "WM_???????"},
+  };
+  for (const Case &c : cases) {
+    kiv::test::LogCapture capture;
+    plat::Message msg;
+    msg._code = c.code;
+    msg._button = c.button;
+    ViewImpl::trace(msg);
+    const std::vector<kiv::test::LogCapture::Line> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u) << c.name_0;
+    EXPECT_EQ(lines[0].level, kiv::odbg::Debugger::Level_INFO);
+    EXPECT_NE(lines[0].text.find(std::string("ViewImpl::trace(): ") + c.name_0), std::string::npos) << lines[0].text;
+  }
 }
 
 } // namespace

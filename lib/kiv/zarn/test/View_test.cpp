@@ -286,6 +286,34 @@ TEST_F(ZarnView, CustomAndConductEventsPostedInAHandlerArriveAfterTheActionEachA
   _view->remove(static_cast<PostActionListener &>(actions));
 }
 
+TEST_F(ZarnView, WhatWasPostedToAViewThatWentDoesNothing) {
+  auto second = std::make_unique<View>(*_window);
+  LogFrame b(_log, "b");
+  second->use_root_frame().insert_top(b);
+  b.set_act([&](Event &event) {
+    if (event._type == Event::Type_KEY_PRESSED && event._pass == Event::Pass_CRUMB) {
+      b.post(Payload{7}, Event::Direction_TOP_BOTTOM);
+      b.post_conduct_changed_event(b, Event::Direction_BOTTOM_TOP);
+      b.post_update_cursor();
+    }
+  });
+  second->key_pressed(Key(KeyCode_A));
+  std::vector<HIDEvent> batch(1);
+  batch[0]._type = HIDEvent::Type_KEY_PRESSED;
+  batch[0]._key = Key(KeyCode_B);
+  second->post(batch);
+  take();
+  b.remove_from_parents();
+  second.reset();
+  // The queued notices of the view that went reach nothing.
+  deliver();
+  EXPECT_TRUE(take().empty());
+  // A frame that left its view posts into nothing.
+  b.post(Payload{8}, Event::Direction_TOP_BOTTOM);
+  deliver();
+  EXPECT_TRUE(take().empty());
+}
+
 TEST_F(ZarnView, ListenersHearTheStartTheTimeAndTheEndOfEachAction) {
   ActionLog actions(_log);
   _view->add(static_cast<PostActionListener &>(actions));

@@ -239,5 +239,37 @@ TEST_F(ZarnViewWindow, FilesDraggedFromAnotherProgramComeWithTheMovesAndDropInOr
   EXPECT_EQ(drops, (std::vector<std::vector<std::string>>{urls}));
 }
 
+TEST_F(ZarnViewWindow, ReleasingTheKeyboardFocusLeavesItToTheTopLevelWindowAndKeysReachNoView) {
+  plat::Display &display = plat::Display::use_instance();
+  EXPECT_EQ(display.get_focus_window(), _view->get_system_view());
+  _view->use_impl().release_keyboard_focus();
+  const XWindow top = XWindow(_window->get_system_window());
+  EXPECT_TRUE(kiv::test::wait_until([&] { return display.get_focus_window() == top; }, test::X11_DEADLINE_S));
+  const test::XKeyCode a = _conn.keycode_of(XK_a);
+  const test::XKeyCode b = _conn.keycode_of(XK_b);
+  _conn.tap(a);
+  // Given back, the view hears the next key, and only that one.
+  _view->use_impl().acquire_keyboard_focus();
+  EXPECT_TRUE(kiv::test::wait_until([&] { return display.get_focus_window() == child(); }, test::X11_DEADLINE_S));
+  _conn.tap(b);
+  EXPECT_EQ(take(3), (std::vector<std::string>{"key down", "text b", "key up"}));
+}
+
+TEST_F(ZarnViewWindow, AnotherClientTakingTheFocusEndsTheInputOfEveryView) {
+  View second(*_window);
+  Log second_log;
+  test::LogFrame second_frame(second_log, "b");
+  second.use_root_frame().insert_top(second_frame);
+  bool second_lost_flag = false;
+  second_frame.set_lost_act([&] { second_lost_flag = true; });
+  second_frame.set_act([](Event &) {});
+  const XWindow other = _conn.create_child(_conn.root());
+  ASSERT_TRUE(_conn.focus(other));
+  EXPECT_TRUE(pump_until([&] { return !_seen.empty() && second_lost_flag; }));
+  EXPECT_EQ(_seen, (std::vector<std::string>{"input lost"}));
+  second_frame.remove_from_parents();
+  _conn.destroy_window(other);
+}
+
 } // namespace
 } // namespace kiv::zarn

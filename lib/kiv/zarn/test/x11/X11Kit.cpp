@@ -48,6 +48,8 @@ bool XConn::wait_viewable(XWindow win) {
       X11_DEADLINE_S);
 }
 
+XWindow XConn::root() const { return DefaultRootWindow(_dpy); }
+
 bool XConn::focus(XWindow win) {
   if (!wait_viewable(win)) {
     return false;

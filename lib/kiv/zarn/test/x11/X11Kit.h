@@ -32,6 +32,7 @@ public:
   XConn &operator=(const XConn &) = delete;
 
   _XDisplay *get() const { return _dpy; }
+  XWindow root() const;
 
   bool wait_viewable(XWindow win);
   // Gives the window the focus and waits until the server says so.
