@@ -192,10 +192,12 @@ void View::send_to_root() {
   _event.pop();
 }
 
-void View::send_mouse_event() {
+// The focus pass to the holder of the input, then the spatial and crumb
+// passes unless a frame blocked or skipped them.
+void View::send_through_passes(const Event::FramePath &target_path) {
   _event._pass = Event::Pass_FOCUS;
-  if (!_mouse_event_target_path.empty()) {
-    _event._target_frame_path = _mouse_event_target_path;
+  if (!target_path.empty()) {
+    _event._target_frame_path = target_path;
     send_to_root();
     _event._target_frame_path.clear();
   }
@@ -208,21 +210,9 @@ void View::send_mouse_event() {
   }
 }
 
-void View::send_keyboard_event() {
-  _event._pass = Event::Pass_FOCUS;
-  if (!_keyboard_event_target_path.empty()) {
-    _event._target_frame_path = _keyboard_event_target_path;
-    send_to_root();
-    _event._target_frame_path.clear();
-  }
-  for (Event::Pass pass : {Event::Pass_SPATIAL, Event::Pass_CRUMB}) {
-    if (_event.is_blocked() || _event.are_passes_skipped()) {
-      return;
-    }
-    _event._pass = pass;
-    send_to_root();
-  }
-}
+void View::send_mouse_event() { send_through_passes(_mouse_event_target_path); }
+
+void View::send_keyboard_event() { send_through_passes(_keyboard_event_target_path); }
 
 void View::send_mouse_cursor_event() {
   // The capture holder keeps the cursor it set.

@@ -203,6 +203,7 @@ private:
   void pre_action();
   void post_action();
   void send_to_root();
+  void send_through_passes(const Event::FramePath &target_path);
   void send_mouse_event();
   void send_keyboard_event();
   void send_mouse_cursor_event();
