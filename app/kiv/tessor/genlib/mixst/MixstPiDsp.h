@@ -4,7 +4,7 @@
 #include "kiv/gesk/PinNames.h"
 #include "kiv/gesk/PinNegoMNMN.h"
 #include "kiv/gesk/SilenceOpt.h"
-#include "kiv/gesk/SimplePluginDspBase.h"
+#include "kiv/tessor/genlib/PiDspGlobalParams.h"
 #include "kiv/tessor/genlib/mixst/MixstDsp.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ namespace kiv::tessor::genlib::mixst {
 // The mixer strip every rack's volume slot holds: 1 to 6 stereo pins each
 // way, the same matrix on each (MixstDsp). No latency, no tail. Created with
 // new by its library's factory, deleted by DESTROY.
-class MixstPiDsp : public kiv::gesk::SimplePluginDspBase {
+class MixstPiDsp : public PiDspGlobalParams<MixstPiDsp> {
 public:
   static constexpr int MAX_NBR_PIN = 6;
 
@@ -31,17 +31,12 @@ protected:
   // Audio thread.
   int do_plug_process(ProcessInfo &info, long nbr_spl) override;
   int do_plug_clear_buffers() override;
-  // Global scope only (-14484 otherwise); the value is the target.
-  int do_plug_get_param_val(ParamScope scope, int element, int index, double &val) override;
-  int do_plug_conv_param_norm_to_nat(ParamScope scope, int index, double norm, double &nat) override;
-  int do_plug_conv_param_nat_to_norm(ParamScope scope, int index, double nat, double &norm) override;
-  int do_plug_conv_param_to_str(ParamScope scope, int index, double val, char *txt, long max_txt_len) override;
-  int do_plug_conv_param_from_str(ParamScope scope, int index, const char *txt, double &val) override;
-  // No room: both sizes 0.
-  int do_plug_save_state(void *chunk_ptr, StateNode *&head_ptr, std::int64_t &max_size) override;
-  int do_plug_load_state(const StateNode *head_ptr) override;
 
 private:
+  friend class PiDspGlobalParams<MixstPiDsp>;
+  auto &use_param_dsp() { return *_dsp_uptr; }
+  kiv::gesk::ParamSerializer &use_param_chunk() { return _param_chunk; }
+
   void proc_spl(long beg, long end);
   void proc_evt(const Event &evt);
   void update_pin_names();

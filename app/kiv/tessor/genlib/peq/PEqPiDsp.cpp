@@ -14,7 +14,7 @@
 namespace kiv::tessor::genlib::peq {
 
 PEqPiDsp::PEqPiDsp(kiv::pibase::BidirComPoint &bdcp, kiv::gesk::SimpleFactoryBase &factory, std::string plug_id)
-    : SimplePluginDspBase(bdcp, factory, std::move(plug_id)), _pin_nego(2) {
+    : PiDspGlobalParams(bdcp, factory, std::move(plug_id)), _pin_nego(2) {
   kiv::dsp::BasicMixing::setup();
   _desc_pin_conf_list.add_conf(1, 1, 0, 0, "Mono");
   _desc_pin_conf_list.add_conf(2, 2, 0, 0, "Stereo");
@@ -98,53 +98,5 @@ int PEqPiDsp::do_plug_clear_buffers() {
   _sil_opt.clear_buffers();
   return 0;
 }
-
-int PEqPiDsp::do_plug_get_param_val(ParamScope scope, int /*element*/, int index, double &val) {
-  const kiv::gesk::ParamValList &val_list = _dsp.use_param_val_list();
-  if (scope != kiv::smev::ParamScope_GLOBAL || !val_list.is_param_set(index)) {
-    return kiv::smev::Err_OUT_OF_RANGE;
-  }
-  val = val_list.use_param(index).get_target_val();
-  return 0;
-}
-
-int PEqPiDsp::do_plug_conv_param_norm_to_nat(ParamScope scope, int index, double norm, double &nat) {
-  if (scope != kiv::smev::ParamScope_GLOBAL) {
-    return kiv::smev::Err_OUT_OF_RANGE;
-  }
-  return _dsp.use_param_desc_list().conv_param_norm_to_nat(index, norm, nat);
-}
-
-int PEqPiDsp::do_plug_conv_param_nat_to_norm(ParamScope scope, int index, double nat, double &norm) {
-  if (scope != kiv::smev::ParamScope_GLOBAL) {
-    return kiv::smev::Err_OUT_OF_RANGE;
-  }
-  return _dsp.use_param_desc_list().conv_param_nat_to_norm(index, nat, norm);
-}
-
-int PEqPiDsp::do_plug_conv_param_to_str(ParamScope scope, int index, double val, char *txt, long max_txt_len) {
-  if (scope != kiv::smev::ParamScope_GLOBAL) {
-    return kiv::smev::Err_OUT_OF_RANGE;
-  }
-  return _dsp.use_param_desc_list().conv_param_to_str(index, val, txt, max_txt_len);
-}
-
-int PEqPiDsp::do_plug_conv_param_from_str(ParamScope scope, int index, const char *txt, double &val) {
-  if (scope != kiv::smev::ParamScope_GLOBAL) {
-    return kiv::smev::Err_OUT_OF_RANGE;
-  }
-  return _dsp.use_param_desc_list().conv_param_from_str(index, txt, val);
-}
-
-int PEqPiDsp::do_plug_save_state(void *chunk_ptr, StateNode *&head_ptr, std::int64_t &max_size) {
-  head_ptr = nullptr;
-  const int ret = _param_chunk.save_to_chunk(head_ptr, chunk_ptr, max_size);
-  if (ret == kiv::smev::Err_NO_ROOM) {
-    max_size = 0;
-  }
-  return ret;
-}
-
-int PEqPiDsp::do_plug_load_state(const StateNode *head_ptr) { return _param_chunk.read_from_chunk(head_ptr, false); }
 
 } // namespace kiv::tessor::genlib::peq

@@ -4,7 +4,7 @@
 #include "kiv/gesk/PinNames.h"
 #include "kiv/gesk/PinNego1N1NSidechain.h"
 #include "kiv/gesk/SilenceOpt.h"
-#include "kiv/gesk/SimplePluginDspBase.h"
+#include "kiv/tessor/genlib/PiDspGlobalParams.h"
 #include "kiv/tessor/genlib/vocod/VocodDsp.h"
 
 #include <string>
@@ -14,7 +14,7 @@ namespace kiv::tessor::genlib::vocod {
 // The vocoder: a voice pin, a music pin of the same channel count and an
 // output pin like them (VocodDsp), a 1 s tail. Created with new by its
 // library's factory, deleted by DESTROY.
-class VocodPiDsp : public kiv::gesk::SimplePluginDspBase {
+class VocodPiDsp : public PiDspGlobalParams<VocodPiDsp> {
 public:
   static constexpr double TAIL_SEC = 1;
 
@@ -31,17 +31,12 @@ protected:
   // Audio thread.
   int do_plug_process(ProcessInfo &info, long nbr_spl) override;
   int do_plug_clear_buffers() override;
-  // Global scope only (-14484 otherwise); the value is the target.
-  int do_plug_get_param_val(ParamScope scope, int element, int index, double &val) override;
-  int do_plug_conv_param_norm_to_nat(ParamScope scope, int index, double norm, double &nat) override;
-  int do_plug_conv_param_nat_to_norm(ParamScope scope, int index, double nat, double &norm) override;
-  int do_plug_conv_param_to_str(ParamScope scope, int index, double val, char *txt, long max_txt_len) override;
-  int do_plug_conv_param_from_str(ParamScope scope, int index, const char *txt, double &val) override;
-  // No room: both sizes 0.
-  int do_plug_save_state(void *chunk_ptr, StateNode *&head_ptr, std::int64_t &max_size) override;
-  int do_plug_load_state(const StateNode *head_ptr) override;
 
 private:
+  friend class PiDspGlobalParams<VocodPiDsp>;
+  auto &use_param_dsp() { return _dsp; }
+  kiv::gesk::ParamSerializer &use_param_chunk() { return _param_chunk; }
+
   void proc_spl(long beg, long end);
   void proc_evt(const Event &evt);
 
