@@ -116,6 +116,19 @@ protected:
   double do_get_note_on_ts() const override { return _note_on_ts; }
 };
 
+// A parameter track of a note or port, with its index and curve.
+class TestTrackParam : public Versioned<TestTrackParam, EvtTrackParamInterfaceStub> {
+public:
+  TestTrackParam(ObjectHandle &hnd, int index) : Versioned(hnd), _index(index) {}
+  void commit_children() {}
+  int _index;
+  ParamCurve _curve;
+
+protected:
+  int do_get_param_index() const override { return _index; }
+  const ParamCurve &do_get_curve() const override { return _curve; }
+};
+
 class TestNoteTrack : public Versioned<TestNoteTrack, EvtTrackNoteInterfaceStub> {
 public:
   explicit TestNoteTrack(ObjectHandle &hnd) : Versioned(hnd) {}
