@@ -72,9 +72,21 @@ public:
                      int index) {
     do_seq_add_param(plug_id, pat_id, scope, element, index);
   }
+  void seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
+                        int index) {
+    do_seq_update_param(plug_id, pat_id, scope, element, index);
+  }
   void seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
                         int index) {
     do_seq_remove_param(plug_id, pat_id, scope, element, index);
+  }
+
+  // What the plug-in tells of its parameters (0 for an unknown plug-in).
+  int get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const {
+    return do_get_nbr_param(plug_id, scope);
+  }
+  bool is_param_time_discrete(std::int32_t plug_id, kiv::smev::ParamScope scope, int index) const {
+    return do_is_param_time_discrete(plug_id, scope, index);
   }
 
   // The sample manager maps the parameter id to that file of the sample
@@ -107,6 +119,10 @@ protected:
   virtual void do_seq_update_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) = 0;
   virtual void do_seq_add_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
                                 std::int32_t element, int index) = 0;
+  virtual void do_seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                                   std::int32_t element, int index) = 0;
+  virtual int do_get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const = 0;
+  virtual bool do_is_param_time_discrete(std::int32_t plug_id, kiv::smev::ParamScope scope, int index) const = 0;
   virtual void do_seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
                                    std::int32_t element, int index) = 0;
   virtual int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) = 0;

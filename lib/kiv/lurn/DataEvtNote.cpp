@@ -2,6 +2,7 @@
 
 #include "kiv/lurn/DataCoreDocInterface.h"
 #include "kiv/lurn/DataEvtTrackNote.h"
+#include "kiv/lurn/DataEvtTrackParam.h"
 #include "kiv/lurn/DataPatWrite.h"
 #include "kiv/lurn/Err.h"
 #include "kiv/lurn/IdGen.h"
@@ -87,9 +88,17 @@ int DataEvtNote::do_set_basic_events(double note_on_ts, double duration, double 
   }
 }
 
-// Per-note parameter tracks are made by their own data objects, which this
-// engine does not build yet.
-int DataEvtNote::do_add_evt_track_param(std::int32_t &, int) { return Err_STATE_ERROR; }
+int DataEvtNote::do_add_evt_track_param(std::int32_t &id, int param_index) {
+  try {
+    const DataEvtTrackNote &track = use_track_note();
+    return DataEvtTrackParam::add_to_list(_param_list, _data_core, _hnd, kiv::smev::ParamScope_DATA_NOTE_IN, _id,
+                                          param_index, track.get_plug_id(), track.get_pat_id(), id);
+  } catch (const std::exception &) {
+    KIV_LOG_ERR("do_add_evt_track_param(): Exception.");
+    id = IdGen::get_invalid_id();
+    return Err_EXCEPTION;
+  }
+}
 
 int DataEvtNote::do_remove_evt_track_param(std::int32_t id) {
   const long pos = _param_list.get_pos_by_id(id);

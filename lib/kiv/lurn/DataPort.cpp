@@ -1,6 +1,7 @@
 #include "kiv/lurn/DataPort.h"
 
 #include "kiv/lurn/DataCoreDocInterface.h"
+#include "kiv/lurn/DataEvtTrackParam.h"
 #include "kiv/lurn/DataPatWrite.h"
 #include "kiv/lurn/Err.h"
 #include "kiv/lurn/IdGen.h"
@@ -38,9 +39,17 @@ const PatternInterface &DataPort::use_pattern() const {
   return dynamic_cast<const PatternInterface &>(_parent_ptr->use_latest());
 }
 
-// Parameter tracks are made by their own data objects, which this engine
-// does not build yet.
-int DataPort::do_add_evt_track_param(std::int32_t &, int) { return Err_STATE_ERROR; }
+int DataPort::do_add_evt_track_param(std::int32_t &id, int param_index) {
+  try {
+    const std::int32_t pat_id = use_pattern().get_id();
+    return DataEvtTrackParam::add_to_list(_param_list, _data_core, _hnd, _scope, _element, param_index,
+                                          DataPatWrite::find_plug_id(_data_core, pat_id), pat_id, id);
+  } catch (const std::exception &) {
+    KIV_LOG_ERR("do_add_evt_track_param(): Exception.");
+    id = IdGen::get_invalid_id();
+    return Err_EXCEPTION;
+  }
+}
 
 int DataPort::do_remove_evt_track_param(std::int32_t id) {
   const long pos = _param_list.get_pos_by_id(id);

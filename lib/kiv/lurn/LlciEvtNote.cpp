@@ -5,13 +5,13 @@
 #include "kiv/lurn/Err.h"
 #include "kiv/lurn/LlciWrite.h"
 
-#include <stdexcept>
 
 namespace kiv::lurn {
 
 LlciEvtNote::LlciEvtNote(DataCoreDocInterface &data_core, std::int32_t pat_id,
                          const kiv::mem::SharedPtr<ObjectHandle> &handle_sptr, kiv::mem::TransactionMultiple &trans)
-    : _llci_core(data_core), _pat_id(pat_id), _handle(handle_sptr), _trans(trans) {}
+    : _llci_core(data_core), _pat_id(pat_id), _handle(handle_sptr), _trans(trans),
+      _tracks(data_core, pat_id, dynamic_cast<const DataEvtNote &>(handle_sptr->use_latest()).use_param_list(), trans) {}
 
 const EvtNoteInterface &LlciEvtNote::use_latest() const {
   return dynamic_cast<const EvtNoteInterface &>(_handle->use_latest());
@@ -34,12 +34,19 @@ int LlciEvtNote::do_set_basic_events(double note_on_ts, double duration, double 
 int LlciEvtNote::do_add_evt_track_param(std::int32_t &id, int param_index) {
   return LlciWrite::write_in_pattern<DataEvtNote>(_llci_core, _pat_id, *_handle, _trans, [&](DataEvtNote &note) {
     return note.add_evt_track_param(id, param_index);
+  }, [&](kiv::mem::TransactionMultiple &) {
+    _tracks.add(dynamic_cast<const DataEvtNote &>(_handle->use_latest()).use_param_list(), id);
+    return true;
   });
 }
 
 int LlciEvtNote::do_remove_evt_track_param(std::int32_t id) {
   return LlciWrite::write_in_pattern<DataEvtNote>(_llci_core, _pat_id, *_handle, _trans,
-                                                  [&](DataEvtNote &note) { return note.remove_evt_track_param(id); });
+                                                  [&](DataEvtNote &note) { return note.remove_evt_track_param(id); },
+      [&](kiv::mem::TransactionMultiple &) {
+        _tracks.remove(id);
+        return true;
+      });
 }
 
 int LlciEvtNote::do_get_nbr_evt_track_param() const { return use_latest().get_nbr_evt_track_param(); }
@@ -48,12 +55,8 @@ std::int32_t LlciEvtNote::do_get_evt_track_param_id(int index) const {
   return use_latest().get_evt_track_param_id(index);
 }
 
-const EvtTrackParamInterface &LlciEvtNote::do_use_evt_track_param(std::int32_t) const {
-  throw std::runtime_error("kiv::lurn::LlciSubTools::get_pos(): unknown identifier");
-}
+const EvtTrackParamInterface &LlciEvtNote::do_use_evt_track_param(std::int32_t id) const { return _tracks.use(id); }
 
-EvtTrackParamInterface &LlciEvtNote::do_use_evt_track_param(std::int32_t) {
-  throw std::runtime_error("kiv::lurn::LlciSubTools::get_pos(): unknown identifier");
-}
+EvtTrackParamInterface &LlciEvtNote::do_use_evt_track_param(std::int32_t id) { return _tracks.use(id); }
 
 } // namespace kiv::lurn

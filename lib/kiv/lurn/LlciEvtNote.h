@@ -2,10 +2,9 @@
 
 // The client object of one note: reads its latest version and writes it
 // inside its pattern (joining that pattern's transaction when one is open).
-// Its per-note parameter tracks have no client objects yet: using one
-// throws as an unknown identifier does.
 
 #include "kiv/lurn/EvtNoteInterface.h"
+#include "kiv/lurn/LlciEvtTrackParam.h"
 #include "kiv/lurn/ObjectHandle.h"
 #include "kiv/mem/SharedPtr.h"
 
@@ -51,6 +50,7 @@ private:
   const std::int32_t _pat_id;
   kiv::mem::SharedPtr<ObjectHandle> _handle;
   kiv::mem::TransactionMultiple &_trans;
+  LlciTrackParamList _tracks;
 };
 
 } // namespace kiv::lurn

@@ -4,13 +4,13 @@
 #include "kiv/lurn/DataPort.h"
 #include "kiv/lurn/LlciWrite.h"
 
-#include <stdexcept>
 
 namespace kiv::lurn {
 
 LlciPort::LlciPort(DataCoreDocInterface &data_core, std::int32_t pat_id,
                    const kiv::mem::SharedPtr<ObjectHandle> &handle_sptr, kiv::mem::TransactionMultiple &trans)
-    : _llci_core(data_core), _pat_id(pat_id), _handle(handle_sptr), _trans(trans) {}
+    : _llci_core(data_core), _pat_id(pat_id), _handle(handle_sptr), _trans(trans),
+      _tracks(data_core, pat_id, dynamic_cast<const DataPort &>(handle_sptr->use_latest()).use_param_list(), trans) {}
 
 const PortInterface &LlciPort::use_latest() const { return dynamic_cast<const PortInterface &>(_handle->use_latest()); }
 
@@ -23,24 +23,27 @@ int LlciPort::do_get_element() const { return use_latest().get_element(); }
 int LlciPort::do_add_evt_track_param(std::int32_t &id, int param_index) {
   return LlciWrite::write_in_pattern<DataPort>(_llci_core, _pat_id, *_handle, _trans, [&](DataPort &port) {
     return port.add_evt_track_param(id, param_index);
+  }, [&](kiv::mem::TransactionMultiple &) {
+    _tracks.add(dynamic_cast<const DataPort &>(_handle->use_latest()).use_param_list(), id);
+    return true;
   });
 }
 
 int LlciPort::do_remove_evt_track_param(std::int32_t id) {
   return LlciWrite::write_in_pattern<DataPort>(_llci_core, _pat_id, *_handle, _trans,
-                                               [&](DataPort &port) { return port.remove_evt_track_param(id); });
+                                               [&](DataPort &port) { return port.remove_evt_track_param(id); },
+      [&](kiv::mem::TransactionMultiple &) {
+        _tracks.remove(id);
+        return true;
+      });
 }
 
 int LlciPort::do_get_nbr_evt_track_param() const { return use_latest().get_nbr_evt_track_param(); }
 
 std::int32_t LlciPort::do_get_evt_track_param_id(int index) const { return use_latest().get_evt_track_param_id(index); }
 
-const EvtTrackParamInterface &LlciPort::do_use_evt_track_param(std::int32_t) const {
-  throw std::runtime_error("kiv::lurn::LlciSubTools::get_pos(): unknown identifier");
-}
+const EvtTrackParamInterface &LlciPort::do_use_evt_track_param(std::int32_t id) const { return _tracks.use(id); }
 
-EvtTrackParamInterface &LlciPort::do_use_evt_track_param(std::int32_t) {
-  throw std::runtime_error("kiv::lurn::LlciSubTools::get_pos(): unknown identifier");
-}
+EvtTrackParamInterface &LlciPort::do_use_evt_track_param(std::int32_t id) { return _tracks.use(id); }
 
 } // namespace kiv::lurn

@@ -2,9 +2,9 @@
 
 // The client object of a parameter port: reads its latest version and
 // writes it inside its pattern (joining that pattern's transaction when one
-// is open). Its parameter tracks have no client objects yet: using one
-// throws as an unknown identifier does.
+// is open), with a client object per parameter track.
 
+#include "kiv/lurn/LlciEvtTrackParam.h"
 #include "kiv/lurn/ObjectHandle.h"
 #include "kiv/lurn/PortInterface.h"
 #include "kiv/mem/SharedPtr.h"
@@ -49,6 +49,7 @@ private:
   const std::int32_t _pat_id;
   kiv::mem::SharedPtr<ObjectHandle> _handle;
   kiv::mem::TransactionMultiple &_trans;
+  LlciTrackParamList _tracks;
 };
 
 } // namespace kiv::lurn

@@ -22,6 +22,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv::lurn {
@@ -63,6 +64,8 @@ public:
   int _nbr_publish_unlocked = 0;
   bool _throw_on_commit = false;
   std::int32_t _last_pat_chg_plug_id = -1;
+  // The plug-ins' parameters: (plug-in, scope) → one time-discrete flag per index.
+  std::map<std::pair<std::int32_t, int>, std::vector<bool>> _param_list;
 
 protected:
   int do_beg_pat_trans(std::int32_t pat_id) override {
@@ -161,6 +164,20 @@ protected:
                         int index) override {
     seq_msg("add_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
             std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+  }
+  void do_seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                           std::int32_t element, int index) override {
+    seq_msg("update_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
+            std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+  }
+  int do_get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const override {
+    const auto it = _param_list.find({plug_id, static_cast<int>(scope)});
+    return it == _param_list.end() ? 0 : static_cast<int>(it->second.size());
+  }
+  bool do_is_param_time_discrete(std::int32_t plug_id, kiv::smev::ParamScope scope, int index) const override {
+    const auto it = _param_list.find({plug_id, static_cast<int>(scope)});
+    return it != _param_list.end() && index >= 0 && index < static_cast<int>(it->second.size()) &&
+           it->second[static_cast<std::size_t>(index)];
   }
   void do_seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
                            std::int32_t element, int index) override {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,14 @@ TEST(DataEvtNote, ANoteCannotBecomeShorterThanItsCurves) {
 TEST(DataEvtNote, RemovingAParameterTrackNeedsItsIdentifier) {
   NoteTestDoc t;
   const std::int32_t n1 = t.add_note(0.0, 3.0);
-  const HandleSPtr param = t.add_param_track(n1, 2, make_curve({0.0, 2.0}));
-  EXPECT_EQ(t._client.use_note(n1).remove_evt_track_param(t.id(param) + 1000), Err_UNKNOWN_ID);
-  EXPECT_EQ(t._client.use_note(n1).get_evt_track_param_id(0), t.id(param));
+  std::int32_t param_id = -1;
+  ASSERT_EQ(t._client.use_note(n1).add_evt_track_param(param_id, 2), Err_OK);
+  ASSERT_EQ(t._client.use_note(n1).use_evt_track_param(param_id).set_curve(make_curve({0.0, 2.0})), Err_OK);
+  EXPECT_EQ(t._client.use_note(n1).remove_evt_track_param(param_id + 1000), Err_UNKNOWN_ID);
+  EXPECT_EQ(t._client.use_note(n1).get_evt_track_param_id(0), param_id);
   // A track goes whatever its curve holds.
-  ASSERT_EQ(t._client.use_note(n1).remove_evt_track_param(t.id(param)), Err_OK);
+  ASSERT_EQ(t._client.use_note(n1).remove_evt_track_param(param_id), Err_OK);
+  EXPECT_THROW(t._client.use_note(n1).use_evt_track_param(param_id), std::runtime_error);
   EXPECT_EQ(t.published_note(n1).get_nbr_evt_track_param(), 0);
   EXPECT_TRUE(t.published_note(n1).is_empty());
   t.expect_pat_idle();

@@ -76,11 +76,12 @@ TEST(DataEvtTrackNote, RemovingTheFirstOfThreeMovesTheLastIntoItsPlace) {
 TEST(DataEvtTrackNote, ANoteWithAParameterTrackCannotBeRemoved) {
   NoteTestDoc t;
   const std::int32_t n1 = t.add_note(0.0, 1.0);
-  const HandleSPtr param = t.add_param_track(n1, 0, ParamCurve());
+  std::int32_t param_id = -1;
+  ASSERT_EQ(t._client.use_note(n1).add_evt_track_param(param_id, 0), Err_OK);
   EXPECT_EQ(t._client.remove_note(n1), Err_NON_EMPTY_ELEMENT);
   EXPECT_EQ(t.published_track().get_nbr_notes(), 1);
   t.expect_pat_idle();
-  ASSERT_EQ(t._client.use_note(n1).remove_evt_track_param(t.id(param)), Err_OK);
+  ASSERT_EQ(t._client.use_note(n1).remove_evt_track_param(param_id), Err_OK);
   EXPECT_EQ(t.published_msgs().back(), "remove_param " + std::to_string(t.id(t._p1)) + " " +
                                            std::to_string(t.id(t._a)) + " 5 " + std::to_string(n1) + " 0");
   EXPECT_EQ(t._client.remove_note(n1), Err_OK);

@@ -188,12 +188,16 @@ TEST(DataPort, RemovingAParameterTrackTellsTheSequencerItsScopeAndElement) {
   PatTestDoc t;
   std::int32_t port_id = -1;
   ASSERT_EQ(t._client_x.add_param_port(port_id, ParamScope_DATA_IN, 4), Err_OK);
-  const HandleSPtr track = t.add_param_track(t._x, port_id, 3, ParamCurve());
   PortInterface &port = t._client_x.use_param_port(port_id);
+  std::int32_t track_id = -1;
+  ASSERT_EQ(port.add_evt_track_param(track_id, 3), Err_OK);
+  EXPECT_EQ(t.published_msgs().back(), "add_param " + std::to_string(t.id(t._p1)) + " " +
+                                           std::to_string(t.id(t._x)) + " 3 4 3");
   EXPECT_EQ(port.get_nbr_evt_track_param(), 1);
-  EXPECT_EQ(port.get_evt_track_param_id(0), t.id(track));
-  EXPECT_EQ(port.remove_evt_track_param(t.id(track) + 1000), Err_UNKNOWN_ID);
-  ASSERT_EQ(port.remove_evt_track_param(t.id(track)), Err_OK);
+  EXPECT_EQ(port.get_evt_track_param_id(0), track_id);
+  EXPECT_EQ(port.use_evt_track_param(track_id).get_param_index(), 3);
+  EXPECT_EQ(port.remove_evt_track_param(track_id + 1000), Err_UNKNOWN_ID);
+  ASSERT_EQ(port.remove_evt_track_param(track_id), Err_OK);
   EXPECT_EQ(t.published_msgs().back(), "remove_param " + std::to_string(t.id(t._p1)) + " " +
                                            std::to_string(t.id(t._x)) + " 3 4 3");
   EXPECT_TRUE(dynamic_cast<const DataPort &>(t.port_handle(t._x, port_id).use_safe()).is_empty());

@@ -15,7 +15,11 @@
 namespace kiv::lurn::test {
 
 struct NoteTestDoc : SeqTestDoc {
-  NoteTestDoc() { latest<TestPattern>(_a)._duration = 4.0; }
+  NoteTestDoc() {
+    latest<TestPattern>(_a)._duration = 4.0;
+    // Three per-note parameters, the second time-discrete.
+    _core._param_list[{id(_p1), kiv::smev::ParamScope_DATA_NOTE_IN}] = {false, true, false};
+  }
 
   HandleSPtr _track = make_node<DataEvtTrackNote>(_core, *_a);
   LlciEvtTrackNote _client{_core, id(_a), _track, _core.use_transaction()};

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kiv::lurn::test {
 
@@ -20,6 +21,11 @@ struct PatTestDoc : SeqTestDoc {
   HandleSPtr _y = add_data_pattern(_p1);
   LlciPattern _client_x{_core, _x, _core.use_transaction()};
   LlciPattern _client_y{_core, _y, _core.use_transaction()};
+
+  PatTestDoc() {
+    _core._param_list[{id(_p1), kiv::smev::ParamScope_GLOBAL}] = {false, true};
+    _core._param_list[{id(_p1), kiv::smev::ParamScope_DATA_IN}] = std::vector<bool>(8, false);
+  }
 
   HandleSPtr add_data_pattern(const HandleSPtr &plug) {
     TestPlugin &plugin = latest<TestPlugin>(plug);
