@@ -58,6 +58,8 @@ public:
 
   // Pattern content. Dropped by the writers while a pattern transaction is
   // open: its end updates the whole pattern once.
+  void seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) { do_seq_add_pattern(plug_id, pat_id); }
+  void seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) { do_seq_remove_pattern(plug_id, pat_id); }
   void seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) { do_seq_update_pattern(plug_id, pat_id); }
   void seq_add_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) {
     do_seq_add_note(plug_id, pat_id, note_id);
@@ -113,6 +115,8 @@ protected:
   virtual void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
   virtual void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
   virtual void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual void do_seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) = 0;
+  virtual void do_seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) = 0;
   virtual void do_seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) = 0;
   virtual void do_seq_add_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) = 0;
   virtual void do_seq_remove_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) = 0;

@@ -148,6 +148,12 @@ protected:
             std::to_string(ref_id));
   }
 
+  void do_seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
+    seq_msg("add_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+  }
+  void do_seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
+    seq_msg("remove_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+  }
   void do_seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
     seq_msg("update_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
   }

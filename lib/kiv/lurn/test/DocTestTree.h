@@ -226,8 +226,10 @@ protected:
     nbr_data_out = 0;
     return Err_OK;
   }
-  const PluginPatListInterface &do_use_pat_list() const override { return latest<TestPatList>(_pat_list_sptr); }
-  PluginPatListInterface &do_use_pat_list() override { return latest<TestPatList>(_pat_list_sptr); }
+  const PluginPatListInterface &do_use_pat_list() const override {
+    return latest<PluginPatListInterface>(_pat_list_sptr);
+  }
+  PluginPatListInterface &do_use_pat_list() override { return latest<PluginPatListInterface>(_pat_list_sptr); }
   int do_get_nbr_viewctrl() const override { return static_cast<int>(_viewctrl_id_list.size()); }
   std::int32_t do_get_viewctrl_id(int index) const override {
     return _viewctrl_id_list[static_cast<std::size_t>(index)];
