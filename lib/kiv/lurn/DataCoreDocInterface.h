@@ -8,6 +8,7 @@
 
 #include "kiv/lurn/FlowGraph.h"
 #include "kiv/mem/TransactionInterface.h"
+#include "kiv/smev/ParamScope.h"
 
 #include <cstdint>
 
@@ -25,6 +26,10 @@ public:
   kiv::mem::TransactionMultiple &use_transaction() { return do_use_transaction(); }
 
   bool is_pat_trans_started() const { return do_is_pat_trans_started(); }
+  // One pattern transaction at a time in the engine; its end publishes
+  // every write that joined it in one commit, or rolls them all back.
+  int beg_pat_trans(std::int32_t pat_id) { return do_beg_pat_trans(pat_id); }
+  int end_pat_trans(std::int32_t pat_id, bool commit_flag) { return do_end_pat_trans(pat_id, commit_flag); }
   std::int32_t get_pat_trans() const { return do_get_pat_trans(); }
 
   // Edit the working copy of the flat flow graph and flag the processing
@@ -51,6 +56,41 @@ public:
     do_seq_update_pat_ref(plug_id, track_id, ref_id);
   }
 
+  // Pattern content. Dropped by the writers while a pattern transaction is
+  // open: its end updates the whole pattern once.
+  void seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) { do_seq_add_pattern(plug_id, pat_id); }
+  void seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) { do_seq_remove_pattern(plug_id, pat_id); }
+  void seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) { do_seq_update_pattern(plug_id, pat_id); }
+  void seq_add_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) {
+    do_seq_add_note(plug_id, pat_id, note_id);
+  }
+  void seq_remove_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) {
+    do_seq_remove_note(plug_id, pat_id, note_id);
+  }
+  void seq_update_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) {
+    do_seq_update_note(plug_id, pat_id, note_id);
+  }
+  void seq_add_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
+                     int index) {
+    do_seq_add_param(plug_id, pat_id, scope, element, index);
+  }
+  void seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
+                        int index) {
+    do_seq_update_param(plug_id, pat_id, scope, element, index);
+  }
+  void seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
+                        int index) {
+    do_seq_remove_param(plug_id, pat_id, scope, element, index);
+  }
+
+  // What the plug-in tells of its parameters (0 for an unknown plug-in).
+  int get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const {
+    return do_get_nbr_param(plug_id, scope);
+  }
+  bool is_param_time_discrete(std::int32_t plug_id, kiv::smev::ParamScope scope, int index) const {
+    return do_is_param_time_discrete(plug_id, scope, index);
+  }
+
   // The sample manager maps the parameter id to that file of the sample
   // cache, replacing any file it named; 0 or the error (nothing changes then).
   int spl_register_file(std::int32_t cache_id, std::int64_t param_id) {
@@ -61,6 +101,8 @@ protected:
   virtual ObjectHandle &do_use_doc_handle() = 0;
   virtual kiv::mem::TransactionMultiple &do_use_transaction() = 0;
   virtual bool do_is_pat_trans_started() const = 0;
+  virtual int do_beg_pat_trans(std::int32_t pat_id) = 0;
+  virtual int do_end_pat_trans(std::int32_t pat_id, bool commit_flag) = 0;
   virtual std::int32_t do_get_pat_trans() const = 0;
   virtual void do_flow_graph_add_or_replace_cnx(const FlowGraph::Cnx &cnx) = 0;
   virtual void do_flow_graph_remove_cnx(std::int32_t cnx_id) = 0;
@@ -73,6 +115,20 @@ protected:
   virtual void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
   virtual void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
   virtual void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) = 0;
+  virtual void do_seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) = 0;
+  virtual void do_seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) = 0;
+  virtual void do_seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) = 0;
+  virtual void do_seq_add_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) = 0;
+  virtual void do_seq_remove_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) = 0;
+  virtual void do_seq_update_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) = 0;
+  virtual void do_seq_add_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                                std::int32_t element, int index) = 0;
+  virtual void do_seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                                   std::int32_t element, int index) = 0;
+  virtual int do_get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const = 0;
+  virtual bool do_is_param_time_discrete(std::int32_t plug_id, kiv::smev::ParamScope scope, int index) const = 0;
+  virtual void do_seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                                   std::int32_t element, int index) = 0;
   virtual int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) = 0;
 };
 

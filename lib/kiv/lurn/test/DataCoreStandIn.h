@@ -22,6 +22,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv::lurn {
@@ -35,40 +36,6 @@ public:
   kiv::sys::Mutex &use_rt_mutex() { return _rt_mutex; }
   kiv::sys::Mutex &use_pi_mutex() { return _pi_mutex; }
   DataDocument &use_doc() { return dynamic_cast<DataDocument &>(_doc_handle.use_latest_rw()); }
-
-  int beg_pat_trans(std::int32_t pat_id) {
-    if (is_pat_trans_started()) {
-      KIV_LOG_ERR("beg_pat_trans(): transaction already started.");
-      return Err_TRANSACTION_ALREADY_STARTED;
-    }
-    _pat_trans = pat_id;
-    return Err_OK;
-  }
-
-  int end_pat_trans(std::int32_t pat_id, bool commit_flag) {
-    if (!is_pat_trans_started()) {
-      KIV_LOG_ERR("end_pat_trans(): Transaction not started.");
-      return Err_TRANSACTION_NOT_STARTED;
-    }
-    if (_pat_trans != pat_id) {
-      KIV_LOG_ERR("end_pat_trans(): Transaction started on another pattern.");
-      return Err_WRONG_PATTERN;
-    }
-    if (_transaction.get_nbr_trans() > 0) {
-      if (commit_flag) {
-        // The real core posts a pattern-change message to this plug-in.
-        DocToolbox::find_pattern(use_doc(), pat_id, _last_pat_chg_plug_id);
-        _transaction.commit_fast_now();
-      } else {
-        while (_transaction.get_nbr_trans() > 0) {
-          _transaction.rollback();
-        }
-      }
-    }
-    _transaction.clean();
-    _pat_trans = -1;
-    return Err_OK;
-  }
 
   // The derived structures: written by data objects, published at commit.
   kiv::conc::BufferizedObj<int> _derived;
@@ -97,8 +64,46 @@ public:
   int _nbr_publish_unlocked = 0;
   bool _throw_on_commit = false;
   std::int32_t _last_pat_chg_plug_id = -1;
+  // The plug-ins' parameters: (plug-in, scope) → one time-discrete flag per index.
+  std::map<std::pair<std::int32_t, int>, std::vector<bool>> _param_list;
 
 protected:
+  int do_beg_pat_trans(std::int32_t pat_id) override {
+    if (is_pat_trans_started()) {
+      KIV_LOG_ERR("beg_pat_trans(): transaction already started.");
+      return Err_TRANSACTION_ALREADY_STARTED;
+    }
+    _pat_trans = pat_id;
+    return Err_OK;
+  }
+
+  int do_end_pat_trans(std::int32_t pat_id, bool commit_flag) override {
+    if (!is_pat_trans_started()) {
+      KIV_LOG_ERR("end_pat_trans(): Transaction not started.");
+      return Err_TRANSACTION_NOT_STARTED;
+    }
+    if (_pat_trans != pat_id) {
+      KIV_LOG_ERR("end_pat_trans(): Transaction started on another pattern.");
+      return Err_WRONG_PATTERN;
+    }
+    if (_transaction.get_nbr_trans() > 0) {
+      if (commit_flag) {
+        // The real core posts a pattern-change message to this plug-in.
+        DocToolbox::find_pattern(use_doc(), pat_id, _last_pat_chg_plug_id);
+        _transaction.add(*this);
+        seq_update_pattern(_last_pat_chg_plug_id, pat_id);
+        _transaction.commit_fast_now();
+      } else {
+        while (_transaction.get_nbr_trans() > 0) {
+          _transaction.rollback();
+        }
+      }
+    }
+    _transaction.clean();
+    _pat_trans = -1;
+    return Err_OK;
+  }
+
   ObjectHandle &do_use_doc_handle() override { return _doc_handle; }
   kiv::mem::TransactionMultiple &do_use_transaction() override { return _transaction; }
   bool do_is_pat_trans_started() const override { return _pat_trans != -1; }
@@ -141,6 +146,49 @@ protected:
   void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
     seq_msg("update_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
             std::to_string(ref_id));
+  }
+
+  void do_seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
+    seq_msg("add_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+  }
+  void do_seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
+    seq_msg("remove_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+  }
+  void do_seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
+    seq_msg("update_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+  }
+  void do_seq_add_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) override {
+    seq_msg("add_note " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " + std::to_string(note_id));
+  }
+  void do_seq_remove_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) override {
+    seq_msg("remove_note " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " + std::to_string(note_id));
+  }
+  void do_seq_update_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) override {
+    seq_msg("update_note " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " + std::to_string(note_id));
+  }
+  void do_seq_add_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
+                        int index) override {
+    seq_msg("add_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
+            std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+  }
+  void do_seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                           std::int32_t element, int index) override {
+    seq_msg("update_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
+            std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+  }
+  int do_get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const override {
+    const auto it = _param_list.find({plug_id, static_cast<int>(scope)});
+    return it == _param_list.end() ? 0 : static_cast<int>(it->second.size());
+  }
+  bool do_is_param_time_discrete(std::int32_t plug_id, kiv::smev::ParamScope scope, int index) const override {
+    const auto it = _param_list.find({plug_id, static_cast<int>(scope)});
+    return it != _param_list.end() && index >= 0 && index < static_cast<int>(it->second.size()) &&
+           it->second[static_cast<std::size_t>(index)];
+  }
+  void do_seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
+                           std::int32_t element, int index) override {
+    seq_msg("remove_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
+            std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
   }
 
   int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) override {

@@ -116,6 +116,19 @@ protected:
   double do_get_note_on_ts() const override { return _note_on_ts; }
 };
 
+// A parameter track of a note or port, with its index and curve.
+class TestTrackParam : public Versioned<TestTrackParam, EvtTrackParamInterfaceStub> {
+public:
+  TestTrackParam(ObjectHandle &hnd, int index) : Versioned(hnd), _index(index) {}
+  void commit_children() {}
+  int _index;
+  ParamCurve _curve;
+
+protected:
+  int do_get_param_index() const override { return _index; }
+  const ParamCurve &do_get_curve() const override { return _curve; }
+};
+
 class TestNoteTrack : public Versioned<TestNoteTrack, EvtTrackNoteInterfaceStub> {
 public:
   explicit TestNoteTrack(ObjectHandle &hnd) : Versioned(hnd) {}
@@ -213,8 +226,10 @@ protected:
     nbr_data_out = 0;
     return Err_OK;
   }
-  const PluginPatListInterface &do_use_pat_list() const override { return latest<TestPatList>(_pat_list_sptr); }
-  PluginPatListInterface &do_use_pat_list() override { return latest<TestPatList>(_pat_list_sptr); }
+  const PluginPatListInterface &do_use_pat_list() const override {
+    return latest<PluginPatListInterface>(_pat_list_sptr);
+  }
+  PluginPatListInterface &do_use_pat_list() override { return latest<PluginPatListInterface>(_pat_list_sptr); }
   int do_get_nbr_viewctrl() const override { return static_cast<int>(_viewctrl_id_list.size()); }
   std::int32_t do_get_viewctrl_id(int index) const override {
     return _viewctrl_id_list[static_cast<std::size_t>(index)];
