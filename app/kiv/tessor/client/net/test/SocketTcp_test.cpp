@@ -70,6 +70,9 @@ TEST(SocketTcp, ConnectLogsTheAddressAndAClosedPortStartsNothing) {
   const std::size_t connected = index_of(lines, "  connected", at);
   ASSERT_LT(connected, lines.size());
   EXPECT_EQ("  connected", lines[connected].text);
+  // The first socket's receive thread logs its start on its own time: let
+  // that line land here, not in the refused connect's capture.
+  ASSERT_TRUE(kiv::test::wait_until([&] { return log.contains("SocketTcp::ThreadReceive is running"); }));
 
   kiv::test::LogCapture log2;
   OwnedSocket refused;
