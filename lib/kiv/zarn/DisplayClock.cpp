@@ -11,6 +11,7 @@ Clock::~Clock() {
 }
 
 void Clock::add(ClockListener &listener, int stage) {
+  std::lock_guard<std::recursive_mutex> lock(_mutex);
   if (_notifying_flag) {
     _latent_insertion_clock_listener_ptr_list.emplace_back(stage, &listener);
     return;
@@ -22,6 +23,7 @@ void Clock::add(ClockListener &listener, int stage) {
 }
 
 void Clock::remove(ClockListener &listener) {
+  std::lock_guard<std::recursive_mutex> lock(_mutex);
   if (_notifying_flag) {
     _latent_removal_clock_listener_ptr_list.push_back(&listener);
     return;
@@ -34,12 +36,14 @@ void Clock::remove(ClockListener &listener) {
 }
 
 void Clock::init(double time) {
+  std::lock_guard<std::recursive_mutex> lock(_mutex);
   _inited_flag = true;
   _timestamp = time;
   call_listeners(Call::INIT);
 }
 
 void Clock::tick(double time) {
+  std::lock_guard<std::recursive_mutex> lock(_mutex);
   process_actions();
   _timestamp = time;
   call_listeners(Call::TICK);

@@ -13,6 +13,7 @@
 
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -44,7 +45,9 @@ public:
   Clock &operator=(const Clock &) = delete;
 
   // Once initialised, a new listener gets init with the current time before
-  // it is registered. Adding twice to one stage keeps one entry.
+  // it is registered. Adding twice to one stage keeps one entry. Another
+  // thread's add or remove waits for a tick in progress, so a listener
+  // removed is never called again.
   void add(ClockListener &listener, int stage);
   // Takes the listener out of the lowest stage holding it; unknown ones are
   // ignored.
@@ -64,6 +67,8 @@ private:
   bool _inited_flag = false;
   double _timestamp = 0;
   bool _notifying_flag = false;
+  // Recursive: listeners add and remove during their own calls.
+  std::recursive_mutex _mutex;
   StageClockListenerPtrPairList _latent_insertion_clock_listener_ptr_list;
   ClockListenerPtrList _latent_removal_clock_listener_ptr_list;
 };

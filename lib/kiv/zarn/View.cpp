@@ -146,6 +146,7 @@ void View::invalidate(const kiv::zarw::Rect &rect) {
 }
 
 void View::draw(GraphicContextInterface &gc) {
+  std::lock_guard<std::mutex> lock(_primitive_mutex);
   Primitive *primitive_ptr = _primitive_ptr.load();
   if (primitive_ptr != nullptr) {
     primitive_ptr->draw(gc);

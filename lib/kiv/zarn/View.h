@@ -95,8 +95,15 @@ public:
   ~View() override;
 
   // GUI thread; the video thread draws the primitive bound at the time.
-  void bind(Primitive &primitive) { _primitive_ptr.store(&primitive); }
-  void unbind(Primitive & /*primitive*/) { _primitive_ptr.store(nullptr); }
+  // Unbinding waits for a draw in progress, so the primitive may go after.
+  void bind(Primitive &primitive) {
+    std::lock_guard<std::mutex> lock(_primitive_mutex);
+    _primitive_ptr.store(&primitive);
+  }
+  void unbind(Primitive & /*primitive*/) {
+    std::lock_guard<std::mutex> lock(_primitive_mutex);
+    _primitive_ptr.store(nullptr);
+  }
   using FrameHost::bind;
   using FrameHost::unbind;
 
@@ -224,6 +231,7 @@ private:
   kiv::task::Observer _observer{"kiv.zarn.View.postponed"};
   kiv::task::Timer _timer{"kiv.zarn.View.gui_timer"};
   std::atomic<Primitive *> _primitive_ptr{nullptr};
+  std::mutex _primitive_mutex;
   Window &_window;
   ViewImpl _view_impl;
   kiv::sys::ThreadSync _run_sync;

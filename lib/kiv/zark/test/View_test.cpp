@@ -61,6 +61,10 @@ public:
     std::lock_guard<std::mutex> lock(_mutex);
     _clip_list.push_back(context.get().get_clip_bounding_box());
   }
+  bool drew() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return !_clip_list.empty();
+  }
   bool saw(const Rect &rect) {
     std::lock_guard<std::mutex> lock(_mutex);
     for (const Rect &r : _clip_list) {
@@ -114,6 +118,9 @@ TEST_F(ZarkView, AnInvalidationWithAMarginReachesTheFrameworkViewGrownOnAllSides
   AutoPrimPtr<ClipProbe> probe(new ClipProbe);
   view_ptr->use_layer().push_back(*probe);
   TransactionMaster::use_instance().send_wait_vbr();
+  // The first whole-view redraw first: an invalidation still pending with it
+  // would be drawn as part of the whole view.
+  ASSERT_TRUE(kiv::test::wait_until([&] { return probe->drew(); }));
   kiv::zarn::test::OnVideoThread on_video;
   ASSERT_TRUE(on_video.run([&] { view_ptr->invalidate(Rect(20, 20, 10, 10), Margin(1, 2, 3, 4)); }));
   EXPECT_TRUE(kiv::test::wait_until([&] { return probe->saw(Rect(19, 18, 14, 16)); }));
