@@ -1,10 +1,7 @@
 #include "kiv/tessor/genlib/swirlo/SwirloPiDsp.h"
 
 #include "kiv/dsp/BasicMixing.h"
-#include "kiv/gesk/EventExtractor.h"
-#include "kiv/gesk/EvtCompLtTimestamp.h"
 #include "kiv/tessor/genlib/EvtPredParamGlobTempo.h"
-#include "kiv/gesk/ProcLoop.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/smev/Err.h"
 
@@ -63,16 +60,7 @@ int SwirloPiDsp::do_plug_set_pin_conf(const AudioConf &conf, int nbr_data_pins_i
 }
 
 int SwirloPiDsp::do_plug_process(ProcessInfo &info, long nbr_spl) {
-  _sil_opt.process_beg(info, nbr_spl);
-  const Event **evt_arr = info.evt_list.evt_ptr_arr;
-  const long nbr_evt =
-      kiv::gesk::EventExtractor<EvtPredParamGlobTempo>::extract_events(evt_arr, info.evt_list.nbr_evt);
-  if (nbr_evt > 1) {
-    std::sort(evt_arr, evt_arr + nbr_evt, kiv::gesk::EvtCompLtTimestamp{});
-  }
-  kiv::gesk::ProcLoop<SwirloPiDsp>::process(*this, 0, nbr_spl, evt_arr, 0, nbr_evt, &SwirloPiDsp::proc_spl,
-                                         &SwirloPiDsp::proc_evt);
-  _sil_opt.process_end();
+  process_block_with_events<EvtPredParamGlobTempo>(info, nbr_spl);
   return 0;
 }
 
@@ -81,15 +69,7 @@ void SwirloPiDsp::proc_evt(const Event &evt) {
     _dsp.set_tempo(evt.data.tempo.tempo);
     return;
   }
-  const kiv::smev::PluginDsp::EventData::Param &param = evt.data.param;
-  kiv::gesk::ParamValList &val_list = _dsp.use_param_val_list();
-  // The index comes from the host: one we do not have is dropped.
-  if (!val_list.is_param_set(param.loc.index)) {
-    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_WARNING, "SwirloPiDsp::proc_evt(): Parameter %1% ignored.",
-                  param.loc.index);
-    return;
-  }
-  val_list.use_param(param.loc.index).start_ramp(param.val_start, param.val_end, param.duration);
+  start_param_ramp(evt, "SwirloPiDsp::proc_evt()");
 }
 
 void SwirloPiDsp::proc_spl(long beg, long end) {

@@ -1,14 +1,9 @@
 #include "kiv/tessor/genlib/vocod/VocodPiDsp.h"
 
 #include "kiv/dsp/BasicMixing.h"
-#include "kiv/gesk/EventExtractor.h"
-#include "kiv/gesk/EvtCompLtTimestamp.h"
-#include "kiv/gesk/EvtPredParamGlob.h"
-#include "kiv/gesk/ProcLoop.h"
 #include "kiv/odbg/Log.h"
 #include "kiv/smev/Err.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace kiv::tessor::genlib::vocod {
@@ -69,29 +64,12 @@ int VocodPiDsp::do_plug_set_pin_conf(const AudioConf &conf, int nbr_data_pins_in
 }
 
 int VocodPiDsp::do_plug_process(ProcessInfo &info, long nbr_spl) {
-  _sil_opt.process_beg(info, nbr_spl);
-  const Event **evt_arr = info.evt_list.evt_ptr_arr;
-  const long nbr_evt =
-      kiv::gesk::EventExtractor<kiv::gesk::EvtPredParamGlob>::extract_events(evt_arr, info.evt_list.nbr_evt);
-  if (nbr_evt > 1) {
-    std::sort(evt_arr, evt_arr + nbr_evt, kiv::gesk::EvtCompLtTimestamp{});
-  }
-  kiv::gesk::ProcLoop<VocodPiDsp>::process(*this, 0, nbr_spl, evt_arr, 0, nbr_evt, &VocodPiDsp::proc_spl,
-                                         &VocodPiDsp::proc_evt);
-  _sil_opt.process_end();
+  process_block_with_events(info, nbr_spl);
   return 0;
 }
 
 void VocodPiDsp::proc_evt(const Event &evt) {
-  const kiv::smev::PluginDsp::EventData::Param &param = evt.data.param;
-  kiv::gesk::ParamValList &val_list = _dsp.use_param_val_list();
-  // The index comes from the host: one we do not have is dropped.
-  if (!val_list.is_param_set(param.loc.index)) {
-    KIV_LOG_CACHE(kiv::odbg::Debugger::Level_WARNING, "VocodPiDsp::proc_evt(): Parameter %1% ignored.",
-                  param.loc.index);
-    return;
-  }
-  val_list.use_param(param.loc.index).start_ramp(param.val_start, param.val_end, param.duration);
+  start_param_ramp(evt, "VocodPiDsp::proc_evt()");
 }
 
 void VocodPiDsp::proc_spl(long beg, long end) {
