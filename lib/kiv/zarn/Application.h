@@ -3,13 +3,26 @@
 #include "kiv/util/Delegate.h"
 #include "kiv/zarn/Data.h"
 #include "kiv/zarn/HIDEvent.h"
+#include "kiv/zarw/geom/Point.h"
 
 #include <cstdint>
 #include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kiv::zarn {
+
+class Cursor;
+
+// The window system's own cursors.
+enum StandardMouseCursor : std::int32_t {
+  StandardMouseCursor_NONE = -1,
+  StandardMouseCursor_DEFAULT = 0,
+  StandardMouseCursor_IBEAM = 1,
+  StandardMouseCursor_POINTING_HAND = 2,
+  StandardMouseCursor_CUSTOM = 1000,
+};
 
 // The process-wide entry point of the GUI framework: runs and stops the GUI
 // run loop, keeps the framework's copy of the pasteboard, reads and writes
@@ -48,6 +61,26 @@ public:
     std::vector<HIDEvent> _hid_event_arr;
   };
 
+  // The framework's cursors, drawn in two themes (images by name, in the
+  // resources; see CursorTable in Application.cpp).
+  enum StdCursor : std::int32_t {
+    StdCursor_ARROW = 0,
+    StdCursor_ARROW_POPUP = 1,
+    StdCursor_HAND_POINTING = 2,
+    StdCursor_IBEAM = 3,
+    StdCursor_RESIZE_VERTICAL = 4,
+  };
+
+  // One owner's request on the cursor stack.
+  struct CursorBundle {
+    void *_ptr = nullptr; // the owner (a CursorLink)
+    int _depth = 0;
+    StandardMouseCursor _cursor_type = StandardMouseCursor_DEFAULT;
+    Cursor *_custom_cursor_ptr = nullptr; // not owned
+    bool _visible_flag = true;
+    bool _obscured_flag = false;
+  };
+
   // The singleton, made on the first call (with its platform part).
   static Application &use_instance();
   // Makes both singletons.
@@ -79,6 +112,29 @@ public:
   // Appends the system pasteboard's text to data.
   void get_pasteboard(Data &data);
 
+  // Cursors. A standard one is the image of its row in the current theme,
+  // made once by the CursorManager; an image that cannot be loaded leaves
+  // the current cursor as it was.
+  void set_cursor_arrow() { set_std_cursor(StdCursor_ARROW); }
+  void set_cursor_arrow_popup() { set_std_cursor(StdCursor_ARROW_POPUP); }
+  void set_cursor_hand_pointing() { set_std_cursor(StdCursor_HAND_POINTING); }
+  void set_cursor_ibeam() { set_std_cursor(StdCursor_IBEAM); }
+  void set_cursor_resize_vertical() { set_std_cursor(StdCursor_RESIZE_VERTICAL); }
+  // Values outside the table show the arrow.
+  void set(StdCursor cursor);
+  void set(Cursor &cursor);
+  void set_cursor(const std::string &path, const kiv::zarw::Point &hot_point);
+  // The current cursor changes at the next of the calls above.
+  void set_cursor_theme_mac() { _cursor_theme_mac_flag = true; }
+  void set_cursor_theme_win() { _cursor_theme_mac_flag = false; }
+  bool is_cursor_theme_mac() const { return _cursor_theme_mac_flag; }
+  // The image name and hot point of a standard cursor in the current theme.
+  std::pair<const char *, kiv::zarw::Point> get_std_cursor_image(StdCursor cursor) const;
+  // Change the owner's bundle; an owner without one changes nothing.
+  void show_cursor(void *owner_ptr, bool show_flag);
+  void obscure_cursor(void *owner_ptr);
+  bool is_cursor_stack_invalid() const { return _cursor_stack_invalid_flag; }
+
   // True when a format of the list matches the name, tried in list order;
   // an empty list never matches.
   bool is_matching(const std::string &path, const FileFormatList &format_list) const;
@@ -89,9 +145,22 @@ protected:
 private:
   Application();
 
+  void set_std_cursor(StdCursor cursor);
+  CursorBundle *find_cursor(void *owner_ptr);
+  CursorBundle erase_cursor(void *owner_ptr);
+
   Data _pasteboard;
   Data _drag_data; // nothing in the framework fills it
   kiv::util::Delegate _delegate;
+  // Nothing on this platform pushes a bundle or reads the fields below to
+  // choose the cursor shown; they keep their first values.
+  std::list<CursorBundle> _cursor_stack;
+  bool _cursor_stack_invalid_flag = false;
+  StandardMouseCursor _cursor_type = StandardMouseCursor_NONE;
+  Cursor *_custom_cursor_ptr = nullptr;
+  bool _cursor_visible_flag = true;
+  bool _cursor_obscured_flag = false;
+  bool _cursor_theme_mac_flag = false;
 };
 
 } // namespace kiv::zarn

@@ -188,4 +188,44 @@ void ApplicationImpl::handle_crumb_character(HIDEvent &event, const plat::Messag
   kiv::txt::utf8::Codec8::encode_char(event._str, long(platform_msg._code_point));
 }
 
+void ApplicationImpl::set_cursor(StandardMouseCursor cursor) {
+  plat::Display &display = plat::Display::use_instance();
+  plat::CursorId *id_ptr = nullptr;
+  plat::PointerShape shape = plat::PointerShape_ARROW;
+  switch (cursor) {
+  case StandardMouseCursor_DEFAULT:
+  case StandardMouseCursor_POINTING_HAND:
+    id_ptr = &_arrow_cursor_id;
+    break;
+  case StandardMouseCursor_IBEAM:
+    id_ptr = &_ibeam_cursor_id;
+    shape = plat::PointerShape_IBEAM;
+    break;
+  default:
+    return;
+  }
+  if (*id_ptr == 0) {
+    *id_ptr = display.create_cursor(shape);
+  }
+  display.set_cursor(*id_ptr);
+}
+
+void ApplicationImpl::hide_cursor() {
+  if (!_cursor_hidden_flag) {
+    plat::Display::use_instance().hide_pointer();
+    _cursor_hidden_flag = true;
+  }
+}
+
+void ApplicationImpl::show_cursor() {
+  if (_cursor_hidden_flag) {
+    plat::Display::use_instance().show_pointer();
+    _cursor_hidden_flag = false;
+  }
+}
+
+void ApplicationImpl::reposition_mouse(const kiv::zarw::Point &point) {
+  plat::Display::use_instance().warp_pointer(int(point._x), int(point._y));
+}
+
 } // namespace kiv::zarn

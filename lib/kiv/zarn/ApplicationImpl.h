@@ -1,6 +1,9 @@
 #pragma once
 
 #include "kiv/task/AcceleratorInterface.h"
+#include "kiv/zarn/Application.h"
+#include "kiv/zarn/plat/Display.h"
+#include "kiv/zarw/geom/Point.h"
 
 namespace kiv::zarn {
 
@@ -47,6 +50,19 @@ public:
   bool is_system_pasteboard_external_available() const { return true; }
   bool has_clipboard_window() const { return _clipboard_window_flag; }
 
+  // The window system's own cursors (the arrow, the I-beam); the framework
+  // itself shows its image cursors instead.
+  void set_cursor(StandardMouseCursor cursor);
+  void set_default_cursor() { set_cursor(StandardMouseCursor_DEFAULT); }
+  // Hide and show reach the window system once each, however often called.
+  void hide_cursor();
+  void show_cursor();
+  bool is_cursor_hidden() const { return _cursor_hidden_flag; }
+  void obscure_cursor() {}
+  void unobscure_cursor() {}
+  // Screen pixels, each truncated toward zero.
+  void reposition_mouse(const kiv::zarw::Point &point);
+
 private:
   static void handle_crumb_proc(const kiv::task::GuiMsg &msg, void *user_data_ptr);
   void handle_crumb(const kiv::task::GuiMsg &msg);
@@ -55,7 +71,10 @@ private:
 
   Hinst _hinst = nullptr;
   bool _hinst_set_flag = false;
-  [[maybe_unused]] bool _cursor_hidden_flag = false; // the cursors come later
+  bool _cursor_hidden_flag = false;
+  // Made on first use; the connection frees them at its end.
+  plat::CursorId _arrow_cursor_id = 0;
+  plat::CursorId _ibeam_cursor_id = 0;
   bool _clipboard_window_flag = false;
 };
 

@@ -5,6 +5,7 @@
 #include "kiv/sys/TimerReliable.h"
 #include "kiv/task/Event.h"
 #include "kiv/task/RunLoopGui.h"
+#include "kiv/zarn/Application.h"
 #include "kiv/zarn/Frame.h"
 #include "kiv/zarn/FrameBin.h"
 #include "kiv/zarn/Primitive.h"
@@ -228,6 +229,8 @@ void View::send_mouse_cursor_event() {
     const Periphery &periphery = use_periphery();
     if (periphery._set_cursor_arrow) {
       periphery._set_cursor_arrow();
+    } else {
+      Application::use_instance().set_cursor_arrow();
     }
   }
 }

@@ -73,9 +73,9 @@ public:
   };
 
   // What a view asks of the interface around it: the arrow cursor when no
-  // frame chose one, the menu bar's shortcuts (true: taken), and the menu
-  // bar taken to a window and given up by it. Unbound, nothing happens and
-  // no key is taken.
+  // frame chose one (unbound: the application's arrow), the menu bar's
+  // shortcuts (true: taken), and the menu bar taken to a window and given up
+  // by it (unbound: nothing happens and no key is taken).
   struct Periphery {
     std::function<void()> _set_cursor_arrow;
     std::function<bool(const Key &)> _menu_bar_post;

@@ -76,9 +76,20 @@ WindowId Display::create_child_window(WindowId parent, int width, int height, Wi
 }
 
 void Display::destroy_window(WindowId window_id) {
+  if (window_id == _pointer_window_id) {
+    _pointer_window_id = 0;
+  }
   if (_window_map.erase(window_id) != 0) {
     do_destroy_window(window_id);
   }
+}
+
+CursorId Display::create_cursor(const CursorImage &image) {
+  if (image._width <= 0 || image._height <= 0 ||
+      image._argb.size() != std::size_t(image._width) * std::size_t(image._height)) {
+    return 0;
+  }
+  return do_create_cursor(image);
 }
 
 std::vector<WindowId> Display::get_window_ids() const {
@@ -129,6 +140,22 @@ bool Display::do_fetch(kiv::task::GuiMsg &msg) {
 int Display::do_dispatch(const kiv::task::GuiMsg &msg) {
   if (msg._platform_ptr != &_current) {
     return 0;
+  }
+  switch (_current._code) {
+  case WindowMsg_MOUSE_MOVE:
+  case WindowMsg_BUTTON_DOWN:
+  case WindowMsg_BUTTON_UP:
+  case WindowMsg_DRAG:
+    // Known before the window handles it: its view sets the cursor then.
+    _pointer_window_id = _current._window_id;
+    break;
+  case WindowMsg_MOUSE_LEAVE:
+    if (_current._window_id == _pointer_window_id) {
+      _pointer_window_id = 0;
+    }
+    break;
+  default:
+    break;
   }
   const auto it = _window_map.find(_current._window_id);
   const int result = (it != _window_map.end() && it->second != nullptr) ? it->second->dispatch(_current) : 0;

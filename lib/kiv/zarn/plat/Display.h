@@ -41,6 +41,22 @@ struct ScreenRect {
   bool operator==(const ScreenRect &other) const = default;
 };
 
+// A pointer image: premultiplied 0xAARRGGBB words, rows top-down, the hot
+// spot inside the image.
+struct CursorImage {
+  int _width = 0;
+  int _height = 0;
+  std::vector<std::uint32_t> _argb;
+  int _hot_x = 0;
+  int _hot_y = 0;
+};
+
+// A cursor of the window system; 0 for none.
+using CursorId = std::uint64_t;
+
+// The window system's own pointer shapes.
+enum PointerShape { PointerShape_ARROW, PointerShape_IBEAM };
+
 // The GUI thread's window system: its windows (a table from window id to
 // handler), keyboard input, the CLIPBOARD selection, and the source of the
 // GUI loop's messages. Two back ends share this interface: DisplayX11 (Xlib)
@@ -130,6 +146,29 @@ public:
   std::vector<ScreenRect> get_screens() { return do_get_screens(); }
   ScreenRect get_work_area() { return do_get_work_area(); }
 
+  // Cursors. Made ones stay until freed (or the connection ends); 0 when
+  // the window system cannot make one (not logged here).
+  CursorId create_cursor(const CursorImage &image);
+  CursorId create_cursor(PointerShape shape) { return do_create_shape_cursor(shape); }
+  void free_cursor(CursorId cursor_id) {
+    if (cursor_id != 0) {
+      do_free_cursor(cursor_id);
+    }
+  }
+  // Shows the cursor over the view window that holds the pointer (the one
+  // of the last pointer message); nothing when none of ours holds it.
+  void set_cursor(CursorId cursor_id) {
+    if (cursor_id != 0 && is_window(_pointer_window_id)) {
+      do_define_cursor(_pointer_window_id, cursor_id);
+    }
+  }
+  WindowId get_pointer_window() const { return _pointer_window_id; }
+  // The pointer disappears over every window, and comes back.
+  void hide_pointer() { do_hide_pointer(); }
+  void show_pointer() { do_show_pointer(); }
+  // Screen pixels.
+  void warp_pointer(int x, int y) { do_warp_pointer(x, y); }
+
   // The unmapped window that owns CLIPBOARD: 0, or the errno-style code of
   // the failure (not logged here).
   int create_clipboard_window() { return do_create_clipboard_window(); }
@@ -184,6 +223,13 @@ protected:
   virtual void do_destroy_clipboard_window() = 0;
   virtual void do_set_clipboard_text(const std::string *text_ptr) = 0;
   virtual bool do_get_clipboard_text(std::string &text) = 0;
+  virtual CursorId do_create_cursor(const CursorImage &image) = 0;
+  virtual CursorId do_create_shape_cursor(PointerShape shape) = 0;
+  virtual void do_free_cursor(CursorId cursor_id) = 0;
+  virtual void do_define_cursor(WindowId window_id, CursorId cursor_id) = 0;
+  virtual void do_hide_pointer() = 0;
+  virtual void do_show_pointer() = 0;
+  virtual void do_warp_pointer(int x, int y) = 0;
   // Reads what the platform has for us without blocking; keys go through
   // post_key.
   virtual void do_pump() = 0;
@@ -196,6 +242,7 @@ private:
   std::set<unsigned> _pressed_set; // places held down, keyboard-wide
   std::deque<Message> _queue;
   Message _current;
+  WindowId _pointer_window_id = 0;
 };
 
 } // namespace kiv::zarn::plat

@@ -194,7 +194,35 @@ void DisplayHeadless::do_resize_window(WindowId window_id, int width, int height
 
 ScreenRect DisplayHeadless::do_get_window_rect(WindowId window_id) { return _window_record_map[window_id]._rect; }
 
+const DisplayHeadless::CursorRecord *DisplayHeadless::get_cursor_record(CursorId cursor_id) const {
+  const auto it = _cursor_record_map.find(cursor_id);
+  return it == _cursor_record_map.end() ? nullptr : &it->second;
+}
+
+CursorId DisplayHeadless::get_window_cursor(WindowId window_id) const {
+  const auto it = _window_cursor_map.find(window_id);
+  return it == _window_cursor_map.end() ? 0 : it->second;
+}
+
+CursorId DisplayHeadless::do_create_cursor(const CursorImage &image) {
+  if (_refuse_cursors_flag) {
+    return 0;
+  }
+  CursorRecord &record = _cursor_record_map[_next_cursor_id];
+  record._image = image;
+  ++_nbr_cursors_made;
+  return _next_cursor_id++;
+}
+
+CursorId DisplayHeadless::do_create_shape_cursor(PointerShape shape) {
+  CursorRecord &record = _cursor_record_map[_next_cursor_id];
+  record._shape_flag = true;
+  record._shape = shape;
+  return _next_cursor_id++;
+}
+
 void DisplayHeadless::do_destroy_window(WindowId window_id) {
+  _window_cursor_map.erase(window_id);
   _window_record_map.erase(window_id);
   if (_focus_id == window_id) {
     _focus_id = 0;

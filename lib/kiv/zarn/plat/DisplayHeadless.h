@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kiv::zarn::plat {
 
@@ -65,6 +66,24 @@ public:
   int get_nbr_clipboard_windows_made() const { return _nbr_clipboard_windows_made; }
   WindowId get_focus() const { return _focus_id; }
 
+  // Cursors as made: an image, or a shape of the window system.
+  struct CursorRecord {
+    bool _shape_flag = false;
+    PointerShape _shape = PointerShape_ARROW;
+    CursorImage _image;
+  };
+  // Null for a cursor never made or already freed.
+  const CursorRecord *get_cursor_record(CursorId cursor_id) const;
+  // The cursor last defined on a window, 0 for none.
+  CursorId get_window_cursor(WindowId window_id) const;
+  int get_nbr_cursors_made() const { return _nbr_cursors_made; }
+  // Scripts the window system refusing every image cursor from now on.
+  void refuse_cursors(bool flag) { _refuse_cursors_flag = flag; }
+  // Hides and shows asked for, and the last warp.
+  int get_nbr_pointer_hides() const { return _nbr_pointer_hides; }
+  int get_nbr_pointer_shows() const { return _nbr_pointer_shows; }
+  std::pair<int, int> get_warp() const { return _warp; }
+
 protected:
   int do_get_fd() const override { return _event_fd; }
   bool do_is_connected() const override { return true; }
@@ -93,6 +112,13 @@ protected:
   void do_set_clipboard_text(const std::string *text_ptr) override;
   bool do_get_clipboard_text(std::string &text) override;
   void do_pump() override;
+  CursorId do_create_cursor(const CursorImage &image) override;
+  CursorId do_create_shape_cursor(PointerShape shape) override;
+  void do_free_cursor(CursorId cursor_id) override { _cursor_record_map.erase(cursor_id); }
+  void do_define_cursor(WindowId window_id, CursorId cursor_id) override { _window_cursor_map[window_id] = cursor_id; }
+  void do_hide_pointer() override { ++_nbr_pointer_hides; }
+  void do_show_pointer() override { ++_nbr_pointer_shows; }
+  void do_warp_pointer(int x, int y) override { _warp = {x, y}; }
 
 private:
   void wake();
@@ -108,6 +134,14 @@ private:
   std::map<WindowId, WindowRecord> _window_record_map;
   std::vector<ScreenRect> _screen_list{ScreenRect{0, 0, 1280, 800}};
   ScreenRect _work_area{0, 0, 1280, 800};
+  CursorId _next_cursor_id = 1;
+  int _nbr_cursors_made = 0;
+  bool _refuse_cursors_flag = false;
+  std::map<CursorId, CursorRecord> _cursor_record_map;
+  std::map<WindowId, CursorId> _window_cursor_map;
+  int _nbr_pointer_hides = 0;
+  int _nbr_pointer_shows = 0;
+  std::pair<int, int> _warp{0, 0};
 };
 
 } // namespace kiv::zarn::plat

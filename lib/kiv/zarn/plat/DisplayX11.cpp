@@ -8,6 +8,9 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
@@ -752,6 +755,63 @@ void DisplayX11::handle_focus_out(void *x_event_ptr) {
     msg._window_id = window_id;
     msg._active_flag = false;
     post_message(msg);
+  }
+}
+
+CursorId DisplayX11::do_create_cursor(const CursorImage &image) {
+  if (_dpy == nullptr) {
+    return 0;
+  }
+  XcursorImage *x_image_ptr = XcursorImageCreate(image._width, image._height);
+  if (x_image_ptr == nullptr) {
+    return 0;
+  }
+  x_image_ptr->xhot = XcursorDim(image._hot_x);
+  x_image_ptr->yhot = XcursorDim(image._hot_y);
+  std::memcpy(x_image_ptr->pixels, image._argb.data(), image._argb.size() * sizeof(XcursorPixel));
+  const Cursor cursor = XcursorImageLoadCursor(_dpy, x_image_ptr);
+  XcursorImageDestroy(x_image_ptr);
+  return CursorId(cursor);
+}
+
+CursorId DisplayX11::do_create_shape_cursor(PointerShape shape) {
+  if (_dpy == nullptr) {
+    return 0;
+  }
+  return CursorId(XCreateFontCursor(_dpy, shape == PointerShape_IBEAM ? XC_xterm : XC_left_ptr));
+}
+
+void DisplayX11::do_free_cursor(CursorId cursor_id) {
+  if (_dpy != nullptr) {
+    XFreeCursor(_dpy, Cursor(cursor_id));
+  }
+}
+
+void DisplayX11::do_define_cursor(WindowId window_id, CursorId cursor_id) {
+  if (_dpy != nullptr) {
+    XDefineCursor(_dpy, Window(window_id), Cursor(cursor_id));
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_hide_pointer() {
+  if (_dpy != nullptr) {
+    XFixesHideCursor(_dpy, DefaultRootWindow(_dpy));
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_show_pointer() {
+  if (_dpy != nullptr) {
+    XFixesShowCursor(_dpy, DefaultRootWindow(_dpy));
+    XFlush(_dpy);
+  }
+}
+
+void DisplayX11::do_warp_pointer(int x, int y) {
+  if (_dpy != nullptr) {
+    XWarpPointer(_dpy, None, DefaultRootWindow(_dpy), 0, 0, 0, 0, x, y);
+    XFlush(_dpy);
   }
 }
 

@@ -56,6 +56,13 @@ protected:
   void do_set_clipboard_text(const std::string *text_ptr) override;
   bool do_get_clipboard_text(std::string &text) override;
   void do_pump() override;
+  CursorId do_create_cursor(const CursorImage &image) override;
+  CursorId do_create_shape_cursor(PointerShape shape) override;
+  void do_free_cursor(CursorId cursor_id) override;
+  void do_define_cursor(WindowId window_id, CursorId cursor_id) override;
+  void do_hide_pointer() override;
+  void do_show_pointer() override;
+  void do_warp_pointer(int x, int y) override;
 
 private:
   void load_key_places();
