@@ -216,6 +216,7 @@ TEST_F(ZarnCursor, ACursorTheWindowSystemRefusesIsLoggedAndShowsNothing) {
 }
 
 TEST_F(ZarnCursor, ShowingForAnOwnerWithoutBundleChangesNothing) {
+  const int hides = _display.get_nbr_pointer_hides();
   Frame frame("frame");
   frame.show_cursor(false);
   frame.hide_cursor();
@@ -223,7 +224,7 @@ TEST_F(ZarnCursor, ShowingForAnOwnerWithoutBundleChangesNothing) {
   int owner = 0;
   Application::use_instance().show_cursor(&owner, true);
   EXPECT_FALSE(Application::use_instance().is_cursor_stack_invalid());
-  EXPECT_EQ(_display.get_nbr_pointer_hides(), 0);
+  EXPECT_EQ(_display.get_nbr_pointer_hides(), hides);
 }
 
 TEST_F(ZarnCursor, TheViewShowsTheArrowWhenNoFrameChoosesACursor) {

@@ -1,6 +1,7 @@
 #include "kiv/zarn/CursorManager.h"
 #include "kiv/zarn/base/FrameSignal.h"
 #include "kiv/zarn/test/ViewRig.h"
+#include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -264,23 +265,38 @@ TEST_F(ZarnFrameSignal, LosingInputEndsTheGestureWithoutClickAndTheNextEntryRoll
 
 TEST_F(ZarnFrameSignal, TheGestureTimerTicksOnlyWhileTheButtonIsHeld) {
   _frame.bind_gesture_timer<SignalLog, &SignalLog::gesture_timer>(_signals);
+  // The frame below ticks with every GUI timer tick: it tells that one came.
+  _under.install_regular_timer<LogFrame, &LogFrame::on_timer>();
   roll_over();
-  // A second of held time, passed in GUI timer periods.
-  const auto ticks = [&] {
-    for (int i = 0; i < 15; ++i) {
-      _scope.hold().advance(View::TIMER_PERIOD);
-      deliver();
-    }
-    Log log = _signals.take();
-    return std::count(log.begin(), log.end(), "gesture_timer");
+  Log seen;
+  // Passes held time until the view's timer ticked (its clock thread posts
+  // the tick); what the frame signalled meanwhile.
+  const auto tick = [&] {
+    _under_log.clear();
+    _scope.hold().advance(1.5 * View::TIMER_PERIOD);
+    return kiv::test::wait_until(
+        [&] {
+          deliver();
+          const Log log = _signals.take();
+          seen.insert(seen.end(), log.begin(), log.end());
+          return std::any_of(_under_log.begin(), _under_log.end(),
+                             [](const std::string &line) { return line.rfind("under.timer@", 0) == 0; });
+        },
+        10.0);
   };
-  EXPECT_EQ(ticks(), 0);
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(seen, Log{});
   view().mouse_button_pressed(1, 1);
   _signals.take();
-  EXPECT_GE(ticks(), 1);
+  ASSERT_TRUE(tick());
+  EXPECT_GE(std::count(seen.begin(), seen.end(), "gesture_timer"), 1);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), "gesture_timer"), long(seen.size()));
   view().mouse_button_released(1);
   _signals.take();
-  EXPECT_EQ(ticks(), 0);
+  seen.clear();
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(seen, Log{});
 }
 
 TEST_F(ZarnFrameSignal, TheCursorRequestShowsTheHandOrTheImageUntilTheStandardSetterAgain) {
