@@ -233,6 +233,7 @@ void MixstDsp::process_block_part(const PinData out[], const PinData in[], long 
   const long len = end - beg;
   Matrix c0{};
   Matrix c1{};
+  bool glide_flag = false;
   for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
     c0[c] = float(_coef_arr[c].get_val());
     c1[c] = c0[c];
@@ -240,13 +241,15 @@ void MixstDsp::process_block_part(const PinData out[], const PinData in[], long 
     if (_coef_arr[c].is_ramping()) {
       _coef_arr[c].tick(len);
       c1[c] = float(_coef_arr[c].get_val());
+      glide_flag = true;
     }
   }
-  const bool cst_flag = (c0 == c1);
-  const bool sil_l_flag = std::fabs(c0[Coef_L2L]) + std::fabs(c0[Coef_R2L]) < SILENCE_THR &&
-                          std::fabs(c1[Coef_L2L]) + std::fabs(c1[Coef_R2L]) < SILENCE_THR;
-  const bool sil_r_flag = std::fabs(c0[Coef_L2R]) + std::fabs(c0[Coef_R2R]) < SILENCE_THR &&
-                          std::fabs(c1[Coef_L2R]) + std::fabs(c1[Coef_R2R]) < SILENCE_THR;
+  const bool cst_flag = !glide_flag || c0 == c1;
+  const auto silent = [](float g_l, float g_r) { return std::fabs(g_l) + std::fabs(g_r) < SILENCE_THR; };
+  const bool sil_l_flag =
+      silent(c0[Coef_L2L], c0[Coef_R2L]) && (cst_flag || silent(c1[Coef_L2L], c1[Coef_R2L]));
+  const bool sil_r_flag =
+      silent(c0[Coef_L2R], c0[Coef_R2R]) && (cst_flag || silent(c1[Coef_L2R], c1[Coef_R2R]));
   Matrix step{};
   if (!cst_flag) {
     for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
