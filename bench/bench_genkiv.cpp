@@ -1,8 +1,10 @@
-// Built-in processors next to their bare peers in the same run, over 512
-// stereo frames: the equaliser with four active bands next to the same
-// four BiquadPackSse stages driven directly (aim: within 1.2x), and the
-// mixer strip at unity next to memcpy of the same frames (aim: within 2x).
-// Each checks what it produced before it reports.
+// Built-in processors next to their bare peers, each pair timed in one
+// benchmark over 512 stereo frames: the equaliser with four active bands
+// next to a copy of its own four BiquadPackSse stages driven directly (aim:
+// within 1.2x), and the mixer strip at unity next to memcpy of the same
+// frames (aim: within 2x). Both sides run alternately in the same loop over
+// the same buffers, each judged by its median pass, since the machine is
+// shared; each pair checks that both sides give the same samples.
 
 #include "kiv/dsp/BasicMixing.h"
 #include "kiv/dsp/BiquadPackSse.h"
@@ -12,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,8 +25,14 @@ namespace {
 
 using kiv::tessor::genlib::mixst::MixstDsp;
 using kiv::tessor::genlib::peq::PEqDsp;
+using Clock = std::chrono::steady_clock;
 
 constexpr int NBR_FRAMES = 512;
+// Calls per side and pass: long enough to time, short enough that an
+// interruption spoils few passes.
+constexpr int NBR_BLOCKS = 32;
+constexpr double PEQ_MAX_RATIO = 1.2;
+constexpr double MIXST_MAX_RATIO = 2.0;
 
 struct Stereo {
   Stereo() : in(2, std::vector<float>(NBR_FRAMES)), out(2, std::vector<float>(NBR_FRAMES, 0.0f)) {
@@ -34,23 +45,62 @@ struct Stereo {
       out_ptr[chn] = out[std::size_t(chn)].data();
     }
   }
-  bool finite() const {
-    for (const auto &buf : out) {
-      for (const float v : buf) {
-        if (!std::isfinite(v)) {
-          return false;
-        }
-      }
-    }
-    return true;
-  }
   std::vector<std::vector<float>> in;
   std::vector<std::vector<float>> out;
   const float *in_ptr[2] = {};
   float *out_ptr[2] = {};
 };
 
-void BM_PEqFourBands(benchmark::State &state) {
+double median(std::vector<double> &arr) {
+  std::nth_element(arr.begin(), arr.begin() + std::ptrdiff_t(arr.size() / 2), arr.end());
+  return arr[arr.size() / 2];
+}
+
+// Runs a and b NBR_BLOCKS times each per benchmark iteration, alternating
+// which goes first; ns per call of each side's median pass.
+template <class A, class B>
+void time_pair(benchmark::State &state, A &&run_a, B &&run_b, double &a_ns, double &b_ns) {
+  std::vector<double> a_arr;
+  std::vector<double> b_arr;
+  const auto pass = [](auto &run, std::vector<double> &arr) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < NBR_BLOCKS; ++i) {
+      run();
+      benchmark::ClobberMemory();
+    }
+    arr.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / NBR_BLOCKS);
+  };
+  bool a_first = true;
+  for (auto _ : state) {
+    if (a_first) {
+      pass(run_a, a_arr);
+      pass(run_b, b_arr);
+    } else {
+      pass(run_b, b_arr);
+      pass(run_a, a_arr);
+    }
+    a_first = !a_first;
+  }
+  a_ns = a_arr.empty() ? 0 : median(a_arr);
+  b_ns = b_arr.empty() ? 0 : median(b_arr);
+}
+
+void report(benchmark::State &state, const char *a_name, const char *b_name, double a_ns, double b_ns,
+            double max_ratio) {
+  const double ratio = (b_ns > 0) ? a_ns / b_ns : 0;
+  state.counters["ratio"] = ratio;
+  state.counters[std::string(a_name) + "_ns_per_block"] = a_ns;
+  state.counters[std::string(b_name) + "_ns_per_block"] = b_ns;
+  state.SetItemsProcessed(state.iterations() * NBR_BLOCKS * NBR_FRAMES);
+  if (ratio > max_ratio) {
+    static char msg[200];
+    std::snprintf(msg, sizeof(msg), "%s costs %.3f times %s (limit %.2f): %.1f ns against %.1f ns per block", a_name,
+                  ratio, b_name, max_ratio, a_ns, b_ns);
+    state.SkipWithError(msg);
+  }
+}
+
+void BM_peq_four_bands_vs_biquad_pack(benchmark::State &state) {
   Stereo s;
   PEqDsp dsp;
   dsp.set_sample_freq(48000);
@@ -63,38 +113,37 @@ void BM_PEqFourBands(benchmark::State &state) {
     state.SkipWithError("four stages expected");
     return;
   }
-  for (auto _ : state) {
-    dsp.process_block(true, s.out_ptr, s.in_ptr, 0, NBR_FRAMES);
-    benchmark::DoNotOptimize(s.out[0].data());
-  }
-  if (!s.finite()) {
-    state.SkipWithError("non-finite output");
-  }
-}
-BENCHMARK(BM_PEqFourBands);
+  // The peer: the equaliser's own stages, same coefficients, same layout
+  // and memory, driven directly.
+  auto pack = dsp.use_biquad_pack();
+  std::vector<std::vector<float>> out_eq(2, std::vector<float>(NBR_FRAMES));
+  std::vector<std::vector<float>> out_pack(2, std::vector<float>(NBR_FRAMES));
+  float *eq_ptr[2] = {out_eq[0].data(), out_eq[1].data()};
+  float *pack_ptr[2] = {out_pack[0].data(), out_pack[1].data()};
 
-void BM_BiquadPackFourStages(benchmark::State &state) {
-  Stereo s;
-  kiv::dsp::BiquadPackSse<kiv::dsp::Vect128MemOpUnalign, kiv::dsp::Vect128MemOpUnalign> pack;
-  pack.set_config(4, 2);
-  const float b[3] = {1.01f, -1.9f, 0.9f};
-  const float a[3] = {1, -1.89f, 0.9f};
-  for (int stage = 0; stage < 4; ++stage) {
-    for (int chn = 0; chn < 2; ++chn) {
-      pack.set_biquad(stage, chn, b, a, false);
-    }
+  double eq_ns = 0;
+  double pack_ns = 0;
+  time_pair(
+      state, [&] { dsp.process_block(true, s.out_ptr, s.in_ptr, 0, NBR_FRAMES); },
+      [&] { pack.process_block(s.out_ptr, s.in_ptr, 0, NBR_FRAMES); }, eq_ns, pack_ns);
+  // Both ran as many blocks from the same state: the next ones agree.
+  dsp.process_block(true, eq_ptr, s.in_ptr, 0, NBR_FRAMES);
+  pack.process_block(pack_ptr, s.in_ptr, 0, NBR_FRAMES);
+  if (out_eq != out_pack) {
+    state.SkipWithError("the equaliser's samples differ from its stages driven directly");
+    return;
   }
-  for (auto _ : state) {
-    pack.process_block(s.out_ptr, s.in_ptr, 0, NBR_FRAMES);
-    benchmark::DoNotOptimize(s.out[0].data());
+  if (out_eq == s.in) {
+    state.SkipWithError("the four bands left the signal unchanged");
+    return;
   }
-  if (!s.finite()) {
-    state.SkipWithError("non-finite output");
-  }
+  report(state, "peq", "pack", eq_ns, pack_ns, PEQ_MAX_RATIO);
 }
-BENCHMARK(BM_BiquadPackFourStages);
+// A fixed count: the library's first one-iteration trial would judge the
+// ratio on a single pass.
+BENCHMARK(BM_peq_four_bands_vs_biquad_pack)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-void BM_MixstUnity(benchmark::State &state) {
+void BM_mixst_unity_vs_memcpy(benchmark::State &state) {
   Stereo s;
   MixstDsp dsp;
   dsp.set_sample_freq(48000);
@@ -102,27 +151,26 @@ void BM_MixstUnity(benchmark::State &state) {
   dsp.clear_buffers();
   kiv::smev::PluginDsp::PinData pin_in{const_cast<float **>(s.in_ptr), 0};
   kiv::smev::PluginDsp::PinData pin_out{s.out_ptr, 0};
-  for (auto _ : state) {
-    dsp.process_block(true, &pin_out, &pin_in, 0, NBR_FRAMES);
-    benchmark::DoNotOptimize(s.out[0].data());
-  }
-  for (int chn = 0; chn < 2; ++chn) {
-    if (std::memcmp(s.in[std::size_t(chn)].data(), s.out[std::size_t(chn)].data(), NBR_FRAMES * sizeof(float)) != 0) {
-      state.SkipWithError("unity is not a copy");
-    }
-  }
-}
-BENCHMARK(BM_MixstUnity);
 
-void BM_MemcpyStereo(benchmark::State &state) {
-  Stereo s;
-  for (auto _ : state) {
-    for (int chn = 0; chn < 2; ++chn) {
-      std::memcpy(s.out_ptr[chn], s.in_ptr[chn], NBR_FRAMES * sizeof(float));
-    }
-    benchmark::DoNotOptimize(s.out[0].data());
+  double mixst_ns = 0;
+  double memcpy_ns = 0;
+  time_pair(
+      state, [&] { dsp.process_block(true, &pin_out, &pin_in, 0, NBR_FRAMES); },
+      [&] {
+        for (int chn = 0; chn < 2; ++chn) {
+          std::memcpy(s.out_ptr[chn], s.in_ptr[chn], NBR_FRAMES * sizeof(float));
+        }
+      },
+      mixst_ns, memcpy_ns);
+  std::fill(s.out[0].begin(), s.out[0].end(), 1.0f);
+  std::fill(s.out[1].begin(), s.out[1].end(), 1.0f);
+  dsp.process_block(true, &pin_out, &pin_in, 0, NBR_FRAMES);
+  if (s.out != s.in) {
+    state.SkipWithError("unity is not a copy");
+    return;
   }
+  report(state, "mixst", "memcpy", mixst_ns, memcpy_ns, MIXST_MAX_RATIO);
 }
-BENCHMARK(BM_MemcpyStereo);
+BENCHMARK(BM_mixst_unity_vs_memcpy)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 } // namespace

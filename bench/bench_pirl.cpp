@@ -1,14 +1,17 @@
 // The 8-coefficient 2x decimator over 1024 output samples next to a scalar
-// float version of the same all-pass cells in the same run (the vector form
-// should be at least twice as fast); both are checked to give the same
-// output before timing.
+// float version of the same all-pass cells, timed alternately in one
+// benchmark (the vector form should be at least twice as fast); both are
+// checked to give the same output before timing.
 
 #include "pirl/Downsampler2xSse.h"
 #include "pirl/PolyphaseIir2Designer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -89,35 +92,61 @@ struct Rig {
   std::vector<float> out;
 };
 
-void BM_pirl_decim2x_sse(benchmark::State &state) {
+// Both forms alternately in one loop over the same input, NBR_BLOCKS calls
+// a pass; each judged by its median pass, since the machine is shared.
+void BM_pirl_decim2x_sse_vs_scalar(benchmark::State &state) {
+  using Clock = std::chrono::steady_clock;
+  constexpr int NBR_BLOCKS = 16;
+  constexpr double MIN_SPEEDUP = 2.0;
   Rig rig;
   if (!rig.agree()) {
     state.SkipWithError("the vector and scalar decimators disagree");
     return;
   }
+  std::vector<double> sse_ns;
+  std::vector<double> scalar_ns;
+  const auto pass = [&rig](auto &&run, std::vector<double> &arr) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < NBR_BLOCKS; ++i) {
+      run();
+      benchmark::DoNotOptimize(rig.out.data());
+      benchmark::ClobberMemory();
+    }
+    arr.push_back(std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / NBR_BLOCKS);
+  };
+  const auto run_sse = [&rig] { rig.sse.process_block(rig.out.data(), rig.in.data(), NBR_OUT); };
+  const auto run_scalar = [&rig] { rig.scalar.process_block(rig.out.data(), rig.in.data(), NBR_OUT); };
+  bool sse_first = true;
   for (auto _ : state) {
-    rig.sse.process_block(rig.out.data(), rig.in.data(), NBR_OUT);
-    benchmark::DoNotOptimize(rig.out.data());
-    benchmark::ClobberMemory();
+    if (sse_first) {
+      pass(run_sse, sse_ns);
+      pass(run_scalar, scalar_ns);
+    } else {
+      pass(run_scalar, scalar_ns);
+      pass(run_sse, sse_ns);
+    }
+    sse_first = !sse_first;
   }
-  state.SetItemsProcessed(state.iterations() * NBR_OUT);
+  const auto median = [](std::vector<double> &arr) {
+    std::nth_element(arr.begin(), arr.begin() + std::ptrdiff_t(arr.size() / 2), arr.end());
+    return arr[arr.size() / 2];
+  };
+  const double sse_med = median(sse_ns);
+  const double scalar_med = median(scalar_ns);
+  const double speedup = (sse_med > 0) ? scalar_med / sse_med : 0;
+  state.counters["sse_ns_per_block"] = sse_med;
+  state.counters["scalar_ns_per_block"] = scalar_med;
+  state.counters["speedup"] = speedup;
+  state.SetItemsProcessed(state.iterations() * 2 * NBR_BLOCKS * NBR_OUT);
+  if (speedup < MIN_SPEEDUP) {
+    static char msg[160];
+    std::snprintf(msg, sizeof(msg), "the vector decimator is %.3f times as fast as the scalar one (aim %.1f): %.1f ns "
+                  "against %.1f ns per block", speedup, MIN_SPEEDUP, sse_med, scalar_med);
+    state.SkipWithError(msg);
+  }
 }
-
-void BM_pirl_decim2x_scalar(benchmark::State &state) {
-  Rig rig;
-  if (!rig.agree()) {
-    state.SkipWithError("the vector and scalar decimators disagree");
-    return;
-  }
-  for (auto _ : state) {
-    rig.scalar.process_block(rig.out.data(), rig.in.data(), NBR_OUT);
-    benchmark::DoNotOptimize(rig.out.data());
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * NBR_OUT);
-}
-
-BENCHMARK(BM_pirl_decim2x_sse);
-BENCHMARK(BM_pirl_decim2x_scalar);
+// A fixed count: the library's first one-iteration trial would judge the
+// speed-up on a single pass.
+BENCHMARK(BM_pirl_decim2x_sse_vs_scalar)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 } // namespace

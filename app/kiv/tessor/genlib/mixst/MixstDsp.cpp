@@ -1,5 +1,6 @@
 #include "kiv/tessor/genlib/mixst/MixstDsp.h"
 
+#include "kiv/dsp/Vect128MemOp.h"
 #include "kiv/gesk/ParamAdder.h"
 #include "kiv/gesk/ParamHelperDispNum.h"
 #include "kiv/gesk/ParamTplEnum.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace kiv::tessor::genlib::mixst {
 
@@ -28,6 +30,11 @@ void write_silence(float *buf_ptr, long beg, long end) {
   buf_ptr[beg + (end - beg) / 2] = MARKER_MID;
   buf_ptr[beg] = MARKER_BEG;
 }
+
+using Vect = kiv::dsp::Vect128MemOpUnalign;
+
+// The MXCSR bit that reads denormal inputs as zero.
+constexpr unsigned CSR_DAZ = 0x0040;
 
 } // namespace
 
@@ -203,8 +210,8 @@ void MixstDsp::process_block(bool proc_flag, const PinData out[], const PinData 
     // A glide's end splits the stretch: the target arrives on time, not
     // at the stretch's end.
     for (const auto &coef : _coef_arr) {
-      if (const long rem = coef.get_rem_spl(); rem > 0) {
-        len = std::min(len, rem);
+      if (coef.is_ramping()) {
+        len = std::min(len, coef.get_rem_spl());
       }
     }
     if (proc_flag) {
@@ -224,21 +231,30 @@ void MixstDsp::skip_block_part(long nbr_spl) {
 
 void MixstDsp::process_block_part(const PinData out[], const PinData in[], long beg, long end) {
   const long len = end - beg;
-  std::array<float, Coef_NBR_ELT> c0{};
-  std::array<float, Coef_NBR_ELT> c1{};
+  Matrix c0{};
+  Matrix c1{};
+  bool glide_flag = false;
   for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
     c0[c] = float(_coef_arr[c].get_val());
-    _coef_arr[c].tick(len);
-    c1[c] = float(_coef_arr[c].get_val());
+    c1[c] = c0[c];
+    // A settled glide does not move: no tick, no reread.
+    if (_coef_arr[c].is_ramping()) {
+      _coef_arr[c].tick(len);
+      c1[c] = float(_coef_arr[c].get_val());
+      glide_flag = true;
+    }
   }
-  const bool cst_flag = (c0 == c1);
-  const bool sil_l_flag = std::fabs(c0[Coef_L2L]) + std::fabs(c0[Coef_R2L]) < SILENCE_THR &&
-                          std::fabs(c1[Coef_L2L]) + std::fabs(c1[Coef_R2L]) < SILENCE_THR;
-  const bool sil_r_flag = std::fabs(c0[Coef_L2R]) + std::fabs(c0[Coef_R2R]) < SILENCE_THR &&
-                          std::fabs(c1[Coef_L2R]) + std::fabs(c1[Coef_R2R]) < SILENCE_THR;
-  std::array<float, Coef_NBR_ELT> step{};
-  for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
-    step[c] = (c1[c] - c0[c]) / float(len);
+  const bool cst_flag = !glide_flag || c0 == c1;
+  const auto silent = [](float g_l, float g_r) { return std::fabs(g_l) + std::fabs(g_r) < SILENCE_THR; };
+  const bool sil_l_flag =
+      silent(c0[Coef_L2L], c0[Coef_R2L]) && (cst_flag || silent(c1[Coef_L2L], c1[Coef_R2L]));
+  const bool sil_r_flag =
+      silent(c0[Coef_L2R], c0[Coef_R2R]) && (cst_flag || silent(c1[Coef_L2R], c1[Coef_R2R]));
+  Matrix step{};
+  if (!cst_flag) {
+    for (std::size_t c = 0; c < Coef_NBR_ELT; ++c) {
+      step[c] = (c1[c] - c0[c]) / float(len);
+    }
   }
 
   for (int pin = 0; pin < _nbr_pin; ++pin) {
@@ -247,24 +263,9 @@ void MixstDsp::process_block_part(const PinData out[], const PinData in[], long 
     float *const out_l = out[pin].buf_list_ptr[0] + beg;
     float *const out_r = out[pin].buf_list_ptr[1] + beg;
     if (cst_flag) {
-      const float l2l = c0[Coef_L2L];
-      const float l2r = c0[Coef_L2R];
-      const float r2l = c0[Coef_R2L];
-      const float r2r = c0[Coef_R2R];
-      for (long i = 0; i < len; ++i) {
-        const float l = in_l[i];
-        const float r = in_r[i];
-        out_l[i] = l2l * l + r2l * r;
-        out_r[i] = l2r * l + r2r * r;
-      }
+      mix_cst(out_l, out_r, in_l, in_r, len, c0);
     } else {
-      for (long i = 0; i < len; ++i) {
-        const auto t = float(i);
-        const float l = in_l[i];
-        const float r = in_r[i];
-        out_l[i] = (c0[Coef_L2L] + step[Coef_L2L] * t) * l + (c0[Coef_R2L] + step[Coef_R2L] * t) * r;
-        out_r[i] = (c0[Coef_L2R] + step[Coef_L2R] * t) * l + (c0[Coef_R2R] + step[Coef_R2R] * t) * r;
-      }
+      mix_ramp(out_l, out_r, in_l, in_r, len, c0, step);
     }
     if (sil_l_flag) {
       write_silence(out[pin].buf_list_ptr[0], beg, end);
@@ -272,6 +273,92 @@ void MixstDsp::process_block_part(const PinData out[], const PinData in[], long 
     if (sil_r_flag) {
       write_silence(out[pin].buf_list_ptr[1], beg, end);
     }
+  }
+}
+
+// Eight, then four frames per step, each lane computed with the same
+// operations as the one-frame tail, so all give the same bits. Both inputs
+// of a frame are read before its outputs are written: an output may be an
+// input buffer.
+template <bool UNIT_DIAG>
+void MixstDsp::mix_cst_loop(float out_l[], float out_r[], const float in_l[], const float in_r[], long len,
+                            const Matrix &c) {
+  const __m128 l2l_v = _mm_set1_ps(c[Coef_L2L]);
+  const __m128 l2r_v = _mm_set1_ps(c[Coef_L2R]);
+  const __m128 r2l_v = _mm_set1_ps(c[Coef_R2L]);
+  const __m128 r2r_v = _mm_set1_ps(c[Coef_R2R]);
+  const auto four = [&](long i) {
+    const __m128 l = Vect::load_f32(in_l + i);
+    const __m128 r = Vect::load_f32(in_r + i);
+    if constexpr (UNIT_DIAG) {
+      // 1·x is x, bit for bit (a signalling NaN comes out quiet from the
+      // sum either way; see mix_cst for the one mode where it is not), so
+      // the diagonal's products are left out.
+      Vect::store_f32(out_l + i, _mm_add_ps(l, _mm_mul_ps(r2l_v, r)));
+      Vect::store_f32(out_r + i, _mm_add_ps(_mm_mul_ps(l2r_v, l), r));
+    } else {
+      Vect::store_f32(out_l + i, _mm_add_ps(_mm_mul_ps(l2l_v, l), _mm_mul_ps(r2l_v, r)));
+      Vect::store_f32(out_r + i, _mm_add_ps(_mm_mul_ps(l2r_v, l), _mm_mul_ps(r2r_v, r)));
+    }
+  };
+  const long len_8 = len & ~7L;
+  for (long i = 0; i < len_8; i += 8) {
+    four(i);
+    four(i + 4);
+  }
+  if ((len & 4) != 0) {
+    four(len_8);
+  }
+  const float l2l = c[Coef_L2L];
+  const float l2r = c[Coef_L2R];
+  const float r2l = c[Coef_R2L];
+  const float r2r = c[Coef_R2R];
+  for (long i = len & ~3L; i < len; ++i) {
+    const float l = in_l[i];
+    const float r = in_r[i];
+    out_l[i] = l2l * l + r2l * r;
+    out_r[i] = l2r * l + r2r * r;
+  }
+}
+
+void MixstDsp::mix_cst(float out_l[], float out_r[], const float in_l[], const float in_r[], long len,
+                       const Matrix &c) {
+  // Flushing denormal results to zero without reading denormal inputs as
+  // zero turns 1·x into 0 for a denormal x: there the products stay.
+  const unsigned csr = _mm_getcsr() & (_MM_FLUSH_ZERO_MASK | CSR_DAZ);
+  if (c[Coef_L2L] == 1.0f && c[Coef_R2R] == 1.0f && csr != _MM_FLUSH_ZERO_MASK) {
+    mix_cst_loop<true>(out_l, out_r, in_l, in_r, len, c);
+  } else {
+    mix_cst_loop<false>(out_l, out_r, in_l, in_r, len, c);
+  }
+}
+
+// Each frame's gains come from its own index, as in the tail.
+void MixstDsp::mix_ramp(float out_l[], float out_r[], const float in_l[], const float in_r[], long len,
+                        const Matrix &c, const Matrix &step) {
+  __m128 c_v[Coef_NBR_ELT];
+  __m128 step_v[Coef_NBR_ELT];
+  for (std::size_t k = 0; k < Coef_NBR_ELT; ++k) {
+    c_v[k] = _mm_set1_ps(c[k]);
+    step_v[k] = _mm_set1_ps(step[k]);
+  }
+  const auto gain = [&](int k, __m128 t) { return _mm_add_ps(c_v[k], _mm_mul_ps(step_v[k], t)); };
+  const long len_v = len & ~3L;
+  __m128 t = _mm_setr_ps(0.0f, 1.0f, 2.0f, 3.0f);
+  const __m128 four = _mm_set1_ps(4.0f);
+  for (long i = 0; i < len_v; i += 4) {
+    const __m128 l = Vect::load_f32(in_l + i);
+    const __m128 r = Vect::load_f32(in_r + i);
+    Vect::store_f32(out_l + i, _mm_add_ps(_mm_mul_ps(gain(Coef_L2L, t), l), _mm_mul_ps(gain(Coef_R2L, t), r)));
+    Vect::store_f32(out_r + i, _mm_add_ps(_mm_mul_ps(gain(Coef_L2R, t), l), _mm_mul_ps(gain(Coef_R2R, t), r)));
+    t = _mm_add_ps(t, four);
+  }
+  for (long i = len_v; i < len; ++i) {
+    const auto ti = float(i);
+    const float l = in_l[i];
+    const float r = in_r[i];
+    out_l[i] = (c[Coef_L2L] + step[Coef_L2L] * ti) * l + (c[Coef_R2L] + step[Coef_R2L] * ti) * r;
+    out_r[i] = (c[Coef_L2R] + step[Coef_L2R] * ti) * l + (c[Coef_R2R] + step[Coef_R2R] * ti) * r;
   }
 }
 

@@ -56,10 +56,23 @@ public:
   // The shaping of a position x in [0, 1] by the normalised pan law.
   static double shape_pan(double x, double law);
 
+  // The gain matrix over len frames, in the order of Coef: left to left,
+  // left to right, right to left, right to right. Frame i gets
+  // out_l = l2l·l + r2l·r and out_r = l2r·l + r2r·r in float, each gain
+  // being c + step·i in the ramp; the outputs may be the inputs.
+  enum Coef : int { Coef_L2L = 0, Coef_L2R, Coef_R2L, Coef_R2R, Coef_NBR_ELT };
+  using Matrix = std::array<float, Coef_NBR_ELT>;
+  static void mix_cst(float out_l[], float out_r[], const float in_l[], const float in_r[], long len,
+                      const Matrix &c);
+  static void mix_ramp(float out_l[], float out_r[], const float in_l[], const float in_r[], long len,
+                       const Matrix &c, const Matrix &step);
+
 private:
   enum Flag : int { Flag_VOL = 0, Flag_BAL, Flag_PAN, Flag_PAN_MODE, Flag_PAN_LAW, Flag_MIX_MODE, Flag_NBR_ELT };
-  enum Coef : int { Coef_L2L = 0, Coef_L2R, Coef_R2L, Coef_R2R, Coef_NBR_ELT };
 
+  template <bool UNIT_DIAG>
+  static void mix_cst_loop(float out_l[], float out_r[], const float in_l[], const float in_r[], long len,
+                           const Matrix &c);
   void update_param(bool force_flag);
   void update_gain();
   void tick_param(long nbr_spl);

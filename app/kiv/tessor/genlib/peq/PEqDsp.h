@@ -66,6 +66,9 @@ public:
   // The stage a band holds, -1 for none; the stages in use.
   int get_band_stage(int band) const { return _band_arr[std::size_t(band)]._stage; }
   int get_nbr_stages() const { return _biq_pack.get_nbr_stages(); }
+  // The stages the bands run on, for peers that drive the same filters.
+  using BiqPack = kiv::dsp::BiquadPackSse<kiv::dsp::Vect128MemOpUnalign, kiv::dsp::Vect128MemOpUnalign>;
+  const BiqPack &use_biquad_pack() const { return _biq_pack; }
 
 private:
   struct BandInfo {
@@ -92,7 +95,7 @@ private:
   int _nbr_chn = 1;
   kiv::gesk::ParamDescList _param_desc_list;
   kiv::gesk::ParamValList _param_val_list;
-  kiv::dsp::BiquadPackSse<kiv::dsp::Vect128MemOpUnalign, kiv::dsp::Vect128MemOpUnalign> _biq_pack;
+  BiqPack _biq_pack;
   std::array<BandInfo, NBR_BANDS> _band_arr;
   kiv::util::NotificationFlag _root_flag;
   std::array<int, NBR_BANDS> _stage_map{{-1, -1, -1, -1}};
