@@ -1,16 +1,12 @@
 #include "kiv/zark/AutoPrimPtr.h"
-#include "kiv/zark/GraphicContext.h"
 #include "kiv/zark/Layer.h"
-#include "kiv/zark/Opacifiable.h"
-#include "kiv/zark/Sizable.h"
 #include "kiv/zark/View.h"
 #include "kiv/zark/private/TransactionMaster.h"
+#include "kiv/zark/test/FillBox.h"
 #include "kiv/zarn/test/ViewRig.h"
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace kiv::zark {
 namespace {
@@ -19,23 +15,7 @@ using kiv::zarw::Point;
 using kiv::zarw::Rect;
 using kiv::zarw::Size;
 
-std::atomic<int> g_nbr_live{0};
-
-// Fills its size in its colour, at its opacity.
-class FillBox : public Sizable, public Opacifiable {
-public:
-  explicit FillBox(const kiv::zarn::Color &color = kiv::zarn::Color(1.f, 1.f, 0.f, 0.f)) : _color(color) { ++g_nbr_live; }
-  ~FillBox() override { --g_nbr_live; }
-  void display(GraphicContext &context) override {
-    Primitive::Auto origin_scope(*this, context);
-    Opacifiable::Auto opacity_scope(*this, context);
-    Rect rect(Point(), _size.get_cur_value());
-    context.apply(rect, true);
-    context.get().set_fill_color(_color);
-    context.get().fill(rect);
-  }
-  kiv::zarn::Color _color;
-};
+using test::FillBox;
 
 class ZarkCoreEndToEnd : public ::testing::Test {
 protected:
@@ -97,7 +77,7 @@ TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackgroun
   view_ptr->clear();
   View::release(view_ptr);
   next_frame(0.1);
-  EXPECT_TRUE(kiv::test::wait_until([] { return g_nbr_live.load() == 0; }));
+  EXPECT_TRUE(kiv::test::wait_until([] { return FillBox::_nbr_live.load() == 0; }));
 }
 
 } // namespace
