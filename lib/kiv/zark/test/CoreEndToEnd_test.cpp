@@ -20,8 +20,11 @@ using test::FillBox;
 class ZarkCoreEndToEnd : public ::testing::Test {
 protected:
   ZarkCoreEndToEnd() { TransactionMaster::use_instance(); }
+  // Read on the video thread, which presents into the memory frame.
   uint32_t pixel(unsigned int x, unsigned int y) {
-    return _scope.view().use_impl().get_memory_presenter().get_frame_pixel(x, y);
+    uint32_t word = 0;
+    _on_video.run([&] { word = _scope.view().use_impl().get_memory_presenter().get_frame_pixel(x, y); });
+    return word;
   }
   // One more frame drawn, with the clock moved on by dt.
   void next_frame(double dt) {
@@ -30,6 +33,7 @@ protected:
   }
 
   kiv::zarn::test::ViewScope _scope;
+  kiv::zarn::test::OnVideoThread _on_video;
 };
 
 TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackground) {
@@ -66,9 +70,8 @@ TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackgroun
   next_frame(0.2);
   next_frame(0.1);
   EXPECT_TRUE(kiv::test::wait_until([&] { return pixel(30, 20) == background; }, 10.0)) << std::hex << pixel(30, 20);
-  kiv::zarn::test::OnVideoThread on_video;
   bool gone_flag = false;
-  ASSERT_TRUE(on_video.run([&] { gone_flag = !box->is_visible() && !box->was_visible() && !box->is_animating(); }));
+  ASSERT_TRUE(_on_video.run([&] { gone_flag = !box->is_visible() && !box->was_visible() && !box->is_animating(); }));
   EXPECT_TRUE(gone_flag);
 
   box.reset();
