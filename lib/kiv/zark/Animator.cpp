@@ -4,9 +4,21 @@ namespace kiv::zark {
 
 Animator::Animator() { init(); }
 
-void Animator::insert(AnimatorListener &listener) { _listener_map[&listener] = true; }
+void Animator::insert(AnimatorListener &listener) {
+  const auto [it, new_flag] = _listener_map.try_emplace(&listener, true);
+  if (!new_flag && !it->second) {
+    it->second = true;
+    --_nbr_inactive;
+  }
+}
 
-void Animator::erase(AnimatorListener &listener) { _listener_map[&listener] = false; }
+void Animator::erase(AnimatorListener &listener) {
+  const auto [it, new_flag] = _listener_map.try_emplace(&listener, false);
+  if (new_flag || it->second) {
+    it->second = false;
+    ++_nbr_inactive;
+  }
+}
 
 void Animator::init() { kiv::zarn::Clock::use_instance().add(*this, kiv::zarn::Clock::STAGE_ANIMATOR); }
 
@@ -35,6 +47,10 @@ void Animator::tick(double time) {
       it->first->tick(time);
     }
   }
+  // Most frames erase nothing: no second walk then.
+  if (_nbr_inactive == 0) {
+    return;
+  }
   for (auto it = _listener_map.begin(); it != _listener_map.end();) {
     if (it->second) {
       ++it;
@@ -42,6 +58,7 @@ void Animator::tick(double time) {
       it = _listener_map.erase(it);
     }
   }
+  _nbr_inactive = 0;
 }
 
 } // namespace kiv::zark

@@ -98,6 +98,8 @@ private:
   Animator();
 
   ListenerMap _listener_map;
+  // Entries flagged false, purged at the end of the next tick.
+  size_t _nbr_inactive = 0;
   bool _time_inited_flag = false;
   double _time_s = 0;
 };

@@ -43,15 +43,16 @@ Transaction &Transaction::operator=(const Transaction &other) {
 }
 
 void Transaction::push(Proc proc, void *obj_ptr, uint32_t size, const void *data_ptr, ReleaseProc release_proc) {
-  const size_t pos = _data.size();
-  _data.resize(pos + HEADER_SIZE + size);
-  uint8_t *ptr = _data.data() + pos;
-  std::memcpy(ptr, &proc, 8);
-  std::memcpy(ptr + 8, &release_proc, 8);
-  std::memcpy(ptr + 16, &obj_ptr, 8);
-  write_le32(ptr + 24, size);
+  // Appended, not resized: the bytes are written once, never zeroed first.
+  uint8_t header[HEADER_SIZE];
+  std::memcpy(header, &proc, 8);
+  std::memcpy(header + 8, &release_proc, 8);
+  std::memcpy(header + 16, &obj_ptr, 8);
+  write_le32(header + 24, size);
+  _data.insert(_data.end(), header, header + HEADER_SIZE);
   if (size > 0) {
-    std::memcpy(ptr + HEADER_SIZE, data_ptr, size);
+    const auto *byte_ptr = static_cast<const uint8_t *>(data_ptr);
+    _data.insert(_data.end(), byte_ptr, byte_ptr + size);
   }
 }
 

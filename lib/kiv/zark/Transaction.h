@@ -44,6 +44,9 @@ public:
   Transaction(const Transaction &other) = delete;
   Transaction &operator=(const Transaction &other);
 
+  // Exchanges the recorded atoms (and capacities) with another transaction.
+  void swap(Transaction &other) noexcept { _data.swap(other._data); }
+
   void push(Proc proc, void *obj_ptr, uint32_t size, const void *data_ptr, ReleaseProc release_proc = nullptr);
   // Records value as a heap object whose address is the 8-byte payload.
   template <class T>

@@ -93,25 +93,21 @@ public:
     if (tr_ptr == nullptr) {
       return;
     }
-    _main_thread_target_val = val;
-    unsigned char buf[PUSH_SIZE];
-    do_convert_push(buf, val);
-    std::memcpy(buf + IMAGE_SIZE, &duration, 8);
-    std::memcpy(buf + IMAGE_SIZE + 8, &fnc, sizeof(fnc));
-    tr_ptr->push(&do_push_proc, this, PUSH_SIZE, buf, PLAIN ? nullptr : &release_image_proc);
+    record_push(*tr_ptr, val, duration, fnc);
   }
   void stop() { sp_stop(); }
   void sp_stop() { TransactionMaster::record("TypeKeyframable::stop", &do_stop_proc, this); }
   void mt_stop() override { sp_stop(); }
   void loop() { sp_loop(); }
   void sp_loop() { TransactionMaster::record("TypeKeyframable::loop", &do_loop_proc, this); }
+  // A stop, then a push with the defaults, checked once for the thread.
   void assign(TArg val) {
-    if (!TransactionMaster::use_instance().is_main_thread()) {
-      TransactionMaster::use("TypeKeyframable::assign");
+    Transaction *tr_ptr = TransactionMaster::use("TypeKeyframable::assign");
+    if (tr_ptr == nullptr) {
       return;
     }
-    sp_stop();
-    sp_push(val, _transition_time_s, _transition_function);
+    tr_ptr->push(&do_stop_proc, this, 0, nullptr);
+    record_push(*tr_ptr, val, _transition_time_s, _transition_function);
   }
   TypeKeyframable &operator=(TArg val) {
     assign(val);
@@ -267,6 +263,15 @@ protected:
 
 private:
   using KeyFrameList = CellList<KeyFrame>;
+
+  void record_push(Transaction &tr, TArg val, double duration, TransitionFunction fnc) {
+    _main_thread_target_val = val;
+    unsigned char buf[PUSH_SIZE];
+    do_convert_push(buf, val);
+    std::memcpy(buf + IMAGE_SIZE, &duration, 8);
+    std::memcpy(buf + IMAGE_SIZE + 8, &fnc, sizeof(fnc));
+    tr.push(&do_push_proc, this, PUSH_SIZE, buf, PLAIN ? nullptr : &release_image_proc);
+  }
   using Iterator = typename KeyFrameList::iterator;
 
   // A dropped atom's heap image.

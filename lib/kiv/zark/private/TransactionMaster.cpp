@@ -50,7 +50,9 @@ void TransactionMaster::send() {
     return;
   }
   TokenCell *cell_ptr = _cell_pool.take_cell(true);
-  cell_ptr->_val._transaction = _main_thread_transaction;
+  // Hands the buffer over instead of copying it: the GUI thread goes on with
+  // the token's earlier buffer, run and emptied, so both keep their capacity.
+  cell_ptr->_val._transaction.swap(_main_thread_transaction);
   _main_thread_transaction.clear();
   _queue.enqueue(*cell_ptr);
 }

@@ -143,6 +143,36 @@ TEST_F(ZarkAnimator, ListenersMayInsertAndEraseOthersDuringTheWalk) {
   EXPECT_FALSE(_animator.has_entry(low));
 }
 
+TEST_F(ZarkAnimator, EveryErasedEntryIsPurgedWhateverElseCameAndWentInTheFrame) {
+  Listener kept;
+  Listener gone;
+  Listener stranger;
+  const size_t nbr_entries = _animator.get_nbr_entries();
+  _animator.insert(kept);
+  _animator.insert(gone);
+  frame();
+  // One revived, one erased twice, one never inserted.
+  _animator.erase(kept);
+  _animator.insert(kept);
+  _animator.erase(gone);
+  _animator.erase(gone);
+  _animator.erase(stranger);
+  frame();
+  EXPECT_EQ(2, kept._nbr_ticks);
+  EXPECT_EQ(1, gone._nbr_ticks);
+  EXPECT_TRUE(_animator.is_active(kept));
+  EXPECT_FALSE(_animator.has_entry(gone));
+  EXPECT_FALSE(_animator.has_entry(stranger));
+  EXPECT_EQ(nbr_entries + 1, _animator.get_nbr_entries());
+  // A frame without erasures keeps all; a later erasure is purged again.
+  frame();
+  EXPECT_EQ(nbr_entries + 1, _animator.get_nbr_entries());
+  _animator.erase(kept);
+  frame();
+  EXPECT_EQ(3, kept._nbr_ticks);
+  EXPECT_EQ(nbr_entries, _animator.get_nbr_entries());
+}
+
 TEST_F(ZarkAnimator, RestoreStopsTheTicksAndInitRegistersAgain) {
   Listener listener;
   _animator.insert(listener);

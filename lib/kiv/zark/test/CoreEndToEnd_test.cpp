@@ -1,16 +1,12 @@
 #include "kiv/zark/AutoPrimPtr.h"
-#include "kiv/zark/GraphicContext.h"
 #include "kiv/zark/Layer.h"
-#include "kiv/zark/Opacifiable.h"
-#include "kiv/zark/Sizable.h"
 #include "kiv/zark/View.h"
 #include "kiv/zark/private/TransactionMaster.h"
+#include "kiv/zark/test/FillBox.h"
 #include "kiv/zarn/test/ViewRig.h"
 #include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
 
 namespace kiv::zark {
 namespace {
@@ -19,29 +15,16 @@ using kiv::zarw::Point;
 using kiv::zarw::Rect;
 using kiv::zarw::Size;
 
-std::atomic<int> g_nbr_live{0};
-
-// Fills its size in its colour, at its opacity.
-class FillBox : public Sizable, public Opacifiable {
-public:
-  explicit FillBox(const kiv::zarn::Color &color = kiv::zarn::Color(1.f, 1.f, 0.f, 0.f)) : _color(color) { ++g_nbr_live; }
-  ~FillBox() override { --g_nbr_live; }
-  void display(GraphicContext &context) override {
-    Primitive::Auto origin_scope(*this, context);
-    Opacifiable::Auto opacity_scope(*this, context);
-    Rect rect(Point(), _size.get_cur_value());
-    context.apply(rect, true);
-    context.get().set_fill_color(_color);
-    context.get().fill(rect);
-  }
-  kiv::zarn::Color _color;
-};
+using test::FillBox;
 
 class ZarkCoreEndToEnd : public ::testing::Test {
 protected:
   ZarkCoreEndToEnd() { TransactionMaster::use_instance(); }
+  // Read on the video thread, which presents into the memory frame.
   uint32_t pixel(unsigned int x, unsigned int y) {
-    return _scope.view().use_impl().get_memory_presenter().get_frame_pixel(x, y);
+    uint32_t word = 0;
+    _on_video.run([&] { word = _scope.view().use_impl().get_memory_presenter().get_frame_pixel(x, y); });
+    return word;
   }
   // One more frame drawn, with the clock moved on by dt.
   void next_frame(double dt) {
@@ -50,6 +33,7 @@ protected:
   }
 
   kiv::zarn::test::ViewScope _scope;
+  kiv::zarn::test::OnVideoThread _on_video;
 };
 
 TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackground) {
@@ -86,9 +70,8 @@ TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackgroun
   next_frame(0.2);
   next_frame(0.1);
   EXPECT_TRUE(kiv::test::wait_until([&] { return pixel(30, 20) == background; }, 10.0)) << std::hex << pixel(30, 20);
-  kiv::zarn::test::OnVideoThread on_video;
   bool gone_flag = false;
-  ASSERT_TRUE(on_video.run([&] { gone_flag = !box->is_visible() && !box->was_visible() && !box->is_animating(); }));
+  ASSERT_TRUE(_on_video.run([&] { gone_flag = !box->is_visible() && !box->was_visible() && !box->is_animating(); }));
   EXPECT_TRUE(gone_flag);
 
   box.reset();
@@ -97,7 +80,7 @@ TEST_F(ZarkCoreEndToEnd, ARedBoxIsDrawnExactlyWhereItLiesThenFadesToTheBackgroun
   view_ptr->clear();
   View::release(view_ptr);
   next_frame(0.1);
-  EXPECT_TRUE(kiv::test::wait_until([] { return g_nbr_live.load() == 0; }));
+  EXPECT_TRUE(kiv::test::wait_until([] { return FillBox::_nbr_live.load() == 0; }));
 }
 
 } // namespace

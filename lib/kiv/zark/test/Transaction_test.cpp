@@ -272,16 +272,31 @@ TEST_F(ZarkTransaction, SendAndRunAllocateNothingOnceWarm) {
     _master.send();
     frame();
   }
-  const size_t capacity = _master.use_main_thread_transaction().capacity();
-  EXPECT_GT(capacity, 0u);
+  EXPECT_GT(_master.use_main_thread_transaction().capacity(), 0u);
   kiv::test::AllocCounter counter;
-  for (int k = 0; k < 100; ++k) {
-    TransactionMaster::record("test", &nop_proc, &journal, 4, &val);
+  // Two rounds: the send hands the buffer over and takes the token's back,
+  // so each of the two buffers is recorded into once.
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 100; ++k) {
+      TransactionMaster::record("test", &nop_proc, &journal, 4, &val);
+    }
+    _master.send();
+    frame();
   }
-  _master.send();
-  frame();
   EXPECT_EQ(0, counter.stop());
-  EXPECT_EQ(capacity, _master.use_main_thread_transaction().capacity());
+  EXPECT_GE(_master.use_main_thread_transaction().capacity(), 100 * (Transaction::HEADER_SIZE + 4));
+}
+
+TEST_F(ZarkTransaction, ClearKeepsTheCapacity) {
+  Transaction tr;
+  const float val = 1.f;
+  for (int k = 0; k < 10; ++k) {
+    tr.push(&nop_proc, nullptr, 4, &val);
+  }
+  const size_t capacity = tr.capacity();
+  tr.clear();
+  EXPECT_TRUE(tr.empty());
+  EXPECT_EQ(capacity, tr.capacity());
 }
 
 } // namespace

@@ -105,7 +105,12 @@ TEST_F(ZarkView, TheObserverSendsWhatAnOrderZeroObserverAssignedInTheSameBatch) 
     EXPECT_FALSE(layout._empty_before_send_flag);
     EXPECT_TRUE(TransactionMaster::use_instance().use_main_thread_transaction().empty());
   }
-  EXPECT_TRUE(kiv::test::wait_until([&] { return leaf->_level.get_cur_value() == 42.f; }));
+  // The video value is read where it is written.
+  kiv::zarn::test::OnVideoThread on_video;
+  EXPECT_TRUE(kiv::test::wait_until([&] {
+    float level = 0;
+    return on_video.run([&] { level = leaf->_level.get_cur_value(); }) && level == 42.f;
+  }));
   leaf.reset();
   view_ptr->clear();
   EXPECT_EQ(0, g_nbr_live.load());
