@@ -1,6 +1,11 @@
 #pragma once
 
 #include "kiv/task/AcceleratorInterface.h"
+#include "kiv/zarn/Application.h"
+
+#include <list>
+#include <string>
+#include <vector>
 
 namespace kiv::zarn {
 
@@ -46,6 +51,19 @@ public:
   void get_system_pasteboard(Data &data);
   bool is_system_pasteboard_external_available() const { return true; }
   bool has_clipboard_window() const { return _clipboard_window_flag; }
+
+  // The choosers of Application, run through plat::Chooser; each value goes
+  // to the program as one argument attached to its option.
+  void choose_file(std::string &result, const std::string &folder, const Application::FileFormatList &format_list,
+                   const std::string &title, const std::string &message);
+  void choose_files(std::list<std::string> &result, const std::string &folder,
+                    const Application::FileFormatList &format_list, const std::string &title,
+                    const std::string &message);
+  void choose_folder(std::string &result, const std::string &folder, const std::string &title,
+                     const std::string &message);
+  void choose_volume(std::string &result, const std::string &text_a, const std::string &text_b);
+  void put_file(std::string &result, const std::string &folder, const std::string &name, const std::string &title,
+                const std::string &message, const std::vector<std::string> &filter);
 
 private:
   static void handle_crumb_proc(const kiv::task::GuiMsg &msg, void *user_data_ptr);
