@@ -34,9 +34,12 @@ MenuBarImpl::MenuBarImpl() {
 
 MenuBarImpl::~MenuBarImpl() {
   try {
+    kiv::task::RunLoopGui &gui = kiv::task::RunLoopGui::use_instance();
     if (_bound_flag) {
-      kiv::task::RunLoopGui::use_instance().use_impl().unbind(*this);
+      gui.use_impl().unbind(*this);
     }
+    // Without release, the loop would keep the observer's address.
+    gui.remove(_observer);
   } catch (const std::exception &) {
     // Going at exit in any case.
   }
