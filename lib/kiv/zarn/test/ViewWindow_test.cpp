@@ -180,6 +180,9 @@ TEST_F(ZarnViewWindow, HoldingALetterPressesThenRepeatsAndHoldingShiftPressesOnc
   display().press(win(), shift);
   display().press(win(), shift);
   EXPECT_EQ(take(), (std::vector<std::string>{"key down"}));
+  // The display's pressed keys outlive the test: let go.
+  display().release(win(), shift);
+  take();
 }
 
 TEST_F(ZarnViewWindow, AKeyDownAFrameConsumedSuppressesItsTextAndIsNoCrumb) {
