@@ -9,10 +9,12 @@
 #include "kiv/zarn/MenuItem.h"
 #include "kiv/zarn/MenuStdIdLink.h"
 #include "kiv/zarn/plat/Message.h"
+#include "kiv/zarn/test/AppRig.h"
 #include "kiv/zarn/test/ViewRig.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -261,6 +263,37 @@ TEST_F(ZarnMenuBar, ALayoutChangeRebuildsTheModelOnTheGuiLoopWithoutSettlingTheT
   kiv::task::RunLoopGui::use_instance().req_process();
   EXPECT_EQ(rec.nbr_rebuilds, 2);
   EXPECT_EQ(impl.get_accel_list().size(), 2u);
+}
+
+TEST_F(ZarnMenuBar, AKeyboardMappingChangeComingThroughTheGuiLoopRebuildsTheModel) {
+  build_tree();
+  kiv::zarn::test::Recorder app_rec;
+  kiv::zarn::test::AppScope scope(app_rec);
+  plat::DisplayHeadless *display_ptr = plat::DisplayHeadless::use_installed();
+  ASSERT_NE(display_ptr, nullptr);
+  std::unique_ptr<Window> window(Window::create_document_window("Mix"));
+  window->bind_menu_bar();
+  const plat::WindowId plain = display_ptr->create_window("plain", 100, 100, &app_rec);
+  app_rec.on_event_proc = [](Application::Event &event) {
+    const HIDEvent &hid = event._hid_event_arr.at(0);
+    if (hid._type == HIDEvent::Type_KEY_RELEASED && hid._key == Key(KeyCode_F12)) {
+      Application::use_instance().request_quit();
+    }
+  };
+  plat::KeyInput f12;
+  f12._vk = 0x7B;
+  display_ptr->user_change_keyboard_mapping();
+  display_ptr->press(plain, f12);
+  display_ptr->release(plain, f12);
+  Application::use_instance().run();
+  kiv::task::RunLoopGui::use_instance().req_process();
+  EXPECT_EQ(rec.nbr_rebuilds, 2);
+  // Nothing fired, and the mapping message went to no window.
+  EXPECT_TRUE(rec.calls.empty());
+  EXPECT_EQ(std::count(app_rec.lines.begin(), app_rec.lines.end(),
+                       "dispatch " + std::to_string(plat::WindowMsg_INPUTLANGCHANGEREQUEST)),
+            0);
+  display_ptr->destroy_window(plain);
 }
 
 TEST_F(ZarnMenuBar, AHandledStandardDelegateKeepsTheItemsOwnDelegateFromRunning) {
