@@ -94,6 +94,8 @@ TEST(ZarnChooser, TheRealZenitySavesIntoTheFolderOnReturnAndGivesNothingOnEscape
     GTEST_SKIP() << "zenity is not installed (scripts/debian-packages.txt lists it)";
   }
   ASSERT_TRUE(plat::Display::use_instance().is_connected());
+  // A dialog that never shows would wait for its user for ever.
+  kiv::test::Watchdog watchdog(60.0, "the zenity dialogs answered by XTest");
   kiv::task::RunLoopManager::use_instance().push_current(kiv::task::RunLoopGui::use_instance());
   kiv::test::TempDir folder;
   EXPECT_EQ(put_file_answered_with(XK_Return, folder.path(), "Mix.wav"), folder / "Mix.wav");
