@@ -78,6 +78,8 @@ struct KeyDown {
 class ZarnMenuBar : public ::testing::Test {
 protected:
   ZarnMenuBar() : root(MenuBar::use_instance().use_root()), impl(MenuBarImpl::use_instance()) {
+    // Before anything opens the display.
+    plat::DisplayHeadless::use_installed();
     kiv::task::RunLoopManager::use_instance().push_current(kiv::task::RunLoopGui::use_instance());
     impl.bind_listener<Recorder, &Recorder::on_rebuilt>(rec);
     root.bind_pre<Recorder, &Recorder::on_pre>(rec);
