@@ -6,6 +6,7 @@
 #include "kiv/zarw/geom/Point.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <utility>
@@ -138,6 +139,29 @@ public:
   // True when a format of the list matches the name, tried in list order;
   // an empty list never matches.
   bool is_matching(const std::string &path, const FileFormatList &format_list) const;
+
+  // Choosers: modal dialogs of the platform (zenity). The result is UTF-8:
+  // the chosen path, or empty for a cancel or a chooser that could not run.
+  // Task events of the GUI loop that arrive meanwhile are served once the
+  // dialog closed. Messages are not shown, nor formats offered to open.
+  using FilePredicate = std::function<bool(const std::string &)>;
+  void choose_file(std::string &result, const std::string &folder, const FileFormatList &format_list,
+                   const std::string &title, const std::string &message);
+  // The predicate is not used.
+  void choose_file(std::string &result, const std::string &folder, const FilePredicate &predicate,
+                   const std::string &title, const std::string &message);
+  // No effect: the list is left as it was.
+  void choose_files(std::list<std::string> &result, const std::string &folder, const FileFormatList &format_list,
+                    const std::string &title, const std::string &message);
+  void choose_folder(std::string &result, const std::string &folder, const std::string &title,
+                     const std::string &message);
+  // No effect: the result is left as it was.
+  void choose_volume(std::string &result, const std::string &text_a, const std::string &text_b);
+  // The filter alternates descriptions and patterns ("Microsoft Wave
+  // (*.wav)", "*.wav"; several patterns separated by ";"); empty offers
+  // every file. An existing file is not asked about.
+  void put_file(std::string &result, const std::string &folder, const std::string &name, const std::string &title,
+                const std::string &message, const std::vector<std::string> &filter);
 
 protected:
   virtual bool do_process_command(const std::string & /*command*/) { return false; }

@@ -5,6 +5,10 @@
 #include "kiv/zarn/plat/Display.h"
 #include "kiv/zarw/geom/Point.h"
 
+#include <list>
+#include <string>
+#include <vector>
+
 namespace kiv::zarn {
 
 class Data;
@@ -62,6 +66,18 @@ public:
   void unobscure_cursor() {}
   // Screen pixels, each truncated toward zero.
   void reposition_mouse(const kiv::zarw::Point &point);
+  // The choosers of Application, run through plat::Chooser; each value goes
+  // to the program as one argument attached to its option.
+  void choose_file(std::string &result, const std::string &folder, const Application::FileFormatList &format_list,
+                   const std::string &title, const std::string &message);
+  void choose_files(std::list<std::string> &result, const std::string &folder,
+                    const Application::FileFormatList &format_list, const std::string &title,
+                    const std::string &message);
+  void choose_folder(std::string &result, const std::string &folder, const std::string &title,
+                     const std::string &message);
+  void choose_volume(std::string &result, const std::string &text_a, const std::string &text_b);
+  void put_file(std::string &result, const std::string &folder, const std::string &name, const std::string &title,
+                const std::string &message, const std::vector<std::string> &filter);
 
 private:
   static void handle_crumb_proc(const kiv::task::GuiMsg &msg, void *user_data_ptr);

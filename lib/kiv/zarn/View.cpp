@@ -8,6 +8,7 @@
 #include "kiv/zarn/Application.h"
 #include "kiv/zarn/Frame.h"
 #include "kiv/zarn/FrameBin.h"
+#include "kiv/zarn/MenuBar.h"
 #include "kiv/zarn/Primitive.h"
 #include "kiv/zarn/VideoThread.h"
 #include "kiv/zarn/Window.h"
@@ -593,9 +594,8 @@ void View::process_layout_changed(kiv::task::Event & /*event*/) {
 
 void View::process_hid_event_arr(kiv::task::Event &event) {
   const std::vector<HIDEvent> event_arr = event.pop<std::vector<HIDEvent>>();
-  const Periphery &periphery = use_periphery();
   for (const HIDEvent &hid : event_arr) {
-    if (hid._type == HIDEvent::Type_KEY_PRESSED && periphery._menu_bar_post && periphery._menu_bar_post(hid._key)) {
+    if (hid._type == HIDEvent::Type_KEY_PRESSED && MenuBar::use_instance().post(hid._key)) {
       return;
     }
     switch (hid._type) {

@@ -73,14 +73,9 @@ public:
   };
 
   // What a view asks of the interface around it: the arrow cursor when no
-  // frame chose one (unbound: the application's arrow), the menu bar's
-  // shortcuts (true: taken), and the menu bar taken to a window and given up
-  // by it (unbound: nothing happens and no key is taken).
+  // frame chose one (unbound: the application's arrow).
   struct Periphery {
     std::function<void()> _set_cursor_arrow;
-    std::function<bool(const Key &)> _menu_bar_post;
-    std::function<void(Window &)> _menu_bar_bind;
-    std::function<void(Window &)> _menu_bar_unbind;
   };
   static Periphery &use_periphery();
 

@@ -4,6 +4,7 @@
 #include "kiv/task/Event.h"
 #include "kiv/task/RunLoopGui.h"
 #include "kiv/txt/fnc.h"
+#include "kiv/zarn/MenuBarImpl.h"
 #include "kiv/zarn/Screens.h"
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/Window.h"
@@ -43,10 +44,7 @@ WindowImpl::~WindowImpl() {
     _run_loop_ptr->remove(_observer);
     if (_menu_owner_flag) {
       _menu_owner_flag = false;
-      const View::Periphery &periphery = View::use_periphery();
-      if (periphery._menu_bar_unbind) {
-        periphery._menu_bar_unbind(_window);
-      }
+      MenuBarImpl::use_instance().unbind(_window);
     }
     if (_hwnd != 0) {
       plat::Display::use_instance().destroy_window(_hwnd);
@@ -58,10 +56,7 @@ WindowImpl::~WindowImpl() {
 }
 
 void WindowImpl::bind_menu_bar() {
-  const View::Periphery &periphery = View::use_periphery();
-  if (periphery._menu_bar_bind) {
-    periphery._menu_bar_bind(_window);
-  }
+  MenuBarImpl::use_instance().bind(_window);
   _menu_owner_flag = true;
 }
 

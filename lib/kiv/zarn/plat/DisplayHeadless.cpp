@@ -96,6 +96,14 @@ void DisplayHeadless::user_focus_other_client() {
   wake();
 }
 
+void DisplayHeadless::user_change_keyboard_mapping() {
+  clear_pressed();
+  Message msg;
+  msg._code = WindowMsg_INPUTLANGCHANGEREQUEST;
+  post_message(msg);
+  wake();
+}
+
 WindowId DisplayHeadless::do_create_child_window(WindowId /*parent*/, int width, int height) {
   return do_create_window("", width, height, false);
 }

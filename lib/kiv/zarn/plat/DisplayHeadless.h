@@ -36,6 +36,8 @@ public:
   void user_resize(WindowId window_id, int width, int height);
   void user_activate(WindowId window_id);
   void user_focus_other_client();
+  // Scripts a change of the keyboard's mapping.
+  void user_change_keyboard_mapping();
   // Scripts the pointer over a view's window: moves, buttons (X numbering),
   // leaving it, the grab lost, a part to redraw, the focus lost.
   void user_mouse_move(WindowId window_id, int x, int y);

@@ -1115,10 +1115,15 @@ void DisplayX11::do_pump() {
         post_message(msg);
       }
       break;
-    case MappingNotify:
+    case MappingNotify: {
       XRefreshKeyboardMapping(&event.xmapping);
       load_key_places();
+      // Shortcut texts and keys follow the keyboard.
+      Message msg;
+      msg._code = WindowMsg_INPUTLANGCHANGEREQUEST;
+      post_message(msg);
       break;
+    }
     default:
       break;
     }

@@ -18,6 +18,7 @@ enum WindowMsg : std::uint32_t {
   WindowMsg_ACTIVATE = 0x0006,   // the window took the focus
   WindowMsg_CLOSE = 0x0010,      // the user asked to close it
   WindowMsg_ACTIVATEAPP = 0x001C, // _active_flag false: another client took the focus
+  WindowMsg_INPUTLANGCHANGEREQUEST = 0x0050, // the keyboard mapping changed; no window
   // View windows.
   WindowMsg_EXPOSE = 0x000F,         // _x, _y, _width, _height: to redraw
   WindowMsg_MOUSE_MOVE = 0x0200,     // _x, _y

@@ -180,6 +180,9 @@ TEST_F(ZarnViewWindow, HoldingALetterPressesThenRepeatsAndHoldingShiftPressesOnc
   display().press(win(), shift);
   display().press(win(), shift);
   EXPECT_EQ(take(), (std::vector<std::string>{"key down"}));
+  // The display's pressed keys outlive the test: let go.
+  display().release(win(), shift);
+  take();
 }
 
 TEST_F(ZarnViewWindow, AKeyDownAFrameConsumedSuppressesItsTextAndIsNoCrumb) {
@@ -199,6 +202,9 @@ TEST_F(ZarnViewWindow, AKeyDownAFrameConsumedSuppressesItsTextAndIsNoCrumb) {
   // Not consumed: the key-down goes on as a crumb; its text is typed.
   EXPECT_EQ(pump(), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(_seen, (std::vector<std::string>{"key up", "key down", "text a"}));
+  // The display's pressed keys outlive the test: let go.
+  display().release(win(), letter);
+  pump();
 }
 
 TEST_F(ZarnViewWindow, AnExposedPartIsRedrawn) {
@@ -341,6 +347,12 @@ TEST_F(ZarnViewWindow, AMessageArrivingWhileAHandlerRunsIsHandledAfterIt) {
   // Once the handler returned, the GUI loop hands them over in order.
   _scope.settle();
   EXPECT_EQ(_seen, (std::vector<std::string>{"press", "wheel", "key down"}));
+  // The display's pressed keys outlive the test: let go.
+  plat::KeyInput letter;
+  letter._vk = 'A';
+  display().release(win(), letter);
+  pump();
+  _scope.settle();
 }
 
 TEST_F(ZarnViewWindow, ReleasingTheKeyboardFocusLeavesItToTheTopLevelWindowOnly) {

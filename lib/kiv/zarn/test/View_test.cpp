@@ -4,6 +4,8 @@
 #include "kiv/task/RunLoopManager.h"
 #include "kiv/zarn/EventDispatcher.h"
 #include "kiv/zarn/Frame.h"
+#include "kiv/zarn/MenuBar.h"
+#include "kiv/zarn/MenuItem.h"
 #include "kiv/zarn/VideoThread.h"
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/Window.h"
@@ -44,9 +46,6 @@ protected:
     _window->set_bounds(Size(100, 100));
     _view = std::make_unique<View>(*_window);
     View::use_periphery()._set_cursor_arrow = [this] { ++_arrow_cnt; };
-    View::use_periphery()._menu_bar_post = [this](const Key &key) {
-      return key.has_command_modifier() && key.get_key_char() == KeyChar_S ? (++_shortcut_cnt, true) : false;
-    };
     deliver();
   }
   ~ZarnView() override {
@@ -89,7 +88,6 @@ protected:
   std::unique_ptr<View> _view;
   std::vector<std::unique_ptr<LogFrame>> _frame_list;
   int _arrow_cnt = 0;
-  int _shortcut_cnt = 0;
 };
 
 TEST_F(ZarnView, WithoutCaptureAPressGoesThroughPassesOneAndTwoUnlessStoppedInPassOne) {
@@ -242,6 +240,16 @@ TEST_F(ZarnView, ALayoutChangeSendsOneZeroDeltaMoveAfterTheActionNoneWhileAButto
 }
 
 TEST_F(ZarnView, AReplayedBatchIsOneActionAndStopsAtAKeyTheMenuBarTakes) {
+  struct Shortcut {
+    int nbr = 0;
+    void fire(MenuEvent & /*event*/) { ++nbr; }
+  } shortcut;
+  MenuRoot &root = MenuBar::use_instance().use_root();
+  MenuItem &item = root.insert_menu_item(root.end());
+  item.set_keystroke(Key(KeyChar_S) + Key::Command);
+  kiv::util::Delegate delegate;
+  delegate.param_ref_set<Shortcut, MenuEvent, &Shortcut::fire>(shortcut);
+  item.bind(delegate);
   frame("a");
   settle();
   ActionLog actions(_log);
@@ -259,8 +267,10 @@ TEST_F(ZarnView, AReplayedBatchIsOneActionAndStopsAtAKeyTheMenuBarTakes) {
   _view->post(batch);
   deliver();
   EXPECT_EQ(take(), (Log{"pre", "a:6/1", "a:6/2", "a:9/1", "a:9/2", "post"}));
-  EXPECT_EQ(_shortcut_cnt, 1);
+  EXPECT_EQ(shortcut.nbr, 1);
   _view->remove(static_cast<PostActionListener &>(actions));
+  root.erase(root.find(item));
+  MenuBar::use_instance().update();
 }
 
 TEST_F(ZarnView, CustomAndConductEventsPostedInAHandlerArriveAfterTheActionEachAsItsOwnInOrder) {

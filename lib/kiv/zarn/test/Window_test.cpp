@@ -1,4 +1,5 @@
 #include "kiv/task/AcceleratorInterface.h"
+#include "kiv/zarn/MenuBarImpl.h"
 #include "kiv/zarn/Screens.h"
 #include "kiv/zarn/View.h"
 #include "kiv/zarn/Window.h"
@@ -244,27 +245,19 @@ TEST(ZarnWindow, ScreensAndTheDialogPlacedByTheScreenWhateverItsParent) {
 
 TEST(ZarnWindow, TheMenuBarIsBoundToItsWindowUntilTheWindowGoes) {
   ASSERT_NE(DisplayHeadless::use_installed(), nullptr);
-  std::vector<std::string> calls;
-  View::use_periphery()._menu_bar_bind = [&](Window &window) { calls.push_back("bind " + window.use_window_impl().get_title()); };
-  View::use_periphery()._menu_bar_unbind = [&](Window &window) { calls.push_back("unbind " + window.use_window_impl().get_title()); };
+  MenuBarImpl &bar = MenuBarImpl::use_instance();
   {
     std::unique_ptr<Window> other(Window::create_document_window("Other"));
     std::unique_ptr<Window> window(Window::create_document_window("Mix"));
-    window->set_title("Mix");
     EXPECT_FALSE(window->use_window_impl().is_menu_owner());
     window->bind_menu_bar();
     EXPECT_TRUE(window->use_window_impl().is_menu_owner());
-    EXPECT_EQ(calls, (std::vector<std::string>{"bind Mix"}));
+    EXPECT_EQ(bar.get_window_ptr(), window.get());
     // A window that never took it gives nothing up.
     other.reset();
-    EXPECT_EQ(calls, (std::vector<std::string>{"bind Mix"}));
+    EXPECT_EQ(bar.get_window_ptr(), window.get());
   }
-  EXPECT_EQ(calls, (std::vector<std::string>{"bind Mix", "unbind Mix"}));
-  View::use_periphery() = View::Periphery();
-  // Without a menu bar to take, the window still records that it owns it.
-  std::unique_ptr<Window> window(Window::create_document_window("Mix"));
-  window->bind_menu_bar();
-  EXPECT_TRUE(window->use_window_impl().is_menu_owner());
+  EXPECT_EQ(bar.get_window_ptr(), nullptr);
 }
 
 } // namespace
