@@ -188,9 +188,10 @@ private:
   // working on different outputs never write the same line.
   static constexpr int LINK_BUF_BLOCK = 64 / sizeof(int);
   std::vector<int, kiv::mem::AllocAlign<int, 64>> _link_buf_list;
-  // The counters of one node in a cycle, on a cache line of their own so
-  // that threads working on different nodes never write one line.
-  struct alignas(64) NodeCount {
+  // The counters of one node in a cycle, padded to a cache line: the
+  // array starts on 16 bytes, so two nodes' counters never share a line and
+  // threads working on different nodes never write one line.
+  struct NodeCount {
     // Inputs left to wait for.
     std::atomic<int> _inp_cnt{0};
     // The pool buffers handed out, counted per node so that threads never
@@ -198,7 +199,9 @@ private:
     // it gave back for its inputs. Only the thread running the node writes
     // it; the structure's count is their sum.
     std::atomic<int> _nbr_buf_alloc{0};
+    char _pad[64 - 2 * sizeof(std::atomic<int>)];
   };
+  static_assert(sizeof(NodeCount) == 64, "one node's counters to a line");
   std::unique_ptr<NodeCount[]> _node_count_list;
   int _node_count_size = 0;
   std::atomic<bool> _pool_empty_reported{false};
