@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,6 +81,29 @@ TEST(MTProcWorker, SemaphoreWaitsRunOutAndReleasesAreTaken) {
   EXPECT_TRUE(sync.worker_wait());
   sync.mgr_signal();
   EXPECT_FALSE(sync.mgr_wait());
+  EXPECT_TRUE(sync.mgr_wait());
+}
+
+// A waiter first polls, then sleeps: a wake-up given from another thread
+// is taken either way, exactly once, and without one the wait still ends.
+TEST(MTProcWorker, WaitsTakeWakeUpsFromOtherThreadsWhetherPollingOrAsleep) {
+  kiv::test::Watchdog wd(60.0, "MTProcSync across threads");
+  MTProcSync sync;
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> taken{0};
+    std::thread worker([&] {
+      while (sync.worker_wait()) {
+      }
+      ++taken;
+      sync.mgr_signal();
+    });
+    sync.worker_add_task_post(1);
+    while (sync.mgr_wait()) {
+    }
+    worker.join();
+    ASSERT_EQ(taken.load(), 1) << round;
+  }
+  EXPECT_TRUE(sync.worker_wait());
   EXPECT_TRUE(sync.mgr_wait());
 }
 
