@@ -23,23 +23,24 @@ bool MTProcSync::spin_then_wait(kiv::sys::ThreadSync &sync) {
   // Per waiting thread: the full time while its wake-ups come soon, halved
   // after each long wait, so that a thread woken once per audio block (or
   // starved of its processor on a busy machine) ends up sleeping at once.
+  // A wake-up already there says nothing either way.
   static thread_local Clock::duration spin_budget = spin_max;
+  if (!sync.wait(0)) {
+    return false;
+  }
   const Clock::time_point beg = Clock::now();
   const Clock::time_point end = beg + spin_budget;
-  bool timed_out = false;
   bool got = false;
   do {
     // Only a look at the count while nothing is there.
     for (int i = 0; i < 64 && !got; ++i) {
-      got = !sync.wait(0);
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
 #endif
+      got = !sync.wait(0);
     }
   } while (!got && Clock::now() < end);
-  if (!got) {
-    timed_out = sync.wait(WAIT_TIMEOUT);
-  }
+  const bool timed_out = !got && sync.wait(WAIT_TIMEOUT);
   spin_budget = (Clock::now() - beg <= spin_max) ? spin_max : spin_budget / 2;
   return timed_out;
 }
