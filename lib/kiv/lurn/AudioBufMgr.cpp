@@ -10,22 +10,24 @@ namespace kiv::lurn {
 
 AudioBufMgr::AudioBufMgr(const AudioBufMgr &other) {
   if (other._nbr_buf >= 0) {
-    allocate(other._nbr_buf);
+    allocate(other._nbr_buf, other._nbr_trash);
   }
 }
 
-void AudioBufMgr::allocate(int nbr_buf) {
+void AudioBufMgr::allocate(int nbr_buf, int nbr_trash) {
   nbr_buf = std::max(nbr_buf, 0);
+  nbr_trash = std::max(nbr_trash, 1);
   while (_buf_stack.pop() != nullptr) {
   }
   const int total = nbr_buf + AddBuf_NBR_ELT;
-  _storage.allocate(total);
+  _storage.allocate(total + nbr_trash - 1);
   _buf_cell_pool = std::make_unique<Cell[]>(static_cast<size_t>(total));
   for (int i = 0; i < nbr_buf; ++i) {
     _buf_cell_pool[static_cast<size_t>(i)]._val = i;
     _buf_stack.push(_buf_cell_pool[static_cast<size_t>(i)]);
   }
   _nbr_buf = nbr_buf;
+  _nbr_trash = nbr_trash;
   BufferClearer::clear_buf_antidenormal(use_buf_silence(), AlignedAudioBufList::MAX_BUF_SIZE);
 }
 

@@ -42,6 +42,7 @@ AudioProcSupport::AudioProcSupport(const AudioProcSupport &other)
       _adapter_list(other._adapter_list), _pin_buf_list(other._pin_buf_list), _buf_mgr(other._buf_mgr),
       _graph_layer_list(other._graph_layer_list), _audio_proc_order(other._audio_proc_order),
       _latency_solver(other._latency_solver), _nbr_cnx_final(other._nbr_cnx_final),
+      _trash_of_node(other._trash_of_node), _nbr_trash(other._nbr_trash),
       _node_cnx_buf_list_index_arr_list(other._node_cnx_buf_list_index_arr_list),
       _silent_buf_list(other._silent_buf_list), _node_links(other._node_links), _link_out_list(other._link_out_list),
       _link_dest_list(other._link_dest_list), _link_src_list(other._link_src_list),
@@ -70,6 +71,7 @@ void AudioProcSupport::prepare(DataCoreNodeAccessInterface &node_access, const D
   AudioBufferAllocSimple plan(_dev_list, _audio_proc_order);
   plan.run();
   count_inputs();
+  assign_trash_buffers();
   allocate_pool();
   // The plan decides which channels carry signal, read silence or write to
   // the trash; the pool buffers themselves are taken per cycle.
@@ -92,7 +94,7 @@ void AudioProcSupport::prepare(DataCoreNodeAccessInterface &node_access, const D
         for (int k = 0; k < m; ++k) {
           const int buf = plan.get_buf_for_chn(n, dir, p, k);
           if (buf == AudioBufferAllocInterface::BUF_TRASH) {
-            info._buf_ptr_list.set_chn(k, _buf_mgr.use_buf_trash());
+            info._buf_ptr_list.set_chn(k, use_node_trash(n));
             ++nbr_trash;
           } else if (buf == AudioBufferAllocInterface::BUF_SILENCE || buf < 0 || buf >= _buf_mgr.get_nbr_buf()) {
             info._buf_ptr_list.set_chn(k, _buf_mgr.use_buf_silence());
@@ -338,9 +340,8 @@ void AudioProcSupport::count_inputs() {
   const int nbr_nodes = static_cast<int>(_dev_list.size());
   _src_dev_list.clear();
   _inp_cnt_list_ref.assign(sz(nbr_nodes), 0);
-  _inp_cnt_list_cur = std::make_unique<std::atomic<int>[]>(sz(nbr_nodes));
-  _nbr_buf_alloc = std::make_unique<std::atomic<int>[]>(sz(nbr_nodes * BUF_ALLOC_STRIDE));
-  _nbr_buf_alloc_size = nbr_nodes;
+  _node_count_list = std::make_unique<NodeCount[]>(sz(nbr_nodes));
+  _node_count_size = nbr_nodes;
   _dst_dev_list.assign(sz(nbr_nodes), NodeIndexList{});
   for (int n = 0; n < nbr_nodes; ++n) {
     NodeIndexList feeders;
@@ -364,6 +365,34 @@ void AudioProcSupport::count_inputs() {
   }
 }
 
+void AudioProcSupport::assign_trash_buffers() {
+  // The first node in processing order keeps the pool's usual trash buffer.
+  _trash_of_node.assign(_dev_list.size(), -1);
+  _nbr_trash = 0;
+  _audio_proc_order.start();
+  while (_audio_proc_order.has_more_elements()) {
+    const int n = _audio_proc_order.get_next_index();
+    const AudioNodePinList &outs = _dev_list[sz(n)].use_pin_list(PinDir_OUT);
+    for (int p = 0; p < outs.get_nbr_pins(); ++p) {
+      if (count_read_chn(outs.use_pin(p)) < outs.use_pin(p).get_nbr_chn()) {
+        _trash_of_node[sz(n)] = _nbr_trash;
+        ++_nbr_trash;
+        break;
+      }
+    }
+  }
+  _nbr_trash = std::max(_nbr_trash, 1);
+}
+
+int AudioProcSupport::count_read_chn(const AudioNodePinDesc &pin) const {
+  int k = 0;
+  for (int r = 0; r < pin.get_nbr_refs(); ++r) {
+    const AudioNodePinRef &ref = pin.use_ref(r);
+    k = std::max(k, _dev_list[sz(ref.get_node())].use_pin_list(PinDir_IN).use_pin(ref.get_pin()).get_nbr_chn());
+  }
+  return std::min(k, pin.get_nbr_chn());
+}
+
 void AudioProcSupport::allocate_pool() {
   int total = 0;
   const int out_node = _audio_inout_node_index_arr[PinDir_OUT];
@@ -379,7 +408,7 @@ void AudioProcSupport::allocate_pool() {
       total += outs.use_pin(p).get_nbr_chn();
     }
   }
-  _buf_mgr.allocate(total);
+  _buf_mgr.allocate(total, _nbr_trash);
   for (int c = 0; c < AudioDataMultiChn::MAX_NBR_CHN; ++c) {
     _silent_buf_list.set_chn(c, _buf_mgr.use_buf_silence());
   }
@@ -418,11 +447,9 @@ void AudioProcSupport::identify_statically_allocated_buffers() {
         bool is_static = false;
         if (pin.get_nbr_refs() > 0 && dir == PinDir_OUT) {
           for (int r = 0; r < pin.get_nbr_refs(); ++r) {
-            const AudioNodePinRef &ref = pin.use_ref(r);
-            k = std::max(k, _dev_list[sz(ref.get_node())].use_pin_list(PinDir_IN).use_pin(ref.get_pin()).get_nbr_chn());
-            is_static = is_static || ref.get_node() == out_node;
+            is_static = is_static || pin.use_ref(r).get_node() == out_node;
           }
-          k = std::min(k, m);
+          k = count_read_chn(pin);
           is_static = is_static || n == in_node;
           if (is_static) {
             for (int j = 0; j < k; ++j) {
@@ -451,7 +478,7 @@ void AudioProcSupport::identify_statically_allocated_buffers() {
         info._trash_flag = (dir == PinDir_OUT && k == 0);
         for (int j = k; j < m; ++j) {
           info._buf_index_list[j] = -1;
-          info._buf_ptr_list.set_chn(j, (dir == PinDir_IN) ? _buf_mgr.use_buf_silence() : _buf_mgr.use_buf_trash());
+          info._buf_ptr_list.set_chn(j, (dir == PinDir_IN) ? _buf_mgr.use_buf_silence() : use_node_trash(n));
         }
       }
     }
@@ -546,15 +573,15 @@ void AudioProcSupport::beg_processing() {
   // threads only after this, through its own synchronisation.
   const std::size_t nbr_nodes = _dev_list.size();
   for (std::size_t n = 0; n < nbr_nodes; ++n) {
-    _inp_cnt_list_cur[n].store(_inp_cnt_list_ref[n], std::memory_order_relaxed);
-    _nbr_buf_alloc[n * BUF_ALLOC_STRIDE].store(0, std::memory_order_relaxed);
+    _node_count_list[n]._inp_cnt.store(_inp_cnt_list_ref[n], std::memory_order_relaxed);
+    _node_count_list[n]._nbr_buf_alloc.store(0, std::memory_order_relaxed);
   }
 }
 
 int AudioProcSupport::get_nbr_buf_alloc() const {
   int total = 0;
-  for (int n = 0; n < _nbr_buf_alloc_size; ++n) {
-    total += _nbr_buf_alloc[sz(n * BUF_ALLOC_STRIDE)].load(std::memory_order_relaxed);
+  for (int n = 0; n < _node_count_size; ++n) {
+    total += _node_count_list[sz(n)]._nbr_buf_alloc.load(std::memory_order_relaxed);
   }
   return total;
 }
@@ -677,7 +704,7 @@ void AudioProcSupport::release_input_buffers(int node_index) {
 }
 
 int AudioProcSupport::dec_dev_ref_count(int node_index) {
-  return _inp_cnt_list_cur[sz(node_index)].fetch_sub(1) - 1;
+  return _node_count_list[sz(node_index)]._inp_cnt.fetch_sub(1) - 1;
 }
 
 } // namespace kiv::lurn

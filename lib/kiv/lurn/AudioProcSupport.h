@@ -10,6 +10,7 @@
 #include "kiv/lurn/LatStub.h"
 #include "kiv/mem/AllocAlign.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -137,6 +138,7 @@ private:
   void build_layers();
   void number_connections();
   void count_inputs();
+  void assign_trash_buffers();
   void allocate_pool();
   void set_pin_buffers();
   void identify_statically_allocated_buffers();
@@ -144,10 +146,16 @@ private:
   void build_links();
   void report_pool_empty();
   void add_buf_alloc(int node_index, int nbr) {
-    std::atomic<int> &count = _nbr_buf_alloc[static_cast<std::size_t>(node_index * BUF_ALLOC_STRIDE)];
+    std::atomic<int> &count = _node_count_list[static_cast<std::size_t>(node_index)]._nbr_buf_alloc;
     count.store(count.load(std::memory_order_relaxed) + nbr, std::memory_order_relaxed);
   }
   AudioProcPinBufInfo &use_pin_info(int node_index, kiv::dsp::PinDir dir, int pin);
+  // The channels of an output pin that some input reads, always the first
+  // ones; the others write to the node's trash buffer.
+  int count_read_chn(const AudioNodePinDesc &pin) const;
+  float *use_node_trash(int node_index) {
+    return _buf_mgr.use_buf_trash(std::max(_trash_of_node[static_cast<std::size_t>(node_index)], 0));
+  }
   int take_buf_or_trash(float *&buf_ptr);
 
   IdMap _dev_id_map;
@@ -159,6 +167,11 @@ private:
   AudioProcOrderSimple _audio_proc_order;
   LatStub _latency_solver;
   int _nbr_cnx_final = 0;
+  // Per node, the pool's trash buffer its unread output channels write to;
+  // -1 where it has none. Nodes of one cycle may run at the same time on
+  // different threads, so no two share one.
+  std::vector<int> _trash_of_node;
+  int _nbr_trash = 1;
   std::vector<CnxBufIndex> _node_cnx_buf_list_index_arr_list;
   bool _ready_flag = false;
   int _audio_inout_node_index_arr[kiv::dsp::PinDir_NBR_ELT] = {-1, -1};
@@ -166,7 +179,6 @@ private:
   kiv::dsp::AudioDataMultiChn _silent_buf_list;
   NodeIndexList _src_dev_list;
   std::vector<int> _inp_cnt_list_ref;
-  std::unique_ptr<std::atomic<int>[]> _inp_cnt_list_cur;
   std::vector<NodeIndexList> _dst_dev_list;
   std::vector<NodeLinks> _node_links;
   std::vector<OutLink> _link_out_list;
@@ -176,14 +188,22 @@ private:
   // working on different outputs never write the same line.
   static constexpr int LINK_BUF_BLOCK = 64 / sizeof(int);
   std::vector<int, kiv::mem::AllocAlign<int, 64>> _link_buf_list;
-  // The pool buffers handed out in the current cycle, counted per node so
-  // that threads never add to one shared word: what the node took for its
-  // outputs less what it gave back for its inputs. Only the thread running
-  // the node writes its entry; the count is their sum. Entries lie a cache
-  // line apart.
-  static constexpr int BUF_ALLOC_STRIDE = 64 / sizeof(std::atomic<int>);
-  std::unique_ptr<std::atomic<int>[]> _nbr_buf_alloc;
-  int _nbr_buf_alloc_size = 0;
+  // The counters of one node in a cycle, padded to a cache line: the
+  // array starts on 16 bytes, so two nodes' counters never share a line and
+  // threads working on different nodes never write one line.
+  struct NodeCount {
+    // Inputs left to wait for.
+    std::atomic<int> _inp_cnt{0};
+    // The pool buffers handed out, counted per node so that threads never
+    // add to one shared word: what the node took for its outputs less what
+    // it gave back for its inputs. Only the thread running the node writes
+    // it; the structure's count is their sum.
+    std::atomic<int> _nbr_buf_alloc{0};
+    char _pad[64 - 2 * sizeof(std::atomic<int>)];
+  };
+  static_assert(sizeof(NodeCount) == 64, "one node's counters to a line");
+  std::unique_ptr<NodeCount[]> _node_count_list;
+  int _node_count_size = 0;
   std::atomic<bool> _pool_empty_reported{false};
 };
 

@@ -88,6 +88,48 @@ TEST(AudioBufMgr, ACopyHasItsOwnBuffersOfTheSameSize) {
   EXPECT_EQ(copy.take_buf(), 0);
 }
 
+TEST(AudioBufMgr, FurtherTrashBuffersAreApartFromEveryOtherAndNeverHandedOut) {
+  AudioBufMgr mgr;
+  EXPECT_EQ(mgr.get_nbr_trash(), 0);
+  mgr.allocate(3, 4);
+  EXPECT_EQ(mgr.get_nbr_buf(), 3);
+  EXPECT_EQ(mgr.get_nbr_trash(), 4);
+  std::set<const float *> seen;
+  for (int b = 0; b < 3; ++b) {
+    seen.insert(mgr.use_buf_normal(b));
+  }
+  seen.insert(mgr.use_buf_silence());
+  const float *first_trash = mgr.use_buf_trash();
+  EXPECT_EQ(mgr.use_buf_trash(0), first_trash);
+  for (int t = 0; t < 4; ++t) {
+    float *trash = mgr.use_buf_trash(t);
+    EXPECT_TRUE(seen.insert(trash).second) << t;
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(trash) % AlignedAudioBufList::ALIGNMENT, 0u);
+    // Written end to end without touching its neighbours' samples.
+    for (int s = 0; s < AlignedAudioBufList::MAX_BUF_SIZE; ++s) {
+      trash[s] = static_cast<float>(t + 1);
+    }
+  }
+  for (int s = 0; s < AlignedAudioBufList::MAX_BUF_SIZE; ++s) {
+    ASSERT_GT(mgr.use_buf_silence()[s], 0.0f);
+    ASSERT_LT(mgr.use_buf_silence()[s], 1e-17f);
+  }
+  // Only the ordinary buffers are ever handed out.
+  EXPECT_EQ(mgr.take_buf(), 2);
+  EXPECT_EQ(mgr.take_buf(), 1);
+  EXPECT_EQ(mgr.take_buf(), 0);
+  EXPECT_EQ(mgr.take_buf(), -1);
+  AudioBufMgr copy(mgr);
+  EXPECT_EQ(copy.get_nbr_trash(), 4);
+  EXPECT_NE(copy.use_buf_trash(3), mgr.use_buf_trash(3));
+  // Fewer than one counts as one.
+  mgr.allocate(2, 0);
+  EXPECT_EQ(mgr.get_nbr_trash(), 1);
+  mgr.allocate(2);
+  EXPECT_EQ(mgr.get_nbr_trash(), 1);
+  EXPECT_NE(mgr.use_buf_trash(), mgr.use_buf_silence());
+}
+
 // Batch takes and returns leave the pool as the same buffers one by one
 // would: checked on two pools, one per way, by emptying both at the end.
 TEST(AudioBufMgr, BatchTakesAndReturnsMatchOneByOne) {

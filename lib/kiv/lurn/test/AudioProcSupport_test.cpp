@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -183,6 +184,84 @@ TEST(AudioProcSupport, UnconnectedOutputsWriteTheTrashAndUnconnectedInputsReadSi
   EXPECT_EQ(unfed._buf_ptr_list.get_activity(), AudioDataMultiChn::Activity_SILENT);
   run_cycle(p._aps);
   EXPECT_EQ(unread._buf_ptr_list.use_chn_ro(0), p._aps.use_buf_trash());
+}
+
+// Nodes of one cycle may run on different threads at once: each node that
+// writes channels nobody reads writes them to a trash buffer of its own,
+// which is neither a pool buffer nor the silence.
+TEST(AudioProcSupport, NodesThatWriteUnreadChannelsEachHaveATrashBufferOfTheirOwn) {
+  Prepared p;
+  const int a = p._g.add(src(1.0f), {}, {2, 2});
+  const int b = p._g.add(src(1.0f), {}, {2});
+  const int c = p._g.add(gain(1.0f), {2}, {1});
+  const int d = p._g.add(src(1.0f), {}, {1});
+  const int e = p._g.add(std::make_unique<RecorderProc>(), {1}, {});
+  // Channels 2 and 3 of f go unread.
+  const int f = p._g.add(src(1.0f), {}, {4});
+  const int g = p._g.add(gain(1.0f), {2}, {2});
+  const int h = p._g.add(std::make_unique<RecorderProc>(), {2}, {});
+  p._g.connect(b, c);
+  p._g.connect(d, e);
+  p._g.connect(f, g);
+  p._g.connect(g, h);
+  p.prepare();
+  auto &pool = p._aps.use_buf_mgr();
+  std::set<const float *> ordinary;
+  for (int buf = 0; buf < pool.get_nbr_buf(); ++buf) {
+    ordinary.insert(pool.use_buf_normal(buf));
+  }
+  // The trash each node writes, in processing order.
+  auto trash_of = [&](int node) {
+    std::set<const float *> out;
+    const auto &outs = p._aps.use_node_list()[static_cast<size_t>(node)].use_pin_list(PinDir_OUT);
+    for (int pin = 0; pin < outs.get_nbr_pins(); ++pin) {
+      const auto &data = info(p._aps, node, PinDir_OUT, pin)._buf_ptr_list;
+      for (int j = 0; j < data.get_nbr_chn(); ++j) {
+        if (ordinary.count(data.use_chn_ro(j)) == 0) {
+          out.insert(data.use_chn_ro(j));
+        }
+      }
+    }
+    return out;
+  };
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    SCOPED_TRACE(cycle);
+    std::set<const float *> all;
+    const auto order = order_of(p._aps);
+    bool first = true;
+    for (const int n : order) {
+      const auto trash = trash_of(n);
+      if (n == b || n == d || n == e || n == g || n == h) {
+        EXPECT_TRUE(trash.empty()) << n;
+        continue;
+      }
+      // Both of a's unread pins write its one trash buffer.
+      ASSERT_EQ(trash.size(), 1u) << n;
+      const float *ptr = *trash.begin();
+      EXPECT_NE(ptr, p._aps.use_buf_silence());
+      EXPECT_TRUE(all.insert(ptr).second) << "node " << n << " shares a trash buffer";
+      if (first) {
+        EXPECT_EQ(ptr, p._aps.use_buf_trash());
+        first = false;
+      }
+    }
+    EXPECT_EQ(all.size(), 3u);
+    EXPECT_EQ(pool.get_nbr_trash(), 3);
+    EXPECT_FALSE(info(p._aps, f, PinDir_OUT, 0)._trash_flag);
+    EXPECT_EQ(info(p._aps, f, PinDir_OUT, 0)._nbr_active_chn, 2);
+    EXPECT_TRUE(info(p._aps, a, PinDir_OUT, 1)._trash_flag);
+    EXPECT_TRUE(info(p._aps, c, PinDir_OUT, 0)._trash_flag);
+    EXPECT_FALSE(info(p._aps, b, PinDir_OUT, 0)._trash_flag);
+    run_cycle(p._aps);
+    EXPECT_EQ(p._aps.get_nbr_buf_alloc(), 0);
+  }
+  // A graph where nothing goes unread keeps the one usual trash buffer.
+  Prepared q;
+  const int s = q._g.add(src(1.0f), {}, {2});
+  const int r = q._g.add(std::make_unique<RecorderProc>(), {2}, {});
+  q._g.connect(s, r);
+  q.prepare();
+  EXPECT_EQ(q._aps.use_buf_mgr().get_nbr_trash(), 1);
 }
 
 TEST(AudioProcSupport, AudioOutHasALastLayerOfItsOwnAndFixedBuffers) {

@@ -12,7 +12,9 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -79,6 +81,29 @@ TEST(MTProcWorker, SemaphoreWaitsRunOutAndReleasesAreTaken) {
   EXPECT_TRUE(sync.worker_wait());
   sync.mgr_signal();
   EXPECT_FALSE(sync.mgr_wait());
+  EXPECT_TRUE(sync.mgr_wait());
+}
+
+// A waiter first polls, then sleeps: a wake-up given from another thread
+// is taken either way, exactly once, and without one the wait still ends.
+TEST(MTProcWorker, WaitsTakeWakeUpsFromOtherThreadsWhetherPollingOrAsleep) {
+  kiv::test::Watchdog wd(60.0, "MTProcSync across threads");
+  MTProcSync sync;
+  for (int round = 0; round < 20; ++round) {
+    std::atomic<int> taken{0};
+    std::thread worker([&] {
+      while (sync.worker_wait()) {
+      }
+      ++taken;
+      sync.mgr_signal();
+    });
+    sync.worker_add_task_post(1);
+    while (sync.mgr_wait()) {
+    }
+    worker.join();
+    ASSERT_EQ(taken.load(), 1) << round;
+  }
+  EXPECT_TRUE(sync.worker_wait());
   EXPECT_TRUE(sync.mgr_wait());
 }
 
@@ -171,6 +196,77 @@ TEST(MTProcWorker, ManyThreadsGiveTheSameSamplesAsOne) {
   EXPECT_FLOAT_EQ(one[3], expect);
   for (const int threads : {2, 4, 8}) {
     EXPECT_EQ(run_chains(threads, 50), one) << threads;
+  }
+}
+
+// Writes every channel of its outputs, read or not, as a plug-in that
+// ignores the trash flag does, and keeps the pointers it wrote. When given a
+// meeting point it waits there each cycle for its partner before writing, so
+// that the two run at the same time on two threads.
+class WriteAllProc : public TestProc {
+public:
+  std::atomic<int> *_meet = nullptr;
+  std::atomic<bool> _met_every_time{true};
+  int _nbr_cycles = 0;
+  std::set<const float *> _written;
+
+protected:
+  void do_process_audio(kiv::lurn::AudioNode &node, long nbr_spl) override {
+    note_call();
+    ++_nbr_cycles;
+    if (_meet != nullptr) {
+      const int target = 2 * _nbr_cycles;
+      _meet->fetch_add(1);
+      if (!kiv::test::wait_until([&] { return _meet->load() >= target; })) {
+        _met_every_time = false;
+      }
+    }
+    for (int p = 0; p < node.use_pin_list(kiv::dsp::PinDir_OUT).get_nbr_pins(); ++p) {
+      auto &out = pin_data(*_cb, node, kiv::dsp::PinDir_OUT, p);
+      for (int c = 0; c < out.get_nbr_chn(); ++c) {
+        for (long s = 0; s < nbr_spl; ++s) {
+          out.use_chn(c)[s] = static_cast<float>(s);
+        }
+        _written.insert(out.use_chn_ro(c));
+      }
+      out.set_activity(kiv::dsp::AudioDataMultiChn::Activity_NORMAL);
+    }
+  }
+};
+
+// Two chains whose nodes write unread channels, processed on two threads,
+// their first nodes meeting every cycle: no buffer one chain writes is ever
+// written by the other.
+TEST(MTProcWorker, TwoChainsOnTwoThreadsNeverShareAWrittenBuffer) {
+  kiv::test::Watchdog wd(100.0, "two chains");
+  MTProcTestMgr mgr(2);
+  Rig r;
+  std::atomic<int> meet{0};
+  // Chain 1: one source of two unread stereo pins. Chain 2: a source of four
+  // channels, two of them unread, into a node whose mono output nobody reads.
+  const int a = r._g.add(std::make_unique<WriteAllProc>(), {}, {2, 2});
+  const int b = r._g.add(std::make_unique<WriteAllProc>(), {}, {4});
+  const int c = r._g.add(std::make_unique<WriteAllProc>(), {2}, {1});
+  r._g.connect(b, c);
+  auto &pa = static_cast<WriteAllProc &>(r._g.proc(a));
+  auto &pb = static_cast<WriteAllProc &>(r._g.proc(b));
+  auto &pc = static_cast<WriteAllProc &>(r._g.proc(c));
+  pa._meet = &meet;
+  pb._meet = &meet;
+  r.prepare(mgr);
+  constexpr int CYCLES = 50;
+  for (int cycle = 0; cycle < CYCLES; ++cycle) {
+    mgr.process(r._aps, BLOCK);
+    ASSERT_EQ(r._aps.get_nbr_buf_alloc(), 0);
+  }
+  ASSERT_EQ(meet.load(), 2 * CYCLES);
+  EXPECT_TRUE(pa._met_every_time.load());
+  EXPECT_TRUE(pb._met_every_time.load());
+  EXPECT_EQ(pc._nbr_calls.load(), CYCLES);
+  std::set<const float *> chain2 = pb._written;
+  chain2.insert(pc._written.begin(), pc._written.end());
+  for (const float *ptr : pa._written) {
+    EXPECT_EQ(chain2.count(ptr), 0u) << "a buffer written by both chains";
   }
 }
 

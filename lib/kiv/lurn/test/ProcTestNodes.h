@@ -25,9 +25,8 @@ inline kiv::dsp::AudioDataMultiChn &pin_data(AudioProcCbInterface &cb, AudioNode
   return cb.use_audio_buffers()[static_cast<std::size_t>(index)]._buf_ptr_list;
 }
 
-// An output nothing reads: its channels all point at the shared trash
-// buffer, which the test processors leave alone so that parallel nodes never
-// write the same memory.
+// An output nothing reads: its channels all point at its node's trash
+// buffer, which the test processors leave alone.
 inline bool is_trash(AudioProcCbInterface &cb, AudioNode &node, int pin) {
   const int index = node.use_pin_list(kiv::dsp::PinDir_OUT).use_pin(pin).get_buf_list_index();
   return cb.use_audio_buffers()[static_cast<std::size_t>(index)]._trash_flag;
