@@ -175,15 +175,21 @@ void Font::get_glyph_image_metrics(Rect &rect, std::uint32_t gid) const {
     rect = Rect::_zero;
     return;
   }
-  const FT_Glyph_Metrics &m = _face->glyph->metrics;
-  rect = Rect(static_cast<float>(m.horiBearingX) / 64.0f, -static_cast<float>(m.horiBearingY) / 64.0f,
-              static_cast<float>(m.width) / 64.0f, static_cast<float>(m.height) / 64.0f);
+  get_slot_image_metrics(rect);
 }
 
 Font::GlyphInfo &Font::load_glyph(Glyphs::GidGlyphInfoMap &map, DirectXEngine &engine, std::uint32_t gid) const {
   GlyphInfo &info = map[gid];
+  // One rendering load gives both the ink box and the bitmap. Glyph 0, and a
+  // glyph FreeType does not render, take the box of a plain load and stay
+  // transparent.
+  const bool rendered_flag = gid != 0 && _face != nullptr && FT_Load_Glyph(_face, gid, LOAD_FLAGS_RENDER) == 0;
   Rect bounds;
-  get_glyph_image_metrics(bounds, gid);
+  if (rendered_flag) {
+    get_slot_image_metrics(bounds);
+  } else {
+    get_glyph_image_metrics(bounds, gid);
+  }
   const float width = bounds._size._width;
   const float height = bounds._size._height;
   if (!(width >= 0 && width < MAX_MASK_SIDE && height >= 0 && height < MAX_MASK_SIDE)) {
@@ -198,8 +204,10 @@ Font::GlyphInfo &Font::load_glyph(Glyphs::GidGlyphInfoMap &map, DirectXEngine &e
   const std::size_t nbr_pix = static_cast<std::size_t>(image._tex_height) * image._scanline_width;
   auto *buf_ptr = new PixArgbLE[nbr_pix];
   std::fill(buf_ptr, buf_ptr + nbr_pix, PixArgbLE(0, 0, 0, 0));
-  render_glyph(buf_ptr, image._width, image._scanline_width, image._tex_height, gid,
-               Point(-bounds._origin._x, -bounds._origin._y));
+  if (rendered_flag) {
+    draw_slot_bitmap(buf_ptr, image._width, image._scanline_width, image._tex_height,
+                     Point(-bounds._origin._x, -bounds._origin._y));
+  }
   Image::Conf conf;
   conf._sprung_mode_x = SprungMode_DISTEND;
   conf._sprung_mode_y = SprungMode_DISTEND;
@@ -208,14 +216,14 @@ Font::GlyphInfo &Font::load_glyph(Glyphs::GidGlyphInfoMap &map, DirectXEngine &e
   return info;
 }
 
-void Font::render_glyph(PixArgbLE *buf_ptr, unsigned int width, unsigned int scanline_width, unsigned int height,
-                        std::uint32_t gid, const Point &point) const {
-  if (gid == 0 || _face == nullptr) {
-    return;
-  }
-  if (FT_Load_Glyph(_face, gid, LOAD_FLAGS_RENDER) != 0) {
-    return;
-  }
+void Font::get_slot_image_metrics(Rect &rect) const {
+  const FT_Glyph_Metrics &m = _face->glyph->metrics;
+  rect = Rect(static_cast<float>(m.horiBearingX) / 64.0f, -static_cast<float>(m.horiBearingY) / 64.0f,
+              static_cast<float>(m.width) / 64.0f, static_cast<float>(m.height) / 64.0f);
+}
+
+void Font::draw_slot_bitmap(PixArgbLE *buf_ptr, unsigned int width, unsigned int scanline_width, unsigned int height,
+                            const Point &point) const {
   const FT_GlyphSlot slot = _face->glyph;
   const FT_Bitmap &bitmap = slot->bitmap;
   const bool mono_flag = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;

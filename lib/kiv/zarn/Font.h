@@ -151,8 +151,10 @@ private:
   void init();
   GlyphInfo &load_glyph(Glyphs::GidGlyphInfoMap &map, DirectXEngine &engine, std::uint32_t gid) const;
   void get_glyph_image_metrics(kiv::zarw::Rect &rect, std::uint32_t gid) const;
-  void render_glyph(PixArgbLE *buf_ptr, unsigned int width, unsigned int scanline_width, unsigned int height,
-                    std::uint32_t gid, const kiv::zarw::Point &point) const;
+  // Of the glyph last loaded into the face's slot.
+  void get_slot_image_metrics(kiv::zarw::Rect &rect) const;
+  void draw_slot_bitmap(PixArgbLE *buf_ptr, unsigned int width, unsigned int scanline_width, unsigned int height,
+                        const kiv::zarw::Point &point) const;
 
   const kiv::sys::ThreadMgr::IdType _thread_id;
   const std::string _name;

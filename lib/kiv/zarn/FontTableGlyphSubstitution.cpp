@@ -3,6 +3,7 @@
 #include "kiv/odbg/Log.h"
 #include "kiv/zarn/Font.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kiv::zarn {
@@ -49,6 +50,11 @@ bool FontTableGlyphSubstitution::CoverageFormat2::process(std::uint16_t &coverag
 Glyph &FontTableGlyphSubstitution::Run::get_glyph(std::size_t pos) const { return _glyph_arr[pos]; }
 
 void FontTableGlyphSubstitution::Run::erase_glyph(std::size_t pos, GlyphRange &range) const {
+  if (_skip_ptr != nullptr) {
+    // Compacting: the walk leaves the glyph out when it moves on.
+    ++*_skip_ptr;
+    return;
+  }
   if (_erase_fn_ptr != nullptr && *_erase_fn_ptr) {
     (*_erase_fn_ptr)(pos, range);
     return;
@@ -364,6 +370,32 @@ void FontTableGlyphSubstitution::read_feature_list_table(std::uint32_t feature_i
 
 // ---- applying ----
 
+template <typename VisitFn>
+void FontTableGlyphSubstitution::visit_compacting(std::vector<Glyph> &glyph_arr, GlyphRange &range,
+                                                  const VisitFn &visit) {
+  // Glyphs are visited where they were read, before the ones removed so far
+  // are closed up: what follows a glyph and the end of the range are then
+  // as a walk erasing at once sees them.
+  const std::size_t end = range._end;
+  std::size_t skip = 0;
+  const Run pass_run{glyph_arr, nullptr, &skip};
+  std::size_t write = range._start;
+  for (std::size_t read = range._start; read < end; ++write) {
+    GlyphRange pass_range{range._start, end};
+    skip = 0;
+    visit(pass_run, pass_range, read);
+    if (write != read) {
+      glyph_arr[write] = glyph_arr[read];
+    }
+    read += 1 + std::min(skip, end - read - 1);
+  }
+  if (write != end) {
+    glyph_arr.erase(glyph_arr.begin() + static_cast<std::ptrdiff_t>(write),
+                    glyph_arr.begin() + static_cast<std::ptrdiff_t>(end));
+    range._end -= end - write;
+  }
+}
+
 void FontTableGlyphSubstitution::process_substitution(std::vector<Glyph> &glyph_arr, GlyphRange &range,
                                                       const EraseFn &erase_fn) const {
   if (range._end > glyph_arr.size()) {
@@ -374,6 +406,9 @@ void FontTableGlyphSubstitution::process_substitution(std::vector<Glyph> &glyph_
   }
   const Run run{glyph_arr, &erase_fn};
   const bool rtl_flag = glyph_arr[range._start]._direction;
+  // Left to right and without an owner to tell, removed glyphs are left out
+  // as the walk goes: one pass per subtable whatever the number removed.
+  const bool compact_flag = !rtl_flag && !erase_fn;
   for (const LookUpSPtr &look_up_sptr : _look_up_sptr_arr) {
     const std::uint32_t tag = look_up_sptr->_feature_tag;
     if (!is_applied_feature(tag)) {
@@ -391,7 +426,16 @@ void FontTableGlyphSubstitution::process_substitution(std::vector<Glyph> &glyph_
           st_sptr->process(run, range, coverage_index, static_cast<std::uint32_t>(pos));
         }
       };
-      if (rtl_flag) {
+      if (compact_flag) {
+        visit_compacting(glyph_arr, range, [&](const Run &pass_run, GlyphRange &pass_range, std::size_t pos) {
+          const Glyph &glyph = glyph_arr[pos];
+          std::uint16_t coverage_index = 0;
+          if (glyph.has_feature(tag) &&
+              st_sptr->_coverage_aptr->process(coverage_index, static_cast<std::uint32_t>(glyph._gid))) {
+            st_sptr->process(pass_run, pass_range, coverage_index, static_cast<std::uint32_t>(pos));
+          }
+        });
+      } else if (rtl_flag) {
         for (std::size_t pos = range._end; pos-- > range._start;) {
           if (pos >= range._end) {
             continue;

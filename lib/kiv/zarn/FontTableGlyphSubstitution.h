@@ -52,6 +52,8 @@ public:
   struct Run {
     std::vector<Glyph> &_glyph_arr;
     const EraseFn *_erase_fn_ptr = nullptr;
+    // Set while compacting: erasing counts the glyphs to leave out.
+    std::size_t *_skip_ptr = nullptr;
     Glyph &get_glyph(std::size_t pos) const;
     // Removes the glyph at pos and shortens the range by one.
     void erase_glyph(std::size_t pos, GlyphRange &range) const;
@@ -127,6 +129,10 @@ private:
   // Takes one unit of reading work; false once the table is spent or the
   // position left it.
   bool spend();
+  // Calls visit(run, range, pos) for each glyph of the range left to right,
+  // leaving out the glyphs it erases; shortens the range by their number.
+  template <typename VisitFn>
+  static void visit_compacting(std::vector<Glyph> &glyph_arr, GlyphRange &range, const VisitFn &visit);
 
   FontTable _font_table;
   std::uint16_t _script_list_offset = 0;

@@ -30,10 +30,42 @@ Typesetter::Typesetter(const Scripture &scripture) : _scripture(scripture) { pre
 
 void Typesetter::preprocess() {
   process_bidi_cmap();
+  // Each run is substituted on a copy of its glyphs, so that a removed
+  // glyph moves no other run's; the glyph indices of the characters are
+  // mended once at the end. Glyphs still lie one per character here: a run's
+  // glyphs are its characters'.
+  std::vector<Glyph> out_arr;
+  out_arr.reserve(_glyph_array.size());
+  std::vector<Glyph> run_arr;
+  std::vector<std::uint8_t> erased_arr(_char_array.size(), 0);
   for (Run &run : _run_array) {
-    if (!run._image_flag) {
-      process_glyph_subtitutions(run._scripture_range, run);
+    const std::size_t start = run._glyph_range._start;
+    const std::size_t end = std::min(run._glyph_range._end, _glyph_array.size());
+    const std::size_t out_start = out_arr.size();
+    const Font *font_ptr = _scripture.get_font(run._scripture_range._start);
+    if (run._image_flag || font_ptr == nullptr || start >= end) {
+      out_arr.insert(out_arr.end(), _glyph_array.begin() + static_cast<std::ptrdiff_t>(start),
+                     _glyph_array.begin() + static_cast<std::ptrdiff_t>(end));
+    } else {
+      run_arr.assign(_glyph_array.begin() + static_cast<std::ptrdiff_t>(start),
+                     _glyph_array.begin() + static_cast<std::ptrdiff_t>(end));
+      GlyphRange glyph_range{0, run_arr.size()};
+      font_ptr->process_substitution(run_arr, glyph_range);
+      std::fill(erased_arr.begin() + static_cast<std::ptrdiff_t>(start),
+                erased_arr.begin() + static_cast<std::ptrdiff_t>(end), 1);
+      for (const Glyph &glyph : run_arr) {
+        erased_arr[glyph._char_index] = 0;
+      }
+      out_arr.insert(out_arr.end(), run_arr.begin(), run_arr.end());
     }
+    run._glyph_range = {out_start, out_arr.size()};
+  }
+  _glyph_array.swap(out_arr);
+  // A character keeps its index less the glyphs removed before it.
+  std::uint32_t nbr_erased = 0;
+  for (std::size_t c = 0; c < _char_array.size(); ++c) {
+    _char_array[c]._glyph_index -= nbr_erased;
+    nbr_erased += erased_arr[c];
   }
 }
 

@@ -6,12 +6,15 @@
 #include "kiv/zarn/test/RenderRig.h"
 #include "test_support/LogCapture.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace kiv::zarn {
 namespace {
@@ -268,6 +271,97 @@ TEST(ZarnFont, MasksAreWhiteCoverageMadeOncePerEngine) {
     EXPECT_EQ(2, device_ptr->count("CreateTexture"));
   }));
   ASSERT_TRUE(threads.on_video([&] {
+    FontManager::use_instance().release_all();
+    mask._engine_aptr.reset();
+  }));
+}
+
+// The mask as made from two loads of the glyph: its ink box from a plain
+// load, its bitmap from a rendering one. The font's single load must give
+// the same box and pixels.
+struct TwoLoadMask {
+  bool _box_flag = false;
+  kiv::zarw::Point _offset;
+  unsigned int _width = 0;
+  unsigned int _height = 0;
+  std::vector<PixArgbLE> _buf;
+};
+
+TwoLoadMask make_two_load_mask(FT_Face face, std::uint32_t gid, unsigned int scanline_width, unsigned int tex_height) {
+  TwoLoadMask mask;
+  if (FT_Load_Glyph(face, gid, FT_LOAD_TARGET_LIGHT) != 0) {
+    return mask;
+  }
+  const FT_Glyph_Metrics &m = face->glyph->metrics;
+  mask._box_flag = true;
+  mask._offset = kiv::zarw::Point(static_cast<float>(m.horiBearingX) / 64.0f,
+                                  -static_cast<float>(m.horiBearingY) / 64.0f);
+  mask._width = static_cast<unsigned int>(static_cast<float>(m.width) / 64.0f);
+  mask._height = static_cast<unsigned int>(static_cast<float>(m.height) / 64.0f);
+  mask._buf.assign(static_cast<size_t>(scanline_width) * tex_height, PixArgbLE(0, 0, 0, 0));
+  if (gid == 0 || FT_Load_Glyph(face, gid, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+    return mask;
+  }
+  const FT_GlyphSlot slot = face->glyph;
+  const FT_Bitmap &bitmap = slot->bitmap;
+  const bool mono_flag = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
+  if (!mono_flag && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) {
+    return mask;
+  }
+  Font::draw_coverage(mask._buf.data(), mask._width, scanline_width, tex_height, bitmap.buffer, bitmap.pitch,
+                      bitmap.width, bitmap.rows, mono_flag,
+                      static_cast<int>(-mask._offset._x) + slot->bitmap_left,
+                      static_cast<int>(-mask._offset._y) - slot->bitmap_top);
+  return mask;
+}
+
+TEST(ZarnFont, OneLoadPerMaskGivesTheMaskOfSeparateMetricsAndRenderLoads) {
+  test::FontThreads threads;
+  MaskRig mask;
+  ASSERT_TRUE(threads.on_video([&] {
+    mask._engine_aptr = std::make_unique<DirectXEngine>(mask._window);
+    const auto data = test::load_embedded_font();
+    ASSERT_FALSE(data.empty());
+    for (const float size : {7.0f, 12.0f, 24.0f, 40.5f}) {
+      const Font &font = FontManager::use_instance().get_font(FONT_NAME, size);
+      FT_Face face = nullptr;
+      ASSERT_EQ(0, FT_New_Memory_Face(FTLibrary::use_instance().get(), data.data(),
+                                      static_cast<FT_Long>(data.size()), 0, &face));
+      ASSERT_EQ(0, FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size * 64.0f), 72, 72));
+      FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+      // Latin with descenders and ligatures, accents, Cyrillic, Greek, Arabic,
+      // Hebrew, symbols, a space, a character the font lacks, glyph 0.
+      const std::vector<std::int32_t> cp_list = {'A', 'g', 'Q', '@', 'j', 'W', '|', '_', '.', ' ', 0xE9, 0x416,
+                                                 0x3A9, 0x628, 0xFEDF, 0x5D0, 0x2192, 0x263A, 0xFB01, 0x4E2D};
+      std::vector<std::uint32_t> gid_list = {0};
+      for (std::int32_t cp : cp_list) {
+        gid_list.push_back(font.get_gid(cp));
+      }
+      const auto &glyphs = font.get_glyphs(*mask._engine_aptr);
+      for (std::uint32_t gid : gid_list) {
+        SCOPED_TRACE(testing::Message() << "size " << size << ", glyph " << gid);
+        kiv::zarw::Point offset;
+        const Image &image = glyphs.get_glyph_mask(offset, gid);
+        const TwoLoadMask expected = make_two_load_mask(face, gid, image._scanline_width, image._tex_height);
+        ASSERT_TRUE(expected._box_flag);
+        EXPECT_EQ(expected._width, image._width);
+        EXPECT_EQ(expected._height, image._height);
+        EXPECT_EQ(expected._offset._x, offset._x);
+        EXPECT_EQ(expected._offset._y, offset._y);
+        if (image._width == 0 || image._height == 0) {
+          continue;
+        }
+        ASSERT_NE(nullptr, image._data_ref);
+        size_t nbr_diff = 0;
+        for (unsigned int y = 0; y < image._tex_height; ++y) {
+          for (unsigned int x = 0; x < image._scanline_width; ++x) {
+            nbr_diff += pixel_of(image, x, y).word() != expected._buf[static_cast<size_t>(y) * image._scanline_width + x].word();
+          }
+        }
+        EXPECT_EQ(0u, nbr_diff);
+      }
+      FT_Done_Face(face);
+    }
     FontManager::use_instance().release_all();
     mask._engine_aptr.reset();
   }));

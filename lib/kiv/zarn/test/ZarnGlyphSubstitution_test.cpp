@@ -381,6 +381,147 @@ TEST(ZarnGlyphSubstitution, LyingTablesReadNothingOutsideTheirBytes) {
   }
 }
 
+// The glyphs of a text of 'f', 'i' and ' ' in the crafted ids (F, I, 0),
+// each word flagged at its ends, the whole run in one direction.
+std::vector<Glyph> words_of(const std::string &str, bool rtl = false) {
+  std::vector<Glyph> glyph_arr;
+  for (size_t i = 0; i < str.size(); ++i) {
+    Glyph glyph;
+    glyph._gid = str[i] == 'f' ? F : str[i] == 'i' ? I : 0;
+    glyph._char_index = static_cast<std::uint32_t>(i);
+    glyph._direction = rtl;
+    glyph._separator_categ_class_flag = str[i] == ' ';
+    glyph_arr.push_back(glyph);
+  }
+  for (size_t i = 0; i < glyph_arr.size(); ++i) {
+    glyph_arr[i]._initial_flag = i == 0 || glyph_arr[i - 1]._separator_categ_class_flag;
+    glyph_arr[i]._final_flag = i + 1 == glyph_arr.size() || glyph_arr[i + 1]._separator_categ_class_flag;
+  }
+  return glyph_arr;
+}
+
+bool same_glyphs(const std::vector<Glyph> &a, const std::vector<Glyph> &b) {
+  if (a.size() != b.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i]._gid != b[i]._gid || a[i]._char_index != b[i]._char_index || a[i]._direction != b[i]._direction ||
+        a[i]._initial_flag != b[i]._initial_flag || a[i]._final_flag != b[i]._final_flag ||
+        a[i]._separator_categ_class_flag != b[i]._separator_categ_class_flag) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Substitutes [start, end) of glyph_arr both ways: without an owner (the
+// removed glyphs left out as the walk goes) and with an owner erasing each
+// at once, as a run's owner does; both must agree.
+template <typename Table>
+void expect_both_ways_agree(const Table &table, const std::vector<Glyph> &glyph_arr, size_t start, size_t end) {
+  auto fast_arr = glyph_arr;
+  GlyphRange fast_range{start, end};
+  table.process_substitution(fast_arr, fast_range);
+  auto general_arr = glyph_arr;
+  GlyphRange general_range{start, end};
+  size_t nbr_erased = 0;
+  table.process_substitution(general_arr, general_range, [&](std::size_t pos, GlyphRange &range) {
+    general_arr.erase(general_arr.begin() + static_cast<std::ptrdiff_t>(pos));
+    --range._end;
+    ++nbr_erased;
+  });
+  EXPECT_EQ(general_range._start, fast_range._start);
+  EXPECT_EQ(general_range._end, fast_range._end);
+  EXPECT_TRUE(same_glyphs(general_arr, fast_arr));
+  EXPECT_EQ(glyph_arr.size() - nbr_erased, fast_arr.size());
+}
+
+TEST(ZarnGlyphSubstitution, LeavingRemovedGlyphsOutAsTheWalkGoesGivesWhatErasingEachGives) {
+  constexpr std::uint16_t I_FINA = 13;
+  // Positional forms before and after the ligatures, and ligatures of
+  // every length, over words of every shape.
+  const FontTableGlyphSubstitution mixed(make_gsub(
+      {{make_tag('i', 'n', 'i', 't'), {0}}, {make_tag('l', 'i', 'g', 'a'), {1}}, {make_tag('f', 'i', 'n', 'a'), {2}}},
+      {{1, {single1({I}, 3)}},
+       {4, {ligature({F}, {{{FFI, {F, I}}, {FF, {F}}, {FI, {I}}}})}},
+       {1, {single1({I, FI, FF}, static_cast<std::uint16_t>(I_FINA - I))}}},
+      {0, 1, 2}));
+  const auto liga = liga_table();
+  std::string long_text;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 400; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::uint32_t r = (seed >> 16) % 7;
+    long_text += r < 4 ? 'f' : r < 6 ? 'i' : ' ';
+  }
+  const std::vector<std::string> text_arr = {"",      "f",         "i",          "ff",         "fi",
+                                             "ffi",   "ffii",      "fffff",      "ffffi",      "fiffi fi",
+                                             "i ffi", " ff fi ii", "ffi ffi ffi", "f f f i i i", long_text};
+  for (const std::string &text : text_arr) {
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "\"" << text << "\"" << (rtl ? " right to left" : ""));
+      const auto glyph_arr = words_of(text, rtl);
+      expect_both_ways_agree(liga, glyph_arr, 0, glyph_arr.size());
+      expect_both_ways_agree(mixed, glyph_arr, 0, glyph_arr.size());
+      // A range amid other glyphs, which stay as they are.
+      auto framed_arr = words_of("ffi " + text + " ffi", rtl);
+      expect_both_ways_agree(liga, framed_arr, 4, 4 + text.size());
+      expect_both_ways_agree(mixed, framed_arr, 4, 4 + text.size());
+    }
+  }
+}
+
+TEST(ZarnGlyphSubstitution, TheEmbeddedFontGivesTheSameGlyphsBothWays) {
+  test::FontThreads threads;
+  const Font &font = FontManager::use_instance().get_font("ArialUnicodeMS", 12);
+  const std::vector<std::u32string> text_arr = {
+      U"office affine fifty", U"ffi ffl fi fl ff", U"fff ffff fffff", U"waffle baffled",
+      U"\u0644\u0627 \u0633\u0644\u0627\u0645 \u0628\u064A\u062A", U"\u05E9\u05DC\u05D5\u05DD"};
+  for (const std::u32string &text : text_arr) {
+    std::vector<Glyph> glyph_arr;
+    for (size_t i = 0; i < text.size(); ++i) {
+      Glyph glyph;
+      glyph._gid = static_cast<std::int32_t>(font.get_gid(static_cast<std::int32_t>(text[i])));
+      glyph._char_index = static_cast<std::uint32_t>(i);
+      glyph._separator_categ_class_flag = text[i] == U' ';
+      glyph_arr.push_back(glyph);
+    }
+    for (size_t i = 0; i < glyph_arr.size(); ++i) {
+      glyph_arr[i]._initial_flag = i == 0 || glyph_arr[i - 1]._separator_categ_class_flag;
+      glyph_arr[i]._final_flag = i + 1 == glyph_arr.size() || glyph_arr[i + 1]._separator_categ_class_flag;
+    }
+    expect_both_ways_agree(font, glyph_arr, 0, glyph_arr.size());
+    expect_both_ways_agree(font, glyph_arr, 2, glyph_arr.size() - 1);
+  }
+}
+
+TEST(ZarnGlyphSubstitution, TheEmbeddedFontGivesItsPresentationFormLigatures) {
+  test::FontThreads threads;
+  const Font &font = FontManager::use_instance().get_font("ArialUnicodeMS", 12);
+  struct Case {
+    const char *_text;
+    std::int32_t _ligature_cp;
+  };
+  const Case case_arr[] = {{"fi", 0xFB01}, {"fl", 0xFB02}, {"ffi", 0xFB03}, {"ffl", 0xFB04}, {"ff", 0xFB00}};
+  for (const Case &c : case_arr) {
+    SCOPED_TRACE(c._text);
+    std::vector<Glyph> glyph_arr;
+    for (const char *p = c._text; *p != 0; ++p) {
+      Glyph glyph;
+      glyph._gid = static_cast<std::int32_t>(font.get_gid(*p));
+      glyph_arr.push_back(glyph);
+    }
+    glyph_arr.front()._initial_flag = true;
+    glyph_arr.back()._final_flag = true;
+    GlyphRange range{0, glyph_arr.size()};
+    font.process_substitution(glyph_arr, range);
+    const std::uint32_t ligature_gid = font.get_gid(c._ligature_cp);
+    ASSERT_NE(0u, ligature_gid);
+    ASSERT_EQ(1u, range._end);
+    EXPECT_EQ(static_cast<std::int32_t>(ligature_gid), glyph_arr[0]._gid);
+  }
+}
+
 TEST(ZarnGlyphSubstitution, TheEmbeddedFontFormsItsStandardLigatures) {
   test::FontThreads threads;
   const Font &font = FontManager::use_instance().get_font("ArialUnicodeMS", 12);

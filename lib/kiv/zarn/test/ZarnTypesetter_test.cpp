@@ -8,9 +8,13 @@
 #include "kiv/zarn/test/FontRig.h"
 #include "kiv/zarn/test/RenderRig.h"
 
+#include "kiv/txt/unicode/CharData.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace kiv::zarn {
 namespace {
@@ -127,6 +131,27 @@ TEST(ZarnTypesetter, TheCaretAtTheEndSitsAfterTheLastGlyph) {
   EXPECT_EQ(0u, typesetter.location_to_position(kiv::zarw::Point(-5, 5)));
 }
 
+TEST(ZarnTypesetter, TheCaretAtTheSecondCharacterOfAFinalLigatureGoesToTheLinesEnd) {
+  test::FontThreads threads;
+  const Font &font = FontManager::use_instance().get_font(FONT_NAME, 16);
+  const Scripture text = make_text(font, U"xfi");
+  Typesetter typesetter(text);
+  // f and i make one glyph.
+  ASSERT_EQ(2u, typesetter.get_nbr_glyphs());
+  const auto *line_ptr = typesetter.layout_line({0, 3}, 1000, false, nullptr);
+  ASSERT_NE(nullptr, line_ptr);
+  const kiv::zarw::Point origin(10, 20);
+  kiv::zarw::Point caret;
+  typesetter.get_caret_location(caret, 1, origin);
+  EXPECT_FLOAT_EQ(10 + typesetter.get_glyph(1)._x, caret._x);
+  EXPECT_LT(caret._x, 10 + line_ptr->_width);
+  typesetter.get_caret_location(caret, 2, origin);
+  EXPECT_FLOAT_EQ(10 + line_ptr->_width, caret._x);
+  EXPECT_FLOAT_EQ(20 + font.get_ascent(), caret._y);
+  typesetter.get_caret_location(caret, 3, origin);
+  EXPECT_FLOAT_EQ(10 + line_ptr->_width, caret._x);
+}
+
 TEST(ZarnTypesetter, ARightToLeftRunIsStoredInVisualOrder) {
   test::FontThreads threads;
   const Font &font = FontManager::use_instance().get_font(FONT_NAME, 16);
@@ -188,6 +213,135 @@ public:
   DirectXEngine _engine;
   DirectXContext _context;
 };
+
+// What a typesetter holds after substitution, made the plain way: the
+// glyphs of every run in one array, each removed glyph erased from it at
+// once, every character's glyph index and every run's range mended on each
+// erasure.
+struct PlainSubstitution {
+  std::vector<Glyph> _glyph_arr;
+  std::vector<std::uint32_t> _char_glyph_arr;
+  std::vector<std::uint32_t> _scripture_char_arr;
+  std::vector<std::pair<std::uint32_t, GlyphRange>> _run_arr; // first scripture position, glyphs
+};
+
+bool is_space_categ(std::int32_t cp) {
+  const auto categ = kiv::txt::unicode::CharData::get_categ(cp);
+  return categ == kiv::txt::unicode::Categ_Zs || categ == kiv::txt::unicode::Categ_Zl ||
+         categ == kiv::txt::unicode::Categ_Zp;
+}
+
+PlainSubstitution substitute_plainly(const Scripture &text) {
+  PlainSubstitution out;
+  const std::uint32_t size = text.size();
+  out._glyph_arr.resize(size);
+  out._char_glyph_arr.resize(size);
+  out._scripture_char_arr.resize(size);
+  for (std::uint32_t o = 0; o < size;) {
+    const std::uint32_t t = std::min(std::max(text.get_next_run(o), o + 1), size);
+    const Font *font_ptr = text.get_font(o);
+    const bool rtl = text.get_direction(o) == 1;
+    out._run_arr.push_back({o, GlyphRange{o, t}});
+    for (std::uint32_t j = 0; j < t - o; ++j) {
+      const std::uint32_t ci = o + j;
+      const std::uint32_t s = rtl ? t - 1 - j : o + j;
+      out._char_glyph_arr[ci] = ci;
+      out._scripture_char_arr[s] = ci;
+      Glyph &glyph = out._glyph_arr[ci];
+      glyph._gid = font_ptr != nullptr ? static_cast<std::int32_t>(font_ptr->get_gid(text.get_char(s))) : 0;
+      glyph._char_index = ci;
+      glyph._scripture_index = s;
+      glyph._direction = rtl;
+      glyph._separator_categ_class_flag = is_space_categ(text.get_char(s));
+    }
+    for (std::uint32_t w = 0; w < t - o; ++w) {
+      Glyph &glyph = out._glyph_arr[o + w];
+      bool &lead_flag = rtl ? glyph._final_flag : glyph._initial_flag;
+      bool &tail_flag = rtl ? glyph._initial_flag : glyph._final_flag;
+      lead_flag = w == 0 || out._glyph_arr[o + w - 1]._separator_categ_class_flag;
+      tail_flag = w + 1 == t - o || out._glyph_arr[o + w + 1]._separator_categ_class_flag;
+    }
+    o = t;
+  }
+  for (auto &run : out._run_arr) {
+    const Font *font_ptr = text.get_font(run.first);
+    if (font_ptr == nullptr) {
+      continue;
+    }
+    GlyphRange range = run.second;
+    font_ptr->process_substitution(out._glyph_arr, range, [&](std::size_t index, GlyphRange &caller_range) {
+      const std::uint32_t k = out._glyph_arr[index]._char_index;
+      for (std::size_t c = static_cast<std::size_t>(k) + 1; c < size; ++c) {
+        --out._char_glyph_arr[c];
+      }
+      for (auto &other : out._run_arr) {
+        if (other.second._start > index) {
+          --other.second._start;
+          --other.second._end;
+        } else if (other.second._end > index) {
+          --other.second._end;
+        }
+      }
+      out._glyph_arr.erase(out._glyph_arr.begin() + static_cast<std::ptrdiff_t>(index));
+      --caller_range._end;
+    });
+  }
+  return out;
+}
+
+TEST(ZarnTypesetter, SubstitutingRunByRunGivesWhatErasingInPlaceGives) {
+  test::FontThreads threads;
+  const Font &font = FontManager::use_instance().get_font(FONT_NAME, 16);
+  const Font &big = FontManager::use_instance().get_font(FONT_NAME, 22);
+  std::u32string long_text;
+  while (long_text.size() < 3000) {
+    long_text += U"office affine fifty waffle ";
+  }
+  const std::vector<std::u32string> text_arr = {
+      U"", U"f", U"fi", U"office", U"office affine fifty", U"ffi\nffl\nfi", U"a fi\u00A0fl ff",
+      U"\u0644\u0627 \u0633\u0644\u0627\u0645", U"abc \u05D3\u05D4\u05D5 office \u0644\u0627 fin",
+      U"\u05E9\u05DC\u05D5\u05DD fifty", long_text};
+  for (const std::u32string &str : text_arr) {
+    for (const bool two_fonts : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "text of " << str.size() << " characters starting "
+                                      << (str.empty() ? 0 : static_cast<unsigned>(str[0]))
+                                      << (two_fonts ? ", two fonts" : ""));
+      Scripture text;
+      text.push_state_font(font);
+      text.begin_edit();
+      text.insert(0, str);
+      if (two_fonts) {
+        // The same text again in another font: runs of both.
+        text.clear_state_font();
+        text.push_state_font(big);
+        text.insert(text.size(), str);
+      }
+      text.end_edit();
+      const Typesetter typesetter(text);
+      const PlainSubstitution plain = substitute_plainly(text);
+      ASSERT_EQ(plain._glyph_arr.size(), typesetter.get_nbr_glyphs());
+      for (std::uint32_t i = 0; i < plain._glyph_arr.size(); ++i) {
+        const Glyph &a = plain._glyph_arr[i];
+        const Glyph &b = typesetter.get_glyph(i);
+        EXPECT_EQ(a._gid, b._gid) << i;
+        EXPECT_EQ(a._char_index, b._char_index) << i;
+        EXPECT_EQ(a._scripture_index, b._scripture_index) << i;
+        EXPECT_EQ(a._initial_flag, b._initial_flag) << i;
+        EXPECT_EQ(a._final_flag, b._final_flag) << i;
+      }
+      for (std::uint32_t s = 0; s < text.size(); ++s) {
+        EXPECT_EQ(plain._char_glyph_arr[plain._scripture_char_arr[s]], typesetter.scripture_pos_to_glyph_pos(s)) << s;
+      }
+      for (const auto &run : plain._run_arr) {
+        // Every position lies in a run.
+        const auto it = typesetter.find_run(run.first);
+        ASSERT_EQ(run.first, it->_scripture_range._start);
+        EXPECT_EQ(run.second._start, it->_glyph_range._start) << run.first;
+        EXPECT_EQ(run.second._end, it->_glyph_range._end) << run.first;
+      }
+    }
+  }
+}
 
 TEST(ZarnTypesetter, CarvedAndBorderedStylesDrawTheSecondColourAroundTheGlyph) {
   test::FontThreads threads;
