@@ -59,7 +59,7 @@ ClientTrackData *Track::use_self_client_data() const {
   }
   _self_client_data_ref = 0;
   for (const ClientTrackData &record : _client_data_coll) {
-    if (record._user_id == document.get_user_id()) {
+    if (record.represents(document.get_user_id())) {
       _self_client_data_ref = record.get_ref();
       return const_cast<ClientTrackData *>(&record);
     }
@@ -70,6 +70,12 @@ ClientTrackData *Track::use_self_client_data() const {
 void Track::ext_reset_record_trigger() {
   if (ClientTrackData *self = use_self_client_data()) {
     self->_record_triggered_flag = false;
+  }
+}
+
+void Track::ext_reset_record_trigger_all_clients() {
+  for (ClientTrackData &record : _client_data_coll) {
+    record.ext_set_record_trigger(false);
   }
 }
 

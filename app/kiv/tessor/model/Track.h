@@ -62,6 +62,8 @@ public:
   static std::uint64_t get_renumber_count() { return s_renumber_count; }
   // Disarms the local user's record, when there is one.
   void ext_reset_record_trigger();
+  // Disarms every user's record.
+  void ext_reset_record_trigger_all_clients();
   bool is_record_triggered() const;
   // Arms or disarms the local user's record (made when missing).
   void ext_toggle_record_trigger(bool disable_all);
