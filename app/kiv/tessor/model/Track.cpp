@@ -402,14 +402,13 @@ void Track::disarm_playhead_when_idle() {
   }
   PlayheadInfo &playhead = client_data->use_playhead_info();
   if (playhead.is_record_triggered()) {
-    const std::uint8_t disarm = 0;
-    playhead._record_trigger_cue.fire(&disarm, 1);
+    playhead.ext_toggle_trigger_record();
   }
 }
 
 void Track::ext_reset_record_trigger_all_clients() {
   for (ClientTrackData &record : _client_data_coll) {
-    record._record_triggered_flag = false;
+    record.ext_set_record_trigger(false);
   }
 }
 
@@ -420,7 +419,7 @@ ClientTrackData *Track::use_self_client_data() const {
   }
   _self_client_data_ref = 0;
   for (const ClientTrackData &record : _client_data_coll) {
-    if (record._user_id == document.get_user_id()) {
+    if (record.represents(document.get_user_id())) {
       _self_client_data_ref = record.get_ref();
       return const_cast<ClientTrackData *>(&record);
     }
