@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace kiv::tessor::model {
 
@@ -156,27 +157,26 @@ void MidiFileInfo::push_note_on(NoteOnMapArr &maps, MidiTrack &track, double pos
   if (velocity == 0) {
     return;
   }
-  maps[channel][note] = NoteOnEvt{position, static_cast<float>(velocity) / 127.0F};
+  maps[channel][note] = NoteOnEvt{position, static_cast<float>(velocity) / 127.0F, true};
 }
 
 void MidiFileInfo::push_note_off(NoteOnMapArr &maps, MidiTrack &track, double position, std::uint8_t channel,
                                  std::uint8_t note) {
-  NoteOnMap &open = maps[channel & 15];
-  auto it = open.find(note & 127);
-  if (it == open.end()) {
+  NoteOnEvt &open = maps[channel & 15][note & 127];
+  if (!open._open_flag) {
     return;
   }
-  const double length = position - it->second._timestamp;
+  const double length = position - open._timestamp;
   if (length > 0.0) {
     MidiNote closed;
-    closed._position = it->second._timestamp;
+    closed._position = open._timestamp;
     closed._duration = length;
-    closed._velocity = it->second._velocity;
+    closed._velocity = open._velocity;
     closed._channel = channel & 15;
     closed._index = note & 127;
     track._note_arr.push_back(closed);
   }
-  open.erase(it);
+  open._open_flag = false;
 }
 
 bool MidiFileInfo::read_info(const std::string &path) {
@@ -189,16 +189,16 @@ bool MidiFileInfo::read_info(const std::string &path) {
     track._track_name = source._track_name;
     track._instrument_name = source._instrument_name;
     track._duration = source._duration;
-    NoteOnMapArr maps;
+    auto maps = std::make_unique<NoteOnMapArr>();
     for (const kiv::tessor::midi::ChnEvent &event : source._chn_event_arr) {
       const std::uint8_t status = event._byte_arr[0];
       const std::uint8_t channel = status & 15;
       const std::uint8_t d1 = event._byte_arr[1];
       const std::uint8_t d2 = event._byte_arr[2];
       if (status >= 0x90 && status <= 0x9F) {
-        push_note_on(maps, track, event._timestamp, channel, d1, d2);
+        push_note_on(*maps, track, event._timestamp, channel, d1, d2);
       } else if (status >= 0x80 && status <= 0x8F) {
-        push_note_off(maps, track, event._timestamp, channel, d1);
+        push_note_off(*maps, track, event._timestamp, channel, d1);
       } else if (status >= 0xB0 && status <= 0xEF) {
         RawMidiEvent raw;
         raw._position = event._timestamp;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -60,6 +59,7 @@ public:
   struct NoteOnEvt {
     double _timestamp = 0.0;
     float _velocity = 0.0F;
+    bool _open_flag = false;
   };
 
   struct MidiTrack {
@@ -114,7 +114,9 @@ public:
   std::vector<MidiTrack> _track_arr;
 
 private:
-  using NoteOnMap = std::map<std::uint8_t, NoteOnEvt>;
+  // The open notes of a track, by channel and note number: a table, since
+  // a file may hold millions of notes.
+  using NoteOnMap = std::array<NoteOnEvt, 128>;
   using NoteOnMapArr = std::array<NoteOnMap, 16>;
 
   static void push_note_on(NoteOnMapArr &maps, MidiTrack &track, double position, std::uint8_t channel,

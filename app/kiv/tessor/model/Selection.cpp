@@ -129,8 +129,10 @@ bool Selection::counts_any(std::initializer_list<Kind> kinds) const {
   return false;
 }
 
-bool Selection::accepts_kind(Kind kind) const {
-  if (_coll.empty()) {
+bool Selection::accepts_kind(Kind kind) const { return accepts_kind(kind, _coll.begin() == _coll.end()); }
+
+bool Selection::accepts_kind(Kind kind, bool empty_flag) const {
+  if (empty_flag) {
     return true;
   }
   switch (group_of(kind)) {
@@ -243,9 +245,12 @@ void Selection::insert(const kiv::vorl::Object &object) {
 }
 
 void Selection::ext_select(const std::vector<const kiv::vorl::Object *> &objects, bool toggle_flag) {
-  const bool all_accepted = std::all_of(objects.begin(), objects.end(), [this](const kiv::vorl::Object *object) {
-    return object == nullptr || accepts(*object);
-  });
+  // Emptiness asked once: the collection answers it by a walk.
+  const bool empty_flag = _coll.begin() == _coll.end();
+  const bool all_accepted =
+      std::all_of(objects.begin(), objects.end(), [this, empty_flag](const kiv::vorl::Object *object) {
+        return object == nullptr || accepts_kind(kind_of(*object), empty_flag);
+      });
   if (toggle_flag && all_accepted) {
     // Sorted pointers: the symmetric difference in n log n.
     std::vector<const kiv::vorl::Object *> range;
@@ -293,19 +298,20 @@ void Selection::ext_select(const std::vector<const kiv::vorl::Object *> &objects
     }
   } else {
     trace_op("kiv::tessor::model::Selection::ext_select", "clear");
-    _coll.clear();
+    std::vector<const kiv::vorl::Object *> wanted;
+    wanted.reserve(objects.size());
     const kiv::vorl::Object *reference = nullptr;
-    std::unordered_set<const kiv::vorl::Object *> inserted;
     for (const kiv::vorl::Object *object : objects) {
-      if (object == nullptr || inserted.count(object) != 0) {
-        continue;
-      }
-      if (reference == nullptr || match(*reference, *object)) {
-        insert(*object);
-        inserted.insert(object);
+      if (object != nullptr && (reference == nullptr || match(*reference, *object))) {
+        trace_op("kiv::tessor::model::Selection::ext_select", ref_cdm("insert", *object));
+        wanted.push_back(object);
         reference = object;
       }
     }
+    // The elements held are pointed at the new objects rather than erased
+    // and made again; the result is the same set. It propagates too.
+    ext_replace(wanted);
+    return;
   }
   ext_propagate_selection_change();
 }

@@ -145,6 +145,7 @@ private:
   static Group group_of(Kind kind);
   bool counts_any(std::initializer_list<Kind> kinds) const;
   bool accepts_kind(Kind kind) const;
+  bool accepts_kind(Kind kind, bool empty_flag) const;
 
   void insert(const kiv::vorl::Object &object);
   void send(Signal signal) const;
