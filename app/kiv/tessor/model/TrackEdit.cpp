@@ -261,10 +261,15 @@ std::vector<Track *> Track::ext_add_midi_track(double position, const MidiFileIn
 }
 
 void Track::tx_add_midi_files(double &position, const std::vector<MidiFileInfo> &infos) {
+  position = std::ceil(position * 4.0) / 4.0;
+  // Nothing is placed before the song's start (nor at no number, which the
+  // trace's formatter refuses too).
+  if (!(position > 0.0) || !std::isfinite(position)) {
+    position = 0.0;
+  }
   kiv::txt::out::Print text;
   text.print("position=%1% ").arg(position);
   trace_op("kiv::tessor::model::Track::tx_add_midi_files", text);
-  position = std::ceil(position * 4.0) / 4.0;
   auto *plugin = get_ancestor_ptr<Plugin>();
   if (plugin == nullptr || get_ancestor_ptr<Tape>() != nullptr || !start_recorded()) {
     return;

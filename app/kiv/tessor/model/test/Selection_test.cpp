@@ -216,6 +216,16 @@ TEST(SelectionSelect, TwoTapeNotesAreSelectedTogether) {
   EXPECT_EQ(doc.selected_set().size(), 2U);
 }
 
+TEST(SelectionSelect, ReplacingWithAListThatHoldsAnObjectTwiceSelectsItOnce) {
+  SelDoc doc;
+  doc.client.session([&](Root &) {
+    doc.selection().ext_replace(Objects{doc.notes[0], doc.tracks[0], doc.notes[0], nullptr});
+  });
+  EXPECT_EQ(doc.selection().use().size(), 2U) << "no co-selection check";
+  EXPECT_TRUE(doc.selection().contains<Track>());
+  EXPECT_TRUE(doc.selection().contains<NoteKbd>());
+}
+
 TEST(SelectionCounters, ContainsTrackStaysFalseInsideTheTransaction) {
   SelDoc doc;
   bool inside = true;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <list>
 #include <string>
 #include <tuple>
@@ -330,6 +331,18 @@ TEST(TrackEditMidiImport, TheInsertPointRoundsUpAndEachTrackAndChannelGetsAPatte
   EXPECT_EQ(event.get_raw_data(bytes, 4), 4U);
   EXPECT_EQ(bytes[0], 0xB3);
   EXPECT_EQ(event.get_position(), 2.5);
+}
+
+TEST(TrackEditMidiImport, ANegativeInsertPointStartsAtZero) {
+  EditDoc doc;
+  MidiFileInfo info;
+  info._track_arr.emplace_back()._note_arr.push_back({0.0, 1.0, 0.5F, 0, 60});
+  for (double asked : {-3.3, std::nan(""), HUGE_VAL}) {
+    double position = asked;
+    doc.client.input([&](Root &) { doc.track->tx_add_midi_files(position, {info}); });
+    EXPECT_EQ(position, 0.0) << asked;
+  }
+  EXPECT_EQ(doc.spans(*doc.track), (std::vector<std::pair<double, double>>{{0.0, 1.0}}));
 }
 
 TEST(TrackEditMidiImport, AnSmfImportsIntoTracksAndExportsBackToTheSameNotes) {

@@ -157,6 +157,13 @@ TEST(TrackFocusNote, ValuesAreClampedAndTheCueTellsASlide) {
   doc.client.input([&](Root &) { track.tx_set_focus_note(60.0, false); });
   EXPECT_EQ(seen.note, 60.0);
   EXPECT_FALSE(seen.sliding);
+  // A peer's empty element is no slide.
+  doc.client.session([&](Root &) {
+    track.ext_set_focus_note(61.0, true);
+    track._focus_note_cue.fire(nullptr, 0);
+  });
+  EXPECT_EQ(seen.note, 61.0);
+  EXPECT_FALSE(seen.sliding);
   EXPECT_EQ(doc.label(), "Change Track Focus Note");
   static kiv::vorl::test::FunctionObserver idle;
   doc.client.bind(idle);
