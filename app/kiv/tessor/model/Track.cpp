@@ -330,6 +330,15 @@ void Track::signal_add_sample_failed() const {
   send_signal(static_cast<std::uint32_t>(Signal_ADD_SAMPLE_FAILED), kiv::mem::SharedPtr<std::vector<std::uint8_t>>());
 }
 
+void Track::ext_disarm_self() {
+  // A track the user never armed keeps no record for it.
+  if (ClientTrackData *self = use_self_client_data()) {
+    if (self->is_record_triggered()) {
+      self->ext_set_record_trigger(false);
+    }
+  }
+}
+
 void Track::ext_set_record_trigger_disable_all_other_tracks(bool trigger_flag) {
   Root *root = get_ancestor_ptr<Root>();
   if (!trigger_flag || root == nullptr) {
@@ -339,7 +348,7 @@ void Track::ext_set_record_trigger_disable_all_other_tracks(bool trigger_flag) {
     for (Plugin &plugin : rack._plugin_arr) {
       for (Track &track : plugin._track_arr) {
         if (&track != this) {
-          track.ext_use_self_client_data()._record_triggered_flag = false;
+          track.ext_disarm_self();
         }
       }
     }
@@ -353,7 +362,7 @@ void Track::ext_set_record_trigger_disable_other_tracks(bool trigger_flag) {
   }
   for (Track &track : plugin->_track_arr) {
     if (&track != this) {
-      track.ext_use_self_client_data()._record_triggered_flag = false;
+      track.ext_disarm_self();
     }
   }
 }
@@ -375,7 +384,7 @@ void Track::ext_set_record_trigger_disable_other_tape_tracks(bool trigger_flag) 
         continue;
       }
       for (Track &track : tape->_track_arr) {
-        track.ext_use_self_client_data()._record_triggered_flag = false;
+        track.ext_disarm_self();
       }
     }
   }

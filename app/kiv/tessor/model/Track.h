@@ -247,6 +247,8 @@ private:
   void do_pre_sync() override;
   // Opens a recorded session, runs edit, labels and commits it.
   template <class Edit> void run_tx(const char *label, Edit &&edit);
+  // The local user's arm off, when it is on.
+  void ext_disarm_self();
   void ext_set_record_trigger_disable_all_other_tracks(bool trigger_flag);
   void ext_set_record_trigger_disable_other_tracks(bool trigger_flag);
   void ext_set_record_trigger_disable_other_tape_tracks(bool trigger_flag);
