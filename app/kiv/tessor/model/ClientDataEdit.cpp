@@ -168,7 +168,7 @@ void ClientData::tx_go_to(const ClientData &other) {
     for (Rack &rack : root->_rack_arr) {
       bool shrink = false;
       for (const ClientRackData &record : rack._client_data_coll) {
-        if (record._user_id == other_user) {
+        if (record.represents(other_user)) {
           shrink = record._shrink_flag;
           break;
         }

@@ -1,8 +1,13 @@
 #include "kiv/tessor/model/ClientPluginData.h"
 
+#include "kiv/tessor/model/AutomationPoint.h"
+#include "kiv/tessor/model/MidiEvent.h"
+#include "kiv/tessor/model/Note.h"
+#include "kiv/tessor/model/Plugin.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/DocumentBase.h"
 #include "kiv/vorl/object/EnumDescManager.h"
 #include "kiv/vorl/object/EnumDescription.h"
 
@@ -38,6 +43,41 @@ void ClientPluginData::declare() {
   cdm.push_var_desc(&ClientPluginData::_record_raw_cc_flag, "_record_raw_cc_flag");
   cdm.push_var_desc(&ClientPluginData::_state, "_state");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+void ClientPluginData::ext_update_current_event(const TemporalEvent &event) {
+  const Plugin *owner = get_ancestor_ptr<Plugin>();
+  if (owner == nullptr || event.get_ancestor_ptr<Plugin>() != owner) {
+    return;
+  }
+  if (dynamic_cast<const Note *>(&event) != nullptr || dynamic_cast<const MidiEvent *>(&event) != nullptr ||
+      dynamic_cast<const AutomationPoint *>(&event) != nullptr) {
+    _current_event_ref = event.get_ref();
+  }
+}
+
+TemporalEvent *ClientPluginData::get_current_event_ptr() const {
+  const std::int64_t ref = _current_event_ref.get();
+  return ref != 0 ? use_document().get_object<TemporalEvent>(ref) : nullptr;
+}
+
+bool ClientPluginData::current_event_changed() const { return _current_event_ref.did_ref_change(); }
+
+void ClientPluginData::join_set_state(const kiv::smev::Plugin::StateNode *nodes) {
+  Plugin *owner = get_ancestor_ptr<Plugin>();
+  if (owner == nullptr) {
+    return;
+  }
+  kiv::vorl::TxSessionGuard &guard = owner->use_session_guard();
+  if (guard.can_join()) {
+    Plugin::ext_set_state(_state, nodes, 1, 1);
+    return;
+  }
+  if (!guard.start()) {
+    return;
+  }
+  Plugin::ext_set_state(_state, nodes, 1, 1);
+  guard.commit();
 }
 
 } // namespace kiv::tessor::model

@@ -1,5 +1,8 @@
 #include "kiv/tessor/model/ClientRackData.h"
 
+#include "kiv/tessor/model/Plugin.h"
+#include "kiv/tessor/model/Rack.h"
+#include "kiv/tessor/model/Track.h"
 #include "kiv/vorl/object/Args.h"
 #include "kiv/vorl/object/ClassDescManager.h"
 #include "kiv/vorl/object/ClassDescription.h"
@@ -25,6 +28,22 @@ void ClientRackData::declare() {
   cdm.push_var_desc(&ClientRackData::_shrink_factor, "_shrink_factor");
   cdm.push_var_desc(&ClientRackData::_enable_sample_flag, "_enable_sample_flag");
   kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+void ClientRackData::ext_shrink(bool shrink) {
+  _shrink_flag = shrink;
+  if (!shrink) {
+    return;
+  }
+  double units = 0.0;
+  if (const Rack *rack = get_ancestor_ptr<Rack>()) {
+    for (const Plugin &plugin : rack->_plugin_arr) {
+      for (const Track &track : plugin._track_arr) {
+        units += track.get_nbr_track_unit();
+      }
+    }
+  }
+  _shrink_factor = units > 0.0 ? 0.5 / units : 0.5;
 }
 
 } // namespace kiv::tessor::model

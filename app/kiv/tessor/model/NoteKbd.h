@@ -28,6 +28,11 @@ public:
   class RawData : public Note::RawData {
   public:
     RawData() = default;
+    RawData(double position, double duration, std::int32_t index, double velocity)
+        : _index(index), _velocity(velocity) {
+      _position = position;
+      _duration = duration;
+    }
     // The index is truncated to 32 bits.
     explicit RawData(const NoteKbd &note);
 

@@ -159,9 +159,14 @@ void Plugin::ext_replace(Plugin &old) {
 }
 
 kiv::vorl::Array<Track>::iterator Plugin::ext_insert_track(double units, bool private_flag) {
+  return ext_insert_track(_track_arr.end(), units, private_flag);
+}
+
+kiv::vorl::Array<Track>::iterator Plugin::ext_insert_track(kiv::vorl::Array<Track>::iterator position, double units,
+                                                           bool private_flag) {
   kiv::vorl::Args args;
   args.push(private_flag);
-  auto it = _track_arr.insert(_track_arr.end(), args);
+  auto it = _track_arr.insert(position, args);
   if (!it.is_end()) {
     it->ext_set_nbr_track_unit(units);
   }
@@ -522,7 +527,7 @@ ClientPluginData *Plugin::use_self_client_data() const {
   _self_client_data_ref = 0;
   const int user_id = document.get_user_id();
   for (const ClientPluginData &record : _client_data_coll) {
-    if (record._user_id == user_id) {
+    if (record.represents(user_id)) {
       _self_client_data_ref = record.get_ref();
       return const_cast<ClientPluginData *>(&record);
     }
@@ -611,18 +616,34 @@ VirtualMidiPort::Type Plugin::get_virtual_midi_port_type() const {
                          : VirtualMidiPort::Type_ALL;
 }
 
-void Plugin::ext_set_all_midi_devices() {
-  VirtualMidiPort &port = ext_use_self_client_data()._virtual_midi_port;
-  port._type = VirtualMidiPort::Type_ALL;
-  port._api_name.clear();
-  port._device_name.clear();
+void Plugin::ext_set_all_midi_devices() { ext_use_self_client_data()._virtual_midi_port.ext_set_all_midi_devices(); }
+
+void Plugin::ext_set_no_midi_device() { ext_use_self_client_data()._virtual_midi_port.ext_set_no_midi_device(); }
+
+void Plugin::ext_set_midi_device(const MidiDevice &device) {
+  ext_use_self_client_data()._virtual_midi_port.ext_set_midi_device(device);
 }
 
-void Plugin::ext_set_no_midi_device() {
-  VirtualMidiPort &port = ext_use_self_client_data()._virtual_midi_port;
-  port._type = VirtualMidiPort::Type_NONE;
-  port._api_name.clear();
-  port._device_name.clear();
+void Plugin::tx_set_midi_device(const MidiDevice &device) {
+  kiv::txt::out::Print text;
+  text.print("device_name=%1% api_name=%2% ").arg(device.get_device_name().c_str()).arg(device.get_api_name().c_str());
+  trace_op("kiv::tessor::model::Plugin::tx_set_midi_device", text);
+  recorded("Change Midi Port", [&] { ext_set_midi_device(device); });
+}
+
+const MidiDevice *Plugin::get_midi_device_ptr() const {
+  const ClientPluginData *self = use_self_client_data();
+  return self != nullptr ? self->_virtual_midi_port.get_midi_device_ptr() : nullptr;
+}
+
+bool Plugin::virtual_midi_port_changed() const {
+  const ClientPluginData *self = use_self_client_data();
+  if (self == nullptr) {
+    return false;
+  }
+  const VirtualMidiPort &port = self->_virtual_midi_port;
+  return self->was_inited() || port.type_changed() || port._api_name.did_data_change() ||
+         port._device_name.did_data_change();
 }
 
 void Plugin::tx_set_all_midi_devices() {

@@ -35,6 +35,8 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class MidiDevice;
+
 // One processor node: its names, parameters and state, pins, the tracks
 // that feed it, its pattern classes and one record per user.
 class Plugin : public kiv::vorl::Object {
@@ -163,6 +165,9 @@ public:
   void ext_replace(Plugin &old);
   // A new track at the end, of units track units for the local user.
   kiv::vorl::Array<Track>::iterator ext_insert_track(double units, bool private_flag);
+  // The same just before position.
+  kiv::vorl::Array<Track>::iterator ext_insert_track(kiv::vorl::Array<Track>::iterator position, double units,
+                                                     bool private_flag);
 
   // Height in track units over the visible tracks, each with its spacing.
   double get_nbr_track_unit() const;
@@ -256,9 +261,16 @@ public:
   VirtualMidiPort::Type get_virtual_midi_port_type() const;
   void ext_set_all_midi_devices();
   void ext_set_no_midi_device();
-  // Undoable "Change Midi Port" / "Remove Midi Port".
+  void ext_set_midi_device(const MidiDevice &device);
+  // Undoable "Change Midi Port" (all devices or one) / "Remove Midi Port".
   void tx_set_all_midi_devices();
   void tx_set_no_midi_device();
+  void tx_set_midi_device(const MidiDevice &device);
+  // The local device the user's port names, or null (VirtualMidiPort).
+  const MidiDevice *get_midi_device_ptr() const;
+  // The user's port changed type or device in the change observed, or the
+  // record holding it was made by it.
+  bool virtual_midi_port_changed() const;
   // The user's current event of this plug-in, or null.
   TemporalEvent *get_current_event_ptr() const;
   // Takes only a note, a MIDI event or an automation point of this plug-in.

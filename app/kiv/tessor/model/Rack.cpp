@@ -4,6 +4,7 @@
 #include "kiv/tessor/model/Master.h"
 #include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/SignalPayload.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/util/BinaryStreamInput.h"
 #include "kiv/util/BinaryStreamOutput.h"
@@ -198,9 +199,9 @@ void Rack::signal_add_sample(const SampleInfo &info) {
 }
 
 bool Rack::get_signal_add_sample(SampleInfo &info, const kiv::vorl::DataMaster &data) {
-  kiv::util::BinaryStreamInput in(data.data(), data.size());
   SampleInfo read;
-  if (read.read(in) != 0) {
+  if (!read_signal_payload(data, "Rack::get_signal_add_sample()",
+                           [&](kiv::util::BinaryStreamInput &in) { return read.read(in); })) {
     return false;
   }
   info = read;

@@ -97,7 +97,7 @@ ClientRackData *Rack::use_self_client_data() const {
   }
   _self_client_data_ref = 0;
   for (const ClientRackData &record : _client_data_coll) {
-    if (record._user_id == document.get_user_id()) {
+    if (record.represents(document.get_user_id())) {
       _self_client_data_ref = record.get_ref();
       return const_cast<ClientRackData *>(&record);
     }
@@ -176,14 +176,7 @@ bool Rack::is_sample_enabled() const {
   return self != nullptr && self->_enable_sample_flag;
 }
 
-void Rack::ext_shrink(bool flag) {
-  ClientRackData &self = ext_use_self_client_data();
-  self._shrink_flag = flag;
-  if (flag) {
-    const double units = get_nbr_track_unit();
-    self._shrink_factor = units > 0.0 ? 0.5 / units : 0.5;
-  }
-}
+void Rack::ext_shrink(bool flag) { ext_use_self_client_data().ext_shrink(flag); }
 
 void Rack::ext_enable_sample(bool flag) {
   ext_use_self_client_data()._enable_sample_flag = flag;

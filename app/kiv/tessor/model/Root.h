@@ -38,6 +38,8 @@ class DocumentBase;
 
 namespace kiv::tessor::model {
 
+class BounceDoneInfo;
+class BounceInfo;
 class Master;
 class PatternClass;
 class RackAudioOutput;
@@ -263,6 +265,21 @@ public:
   // The engine's real-time report; true when the document client took it.
   bool signal_audio_engine_rt_info(const AudioEngineRTInfo &info);
 
+  // Work orders and results between the main program and the engine
+  // (RootExchangeSignals.cpp): 6 the recorded takes, 7 a render order (it
+  // carries credentials: local only, never logged), 8 the render's result,
+  // 14 samples to add. Lists go as a uint32 count and the records.
+  void signal_new_recording(const std::list<RecordingInfo> &infos);
+  void signal_bounce(const BounceInfo &info);
+  void signal_bounce_done(const BounceDoneInfo &info);
+  void signal_add_samples(const std::list<SampleAddInfo> &infos);
+  // Their decoders: false, the output untouched and one line logged, for a
+  // payload that ends early or has bytes left over.
+  static bool get_signal_new_recording(std::list<RecordingInfo> &infos, const kiv::vorl::DataMaster &data);
+  static bool get_signal_bounce(BounceInfo &info, const kiv::vorl::DataMaster &data);
+  static bool get_signal_bounce_done(BounceDoneInfo &info, const kiv::vorl::DataMaster &data);
+  static bool get_signal_add_samples(std::list<SampleAddInfo> &infos, const kiv::vorl::DataMaster &data);
+
   // Decoders of received payloads: they append what they read; a short or
   // lying payload yields what was whole before it.
   static void get_signal_server_sign_data(std::list<SignData> &list, const kiv::vorl::DataMaster &data);
@@ -378,8 +395,8 @@ public:
   // Signal 24 to the program's replicas: the samples to stretch again (a
   // count, then each record).
   void signal_stretch_samples(const std::list<SampleStretchInfo> &infos) const;
-  // The records a signal 24 carries, up to the first that cannot be read;
-  // false then.
+  // The records a signal 24 carries; false (list untouched, logged) for a
+  // payload that ends early or has bytes left over.
   static bool get_signal_stretch_samples(std::list<SampleStretchInfo> &infos, const kiv::vorl::DataMaster &data);
   // The song's length in beats: the latest end of a pattern instance, 0
   // without any.

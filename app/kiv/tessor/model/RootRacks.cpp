@@ -617,7 +617,7 @@ void Root::tx_match_mutes_solos(const ClientData &other) {
     ClientRackData &self = rack.ext_use_self_client_data();
     const ClientRackData *theirs = nullptr;
     for (const ClientRackData &record : rack._client_data_coll) {
-      if (record._user_id == other_user && &record != &self) {
+      if (record.represents(other_user) && &record != &self) {
         theirs = &record;
         break;
       }

@@ -177,10 +177,11 @@ void Root::ext_add_recording(RecordingInfo &info, Plugin &plugin, Track &track) 
   }
   std::int64_t smallest = 10000;
   std::int64_t largest = 0;
-  for (const RecordingInfo::NoteData &note : info._note_raw_data_list) {
-    pattern_class->ext_add_note(note._position, note._duration, note._index, note._velocity);
-    smallest = std::min(smallest, note._index);
-    largest = std::max(largest, note._index);
+  for (const NoteKbd::RawData &note : info._note_raw_data_list) {
+    const std::int64_t index = note._index;
+    pattern_class->ext_add_note(note._position, note._duration, index, note._velocity);
+    smallest = std::min(smallest, index);
+    largest = std::max(largest, index);
   }
   if (!track.has_pattern_instance_kbd() && smallest < 128) {
     track.ext_set_focus_note(static_cast<double>(smallest + largest) * 0.5);

@@ -4,6 +4,7 @@
 
 #include "kiv/tessor/model/PatternInstance.h"
 #include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/SignalPayload.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/txt/out/Print.h"
 #include "kiv/util/BinaryStreamInput.h"
@@ -76,19 +77,7 @@ void Root::signal_stretch_samples(const std::list<SampleStretchInfo> &infos) con
 }
 
 bool Root::get_signal_stretch_samples(std::list<SampleStretchInfo> &infos, const kiv::vorl::DataMaster &data) {
-  kiv::util::BinaryStreamInput in(data.data(), data.size());
-  std::uint32_t count = 0;
-  if (in.read(count) != 0) {
-    return false;
-  }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    SampleStretchInfo info;
-    if (info.read(in) != 0) {
-      return false;
-    }
-    infos.push_back(info);
-  }
-  return true;
+  return read_signal_payload_list(infos, data, "Root::get_signal_stretch_samples()");
 }
 
 double Root::get_duration() const {

@@ -281,6 +281,11 @@ void SampleAddInfo::write(kiv::util::BinaryStreamOutputBase &stream) const {
 }
 
 int SampleAddInfo::read(kiv::util::BinaryStreamInput &stream) {
+  static_cast<void>(read_checked(stream));
+  return 0;
+}
+
+int SampleAddInfo::read_checked(kiv::util::BinaryStreamInput &stream) {
   int ret = stream.read(_position);
   ret = ret != 0 ? ret : _sample_info.read(stream);
   ret = ret != 0 ? ret : _original_sample_info.read(stream);
@@ -290,7 +295,7 @@ int SampleAddInfo::read(kiv::util::BinaryStreamInput &stream) {
   ret = ret != 0 ? ret : stream.read(_rack_name);
   ret = ret != 0 ? ret : stream.read(_before_rack_ref);
   ret = ret != 0 ? ret : stream.read(_name);
-  return 0;
+  return ret;
 }
 
 SampleStretchInfo::SampleStretchInfo(const Sample &sample, const SampleInfo &info)

@@ -83,6 +83,9 @@ public:
   void write(kiv::util::BinaryStreamOutputBase &stream) const;
   // 0 whatever happens: the fields not read keep their values.
   int read(kiv::util::BinaryStreamInput &stream);
+  // The same reads; the first failure's code, for receivers that drop a
+  // payload cut short.
+  int read_checked(kiv::util::BinaryStreamInput &stream);
 
   double _position = 0.0;
   SampleInfo _sample_info;
@@ -119,6 +122,7 @@ public:
   void write(kiv::util::BinaryStreamOutputBase &stream) const;
   // The error of the sample info or of the reference.
   int read(kiv::util::BinaryStreamInput &stream);
+  int read_checked(kiv::util::BinaryStreamInput &stream) { return read(stream); }
 
   SampleInfo _sample_info;
   std::int64_t _spl_ref = 0;

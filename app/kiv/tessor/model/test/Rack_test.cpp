@@ -576,7 +576,11 @@ TEST(RackUser, TheShrinkFactorIsHalfOverTheRacksTrackUnits) {
       p._track_arr.insert(p._track_arr.end(), args);
     }
   });
-  const double units = rack.get_nbr_track_unit();
+  // The tracks' own heights, without what the rack adds around them.
+  double units = 0.0;
+  for (const Track &track : p._track_arr) {
+    units += track.get_nbr_track_unit();
+  }
   ASSERT_GT(units, 0.0);
   doc.client.input([&](Root &) { rack.tx_shrink(true); });
   EXPECT_DOUBLE_EQ(rack.get_shrink_factor(), 0.5 / units);

@@ -350,7 +350,7 @@ TEST(SampleStretchInfo, Signal24CarriesTheRecordsAndACutOneFails) {
   cut.resize(cut.size() - 3);
   std::list<SampleStretchInfo> partial;
   EXPECT_FALSE(Root::get_signal_stretch_samples(partial, kiv::vorl::test::data_of(cut)));
-  EXPECT_EQ(partial.size(), 1u) << "the records before the cut";
+  EXPECT_TRUE(partial.empty()) << "a cut order is dropped whole";
 }
 
 } // namespace
