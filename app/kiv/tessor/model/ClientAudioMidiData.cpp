@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/ClientAudioMidiData.h"
 
+#include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/txt/out/Print.h"
 #include "kiv/util/BinaryStreamInput.h"
@@ -233,6 +234,17 @@ void ClientAudioMidiData::update() const {
     _audio_config_cue.get_elem(data_ptr, size, direction, i);
     kiv::util::BinaryStreamInput in(data_ptr, size);
     _audio_config.read(in);
+  }
+}
+
+void ClientAudioMidiData::do_pre_sync() {
+  update();
+  // The song's time map runs at the local rate: a new local configuration
+  // makes the root build it again.
+  if (audio_config_changed() && get_user_id() == use_document().get_user_id()) {
+    if (Root *root = get_ancestor_ptr<Root>()) {
+      root->invalidate_silt();
+    }
   }
 }
 

@@ -195,7 +195,7 @@ public:
   kiv::vorl::Cue _midi_device_cue;
 
 protected:
-  void do_pre_sync() override { update(); }
+  void do_pre_sync() override;
   void do_post_sync() override;
 
 private:
