@@ -192,6 +192,18 @@ void ClientAudioMidiData::declare() {
 }
 
 void ClientAudioMidiData::update() const {
+  // Rebuilt only when the elements changed, so a device handed out stays
+  // put while the list does.
+  if (_midi_device_cue.get_elem_cnt() != _applied_midi_elem_cnt) {
+    rebuild_midi_device_arr();
+  }
+  if (_audio_config_cue.get_elem_cnt() != _applied_config_elem_cnt) {
+    rebuild_audio_config();
+  }
+}
+
+void ClientAudioMidiData::rebuild_midi_device_arr() const {
+  _applied_midi_elem_cnt = _midi_device_cue.get_elem_cnt();
   _midi_device_arr = _synced_midi_device_arr;
   for (std::uint32_t i = 0; i < _midi_device_cue.get_elem_cnt(); ++i) {
     const std::uint8_t *data_ptr = nullptr;
@@ -219,13 +231,17 @@ void ClientAudioMidiData::update() const {
     // ADD names the device first, SET_STATE the API.
     const std::string &device_name = type == CueType_ADD ? first : second;
     const std::string &api_name = type == CueType_ADD ? second : first;
-    const int index = get_midi_device_index(device_name, api_name);
+    const int index = find_midi_device(device_name, api_name);
     if (index >= 0) {
       _midi_device_arr[static_cast<std::size_t>(index)].enable(enabled_flag);
     } else if (type == CueType_ADD) {
       _midi_device_arr.emplace_back(device_name, api_name, enabled_flag);
     }
   }
+}
+
+void ClientAudioMidiData::rebuild_audio_config() const {
+  _applied_config_elem_cnt = _audio_config_cue.get_elem_cnt();
   _audio_config = _synced_audio_config;
   for (std::uint32_t i = 0; i < _audio_config_cue.get_elem_cnt(); ++i) {
     const std::uint8_t *data_ptr = nullptr;
@@ -253,6 +269,8 @@ void ClientAudioMidiData::do_post_sync() {
   _old_audio_config = _audio_config;
   _synced_audio_config = _audio_config;
   _synced_midi_device_arr = _midi_device_arr;
+  _applied_midi_elem_cnt = 0;
+  _applied_config_elem_cnt = 0;
 }
 
 const AudioConfig &ClientAudioMidiData::use_audio_config() const {
@@ -273,6 +291,11 @@ ClientAudioMidiData::MidiDeviceArr &ClientAudioMidiData::use_midi_device_arr() {
 }
 
 int ClientAudioMidiData::get_midi_device_index(const std::string &device_name, const std::string &api_name) const {
+  update();
+  return find_midi_device(device_name, api_name);
+}
+
+int ClientAudioMidiData::find_midi_device(const std::string &device_name, const std::string &api_name) const {
   for (std::size_t i = 0; i < _midi_device_arr.size(); ++i) {
     if (_midi_device_arr[i] == std::make_pair(api_name, device_name)) {
       return static_cast<int>(i);
