@@ -12,6 +12,10 @@ void ObjectRef::ctor(kiv::vorl::Args &args) { _object_ref.ctor(args); }
 
 bool ObjectRef::operator<(const ObjectRef &other) const { return _object_ref.get() < other._object_ref.get(); }
 
+kiv::vorl::Object *ObjectRef::get_object_ptr() const {
+  return was_restored() ? _object_ref.get_old_ptr() : static_cast<kiv::vorl::Object *>(_object_ref);
+}
+
 void ObjectRef::declare() {
   kiv::vorl::ClassDescription<ObjectRef> &cdm = kiv::vorl::ClassDescription<ObjectRef>::use();
   cdm.set_name("kiv.tessor.ObjectRef");

@@ -3,6 +3,8 @@
 #include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/object/ObjectRef.h"
 
+#include <cstdint>
+
 namespace kiv::vorl {
 class Args;
 class DocumentBase;
@@ -20,6 +22,13 @@ public:
   void ctor(kiv::vorl::Args &args);
   // Ordered by the selected object's reference.
   bool operator<(const ObjectRef &other) const;
+
+  std::int64_t get_object_ref() const { return _object_ref.get(); }
+  // The selected object, or null; an element being removed by the change
+  // under observation resolves its old reference.
+  kiv::vorl::Object *get_object_ptr() const;
+  // Null also for an object of another class.
+  template <class T> T *get_object_ptr() const { return dynamic_cast<T *>(get_object_ptr()); }
   // Declares the class (and its enumeration) with the registries; only
   // the schema driver calls it.
   static void declare();

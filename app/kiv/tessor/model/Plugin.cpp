@@ -159,9 +159,14 @@ void Plugin::ext_replace(Plugin &old) {
 }
 
 kiv::vorl::Array<Track>::iterator Plugin::ext_insert_track(double units, bool private_flag) {
+  return ext_insert_track(_track_arr.end(), units, private_flag);
+}
+
+kiv::vorl::Array<Track>::iterator Plugin::ext_insert_track(kiv::vorl::Array<Track>::iterator position, double units,
+                                                           bool private_flag) {
   kiv::vorl::Args args;
   args.push(private_flag);
-  auto it = _track_arr.insert(_track_arr.end(), args);
+  auto it = _track_arr.insert(position, args);
   if (!it.is_end()) {
     it->ext_set_nbr_track_unit(units);
   }

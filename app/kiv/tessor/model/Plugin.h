@@ -165,6 +165,9 @@ public:
   void ext_replace(Plugin &old);
   // A new track at the end, of units track units for the local user.
   kiv::vorl::Array<Track>::iterator ext_insert_track(double units, bool private_flag);
+  // The same just before position.
+  kiv::vorl::Array<Track>::iterator ext_insert_track(kiv::vorl::Array<Track>::iterator position, double units,
+                                                     bool private_flag);
 
   // Height in track units over the visible tracks, each with its spacing.
   double get_nbr_track_unit() const;

@@ -26,7 +26,10 @@
 #include "kiv/vorl/object/ObjectMold.h"
 #include "kiv/vorl/object/PasteBoard.h"
 
+#include "kiv/util/BinaryStreamOutput.h"
+
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -34,40 +37,14 @@
 namespace kiv::tessor::model {
 
 Selection::Selection(kiv::vorl::DocumentBase &document)
-    : kiv::vorl::Object(document), _coll(document), _tx_session_guard(document) {}
+    : kiv::vorl::Object(document), _coll(document), _tx_session_guard(document) {
+  require_sync_operations();
+}
 
 namespace {
 
-// The co-selection groups; objects of other classes are never selected
-// with anything.
-enum class Group { NONE, EVENTS, TIMELINE, TRACKS, RACKS, PLUGINS, CABLES };
-
 template <class T> bool is_exactly(const kiv::vorl::Object &object) {
   return object.get_cdm() == &kiv::vorl::ClassDescription<T>::use();
-}
-
-Group group_of(const kiv::vorl::Object &object) {
-  if (is_exactly<NoteKbd>(object) || is_exactly<NoteTape>(object) || is_exactly<MidiEvent>(object) ||
-      is_exactly<AutomationPoint>(object)) {
-    return Group::EVENTS;
-  }
-  if (is_exactly<PatternInstanceKbd>(object) || is_exactly<PatternInstanceTape>(object) ||
-      is_exactly<Sticky>(object) || is_exactly<Tempo>(object) || is_exactly<Signature>(object)) {
-    return Group::TIMELINE;
-  }
-  if (is_exactly<Track>(object)) {
-    return Group::TRACKS;
-  }
-  if (is_exactly<Rack>(object) || is_exactly<RackAux>(object) || is_exactly<Master>(object)) {
-    return Group::RACKS;
-  }
-  if (is_exactly<Plugin>(object) || is_exactly<Tape>(object)) {
-    return Group::PLUGINS;
-  }
-  if (is_exactly<ConnectionRack>(object)) {
-    return Group::CABLES;
-  }
-  return Group::NONE;
 }
 
 std::string ref_cdm(const char *what, const kiv::vorl::Object &object) {
@@ -77,29 +54,187 @@ std::string ref_cdm(const char *what, const kiv::vorl::Object &object) {
 
 } // namespace
 
-bool Selection::accepts(const kiv::vorl::Object &object) const {
-  if (_coll.begin() == _coll.end()) {
-    return true;
+Selection::Kind Selection::kind_of(const kiv::vorl::Object &object) {
+  if (is_exactly<NoteKbd>(object)) {
+    return Kind_NOTE_KBD;
   }
-  const Group group = group_of(object);
-  if (group == Group::NONE) {
-    return false;
+  if (is_exactly<MidiEvent>(object)) {
+    return Kind_MIDI_EVENT;
   }
-  for (const kiv::vorl::Object *selected : get_objects()) {
-    if (group_of(*selected) == group) {
+  if (is_exactly<NoteTape>(object)) {
+    return Kind_NOTE_TAPE;
+  }
+  if (is_exactly<AutomationPoint>(object)) {
+    return Kind_AUTOMATION_POINT;
+  }
+  if (is_exactly<PatternInstanceKbd>(object) || is_exactly<PatternInstanceTape>(object)) {
+    return Kind_PATTERN_INSTANCE;
+  }
+  if (is_exactly<Sticky>(object)) {
+    return Kind_STICKY;
+  }
+  if (is_exactly<Tempo>(object)) {
+    return Kind_TEMPO;
+  }
+  if (is_exactly<Signature>(object)) {
+    return Kind_SIGNATURE;
+  }
+  if (is_exactly<Track>(object)) {
+    return Kind_TRACK;
+  }
+  if (is_exactly<Rack>(object) || is_exactly<RackAux>(object) || is_exactly<Master>(object)) {
+    return Kind_RACK;
+  }
+  if (is_exactly<Plugin>(object) || is_exactly<Tape>(object)) {
+    return Kind_PLUGIN;
+  }
+  if (is_exactly<ConnectionRack>(object)) {
+    return Kind_CNX_RACK;
+  }
+  return Kind_NONE;
+}
+
+Selection::Group Selection::group_of(Kind kind) {
+  switch (kind) {
+  case Kind_NOTE_KBD:
+  case Kind_MIDI_EVENT:
+  case Kind_NOTE_TAPE:
+  case Kind_AUTOMATION_POINT:
+    return Group::EVENTS;
+  case Kind_PATTERN_INSTANCE:
+  case Kind_STICKY:
+  case Kind_TEMPO:
+  case Kind_SIGNATURE:
+    return Group::TIMELINE;
+  case Kind_TRACK:
+    return Group::TRACKS;
+  case Kind_RACK:
+    return Group::RACKS;
+  case Kind_PLUGIN:
+    return Group::PLUGINS;
+  case Kind_CNX_RACK:
+    return Group::CABLES;
+  case Kind_NONE:
+    break;
+  }
+  return Group::NONE;
+}
+
+bool Selection::counts_any(std::initializer_list<Kind> kinds) const {
+  for (Kind kind : kinds) {
+    if (_cnt[kind] != 0) {
       return true;
     }
   }
   return false;
 }
 
-bool Selection::match(const kiv::vorl::Object &a, const kiv::vorl::Object &b) {
-  const Group group = group_of(a);
-  // A tape note follows other events but leads none.
-  if (group == Group::EVENTS && is_exactly<NoteTape>(b)) {
-    return false;
+bool Selection::accepts_kind(Kind kind) const { return accepts_kind(kind, _coll.begin() == _coll.end()); }
+
+bool Selection::accepts_kind(Kind kind, bool empty_flag) const {
+  if (empty_flag) {
+    return true;
   }
-  return group != Group::NONE && group == group_of(b);
+  switch (group_of(kind)) {
+  case Group::EVENTS:
+    return counts_any({Kind_NOTE_KBD, Kind_NOTE_TAPE, Kind_MIDI_EVENT, Kind_AUTOMATION_POINT});
+  case Group::TIMELINE:
+    return counts_any({Kind_PATTERN_INSTANCE, Kind_SIGNATURE, Kind_TEMPO, Kind_STICKY});
+  case Group::TRACKS:
+  case Group::RACKS:
+  case Group::PLUGINS:
+  case Group::CABLES:
+    return _cnt[kind] != 0;
+  case Group::NONE:
+    break;
+  }
+  return false;
+}
+
+bool Selection::accepts(const kiv::vorl::Object &object) const { return accepts_kind(kind_of(object)); }
+
+template <> bool Selection::contains<PatternInstance>() const { return _cnt[Kind_PATTERN_INSTANCE] != 0; }
+template <> bool Selection::contains<Signature>() const { return _cnt[Kind_SIGNATURE] != 0; }
+template <> bool Selection::contains<Tempo>() const { return _cnt[Kind_TEMPO] != 0; }
+template <> bool Selection::contains<Sticky>() const { return _cnt[Kind_STICKY] != 0; }
+template <> bool Selection::contains<Note>() const { return counts_any({Kind_NOTE_KBD, Kind_NOTE_TAPE}); }
+template <> bool Selection::contains<NoteKbd>() const { return _cnt[Kind_NOTE_KBD] != 0; }
+template <> bool Selection::contains<MidiEvent>() const { return _cnt[Kind_MIDI_EVENT] != 0; }
+template <> bool Selection::contains<AutomationPoint>() const { return _cnt[Kind_AUTOMATION_POINT] != 0; }
+template <> bool Selection::contains<Track>() const { return _cnt[Kind_TRACK] != 0; }
+template <> bool Selection::contains<Rack>() const { return _cnt[Kind_RACK] != 0; }
+template <> bool Selection::contains<Plugin>() const { return _cnt[Kind_PLUGIN] != 0; }
+template <> bool Selection::contains<ConnectionRack>() const { return _cnt[Kind_CNX_RACK] != 0; }
+
+template <> bool Selection::accepts<PatternInstance>() const { return accepts_kind(Kind_PATTERN_INSTANCE); }
+template <> bool Selection::accepts<Signature>() const { return accepts_kind(Kind_SIGNATURE); }
+template <> bool Selection::accepts<Tempo>() const { return accepts_kind(Kind_TEMPO); }
+template <> bool Selection::accepts<Sticky>() const { return accepts_kind(Kind_STICKY); }
+template <> bool Selection::accepts<Note>() const { return accepts_kind(Kind_NOTE_KBD); }
+template <> bool Selection::accepts<MidiEvent>() const { return accepts_kind(Kind_MIDI_EVENT); }
+template <> bool Selection::accepts<AutomationPoint>() const { return accepts_kind(Kind_AUTOMATION_POINT); }
+template <> bool Selection::accepts<Track>() const { return accepts_kind(Kind_TRACK); }
+template <> bool Selection::accepts<Rack>() const { return accepts_kind(Kind_RACK); }
+template <> bool Selection::accepts<Plugin>() const { return accepts_kind(Kind_PLUGIN); }
+template <> bool Selection::accepts<ConnectionRack>() const { return accepts_kind(Kind_CNX_RACK); }
+
+bool Selection::match(const kiv::vorl::Object &a, const kiv::vorl::Object &b) {
+  // Tape notes go with the other events either way round, so a box over
+  // two tape notes selects both.
+  const Group group = group_of(kind_of(a));
+  return group != Group::NONE && group == group_of(kind_of(b));
+}
+
+void Selection::do_pre_sync() {
+  for (auto it = _coll.begin(); it != _coll.end(); ++it) {
+    const ObjectRef &element = *it;
+    if (!element.is_invalid()) {
+      continue;
+    }
+    if (element.was_inited()) {
+      const kiv::vorl::Object *object = element.get_object_ptr();
+      if (object == nullptr) {
+        continue;
+      }
+      const Kind kind = kind_of(*object);
+      if (kind == Kind_NONE || !_counted_kind.emplace(element.get_ref(), kind).second) {
+        continue;
+      }
+      ++_cnt[kind];
+      if (kind == Kind_NOTE_KBD) {
+        _velocity_need_update_flag = true;
+      }
+    } else if (element.was_restored()) {
+      auto counted = _counted_kind.find(element.get_ref());
+      if (counted == _counted_kind.end()) {
+        continue;
+      }
+      if (_cnt[counted->second] != 0) {
+        --_cnt[counted->second];
+      }
+      if (counted->second == Kind_NOTE_KBD) {
+        _velocity_need_update_flag = true;
+      }
+      _counted_kind.erase(counted);
+    } else {
+      // An element kept and pointed at another object (ext_replace reuses
+      // elements): counted again as what it names now.
+      auto counted = _counted_kind.find(element.get_ref());
+      if (counted != _counted_kind.end()) {
+        if (_cnt[counted->second] != 0) {
+          --_cnt[counted->second];
+        }
+        _counted_kind.erase(counted);
+      }
+      const kiv::vorl::Object *object = element.get_object_ptr();
+      const Kind kind = object != nullptr ? kind_of(*object) : Kind_NONE;
+      if (kind != Kind_NONE) {
+        _counted_kind.emplace(element.get_ref(), kind);
+        ++_cnt[kind];
+      }
+      _velocity_need_update_flag = true;
+    }
+  }
 }
 
 void Selection::insert(const kiv::vorl::Object &object) {
@@ -110,53 +245,75 @@ void Selection::insert(const kiv::vorl::Object &object) {
 }
 
 void Selection::ext_select(const std::vector<const kiv::vorl::Object *> &objects, bool toggle_flag) {
-  const bool all_accepted = std::all_of(objects.begin(), objects.end(), [this](const kiv::vorl::Object *object) {
-    return object == nullptr || accepts(*object);
-  });
+  // Emptiness asked once: the collection answers it by a walk.
+  const bool empty_flag = _coll.begin() == _coll.end();
+  const bool all_accepted =
+      std::all_of(objects.begin(), objects.end(), [this, empty_flag](const kiv::vorl::Object *object) {
+        return object == nullptr || accepts_kind(kind_of(*object), empty_flag);
+      });
   if (toggle_flag && all_accepted) {
-    const std::vector<kiv::vorl::Object *> selected = get_objects();
-    const kiv::vorl::Object *anchor = selected.empty() ? nullptr : selected.front();
-    std::set<const kiv::vorl::Object *> range;
+    // Sorted pointers: the symmetric difference in n log n.
+    std::vector<const kiv::vorl::Object *> range;
+    range.reserve(objects.size());
     for (const kiv::vorl::Object *object : objects) {
       if (object != nullptr) {
-        range.insert(object);
+        range.push_back(object);
       }
     }
-    std::set<const kiv::vorl::Object *> held;
-    for (auto it = _coll.begin(); it != _coll.end();) {
-      auto current = it++;
-      const kiv::vorl::Object *object = current->_object_ref;
-      if (object == nullptr) {
-        continue;
-      }
-      held.insert(object);
-      if (range.count(object) != 0) {
-        trace_op("kiv::tessor::model::Selection::ext_select", ref_cdm("erase", *object));
-        _coll.erase(current);
+    std::sort(range.begin(), range.end());
+    range.erase(std::unique(range.begin(), range.end()), range.end());
+    const kiv::vorl::Object *anchor = nullptr;
+    std::vector<std::pair<const kiv::vorl::Object *, kiv::vorl::Collection<ObjectRef>::iterator>> held;
+    for (auto it = _coll.begin(); it != _coll.end(); ++it) {
+      if (const kiv::vorl::Object *object = it->get_object_ptr()) {
+        if (anchor == nullptr) {
+          anchor = object;
+        }
+        held.emplace_back(object, it);
       }
     }
-    for (const kiv::vorl::Object *object : range) {
-      if (held.count(object) == 0 && (anchor == nullptr || match(*anchor, *object))) {
+    std::sort(held.begin(), held.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::vector<const kiv::vorl::Object *> to_insert;
+    auto r = range.begin();
+    auto h = held.begin();
+    while (r != range.end()) {
+      if (h == held.end() || *r < h->first) {
+        to_insert.push_back(*r++);
+      } else if (h->first < *r) {
+        ++h;
+      } else {
+        trace_op("kiv::tessor::model::Selection::ext_select", ref_cdm("erase", **r));
+        // An object held twice goes with all its elements.
+        const kiv::vorl::Object *object = *r++;
+        for (; h != held.end() && h->first == object; ++h) {
+          _coll.erase(h->second);
+        }
+      }
+    }
+    for (const kiv::vorl::Object *object : to_insert) {
+      if (anchor == nullptr || match(*anchor, *object)) {
         insert(*object);
         anchor = object;
       }
     }
+  } else {
+    trace_op("kiv::tessor::model::Selection::ext_select", "clear");
+    std::vector<const kiv::vorl::Object *> wanted;
+    wanted.reserve(objects.size());
+    const kiv::vorl::Object *reference = nullptr;
+    for (const kiv::vorl::Object *object : objects) {
+      if (object != nullptr && (reference == nullptr || match(*reference, *object))) {
+        trace_op("kiv::tessor::model::Selection::ext_select", ref_cdm("insert", *object));
+        wanted.push_back(object);
+        reference = object;
+      }
+    }
+    // The elements held are pointed at the new objects rather than erased
+    // and made again; the result is the same set. It propagates too.
+    ext_replace(wanted);
     return;
   }
-  trace_op("kiv::tessor::model::Selection::ext_select", "clear");
-  _coll.clear();
-  const kiv::vorl::Object *reference = nullptr;
-  std::set<const kiv::vorl::Object *> inserted;
-  for (const kiv::vorl::Object *object : objects) {
-    if (object == nullptr || inserted.count(object) != 0) {
-      continue;
-    }
-    if (reference == nullptr || match(*reference, *object)) {
-      insert(*object);
-      inserted.insert(object);
-      reference = object;
-    }
-  }
+  ext_propagate_selection_change();
 }
 
 void Selection::tx_select(const std::vector<const kiv::vorl::Object *> &objects, bool toggle_flag) {
@@ -169,14 +326,126 @@ void Selection::tx_select(const std::vector<const kiv::vorl::Object *> &objects,
   _tx_session_guard.commit();
 }
 
-bool Selection::contains(const kiv::vorl::Object &object, kiv::vorl::FindMask mask) const {
+void Selection::tx_select(const kiv::vorl::Object &object, bool toggle_flag) {
+  trace_op("kiv::tessor::model::Selection::tx_select",
+           "ref=" + std::to_string(object.get_ref()) +
+               " cdm=" + (object.get_cdm() != nullptr ? object.get_cdm()->get_name() : "") + " " +
+               (toggle_flag ? "toggle" : ""));
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  auto found = find(object);
+  if (toggle_flag) {
+    if (found != _coll.end()) {
+      _coll.erase(found);
+    } else {
+      if (!accepts(object)) {
+        _coll.clear();
+      }
+      insert(object);
+    }
+  } else if (found == _coll.end()) {
+    // A plain click on a selected object keeps the others.
+    _coll.clear();
+    insert(object);
+  }
+  ext_propagate_selection_change();
+  _tx_session_guard.commit();
+}
+
+void Selection::tx_clear() {
+  trace_op("kiv::tessor::model::Selection::tx_clear");
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  _coll.clear();
+  _tx_session_guard.commit();
+}
+
+void Selection::tx_replace(const kiv::vorl::Object &object) {
+  trace_op("kiv::tessor::model::Selection::tx_replace", "ref=" + std::to_string(object.get_ref()));
+  if (!_tx_session_guard.start()) {
+    return;
+  }
+  ext_replace(object);
+  _tx_session_guard.commit();
+}
+
+kiv::vorl::Collection<ObjectRef>::iterator Selection::find(const kiv::vorl::Object &object,
+                                                           kiv::vorl::FindMask mask) {
   for (auto it = _coll.begin(mask); it != _coll.end(mask); ++it) {
-    const kiv::vorl::Object *selected_ptr = it->_object_ref;
-    if (selected_ptr == &object) {
-      return true;
+    if (it->get_object_ptr() == &object) {
+      return it;
     }
   }
-  return false;
+  return _coll.end(mask);
+}
+
+kiv::vorl::Collection<ObjectRef>::const_iterator Selection::find(const kiv::vorl::Object &object,
+                                                                 kiv::vorl::FindMask mask) const {
+  for (auto it = _coll.begin(mask); it != _coll.end(mask); ++it) {
+    if (it->get_object_ptr() == &object) {
+      return it;
+    }
+  }
+  return _coll.end(mask);
+}
+
+double Selection::get_position_min() const {
+  double position = static_cast<double>(2e34F);
+  for (const ObjectRef &element : _coll) {
+    if (const auto *event = element.get_object_ptr<TemporalEvent>()) {
+      position = std::min(position, event->get_position());
+    }
+  }
+  return position;
+}
+
+void Selection::ext_propagate_selection_change() {
+  std::map<Plugin *, std::vector<const TemporalEvent *>> by_plugin;
+  for (const ObjectRef &element : _coll) {
+    const kiv::vorl::Object *object = element.get_object_ptr();
+    const auto *event = dynamic_cast<const TemporalEvent *>(object);
+    if (event == nullptr || (dynamic_cast<const Note *>(event) == nullptr &&
+                             dynamic_cast<const MidiEvent *>(event) == nullptr &&
+                             dynamic_cast<const AutomationPoint *>(event) == nullptr)) {
+      continue;
+    }
+    if (Plugin *plugin = event->get_ancestor_ptr<Plugin>()) {
+      by_plugin[plugin].push_back(event);
+    }
+  }
+  for (auto &[plugin, events] : by_plugin) {
+    const TemporalEvent *chosen = nullptr;
+    for (const TemporalEvent *event : events) {
+      if (dynamic_cast<const Note *>(event) != nullptr || dynamic_cast<const MidiEvent *>(event) != nullptr) {
+        chosen = event;
+        break;
+      }
+    }
+    if (chosen == nullptr) {
+      chosen = events.front();
+    }
+    // Set only when it differs: an equal value would still travel.
+    if (plugin->get_current_event_ptr() != chosen) {
+      plugin->ext_update_current_event(*chosen);
+    }
+  }
+}
+
+void Selection::send(Signal signal) const {
+  auto bytes = kiv::mem::SharedPtr<std::vector<std::uint8_t>>(new std::vector<std::uint8_t>());
+  kiv::util::BinaryStreamOutput out(*bytes);
+  out.write(_pattern_class_ref);
+  send_signal(static_cast<std::uint32_t>(signal), bytes);
+}
+
+void Selection::signal_start() const { send(Signal_START); }
+
+void Selection::signal_end() const { send(Signal_END); }
+
+bool Selection::contains(const kiv::vorl::Object &object, kiv::vorl::FindMask mask) const {
+  return find(object, mask) != _coll.end(mask);
 }
 
 void Selection::ext_replace(const kiv::vorl::Object &object) {
@@ -222,12 +491,13 @@ void Selection::ext_replace(const std::vector<const kiv::vorl::Object *> &object
     args.push(wanted[i]->get_ref());
     _coll.insert(args);
   }
+  ext_propagate_selection_change();
 }
 
 std::vector<kiv::vorl::Object *> Selection::get_objects() const {
   std::vector<kiv::vorl::Object *> objects;
   for (const ObjectRef &element : _coll) {
-    if (kiv::vorl::Object *object = element._object_ref) {
+    if (kiv::vorl::Object *object = element.get_object_ptr()) {
       objects.push_back(object);
     }
   }
@@ -277,7 +547,7 @@ void Selection::ext_delete_content() {
 std::set<std::int64_t> Selection::get_object_ref_set() const {
   std::set<std::int64_t> refs;
   for (const ObjectRef &element : _coll) {
-    if (const kiv::vorl::Object *object = element._object_ref) {
+    if (const kiv::vorl::Object *object = element.get_object_ptr()) {
       refs.insert(object->get_ref());
     }
   }
@@ -287,7 +557,7 @@ std::set<std::int64_t> Selection::get_object_ref_set() const {
 std::vector<std::int64_t> Selection::get_object_ref_list() const {
   std::vector<std::int64_t> refs;
   for (const ObjectRef &element : _coll) {
-    if (const kiv::vorl::Object *object = element._object_ref) {
+    if (const kiv::vorl::Object *object = element.get_object_ptr()) {
       refs.push_back(object->get_ref());
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kiv/tessor/model/ClientTrackData.h"
+#include "kiv/tessor/model/MidiFileInfo.h"
 #include "kiv/tessor/model/TemporalEvent.h"
 #include "kiv/vorl/collab/TxSessionGuard.h"
 #include "kiv/vorl/object/Blob.h"
@@ -26,11 +27,17 @@ class PatternClass;
 class PatternInstance;
 class Sample;
 class SampleAddInfo;
+class Sticky;
 
 // A track of a plug-in: its pattern instances and sticky notes, and one
 // record per user.
 class Track : public kiv::vorl::Object {
 public:
+  enum Signal : int {
+    Signal_ADD_SAMPLES = 0,
+    Signal_ADD_SAMPLE_FAILED = 1,
+  };
+
   explicit Track(kiv::vorl::DocumentBase &document);
   Track(const Track &) = delete;
   Track &operator=(const Track &) = delete;
@@ -44,6 +51,86 @@ public:
   bool is_visible() const;
   // The first visible track of its plug-in.
   bool is_first() const;
+  // The last visible track of its plug-in.
+  bool is_last() const;
+
+  std::string get_name() const { return _name.to_string(); }
+  bool is_quiet() const { return _quiet_flag; }
+  bool is_private() const { return _private_flag; }
+  int get_midi_channel() const { return static_cast<int>(static_cast<std::int64_t>(_midi_channel)); }
+  // The last focus-note firing of the change under observation was a slide.
+  bool is_focus_note_sliding() const;
+  // The local user's sequencer selection holds the track.
+  bool is_in_selection(kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) const;
+  // False on a plug-in that is not a VST, else the record's (shown without
+  // one).
+  bool is_velocity_lane_visible() const;
+  double get_velocity_lane_height_norm() const;
+  // The end of the last pattern instance, 0 without any; rescanned only
+  // when a change may have shortened it.
+  double get_duration() const;
+  // The first instance, in collection order, over x.
+  PatternInstance *get_pattern_instance_at(double x) const;
+  // Appends the track's instances of the class, in collection order.
+  void collect(std::list<PatternInstance *> &list, const PatternClass &pattern_class) const;
+  kiv::vorl::Collection<TemporalEvent>::iterator find(const TemporalEvent &event,
+                                                      kiv::vorl::FindMask mask = kiv::vorl::FindMask_NATURAL) {
+    return _temporal_event_coll.find(event, mask);
+  }
+  kiv::vorl::Collection<TemporalEvent> &use_temporal_event_coll() { return _temporal_event_coll; }
+  kiv::vorl::Collection<ClientTrackData> &use_client_track_data_coll() { return _client_data_coll; }
+
+  // Change tests of the change under observation. The per-user ones ask
+  // the local record, else whether any record changed.
+  bool name_changed() const { return _name.did_data_change(); }
+  bool quiet_flag_changed() const { return _quiet_flag.did_value_change(); }
+  bool midi_channel_changed() const { return _midi_channel.did_value_change(); }
+  bool focus_note_changed() const { return _focus_note.did_value_change(); }
+  bool record_trigger_changed() const;
+  bool nbr_track_unit_changed() const;
+  bool velocity_lane_changed() const;
+  bool velocity_lane_visibility_changed() const;
+  bool velocity_lane_height_norm_changed() const;
+  bool total_nbr_track_unit_changed() const;
+
+  // Undo steps of their own; nothing while a session is open.
+  void tx_set_name(const std::string &name);
+  void tx_toggle_quiet();
+  // Channels 0 to 15 only: another would spoil the status bytes.
+  void tx_set_midi_channel(int channel);
+  void tx_set_focus_note(double note, bool sliding_flag);
+  void tx_set_nbr_track_unit(double nbr_track_unit);
+  void tx_show_velocity_lane(bool flag);
+  void tx_toggle_velocity_lane_visibility();
+  void tx_toggle_record_trigger(bool disable_all_flag);
+  // Inside an open session when there is one, else its own step.
+  void join_set_focus_note(double note, bool sliding_flag);
+
+  // A drag as one transaction that is no undo step.
+  bool start_session();
+  void commit_session();
+  void revert_session();
+  void session_set_focus_note(double note, bool sliding_flag);
+  void session_set_nbr_track_unit(double nbr_track_unit);
+  void session_set_velocity_lane_height_norm(double height_norm);
+
+  void ext_set_name(const std::string &name) { _name.set(name); }
+  void ext_set_quiet(bool flag) { _quiet_flag = flag; }
+  // False, and nothing set, outside 0 to 15.
+  bool ext_set_midi_channel(int channel);
+  // The note kept within 0 to 127; the cue tells a slide (1) from a set (0).
+  void ext_set_focus_note(double note, bool sliding_flag = false);
+  void ext_show_velocity_lane(bool flag);
+  void ext_set_velocity_lane_height_norm(double height_norm);
+  // Arms or disarms the local user's record. Arming disarms the user's other
+  // tracks (of the song, or of the plug-in and of the tapes on the same
+  // input pin); disarming the last armed track disarms the playhead.
+  void ext_set_record_trigger(bool trigger_flag, bool disable_all_flag);
+  // Every user's record disarmed.
+  void ext_reset_record_trigger_all_clients();
+
+  void signal_add_samples(const std::vector<SampleAddInfo> &infos) const;
+  void signal_add_sample_failed() const;
   // The local user's height in track units (one octave each): the record's,
   // else 3 for the first track of its plug-in and 2 for the others.
   double get_nbr_track_unit() const;
@@ -60,10 +147,9 @@ public:
   // Numberings on this thread other than the root's own: while it stands
   // still, the root's table of numbers is exact.
   static std::uint64_t get_renumber_count() { return s_renumber_count; }
-  // Disarms the local user's record, when there is one.
+  // Disarms the local user's record, then the playhead when no track is
+  // armed any more.
   void ext_reset_record_trigger();
-  // Disarms every user's record.
-  void ext_reset_record_trigger_all_clients();
   bool is_record_triggered() const;
   // Arms or disarms the local user's record (made when missing).
   void ext_toggle_record_trigger(bool disable_all);
@@ -107,7 +193,28 @@ public:
   static void cut_keep_right(CutPropArr &pieces, const PatternInstance &instance, double x);
   bool has_pattern_instance_kbd() const;
   double get_focus_note() const { return _focus_note; }
-  void ext_set_focus_note(double note);
+  // Inside an open transaction: a new MIDI pattern of a new class, the
+  // span under it cleared, made the local user's selection.
+  EventIterator ext_add_pattern_instance(double position, double duration);
+  // One undo step "Add Pattern"; refused on a tape's track.
+  EventIterator tx_add_pattern_instance(double position, double duration);
+  EventIterator tx_add_sticky(double position);
+  EventIterator ext_add_sticky(const Sticky &source);
+  void tx_cut_pattern_instance_at(PatternInstancePtrList &list, PatternInstance &instance, double at,
+                                  bool linked_flag);
+  // Imports MIDI tracks from position rounded up to a quarter beat (written
+  // back): the first on this track, each further one (and each further
+  // channel of one) on a new track after the one used before. One undo
+  // step "Import Midi File"; refused on a tape's track.
+  void tx_add_midi_files(double &position, const std::vector<MidiFileInfo> &infos);
+  // One pattern per channel of the MIDI track, on this track, unless the
+  // track is the first of several channels' tracks; returns the tracks
+  // used, this one first.
+  std::vector<Track *> ext_add_midi_track(double position, const MidiFileInfo::MidiTrack &midi_track);
+  EventIterator ext_move(Track &source, EventIterator it) { return _temporal_event_coll.move(source._temporal_event_coll, it); }
+  void ext_erase(EventIterator it) { _temporal_event_coll.erase(it); }
+  // Every instance gets a class of its own.
+  void ext_singularize();
 
   // Heights in track units a track may take.
   static constexpr double MIN_NBR_TRACK_UNIT = 2.0;
@@ -137,6 +244,15 @@ public:
   kiv::vorl::TxSessionGuard &use_session_guard() { return _tx_session_guard; }
 
 private:
+  void do_pre_sync() override;
+  // Opens a recorded session, runs edit, labels and commits it.
+  template <class Edit> void run_tx(const char *label, Edit &&edit);
+  void ext_set_record_trigger_disable_all_other_tracks(bool trigger_flag);
+  void ext_set_record_trigger_disable_other_tracks(bool trigger_flag);
+  void ext_set_record_trigger_disable_other_tape_tracks(bool trigger_flag);
+  // Disarms the playhead when no track of the song is armed any more.
+  void disarm_playhead_when_idle();
+
   // A session on this track's guard whose commit is one step of the root's
   // history; false without a root or when a session is open.
   bool start_recorded();
@@ -146,6 +262,8 @@ private:
 
   // By reference: an erased record never resolves.
   mutable std::int64_t _self_client_data_ref = 0;
+  mutable bool _duration_need_update_flag = true;
+  mutable double _duration = 0.0;
 
   friend class Root;
   // The root's numbering, which files the track in its table as well.
