@@ -14,6 +14,8 @@
 #include "kiv/tessor/model/RecordingInfo.h"
 #include "kiv/tessor/model/SampleInfo.h"
 #include "kiv/tessor/model/SchemaObserver.h"
+#include "kiv/tessor/model/SignalPayload.h"
+#include "kiv/tessor/model/Track.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Args.h"
 #include "test_support/RuntimeDir.h"
@@ -262,6 +264,8 @@ struct Orders {
     Rack &rack = *root._rack_arr.begin();
     rack.signal_add_sample(sample);
     rack.signal_bounce_done("/tmp/out.wav");
+    const Track &track = *rack._plugin_arr.begin()->_track_arr.begin();
+    track.signal_add_samples(std::vector<SampleAddInfo>(samples.begin(), samples.end()));
   }
 };
 
@@ -269,10 +273,7 @@ TEST(TracksTwoUsers, EachExchangeRecordArrivesIntactInTheEngineReplica) {
   ServerRig server;
   ProgramRig program(server.get_port(), "alice", 2);
   ASSERT_TRUE(program.join());
-  program.session(0, [](Root &root) {
-    kiv::vorl::Args none;
-    root._rack_arr.insert(root._rack_arr.end(), none);
-  });
+  program.session(0, [](Root &root) { mt::insert_track(root, "Main"); });
   SignalLog engine;
   program.call(1, [&](kiv::vorl::DocumentClient &doc) { doc.bind(engine); });
   ASSERT_TRUE(kiv::test::wait_until([&] {
@@ -285,12 +286,12 @@ TEST(TracksTwoUsers, EachExchangeRecordArrivesIntactInTheEngineReplica) {
   std::vector<SignalLog::Received> received;
   ASSERT_TRUE(kiv::test::wait_until([&] {
     program.call(1, [&](kiv::vorl::DocumentClient &) { received = engine._received; });
-    return received.size() >= 7;
+    return received.size() >= 8;
   }));
   static SignalLog idle;
   program.call(1, [&](kiv::vorl::DocumentClient &doc) { doc.bind(idle); });
 
-  ASSERT_EQ(received.size(), 7u);
+  ASSERT_EQ(received.size(), 8u);
   std::list<RecordingInfo> recordings;
   EXPECT_EQ(received[0].type, static_cast<std::uint32_t>(Root::Signal_NEW_RECORDING));
   ASSERT_TRUE(Root::get_signal_new_recording(recordings, data_of(received[0].payload)));
@@ -315,6 +316,10 @@ TEST(TracksTwoUsers, EachExchangeRecordArrivesIntactInTheEngineReplica) {
   ASSERT_TRUE(Rack::get_signal_add_sample(sample, data_of(received[5].payload)));
   EXPECT_EQ(bytes_of(sample), bytes_of(orders.sample));
   EXPECT_EQ(Rack::get_signal_bounce_done(data_of(received[6].payload)), "/tmp/out.wav");
+  std::list<SampleAddInfo> track_samples;
+  EXPECT_EQ(received[7].type, static_cast<std::uint32_t>(Track::Signal_ADD_SAMPLES));
+  ASSERT_TRUE(read_signal_payload_list(track_samples, data_of(received[7].payload), "test"));
+  EXPECT_EQ(list_bytes_of(track_samples), list_bytes_of(orders.samples));
 }
 
 TEST(TracksTwoUsers, TheExchangeRecordsCrossThePipeToTheEngineProgram) {
@@ -331,7 +336,8 @@ TEST(TracksTwoUsers, TheExchangeRecordsCrossThePipeToTheEngineProgram) {
   // The guest decodes each record with the same readers, writes it again
   // and reports whether the bytes came back the same.
   const std::string expected =
-      "Root 6 intact\nRoot 7 intact\nRoot 8 intact\nRoot 14 intact\nRoot 23 intact\nRack 1 intact\nRack 0 intact\n";
+      "Root 6 intact\nRoot 7 intact\nRoot 8 intact\nRoot 14 intact\nRoot 23 intact\nRack 1 intact\nRack 0 intact\n"
+      "Track 0 intact\n";
   std::string report;
   EXPECT_TRUE(kiv::test::wait_until([&] {
     report = program.guest_report(mt::GuestSignal_REPORT_EXCHANGE);

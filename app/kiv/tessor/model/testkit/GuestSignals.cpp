@@ -5,6 +5,7 @@
 #include "kiv/tessor/model/Rack.h"
 #include "kiv/tessor/model/RecordingInfo.h"
 #include "kiv/tessor/model/SampleInfo.h"
+#include "kiv/tessor/model/SignalPayload.h"
 #include "kiv/tessor/model/Track.h"
 #include "kiv/util/BinaryStreamOutput.h"
 #include "kiv/vorl/object/Args.h"
@@ -111,6 +112,11 @@ std::string exchange_line(const kiv::vorl::Object *object_ptr, std::uint32_t typ
     } else {
       return {};
     }
+  } else if (dynamic_cast<const Track *>(object_ptr) != nullptr && type == Track::Signal_ADD_SAMPLES) {
+    kind = "Track";
+    std::list<SampleAddInfo> list;
+    intact = read_signal_payload_list(list, data, "exchange_line()") &&
+             list_bytes_of(list) == Bytes(data.data(), data.data() + data.size());
   } else {
     return {};
   }

@@ -31,7 +31,8 @@ void insert_track(Root &root, const std::string &plugin_name);
 // name>:<class id>" each, one per line, in container order.
 std::string list_tracks(const Root &root);
 
-// For an exchange record's signal (root 6, 7, 8, 14, 23, rack 0 and 1):
+// For an exchange record's signal (root 6, 7, 8, 14, 23, rack 0 and 1,
+// track 0):
 // "<Root|Rack> <type> intact\n" when the receiver's decoder takes the
 // payload and writing the record again gives the same bytes, "... dropped\n"
 // otherwise; empty for any other signal.
