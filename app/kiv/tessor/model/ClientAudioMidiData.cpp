@@ -1,5 +1,6 @@
 #include "kiv/tessor/model/ClientAudioMidiData.h"
 
+#include "kiv/tessor/model/Root.h"
 #include "kiv/tessor/model/Trace.h"
 #include "kiv/txt/out/Print.h"
 #include "kiv/util/BinaryStreamInput.h"
@@ -191,6 +192,18 @@ void ClientAudioMidiData::declare() {
 }
 
 void ClientAudioMidiData::update() const {
+  // Rebuilt only when the elements changed, so a device handed out stays
+  // put while the list does.
+  if (_midi_device_cue.get_elem_cnt() != _applied_midi_elem_cnt) {
+    rebuild_midi_device_arr();
+  }
+  if (_audio_config_cue.get_elem_cnt() != _applied_config_elem_cnt) {
+    rebuild_audio_config();
+  }
+}
+
+void ClientAudioMidiData::rebuild_midi_device_arr() const {
+  _applied_midi_elem_cnt = _midi_device_cue.get_elem_cnt();
   _midi_device_arr = _synced_midi_device_arr;
   for (std::uint32_t i = 0; i < _midi_device_cue.get_elem_cnt(); ++i) {
     const std::uint8_t *data_ptr = nullptr;
@@ -218,13 +231,17 @@ void ClientAudioMidiData::update() const {
     // ADD names the device first, SET_STATE the API.
     const std::string &device_name = type == CueType_ADD ? first : second;
     const std::string &api_name = type == CueType_ADD ? second : first;
-    const int index = get_midi_device_index(device_name, api_name);
+    const int index = find_midi_device(device_name, api_name);
     if (index >= 0) {
       _midi_device_arr[static_cast<std::size_t>(index)].enable(enabled_flag);
     } else if (type == CueType_ADD) {
       _midi_device_arr.emplace_back(device_name, api_name, enabled_flag);
     }
   }
+}
+
+void ClientAudioMidiData::rebuild_audio_config() const {
+  _applied_config_elem_cnt = _audio_config_cue.get_elem_cnt();
   _audio_config = _synced_audio_config;
   for (std::uint32_t i = 0; i < _audio_config_cue.get_elem_cnt(); ++i) {
     const std::uint8_t *data_ptr = nullptr;
@@ -236,11 +253,24 @@ void ClientAudioMidiData::update() const {
   }
 }
 
+void ClientAudioMidiData::do_pre_sync() {
+  update();
+  // The song's time map runs at the local rate: a new local configuration
+  // makes the root build it again.
+  if (audio_config_changed() && get_user_id() == use_document().get_user_id()) {
+    if (Root *root = get_ancestor_ptr<Root>()) {
+      root->invalidate_silt();
+    }
+  }
+}
+
 void ClientAudioMidiData::do_post_sync() {
   // The cues are already emptied here: what pre_sync applied stands.
   _old_audio_config = _audio_config;
   _synced_audio_config = _audio_config;
   _synced_midi_device_arr = _midi_device_arr;
+  _applied_midi_elem_cnt = 0;
+  _applied_config_elem_cnt = 0;
 }
 
 const AudioConfig &ClientAudioMidiData::use_audio_config() const {
@@ -261,6 +291,11 @@ ClientAudioMidiData::MidiDeviceArr &ClientAudioMidiData::use_midi_device_arr() {
 }
 
 int ClientAudioMidiData::get_midi_device_index(const std::string &device_name, const std::string &api_name) const {
+  update();
+  return find_midi_device(device_name, api_name);
+}
+
+int ClientAudioMidiData::find_midi_device(const std::string &device_name, const std::string &api_name) const {
   for (std::size_t i = 0; i < _midi_device_arr.size(); ++i) {
     if (_midi_device_arr[i] == std::make_pair(api_name, device_name)) {
       return static_cast<int>(i);

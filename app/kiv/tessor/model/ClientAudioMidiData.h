@@ -195,13 +195,17 @@ public:
   kiv::vorl::Cue _midi_device_cue;
 
 protected:
-  void do_pre_sync() override { update(); }
+  void do_pre_sync() override;
   void do_post_sync() override;
 
 private:
-  // Rebuilds from every element of the change: applying them again gives
-  // the same result, so readers may call it as often as they like.
+  // Rebuilds from every element of the change when their number changed
+  // since the last rebuild: applying them again gives the same result, and
+  // a reverted session leaves nothing behind.
   void update() const;
+  void rebuild_midi_device_arr() const;
+  void rebuild_audio_config() const;
+  int find_midi_device(const std::string &device_name, const std::string &api_name) const;
   void fire_midi_device(CueType type, const std::string &first, const std::string &second, bool enabled_flag);
 
   mutable AudioConfig _audio_config;
@@ -211,6 +215,8 @@ private:
   // change in progress apply to it.
   MidiDeviceArr _synced_midi_device_arr;
   AudioConfig _synced_audio_config;
+  mutable std::uint32_t _applied_midi_elem_cnt = 0;
+  mutable std::uint32_t _applied_config_elem_cnt = 0;
   kiv::vorl::TxSessionGuard _tx_session_guard;
 };
 

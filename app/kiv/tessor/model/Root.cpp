@@ -16,6 +16,7 @@
 #include "kiv/vorl/object/DocumentBase.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kiv::tessor::model {
 
@@ -351,7 +352,12 @@ void Root::build_time_sig_list(kiv::lurn::TimeSigList &sig_list) {
   }
 }
 
-void Root::build_silt(kiv::lurn::SeqInfoLinearTime &silt) { build_silt(silt, DEFAULT_SAMPLE_FREQ); }
+void Root::build_silt(kiv::lurn::SeqInfoLinearTime &silt) {
+  const ClientAudioMidiData *config = get_self_client_audio_midi_data_ptr();
+  const double sample_freq = config != nullptr ? config->use_audio_config().get_sample_freq() : 0.0;
+  // A rate the configuration does not give (0, or no number) is the default.
+  build_silt(silt, sample_freq > 0.0 && std::isfinite(sample_freq) ? sample_freq : DEFAULT_SAMPLE_FREQ);
+}
 
 void Root::build_silt(kiv::lurn::SeqInfoLinearTime &silt, double sample_freq) {
   kiv::lurn::TempoList tempo_list;

@@ -273,12 +273,15 @@ public:
   void signal_bounce(const BounceInfo &info);
   void signal_bounce_done(const BounceDoneInfo &info);
   void signal_add_samples(const std::list<SampleAddInfo> &infos);
+  // 23: the recording options for the engine.
+  void signal_record_config(const RecordConfig &config);
   // Their decoders: false, the output untouched and one line logged, for a
   // payload that ends early or has bytes left over.
   static bool get_signal_new_recording(std::list<RecordingInfo> &infos, const kiv::vorl::DataMaster &data);
   static bool get_signal_bounce(BounceInfo &info, const kiv::vorl::DataMaster &data);
   static bool get_signal_bounce_done(BounceDoneInfo &info, const kiv::vorl::DataMaster &data);
   static bool get_signal_add_samples(std::list<SampleAddInfo> &infos, const kiv::vorl::DataMaster &data);
+  static bool get_signal_record_config(RecordConfig &config, const kiv::vorl::DataMaster &data);
 
   // Decoders of received payloads: they append what they read; a short or
   // lying payload yields what was whole before it.

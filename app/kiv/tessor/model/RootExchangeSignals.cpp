@@ -1,6 +1,6 @@
 // The root's signals that carry work orders and results between the main
 // program and the engine: recorded takes (6), render orders (7) and their
-// results (8), samples to add (14). They reach this program's replicas
+// results (8), samples to add (14), recording options (23). They reach this program's replicas
 // only; a render order holds the user's tokens, so nothing here logs a
 // payload.
 
@@ -11,6 +11,7 @@
 #include "kiv/tessor/model/SampleInfo.h"
 #include "kiv/tessor/model/SignalPayload.h"
 #include "kiv/util/BinaryStreamOutput.h"
+#include "kiv/util/Err.h"
 
 namespace kiv::tessor::model {
 
@@ -62,6 +63,10 @@ void Root::signal_add_samples(const std::list<SampleAddInfo> &infos) {
   send_local(Signal_ADD_SAMPLES, make_list_payload(infos));
 }
 
+void Root::signal_record_config(const RecordConfig &config) {
+  send_local(Signal_RECORD_CONFIG, make_payload([&](kiv::util::BinaryStreamOutput &out) { config.write(out); }));
+}
+
 bool Root::get_signal_new_recording(std::list<RecordingInfo> &infos, const kiv::vorl::DataMaster &data) {
   return read_signal_payload_list(infos, data, "Root::get_signal_new_recording()");
 }
@@ -76,6 +81,18 @@ bool Root::get_signal_bounce_done(BounceDoneInfo &info, const kiv::vorl::DataMas
 
 bool Root::get_signal_add_samples(std::list<SampleAddInfo> &infos, const kiv::vorl::DataMaster &data) {
   return read_signal_payload_list(infos, data, "Root::get_signal_add_samples()");
+}
+
+bool Root::get_signal_record_config(RecordConfig &config, const kiv::vorl::DataMaster &data) {
+  RecordConfig read;
+  // Its reader takes what is there; the receiver wants all six bytes.
+  if (!read_signal_payload(data, "Root::get_signal_record_config()", [&](kiv::util::BinaryStreamInput &in) {
+        return in.size() < 6 ? kiv::util::Err_EOS : read.read(in);
+      })) {
+    return false;
+  }
+  config = read;
+  return true;
 }
 
 } // namespace kiv::tessor::model

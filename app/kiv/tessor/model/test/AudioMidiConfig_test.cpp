@@ -240,3 +240,19 @@ TEST(AudioMidiConfig, NothingFiresWhileAnotherSessionIsOpen) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(AudioMidiConfig, TheSongsTimeMapRunsAtTheLocalSampleRate) {
+  ConfigDoc doc;
+  EXPECT_EQ(doc.client.use_root().get_silt().get_sample_freq(), 44100.0);
+  doc.edit([](ClientAudioMidiData &d) { set_config(d, "JACK", 48000.0); });
+  EXPECT_EQ(doc.client.use_root().get_silt().get_sample_freq(), 48000.0);
+  // Another user's configuration is not the local one.
+  RecordingSlot other_slot;
+  ModelClient other(other_slot, ModelClient::Start::with_root, 5, 0, "bob");
+  doc.carry_to(other);
+  EXPECT_EQ(other.use_root().get_silt().get_sample_freq(), 44100.0);
+}
+
+} // namespace

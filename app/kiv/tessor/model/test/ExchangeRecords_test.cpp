@@ -269,6 +269,38 @@ TEST(ExchangeRecords, ASampleInfoWritesACountOf16BeforeItsGuidAndRefusesAnyOther
   }
 }
 
+TEST(ExchangeRecords, ATwoSecondSampleAt120IsStretchedTo60AndOneWithoutTempoIsPlacedAsItIs) {
+  RecordingSlot slot;
+  ModelClient client(slot);
+  client.session([](Root &root) { root.ext_add_tempo(0.0, 60.0); });
+  SampleInfo info;
+  info._sample_rate = 44100.0;
+  info._nbr_sample = 88200;
+  info._nbr_sample_orig = 88200;
+  info._chn_cnt = 2;
+  info._tempo = 120.0;
+  info.stretch(client.use_root(), 0.0);
+  EXPECT_EQ(info._bpf_time_s_arr, (std::vector<double>{0.0}));
+  EXPECT_EQ(info._bpf_sval_arr, (std::vector<double>{2.0}));
+  EXPECT_EQ(info._tempo, 60.0);
+  EXPECT_EQ(info._nbr_sample, 176841);
+  EXPECT_NEAR(info._duration, 176841.0 / 44100.0, 1e-9) << "beats at 60 per minute";
+  EXPECT_TRUE(info.is_valid());
+
+  SampleInfo plain;
+  plain._sample_rate = 44100.0;
+  plain._nbr_sample = 88200;
+  plain._nbr_sample_orig = 88200;
+  plain.stretch(client.use_root(), 0.0);
+  EXPECT_FALSE(plain.is_stretched());
+  EXPECT_EQ(plain._nbr_sample, 88200);
+  EXPECT_NEAR(plain._duration, 2.0, 1e-9);
+  SampleInfo fresh;
+  const kiv::sys::Guid guid = fresh._guid;
+  EXPECT_FALSE(fresh.reset());
+  EXPECT_EQ(fresh._guid, guid);
+}
+
 TEST(ExchangeRecords, SamplesToAddCutOrWithBytesLeftAreDropped) {
   SampleInfo sample;
   sample._file_path = "/a/b.wav";

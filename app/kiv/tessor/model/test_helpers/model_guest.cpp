@@ -8,6 +8,8 @@
 //   REPORT:        answers with a NOTIFY_DOCUMENT message whose text lists
 //                  the tracks it holds, "<plug-in name>:<class name>:<class
 //                  id>" each, one per line
+//   REPORT_EXCHANGE: answers the same way with one line per exchange record
+//                  heard so far (exchange_line)
 // It ends when its parent process is gone, or after ten minutes, so that
 // nothing outlives a test.
 
@@ -52,7 +54,8 @@ public:
 protected:
   void do_notify_document_changed(kiv::vorl::Object & /*root*/) override {}
 
-  void do_signal(kiv::vorl::Object * /*object_ptr*/, std::uint32_t type, const DataMaster & /*data*/) override {
+  void do_signal(kiv::vorl::Object *object_ptr, std::uint32_t type, const DataMaster &data) override {
+    _exchange_log += exchange_line(object_ptr, type, data);
     DocumentClient &client = *_slot.get_document_ptr();
     auto *root_ptr = dynamic_cast<Root *>(client.get_root());
     if (root_ptr == nullptr) {
@@ -67,17 +70,18 @@ protected:
       client.notify_post_user_inputs_tasks();
       guard.commit();
       client.notify_post_user_inputs_tasks();
-    } else if (type == GuestSignal_REPORT) {
+    } else if (type == GuestSignal_REPORT || type == GuestSignal_REPORT_EXCHANGE) {
       std::vector<std::uint8_t> msg;
       kiv::util::BinaryStreamOutput out(msg);
       out.write(static_cast<std::uint8_t>(DocumentClientMasterSlot::ToHostEventType_NOTIFY_DOCUMENT));
-      out.write(list_tracks(*root_ptr));
+      out.write(type == GuestSignal_REPORT ? list_tracks(*root_ptr) : _exchange_log);
       _slot.get_port()->send(msg.data(), msg.size());
     }
   }
 
 private:
   DocumentClientMasterSlot &_slot;
+  std::string _exchange_log;
 };
 
 } // namespace

@@ -91,11 +91,13 @@ void ProgramRig::signal_all(std::uint32_t type) {
   call(0, [&](kiv::vorl::DocumentClient &doc) { doc.send_signal(type, kiv::mem::SharedPtr<std::vector<std::uint8_t>>()); });
 }
 
-std::string ProgramRig::guest_report() {
+std::string ProgramRig::guest_report() { return guest_report(GuestSignal_REPORT); }
+
+std::string ProgramRig::guest_report(std::uint32_t type) {
   if (_host == nullptr || !_started_flag) {
     return {};
   }
-  signal_all(GuestSignal_REPORT);
+  signal_all(type);
   kiv::task::Event event;
   if (!_host->use_base_port().recv(event, 20.0)) {
     return {};

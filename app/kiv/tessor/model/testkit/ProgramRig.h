@@ -54,8 +54,10 @@ public:
   // A document signal from replica 0, which every replica and the guest
   // hear.
   void signal_all(std::uint32_t type);
-  // The guest's answer to GuestSignal_REPORT; empty when none came.
+  // The guest's answer to GuestSignal_REPORT (or to the report signal
+  // given); empty when none came.
   std::string guest_report();
+  std::string guest_report(std::uint32_t type);
 
   // Connects and waits, bounded, until every replica holds the document.
   bool join();
