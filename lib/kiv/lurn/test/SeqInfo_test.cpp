@@ -155,7 +155,7 @@ TEST(SeqInfo, TracksJoinAndLeaveTheirPluginsSet) {
   const std::int32_t b = t.add_track(t._t);
   EXPECT_EQ(t.snap().use_track_list_for_plug(SnapTestDoc::id(t._p)), (std::set<std::int32_t>{a}));
   EXPECT_EQ(t.snap().use_track(b).get_plug_id(), SnapTestDoc::id(t._t));
-  ASSERT_EQ(t.write_seq([&](DataSequence &seq) { return seq.remove_track(a); }), Err_OK);
+  ASSERT_EQ(t._seq.remove_track(a), Err_OK);
   EXPECT_TRUE(t.snap().use_track_list_for_plug(SnapTestDoc::id(t._p)).empty());
   EXPECT_EQ(t.snap().use_track_tst(a), nullptr);
 

@@ -4,8 +4,7 @@
 // through client objects: plug-in P (two global parameters, the second
 // time-discrete; eight of a data input; three per-note ones) and plug-in T of
 // nature TAPE (per-note parameters too), each with a pattern-list data
-// object; tracks go through the sequence's write protocol. The snapshot is
-// on from the start, at 44,100 Hz, 120 bpm, 4/4.
+// object. The snapshot is on from the start, at 44,100 Hz, 120 bpm, 4/4.
 
 #include "DataCoreStandIn.h"
 #include "DocTestTree.h"
@@ -18,8 +17,7 @@
 #include "kiv/lurn/EvtTrackNoteInterface.h"
 #include "kiv/lurn/EvtTrackParamInterface.h"
 #include "kiv/lurn/LlciPluginPatList.h"
-#include "kiv/lurn/LlciSeqTrack.h"
-#include "kiv/lurn/LlciWrite.h"
+#include "kiv/lurn/LlciSequence.h"
 #include "kiv/lurn/ParamCurve.h"
 #include "kiv/lurn/PortInterface.h"
 #include "kiv/lurn/SeqInfo.h"
@@ -57,7 +55,7 @@ struct SnapTestDoc {
   HandleSPtr _t = add_plugin();
   HandleSPtr _t_list = make_list(_t);
   LlciPluginPatList _tape_pats{_core, _t_list, _core.use_transaction()};
-  std::map<std::int32_t, std::unique_ptr<LlciSeqTrack>> _track_client_map;
+  LlciSequence _seq{_core, _core.use_doc().use_seq_handle_sptr(), _core.use_transaction()};
 
   SnapTestDoc() {
     _core._param_list[{id(_p), kiv::smev::ParamScope_GLOBAL}] = {false, true};
@@ -126,22 +124,13 @@ struct SnapTestDoc {
     return pat(pat_id).use_param_port(port_id);
   }
 
-  // Tracks through the sequence's write protocol, references through the
-  // track's client.
-  ObjectHandle &seq_hnd() { return dynamic_cast<DataSequence &>(_core.use_doc().use_sequence()).get_handle(); }
-  template <class F>
-  int write_seq(F &&write) {
-    return LlciWrite::write_outside_pattern<DataSequence>(_core, seq_hnd(), _core.use_transaction(), write);
-  }
+  // Tracks through the sequence's client, references through the track's.
   std::int32_t add_track(const HandleSPtr &plug) {
     std::int32_t track_id = -1;
-    EXPECT_EQ(write_seq([&](DataSequence &seq) { return seq.add_track(track_id, id(plug)); }), Err_OK);
-    const DataSequence::TrackList &list = dynamic_cast<const DataSequence &>(seq_hnd().use_safe()).use_track_list();
-    _track_client_map[track_id] = std::make_unique<LlciSeqTrack>(
-        _core, list.use_handle_sptr_by_pos(list.get_pos_by_id(track_id)), _core.use_transaction());
+    EXPECT_EQ(_seq.add_track(track_id, id(plug)), Err_OK);
     return track_id;
   }
-  LlciSeqTrack &track(std::int32_t track_id) { return *_track_client_map.at(track_id); }
+  SeqTrackInterface &track(std::int32_t track_id) { return _seq.use_track(track_id); }
   int add_ref(std::int32_t &ref_id, std::int32_t track_id, std::int32_t pat_id, double ts) {
     return track(track_id).add_pat_ref(ref_id, pat_id, ts);
   }
@@ -157,7 +146,7 @@ struct SnapTestDoc {
     for (const TimeSig &sig : sig_arr) {
       EXPECT_EQ(list.add_timesig(sig), Err_OK);
     }
-    return write_seq([&](DataSequence &seq) { return seq.set_time_sig_list(list); });
+    return _seq.set_time_sig_list(list);
   }
 
   const SeqInfoTrackRef &snap_ref(std::int32_t track_id, std::int32_t ref_id) const {
