@@ -64,7 +64,8 @@ public:
   const SeqInfo &use_seq_info() const { return _seq_info.use_safe(); }
 
   // A snapshot built from the latest document as the data core builds one
-  // change by change: plug-ins, their patterns, tracks, references.
+  // change by change: plug-ins, their patterns, tracks, references, then
+  // each pattern updated once.
   std::unique_ptr<SeqInfo> build_fresh_seq_info(double sample_freq) {
     auto si_uptr = std::make_unique<SeqInfo>(*this);
     si_uptr->set_sample_freq(sample_freq);
@@ -86,7 +87,18 @@ public:
     for (int pos = 0; pos < seq.get_nbr_tracks(); ++pos) {
       const SeqTrackInterface &track = seq.use_track(seq.get_track_id(pos));
       for (int ref_pos = 0; ref_pos < track.get_nbr_pat_refs(); ++ref_pos) {
-        si_uptr->add_pat_ref(track.get_pat_ref_id(ref_pos));
+        try {
+          si_uptr->add_pat_ref(track.get_pat_ref_id(ref_pos));
+        } catch (const std::runtime_error &) {
+          // A reference the next one hides: its track is built already.
+        }
+      }
+    }
+    // Settles every automation list, whatever the references hid.
+    for (int pos = 0; pos < plug_list.get_nbr_plugins(); ++pos) {
+      const PluginPatListInterface &pat_list = plug_list.use_plugin(plug_list.get_plugin_id(pos)).use_pat_list();
+      for (int pat_pos = 0; pat_pos < pat_list.get_nbr_patterns(); ++pat_pos) {
+        si_uptr->update_pattern(pat_list.get_pattern_id(pat_pos));
       }
     }
     return si_uptr;
