@@ -31,6 +31,8 @@ public:
   // std::runtime_error for an identifier the document lacks.
   const DataDocument &use_latest_doc();
   const PatternInterface &use_latest_pattern(std::int32_t pat_id, std::int32_t plug_id);
+  // Null when the plug-in lacks the pattern.
+  const PatternInterface *use_latest_pattern_tst(std::int32_t pat_id, std::int32_t plug_id);
   const SeqTrackInterface &use_latest_track(std::int32_t track_id);
   kiv::mem::TransactionMultiple &use_transaction() { return do_use_transaction(); }
 

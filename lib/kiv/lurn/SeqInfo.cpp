@@ -97,6 +97,9 @@ void SeqInfo::update_bars() {
     SeqInfoPlugin &plug = *plug_it->second;
     for (int index = 0; index < track.get_nbr_ref(); ++index) {
       SeqInfoTrackRef &ref = track.use_ref(index);
+      if (plug.use_pattern_tst(ref.get_pat_id()) == nullptr) {
+        continue;
+      }
       SeqInfoPattern &pat = plug.duplicate_and_use_pattern(ref.get_pat_id());
       ref.set_swinged_replica(pat.create_or_update_swing(ref.get_bar_ref_beat(), ref.get_timesig_den(), true));
     }
@@ -113,6 +116,9 @@ void SeqInfo::update_all_swing_connections_for_track(SeqInfoTrack &track) {
     SeqInfoTrackRef &ref = track.use_ref(index);
     // Not duplicated: a new replica in a shared pattern is never read by
     // the audio thread.
+    if (plug.use_pattern_tst(ref.get_pat_id()) == nullptr) {
+      continue;
+    }
     SeqInfoPattern &pat = plug.use_pattern(ref.get_pat_id());
     ref.set_swinged_replica(pat.create_or_update_swing(ref.get_bar_ref_beat(), ref.get_timesig_den(), false));
   }

@@ -113,8 +113,9 @@ void SeqInfoTrack::build_or_update(const SeqInfo &seq_info) {
     info._ref_id = ref_id;
     info._pat_id = ref.get_pat_ref_id();
     const SeqInfoPattern *pat_ptr = seq_info.use_pattern_tst(info._pat_id);
-    if (pat_ptr == nullptr) {
-      // Patterns are announced before their references.
+    if (pat_ptr == nullptr || pat_ptr->get_plug_id() != _plug_id) {
+      // Patterns are announced before their references, and a track plays
+      // only its plug-in's.
       continue;
     }
     const double ts = ref.get_timestamp();
@@ -179,7 +180,11 @@ void SeqInfoTrack::update_automated_param_list() {
     pat_id_set.insert(HandleNav<SeqPatRefInterface>::use_latest(track.use_pat_ref(ref_id)).get_pat_ref_id());
   }
   for (const std::int32_t pat_id : pat_id_set) {
-    const PatternInterface &pat = _data_core.use_latest_pattern(pat_id, _plug_id);
+    const PatternInterface *pat_ptr = _data_core.use_latest_pattern_tst(pat_id, _plug_id);
+    if (pat_ptr == nullptr) {
+      continue;
+    }
+    const PatternInterface &pat = *pat_ptr;
     for (int port_pos = 0; port_pos < pat.get_nbr_param_ports(); ++port_pos) {
       const PortInterface &port =
           HandleNav<PortInterface>::use_latest(pat.use_param_port(pat.get_param_port_id(port_pos)));
