@@ -1,6 +1,7 @@
 #include "SnapTestDoc.h"
 
 #include "kiv/lurn/SeqInfo.h"
+#include "test_support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,46 @@ TEST(SeqInfo, TheAudioSideReadsThePublishedDocumentAndReportsJumps) {
   t.snap().notify_sequence_jump();
   EXPECT_EQ(t._core._nbr_sequence_jumps, 1);
   t.snap().check_integrity();
+}
+
+TEST(SeqInfo, RefusedAndFailedWritesLeaveThePublishedSnapshot) {
+  kiv::test::LogCapture log;
+  SnapTestDoc t;
+  const std::int32_t pat = t.add_pattern();
+  ASSERT_EQ(t.pat(pat).set_duration(4.0), Err_OK);
+  const std::int32_t track_id = t.add_track(t._p);
+  const std::int32_t ref_id = t.add_ref(track_id, pat, 0.0);
+  const SeqInfo *before = &t.snap();
+
+  // Unknown identifiers and values out of range.
+  EXPECT_EQ(t.track(track_id).remove_pat_ref(987654321), Err_UNKNOWN_ID);
+  std::int32_t bad = -1;
+  EXPECT_EQ(t.add_ref(bad, track_id, 987654321, 0.0), Err_INVALID_PATTERN_ID);
+  EXPECT_EQ(t.ref(track_id, ref_id).set_timestamp(2e7), Err_VALUE_OUT_OF_RANGE);
+  EXPECT_EQ(t.ref(track_id, ref_id).set_time_window(true, 2.0, 2.0), Err_PAT_REF_TIME_WINDOW);
+  EXPECT_EQ(t.pat(pat).use_evt_track_note().add_note(bad, 9.0, 1.0), Err_NOTE_OUT_OF_PATTERN);
+  EXPECT_EQ(&t.snap(), before);
+
+  // A refused write inside a pattern transaction keeps it open.
+  ASSERT_EQ(t.pat(pat).beg_transaction(), Err_OK);
+  EXPECT_EQ(t.pat(pat).set_duration(-1.0), Err_VALUE_OUT_OF_RANGE);
+  EXPECT_TRUE(t.pat(pat).has_transaction_begun());
+  t.add_note(pat, 0.0, 1.0);
+  EXPECT_EQ(&t.snap(), before);
+  ASSERT_EQ(t.pat(pat).end_transaction(true), Err_OK);
+  EXPECT_NE(&t.snap(), before);
+  EXPECT_EQ(t.snap().use_pattern(pat).use_activity().use_evt_list().get_nbr_elt(), 3);
+
+  // An exception while telling the sequencer.
+  before = &t.snap();
+  t._core._throw_on_seq_msg = true;
+  EXPECT_EQ(t.pat(pat).use_evt_track_note().add_note(bad, 1.0, 1.0), Err_EXCEPTION);
+  EXPECT_EQ(t.ref(track_id, ref_id).set_timestamp(3.0), Err_EXCEPTION);
+  t._core._throw_on_seq_msg = false;
+  EXPECT_EQ(&t.snap(), before);
+  EXPECT_EQ(t.snap().use_track(track_id).use_ref(0).get_beg_user_timestamp_beat(), 0.0);
+  EXPECT_EQ(t.pat(pat).use_evt_track_note().get_nbr_notes(), 1);
+  EXPECT_EQ(t._core.use_transaction().get_nbr_trans(), 0);
 }
 
 // Through client objects: a pattern of P with a note, a track of P playing
