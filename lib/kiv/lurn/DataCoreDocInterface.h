@@ -7,6 +7,7 @@
 // plays adds it, and its commit publishes the derived structures.
 
 #include "kiv/lurn/FlowGraph.h"
+#include "kiv/lurn/SpecificPlugin.h"
 #include "kiv/mem/TransactionInterface.h"
 #include "kiv/smev/ParamScope.h"
 
@@ -18,11 +19,21 @@ class TransactionMultiple;
 
 namespace kiv::lurn {
 
+class DataDocument;
 class ObjectHandle;
+class PatternInterface;
+class SeqTrackInterface;
 
 class DataCoreDocInterface : public kiv::mem::TransactionInterface {
 public:
   ObjectHandle &use_doc_handle() { return do_use_doc_handle(); }
+  // The latest versions (writer thread). The look-ups throw
+  // std::runtime_error for an identifier the document lacks.
+  const DataDocument &use_latest_doc();
+  const PatternInterface &use_latest_pattern(std::int32_t pat_id, std::int32_t plug_id);
+  // Null when the plug-in lacks the pattern.
+  const PatternInterface *use_latest_pattern_tst(std::int32_t pat_id, std::int32_t plug_id);
+  const SeqTrackInterface &use_latest_track(std::int32_t track_id);
   kiv::mem::TransactionMultiple &use_transaction() { return do_use_transaction(); }
 
   bool is_pat_trans_started() const { return do_is_pat_trans_started(); }
@@ -84,6 +95,9 @@ public:
   }
 
   // What the plug-in tells of its parameters (0 for an unknown plug-in).
+  SpecificPlugin get_plugin_nature(std::int32_t plug_id) const { return do_get_plugin_nature(plug_id); }
+  // The sequencer flagged a jump of the song position during a block.
+  void notify_sequence_jump() { do_notify_sequence_jump(); }
   int get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const {
     return do_get_nbr_param(plug_id, scope);
   }
@@ -130,6 +144,8 @@ protected:
   virtual void do_seq_remove_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
                                    std::int32_t element, int index) = 0;
   virtual int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) = 0;
+  virtual SpecificPlugin do_get_plugin_nature(std::int32_t plug_id) const = 0;
+  virtual void do_notify_sequence_jump() = 0;
 };
 
 } // namespace kiv::lurn

@@ -35,6 +35,9 @@ public:
   ObjectHandle &use_flow_graph_handle() const { return *_flow_graph_handle_sptr; }
   ObjectHandle &use_sample_list_handle() const { return *_sample_list_handle_sptr; }
   ObjectHandle &use_plugin_list_handle() const { return *_plugin_list_handle_sptr; }
+  // Shared, for the client objects of the sequence and the flow graph.
+  const HandleSPtr &use_seq_handle_sptr() const { return _seq_handle_sptr; }
+  const HandleSPtr &use_flow_graph_handle_sptr() const { return _flow_graph_handle_sptr; }
 
 protected:
   // HandleAttachableInterface

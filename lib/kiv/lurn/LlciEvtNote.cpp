@@ -32,6 +32,7 @@ int LlciEvtNote::do_set_basic_events(double note_on_ts, double duration, double 
 }
 
 int LlciEvtNote::do_add_evt_track_param(std::int32_t &id, int param_index) {
+  _tracks.release_kept_if_idle();
   return LlciWrite::write_in_pattern<DataEvtNote>(_llci_core, _pat_id, *_handle, _trans, [&](DataEvtNote &note) {
     return note.add_evt_track_param(id, param_index);
   }, [&](kiv::mem::TransactionMultiple &) {
@@ -41,6 +42,7 @@ int LlciEvtNote::do_add_evt_track_param(std::int32_t &id, int param_index) {
 }
 
 int LlciEvtNote::do_remove_evt_track_param(std::int32_t id) {
+  _tracks.release_kept_if_idle();
   return LlciWrite::write_in_pattern<DataEvtNote>(_llci_core, _pat_id, *_handle, _trans,
                                                   [&](DataEvtNote &note) { return note.remove_evt_track_param(id); },
       [&](kiv::mem::TransactionMultiple &) {

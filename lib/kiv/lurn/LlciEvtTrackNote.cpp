@@ -52,6 +52,7 @@ EvtNoteInterface &LlciEvtTrackNote::do_use_note(std::int32_t id) {
 }
 
 int LlciEvtTrackNote::do_add_note(std::int32_t &id, double timestamp, double duration) {
+  _kept.release_if_idle(_trans);
   return LlciWrite::write_in_pattern<DataEvtTrackNote>(
       _llci_core, _pat_id, *_handle, _trans,
       [&](DataEvtTrackNote &track) { return track.add_note(id, timestamp, duration); },
@@ -59,18 +60,20 @@ int LlciEvtTrackNote::do_add_note(std::int32_t &id, double timestamp, double dur
         trans.add(_soi);
         SubObjInfo &soi = _soi.use_for_mod();
         soi._note_list.push_back(make_note_client(id));
+        _kept.keep(soi._note_list.back());
         soi._id_map[id] = static_cast<int>(soi._note_list.size()) - 1;
         return true;
       });
 }
 
 int LlciEvtTrackNote::do_remove_note(std::int32_t id) {
+  _kept.release_if_idle(_trans);
   return LlciWrite::write_in_pattern<DataEvtTrackNote>(
       _llci_core, _pat_id, *_handle, _trans, [&](DataEvtTrackNote &track) { return track.remove_note(id); },
       [&](kiv::mem::TransactionMultiple &trans) {
         trans.add(_soi);
         SubObjInfo &soi = _soi.use_for_mod();
-        Tools::remove_id(soi._id_map, soi._note_list, id);
+        Tools::remove_id(soi._id_map, soi._note_list, id, _kept);
         return true;
       });
 }

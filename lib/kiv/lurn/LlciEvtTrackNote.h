@@ -57,6 +57,7 @@ private:
   kiv::mem::SharedPtr<ObjectHandle> _handle;
   kiv::mem::TransactionMultiple &_trans;
   kiv::conc::BufferizedObj<SubObjInfo> _soi;
+  Tools::KeepList _kept;
 };
 
 } // namespace kiv::lurn

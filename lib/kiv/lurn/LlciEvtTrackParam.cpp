@@ -53,13 +53,14 @@ void LlciTrackParamList::add(const ParamList &list, std::int32_t id) {
   _trans.add(_soi);
   SubObjInfo &soi = _soi.use_for_mod();
   soi._track_list.push_back(make_client(list, id));
+  _kept.keep(soi._track_list.back());
   soi._id_map[id] = static_cast<int>(soi._track_list.size()) - 1;
 }
 
 void LlciTrackParamList::remove(std::int32_t id) {
   _trans.add(_soi);
   SubObjInfo &soi = _soi.use_for_mod();
-  Tools::remove_id(soi._id_map, soi._track_list, id);
+  Tools::remove_id(soi._id_map, soi._track_list, id, _kept);
 }
 
 } // namespace kiv::lurn

@@ -58,6 +58,8 @@ public:
   EvtTrackParamInterface &use(std::int32_t id) const;
   void add(const ParamList &list, std::int32_t id);
   void remove(std::int32_t id);
+  // Before a write that may add or remove a track.
+  void release_kept_if_idle() { _kept.release_if_idle(_trans); }
 
 private:
   using Tools = LlciSubTools<LlciEvtTrackParam>;
@@ -71,6 +73,7 @@ private:
   const std::int32_t _pat_id;
   kiv::mem::TransactionMultiple &_trans;
   kiv::conc::BufferizedObj<SubObjInfo> _soi;
+  Tools::KeepList _kept;
 };
 
 } // namespace kiv::lurn

@@ -104,24 +104,27 @@ int LlciPattern::do_set_opaque_evt_list(const std::vector<EvtOpaque> &evt_list) 
 }
 
 int LlciPattern::do_add_param_port(std::int32_t &id, kiv::smev::ParamScope scope, int element) {
+  _kept.release_if_idle(_trans);
   return LlciWrite::write_in_pattern<DataPattern>(
       _llci_core, _pat_id, *_handle, _trans, [&](DataPattern &pat) { return pat.add_param_port(id, scope, element); },
       [&](kiv::mem::TransactionMultiple &trans) {
         trans.add(_soi);
         SubObjInfo &soi = _soi.use_for_mod();
         soi._port_list.push_back(make_port_client(id));
+        _kept.keep(soi._port_list.back());
         soi._id_map[id] = static_cast<int>(soi._port_list.size()) - 1;
         return true;
       });
 }
 
 int LlciPattern::do_remove_param_port(std::int32_t id) {
+  _kept.release_if_idle(_trans);
   return LlciWrite::write_in_pattern<DataPattern>(
       _llci_core, _pat_id, *_handle, _trans, [&](DataPattern &pat) { return pat.remove_param_port(id); },
       [&](kiv::mem::TransactionMultiple &trans) {
         trans.add(_soi);
         SubObjInfo &soi = _soi.use_for_mod();
-        Tools::remove_id(soi._id_map, soi._port_list, id);
+        Tools::remove_id(soi._id_map, soi._port_list, id, _kept);
         return true;
       });
 }

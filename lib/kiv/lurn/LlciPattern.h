@@ -73,6 +73,7 @@ private:
   kiv::mem::SharedPtr<ObjectHandle> _handle;
   kiv::mem::TransactionMultiple &_trans;
   kiv::conc::BufferizedObj<SubObjInfo> _soi;
+  Tools::KeepList _kept;
   kiv::mem::SharedPtr<LlciEvtTrackNote> _track_note_sptr;
 };
 

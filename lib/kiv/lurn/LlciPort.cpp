@@ -21,6 +21,7 @@ kiv::smev::ParamScope LlciPort::do_get_scope() const { return use_latest().get_s
 int LlciPort::do_get_element() const { return use_latest().get_element(); }
 
 int LlciPort::do_add_evt_track_param(std::int32_t &id, int param_index) {
+  _tracks.release_kept_if_idle();
   return LlciWrite::write_in_pattern<DataPort>(_llci_core, _pat_id, *_handle, _trans, [&](DataPort &port) {
     return port.add_evt_track_param(id, param_index);
   }, [&](kiv::mem::TransactionMultiple &) {
@@ -30,6 +31,7 @@ int LlciPort::do_add_evt_track_param(std::int32_t &id, int param_index) {
 }
 
 int LlciPort::do_remove_evt_track_param(std::int32_t id) {
+  _tracks.release_kept_if_idle();
   return LlciWrite::write_in_pattern<DataPort>(_llci_core, _pat_id, *_handle, _trans,
                                                [&](DataPort &port) { return port.remove_evt_track_param(id); },
       [&](kiv::mem::TransactionMultiple &) {

@@ -18,6 +18,25 @@ public:
   using IdMap = std::map<std::int32_t, int>;
   using EltList = std::vector<kiv::mem::SharedPtr<T>>;
 
+  // Children made or removed inside a transaction, kept alive until it has
+  // ended: the transaction may still list their versioned parts (their data
+  // handles, their own child lists), and a rollback that drops a working
+  // list first would free them before it reaches those parts.
+  class KeepList {
+  public:
+    void keep(const kiv::mem::SharedPtr<T> &elt_sptr) { _list.push_back(elt_sptr); }
+    // Before a write: with no transaction open nothing lists them any more.
+    template <class TRANS>
+    void release_if_idle(const TRANS &trans) {
+      if (trans.get_nbr_trans() == 0) {
+        _list.clear();
+      }
+    }
+
+  private:
+    EltList _list;
+  };
+
   // Throws when the identifier is not mapped.
   static int get_pos(const IdMap &id_map, std::int32_t id) {
     const auto it = id_map.find(id);
@@ -49,6 +68,12 @@ public:
     }
     elt_list.pop_back();
     id_map.erase(id);
+  }
+
+  // Same, the removed child kept in kept.
+  static void remove_id(IdMap &id_map, EltList &elt_list, std::int32_t id, KeepList &kept) {
+    kept.keep(elt_list[static_cast<std::size_t>(get_pos(id_map, id))]);
+    remove_id(id_map, elt_list, id);
   }
 };
 

@@ -19,6 +19,8 @@ template <class T>
 class BufferizedObj : public kiv::mem::TransactionInterface {
 public:
   BufferizedObj() : _current_ptr(new T()) {}
+  // obj_ptr (not null) is the first published object.
+  explicit BufferizedObj(std::unique_ptr<T> obj_ptr) : _current_ptr(obj_ptr.release()) {}
   ~BufferizedObj() override {
     delete _current_ptr.read_ptr();
     delete _modified_ptr;

@@ -12,6 +12,12 @@
 #include "kiv/lurn/Err.h"
 #include "kiv/lurn/FlowGraph.h"
 #include "kiv/lurn/ObjectHandle.h"
+#include "kiv/lurn/PluginInterface.h"
+#include "kiv/lurn/PluginListInterface.h"
+#include "kiv/lurn/PluginPatListInterface.h"
+#include "kiv/lurn/SeqInfo.h"
+#include "kiv/lurn/SeqTrackInterface.h"
+#include "kiv/lurn/SequenceInterface.h"
 #include "kiv/lurn/SplMgr.h"
 #include "kiv/mesk/SplCache.h"
 #include "kiv/mem/trans/TransactionMultiple.h"
@@ -20,6 +26,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -45,6 +52,65 @@ public:
   // What the sequencer is told, one line per call, published at commit.
   kiv::conc::BufferizedObj<std::vector<std::string>> _seq_msg_list;
   bool _throw_on_seq_msg = false;
+  // The sequence snapshot. Its document must announce every plug-in and
+  // pattern, which the tests that build documents by hand do not: it is
+  // kept only once a test turns it on (enable_seq_info).
+  kiv::conc::BufferizedObj<SeqInfo> _seq_info{std::make_unique<SeqInfo>(*this)};
+  bool _seq_info_flag = false;
+  // The plug-ins' natures (normal unless named here).
+  std::map<std::int32_t, SpecificPlugin> _plugin_nature_map;
+  int _nbr_sequence_jumps = 0;
+
+  const SeqInfo &use_seq_info() const { return _seq_info.use_safe(); }
+
+  // A snapshot built from the latest document as the data core builds one
+  // change by change: plug-ins, their patterns, tracks, references, then
+  // each pattern updated once.
+  std::unique_ptr<SeqInfo> build_fresh_seq_info(double sample_freq) {
+    auto si_uptr = std::make_unique<SeqInfo>(*this);
+    si_uptr->set_sample_freq(sample_freq);
+    const DocumentInterface &doc = use_latest_doc();
+    const PluginListInterface &plug_list = doc.use_plugin_list();
+    for (int pos = 0; pos < plug_list.get_nbr_plugins(); ++pos) {
+      si_uptr->add_plugin(plug_list.get_plugin_id(pos));
+    }
+    for (int pos = 0; pos < plug_list.get_nbr_plugins(); ++pos) {
+      const PluginPatListInterface &pat_list = plug_list.use_plugin(plug_list.get_plugin_id(pos)).use_pat_list();
+      for (int pat_pos = 0; pat_pos < pat_list.get_nbr_patterns(); ++pat_pos) {
+        si_uptr->add_pattern(pat_list.get_pattern_id(pat_pos));
+      }
+    }
+    const SequenceInterface &seq = doc.use_sequence();
+    for (int pos = 0; pos < seq.get_nbr_tracks(); ++pos) {
+      si_uptr->add_track(seq.get_track_id(pos));
+    }
+    for (int pos = 0; pos < seq.get_nbr_tracks(); ++pos) {
+      const SeqTrackInterface &track = seq.use_track(seq.get_track_id(pos));
+      for (int ref_pos = 0; ref_pos < track.get_nbr_pat_refs(); ++ref_pos) {
+        try {
+          si_uptr->add_pat_ref(track.get_pat_ref_id(ref_pos));
+        } catch (const std::runtime_error &) {
+          // A reference the next one hides: its track is built already.
+        }
+      }
+    }
+    // Settles every automation list, whatever the references hid.
+    for (int pos = 0; pos < plug_list.get_nbr_plugins(); ++pos) {
+      const PluginPatListInterface &pat_list = plug_list.use_plugin(plug_list.get_plugin_id(pos)).use_pat_list();
+      for (int pat_pos = 0; pat_pos < pat_list.get_nbr_patterns(); ++pat_pos) {
+        si_uptr->update_pattern(pat_list.get_pattern_id(pat_pos));
+      }
+    }
+    return si_uptr;
+  }
+  // From now on every change reaches the snapshot, which starts as a fresh
+  // build of the document at this rate (the engine's activation).
+  void enable_seq_info(double sample_freq) {
+    _seq_info_flag = true;
+    _seq_info.start_transaction_with_new_object(build_fresh_seq_info(sample_freq));
+    _seq_info.commit_fast();
+    _seq_info.clean();
+  }
   // The sample manager: parameter id → file facts, over the real cache a
   // test gives.
   kiv::mesk::SplCache *_spl_cache_ptr = nullptr;
@@ -127,54 +193,73 @@ protected:
     }
   }
 
-  void do_seq_update_tempos() override { seq_msg("tempos"); }
-  void do_seq_update_timesig() override { seq_msg("timesig"); }
+  void do_seq_update_tempos() override {
+    seq_msg("tempos");
+    seq_info([](SeqInfo &si) { si.update_tempos(); });
+  }
+  void do_seq_update_timesig() override {
+    seq_msg("timesig");
+    seq_info([](SeqInfo &si) { si.update_bars(); });
+  }
   void do_seq_add_track(std::int32_t track_id, std::int32_t plug_id) override {
     seq_msg("add_track " + std::to_string(track_id) + " " + std::to_string(plug_id));
+    seq_info([track_id](SeqInfo &si) { si.add_track(track_id); });
   }
   void do_seq_remove_track(std::int32_t track_id, std::int32_t plug_id) override {
     seq_msg("remove_track " + std::to_string(track_id) + " " + std::to_string(plug_id));
+    seq_info([track_id](SeqInfo &si) { si.remove_track(track_id); });
   }
   void do_seq_order_track() override { seq_msg("order_track"); }
   void do_seq_add_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
     seq_msg("add_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " + std::to_string(ref_id));
+    seq_info([ref_id](SeqInfo &si) { si.add_pat_ref(ref_id); });
   }
   void do_seq_remove_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
     seq_msg("remove_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
             std::to_string(ref_id));
+    seq_info([ref_id](SeqInfo &si) { si.remove_pat_ref(ref_id); });
   }
   void do_seq_update_pat_ref(std::int32_t plug_id, std::int32_t track_id, std::int32_t ref_id) override {
     seq_msg("update_pat_ref " + std::to_string(plug_id) + " " + std::to_string(track_id) + " " +
             std::to_string(ref_id));
+    seq_info([ref_id](SeqInfo &si) { si.update_pat_ref(ref_id); });
   }
 
   void do_seq_add_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
     seq_msg("add_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+    seq_info([pat_id](SeqInfo &si) { si.add_pattern(pat_id); });
   }
   void do_seq_remove_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
     seq_msg("remove_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+    seq_info([pat_id](SeqInfo &si) { si.remove_pattern(pat_id); });
   }
   void do_seq_update_pattern(std::int32_t plug_id, std::int32_t pat_id) override {
     seq_msg("update_pattern " + std::to_string(plug_id) + " " + std::to_string(pat_id));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
   void do_seq_add_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) override {
     seq_msg("add_note " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " + std::to_string(note_id));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
   void do_seq_remove_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) override {
     seq_msg("remove_note " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " + std::to_string(note_id));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
   void do_seq_update_note(std::int32_t plug_id, std::int32_t pat_id, std::int32_t note_id) override {
     seq_msg("update_note " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " + std::to_string(note_id));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
   void do_seq_add_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope, std::int32_t element,
                         int index) override {
     seq_msg("add_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
             std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
   void do_seq_update_param(std::int32_t plug_id, std::int32_t pat_id, kiv::smev::ParamScope scope,
                            std::int32_t element, int index) override {
     seq_msg("update_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
             std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
   int do_get_nbr_param(std::int32_t plug_id, kiv::smev::ParamScope scope) const override {
     const auto it = _param_list.find({plug_id, static_cast<int>(scope)});
@@ -189,7 +274,14 @@ protected:
                            std::int32_t element, int index) override {
     seq_msg("remove_param " + std::to_string(plug_id) + " " + std::to_string(pat_id) + " " +
             std::to_string(static_cast<int>(scope)) + " " + std::to_string(element) + " " + std::to_string(index));
+    seq_info([pat_id](SeqInfo &si) { si.update_pattern(pat_id); });
   }
+
+  SpecificPlugin do_get_plugin_nature(std::int32_t plug_id) const override {
+    const auto it = _plugin_nature_map.find(plug_id);
+    return it == _plugin_nature_map.end() ? SpecificPlugin_NORMAL : it->second;
+  }
+  void do_notify_sequence_jump() override { ++_nbr_sequence_jumps; }
 
   int do_spl_register_file(std::int32_t cache_id, std::int64_t param_id) override {
     if (_spl_cache_ptr == nullptr || !_spl_cache_ptr->is_file_existing(cache_id)) {
@@ -214,7 +306,7 @@ protected:
 
   bool do_has_transaction_started() const override {
     return _derived.has_transaction_started() || _flow_graph.has_transaction_started() ||
-           _seq_msg_list.has_transaction_started();
+           _seq_msg_list.has_transaction_started() || _seq_info.has_transaction_started();
   }
   void do_commit_fast() override {
     ++_nbr_publish;
@@ -226,24 +318,35 @@ protected:
     }
     _derived.commit_fast();
     _flow_graph.commit_fast();
+    _seq_info.commit_fast();
     _seq_msg_list.commit_fast();
   }
   bool do_has_been_committed() const override {
-    return _derived.has_been_committed() || _flow_graph.has_been_committed() || _seq_msg_list.has_been_committed();
+    return _derived.has_been_committed() || _flow_graph.has_been_committed() || _seq_msg_list.has_been_committed() ||
+           _seq_info.has_been_committed();
   }
   void do_rollback() override {
     _derived.rollback();
     _flow_graph.rollback();
     _seq_msg_list.rollback();
+    _seq_info.rollback();
     _audio_proc_rebuild_flag = false;
   }
   void do_clean() override {
     _derived.clean();
     _flow_graph.clean();
     _seq_msg_list.clean();
+    _seq_info.clean();
   }
 
 private:
+  template <class F>
+  void seq_info(F &&change) {
+    if (_seq_info_flag) {
+      change(_seq_info.use_for_mod());
+    }
+  }
+
   void seq_msg(const std::string &msg) {
     if (_throw_on_seq_msg) {
       throw std::runtime_error("sequencer message failed");

@@ -8,6 +8,7 @@
 #include "kiv/lurn/Err.h"
 #include "kiv/lurn/FlowGraph.h"
 #include "kiv/lurn/FlowGraphCnxTypeAudio.h"
+#include "kiv/lurn/LlciFlowGraph.h"
 #include "kiv/lurn/LlciFlowGraphCnx.h"
 #include "kiv/lurn/LlciWrite.h"
 #include "test_support/LogCapture.h"
@@ -332,6 +333,58 @@ TEST(DataFlowGraphCnx, TheClientChangesTheGainInOneStepUnlessAPatternTransaction
   EXPECT_FLOAT_EQ(gain_of(), 2.0f);
   EXPECT_FLOAT_EQ(find_flat(t.flat(), cnx_id)->_volume, 2.0f);
   EXPECT_EQ(t._core._nbr_publish, 2);
+  t.expect_idle();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataFlowGraph, TheClientKeepsAClientPerCommittedConnection) {
+  kiv::test::LogCapture log;
+  GraphDoc t;
+  const std::int32_t a = t.id(t._a);
+  const std::int32_t b = t.id(t._b);
+  LlciFlowGraph client(t._core, t._core.use_doc().use_flow_graph_handle_sptr());
+  EXPECT_EQ(client.get_id(), t.published().get_id());
+  FlowGraphCnxTypeAudio type;
+  type.set_gain(0.5f);
+  std::int32_t x1 = -1;
+  ASSERT_EQ(client.add_cnx(x1, type, FlowGraphCnxEnd(a, 0), FlowGraphCnxEnd(b, 1)), Err_OK);
+  EXPECT_EQ(t.published().get_nbr_cnx(), 1);
+  ASSERT_NE(find_flat(t.flat(), x1), nullptr);
+  EXPECT_EQ(client.get_nbr_cnx(), 1);
+  EXPECT_EQ(client.get_cnx_id(0), x1);
+  EXPECT_EQ(client.use_cnx(x1).get_dest_end(), FlowGraphCnxEnd(b, 1));
+
+  // Refused: no client, nothing published.
+  std::int32_t bad = -1;
+  EXPECT_EQ(client.add_cnx(bad, type, FlowGraphCnxEnd(b, 0), FlowGraphCnxEnd(a, 0)), Err_CYCLE_NOT_ALLOWED);
+  EXPECT_EQ(bad, -1);
+  EXPECT_THROW(client.use_cnx(bad), std::runtime_error);
+  ASSERT_EQ(t._core.beg_pat_trans(9), Err_OK);
+  EXPECT_EQ(client.remove_cnx(x1), Err_TRANSACTION_ONGOING);
+  std::int32_t during = -1;
+  EXPECT_EQ(client.add_cnx(during, type, FlowGraphCnxEnd(a, 1), FlowGraphCnxEnd(b, 0)), Err_TRANSACTION_ONGOING);
+  ASSERT_EQ(t._core.end_pat_trans(9, true), Err_OK);
+  EXPECT_EQ(client.get_nbr_cnx(), 1);
+
+  // The gain through the connection's client, then the removal.
+  FlowGraphCnxTypeAudio louder;
+  louder.set_gain(2.0f);
+  ASSERT_EQ(client.use_cnx(x1).set_spec_part(louder), Err_OK);
+  EXPECT_FLOAT_EQ(find_flat(t.flat(), x1)->_volume, 2.0f);
+  ASSERT_EQ(client.remove_cnx(x1), Err_OK);
+  EXPECT_EQ(t.published().get_nbr_cnx(), 0);
+  EXPECT_EQ(find_flat(t.flat(), x1), nullptr);
+  EXPECT_THROW(client.use_cnx(x1), std::runtime_error);
+  EXPECT_EQ(client.remove_cnx(x1), Err_UNKNOWN_ID);
+
+  // A client made over an existing graph lists its connections.
+  std::int32_t x2 = -1;
+  ASSERT_EQ(t.add(x2, a, 0, t.id(t._c), 0), Err_OK);
+  LlciFlowGraph later(t._core, t._core.use_doc().use_flow_graph_handle_sptr());
+  EXPECT_EQ(later.use_cnx(x2).get_src_end(), FlowGraphCnxEnd(a, 0));
   t.expect_idle();
 }
 

@@ -313,3 +313,61 @@ TEST(DataPattern, AnExceptionWhileTellingTheSequencerKeepsTheOldValues) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kiv::lurn;
+using namespace kiv::lurn::test;
+
+// Objects made, written and removed inside one transaction that then rolls
+// back or commits: their handles outlive the transaction that lists them.
+TEST(DataPattern, ObjectsMadeWrittenAndRemovedInsideATransactionEndCleanly) {
+  for (const bool commit_flag : {false, true}) {
+    SCOPED_TRACE(commit_flag);
+    PatTestDoc t;
+    t._core._param_list[{t.id(t._p1), kiv::smev::ParamScope_DATA_NOTE_IN}] = {false, false};
+    ASSERT_EQ(t._client_x.set_duration(4.0), Err_OK);
+    EvtTrackNoteInterface &notes = t._client_x.use_evt_track_note();
+    std::int32_t kept = -1;
+    ASSERT_EQ(notes.add_note(kept, 0.0, 1.0), Err_OK);
+    ASSERT_EQ(t._client_x.beg_transaction(), Err_OK);
+
+    std::int32_t param_id = -1;
+    ASSERT_EQ(notes.use_note(kept).add_evt_track_param(param_id, 0), Err_OK);
+    ParamCurve curve;
+    ParamPoint point;
+    point.set_timestamp(0.5);
+    curve.add_point(point);
+    ASSERT_EQ(notes.use_note(kept).use_evt_track_param(param_id).set_curve(curve), Err_OK);
+    ASSERT_EQ(notes.use_note(kept).remove_evt_track_param(param_id), Err_OK);
+
+    std::int32_t gone = -1;
+    ASSERT_EQ(notes.add_note(gone, 1.0, 1.0), Err_OK);
+    ASSERT_EQ(notes.use_note(gone).set_basic_events(2.0, 1.0, 0.5), Err_OK);
+    ASSERT_EQ(notes.remove_note(gone), Err_OK);
+
+    std::int32_t port_id = -1;
+    ASSERT_EQ(t._client_x.add_param_port(port_id, kiv::smev::ParamScope_GLOBAL, 0), Err_OK);
+    std::int32_t port_param = -1;
+    ASSERT_EQ(t._client_x.use_param_port(port_id).add_evt_track_param(port_param, 0), Err_OK);
+    ASSERT_EQ(t._client_x.use_param_port(port_id).use_evt_track_param(port_param).set_curve(curve), Err_OK);
+    ASSERT_EQ(t._client_x.use_param_port(port_id).remove_evt_track_param(port_param), Err_OK);
+    ASSERT_EQ(t._client_x.remove_param_port(port_id), Err_OK);
+
+    // A track made in the note, then the note written again: the note's
+    // working version is rolled back before the track's.
+    std::int32_t later = -1;
+    ASSERT_EQ(notes.use_note(kept).add_evt_track_param(later, 1), Err_OK);
+    ASSERT_EQ(notes.use_note(kept).use_evt_track_param(later).set_curve(curve), Err_OK);
+    ASSERT_EQ(notes.use_note(kept).set_basic_events(0.0, 1.0, 0.5), Err_OK);
+
+    ASSERT_EQ(t._client_x.end_transaction(commit_flag), Err_OK);
+    EXPECT_EQ(t.published_notes(t._x).get_nbr_notes(), 1);
+    EXPECT_EQ(t.published(t._x).get_nbr_param_ports(), 0);
+    EXPECT_EQ(notes.use_note(kept).get_nbr_evt_track_param(), commit_flag ? 1 : 0);
+    EXPECT_DOUBLE_EQ(notes.use_note(kept).get_note_off_rel_ts(), commit_flag ? 0.5 : 1.0);
+    t.expect_idle();
+  }
+}
+
+} // namespace

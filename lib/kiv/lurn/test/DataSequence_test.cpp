@@ -1,6 +1,7 @@
 #include "SeqTestDoc.h"
 
 #include "kiv/lurn/Err.h"
+#include "kiv/lurn/LlciSequence.h"
 #include "kiv/lurn/TempoList.h"
 #include "kiv/lurn/TimeSigList.h"
 #include "test_support/LogCapture.h"
@@ -199,6 +200,73 @@ TEST(DataSequence, AnExceptionInsideAWriteIsLoggedAndLeavesThePublishedSequence)
   EXPECT_EQ(t.track_order(), (Ids{t1, t2}));
   EXPECT_EQ(t.published_msgs(), msgs);
   EXPECT_EQ(t._core._nbr_publish, 2);
+  t.expect_idle();
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataSequence, TheClientKeepsAClientPerCommittedTrackAndWritesInOneStep) {
+  kiv::test::LogCapture log;
+  kiv::lurn::test::SeqTestDoc t;
+  using namespace kiv::lurn;
+  LlciSequence client(t._core, t._core.use_doc().use_seq_handle_sptr(), t._core.use_transaction());
+  EXPECT_EQ(client.get_id(), t.published().get_id());
+  std::int32_t a = -1;
+  ASSERT_EQ(client.add_track(a, t.id(t._p1)), Err_OK);
+  EXPECT_EQ(t.published().get_nbr_tracks(), 1);
+  EXPECT_EQ(client.get_nbr_tracks(), 1);
+  EXPECT_EQ(client.get_track_id(0), a);
+  EXPECT_EQ(client.use_track(a).get_device_id(), t.id(t._p1));
+
+  // Refused: no client, nothing published.
+  std::int32_t bad = 5;
+  EXPECT_EQ(client.add_track(bad, 123456789), Err_INVALID_PLUGIN_ID);
+  EXPECT_EQ(bad, -1);
+  EXPECT_EQ(client.get_nbr_tracks(), 1);
+
+  // References through the track's client.
+  std::int32_t ref_id = -1;
+  ASSERT_EQ(client.use_track(a).add_pat_ref(ref_id, t.id(t._a), 2.0), Err_OK);
+  EXPECT_EQ(client.remove_track(a), Err_NON_EMPTY_ELEMENT);
+  ASSERT_EQ(client.use_track(a).remove_pat_ref(ref_id), Err_OK);
+
+  std::int32_t b = -1;
+  ASSERT_EQ(client.add_track(b, t.id(t._p2)), Err_OK);
+  ASSERT_EQ(client.set_track_order({b, a}), Err_OK);
+  std::vector<std::int32_t> order;
+  ASSERT_EQ(client.get_track_order(order), Err_OK);
+  EXPECT_EQ(order, (std::vector<std::int32_t>{b, a}));
+  EXPECT_EQ(t.track_order(), (std::vector<std::int32_t>{b, a}));
+
+  TempoList tempos;
+  tempos.use_tempo(0).set_data(0.0, 90.0);
+  ASSERT_EQ(client.set_tempo_list(tempos), Err_OK);
+  EXPECT_EQ(t.published().get_tempo_list(), tempos);
+  EXPECT_EQ(client.get_tempo_list(), tempos);
+  TimeSigList sigs;
+  sigs.use_timesig(0).set_data(0, 3, 4);
+  ASSERT_EQ(client.set_time_sig_list(sigs), Err_OK);
+  EXPECT_EQ(client.get_time_sig_list(), sigs);
+
+  // Every write waits for no pattern transaction.
+  ASSERT_EQ(t._core.beg_pat_trans(77), Err_OK);
+  std::int32_t during = -1;
+  EXPECT_EQ(client.add_track(during, t.id(t._p1)), Err_TRANSACTION_ONGOING);
+  EXPECT_EQ(client.remove_track(a), Err_TRANSACTION_ONGOING);
+  EXPECT_EQ(client.set_track_order({a, b}), Err_TRANSACTION_ONGOING);
+  EXPECT_EQ(client.set_tempo_list(TempoList()), Err_TRANSACTION_ONGOING);
+  ASSERT_EQ(t._core.end_pat_trans(77, true), Err_OK);
+
+  ASSERT_EQ(client.remove_track(a), Err_OK);
+  EXPECT_THROW(client.use_track(a), std::runtime_error);
+  EXPECT_EQ(client.get_nbr_tracks(), 1);
+  EXPECT_EQ(t.track_order(), (std::vector<std::int32_t>{b}));
+
+  // A client made over an existing sequence lists its tracks.
+  LlciSequence later(t._core, t._core.use_doc().use_seq_handle_sptr(), t._core.use_transaction());
+  EXPECT_EQ(later.use_track(b).get_device_id(), t.id(t._p2));
   t.expect_idle();
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,6 +74,27 @@ TEST(BufferizedObj, AGuardCleansAfterACommitAndRollsBackOtherwise) {
   }
   EXPECT_EQ("kept", obj.use_safe());
   EXPECT_FALSE(obj.has_transaction_started());
+}
+
+} // namespace
+
+namespace {
+
+// An object without a default constructor starts from the one given.
+struct Named {
+  explicit Named(std::string name) : _name(std::move(name)) {}
+  std::string _name;
+};
+
+TEST(BufferizedObj, TheFirstPublishedObjectMayBeGiven) {
+  kiv::conc::BufferizedObj<Named> obj(std::make_unique<Named>("first"));
+  EXPECT_EQ("first", obj.use_safe()._name);
+  EXPECT_FALSE(obj.has_transaction_started());
+  obj.use_for_mod()._name = "second";
+  EXPECT_EQ("first", obj.use_safe()._name);
+  obj.commit_fast();
+  obj.clean();
+  EXPECT_EQ("second", obj.use_safe()._name);
 }
 
 } // namespace
