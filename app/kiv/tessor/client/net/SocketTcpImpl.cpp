@@ -9,6 +9,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace kiv::tessor::client::net {
 
@@ -105,6 +106,7 @@ int SocketTcpImpl::send(const void *data_ptr, std::uint32_t count, double timeou
       continue;
     }
     KIV_LOG_ERR("socket send error `%1%'", ret == 0 ? 0 : errno);
+    _broken_flag = true;
     return -1;
   }
   return 0;
@@ -134,6 +136,14 @@ int SocketTcpImpl::recv(void *buf_ptr, std::uint32_t &count) {
 }
 
 void SocketTcpImpl::disconnect() {
+  if (_handle >= 0 && _broken_flag) {
+    // A peer that took nothing for the whole time-out will not close its
+    // end either: waiting for it would hold the disconnect once more.
+    const linger abort_now{1, 0};
+    ::setsockopt(_handle, SOL_SOCKET, SO_LINGER, &abort_now, sizeof(abort_now));
+    ::close(_handle);
+    _handle = -1;
+  }
   if (_handle >= 0) {
     unsigned sock = static_cast<unsigned>(_handle);
     kiv::net::SocketUtil::use_instance().terminate_socket(sock);

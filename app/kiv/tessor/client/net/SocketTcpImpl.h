@@ -20,7 +20,8 @@ public:
   // socket that could not be made.
   int connect(std::uint32_t address, int port, double timeout_s);
   // Writes every byte; a write that cannot go on for timeout_s (0: no
-  // bound), or fails, is logged and gives -1. 0 when done.
+  // bound), or fails, is logged and gives -1 (and disconnect then resets the
+  // connection instead of closing it gracefully). 0 when done.
   int send(const void *data_ptr, std::uint32_t count, double timeout_s);
   // One receive of at most count bytes; count becomes what was read. -1
   // (count 0) on an error or the peer's close.
@@ -31,6 +32,8 @@ public:
 private:
   SocketTcp &_socket;
   int _handle = -1;
+  // A write failed: the link is closed at once, without waiting for the peer.
+  bool _broken_flag = false;
 };
 
 } // namespace kiv::tessor::client::net

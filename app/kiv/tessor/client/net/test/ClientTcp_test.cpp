@@ -1,9 +1,13 @@
+#include "kiv/sys/TimerReliable.h"
 #include "kiv/task/test/LoopThread.h"
 #include "kiv/tessor/client/net/ClientTcp.h"
 #include "kiv/tessor/client/net/SocketTcp.h"
 #include "kiv/tessor/client/net/test/NetTestPeer.h"
 #include "kiv/vorl/object/ClassDescManager.h"
+#include "kiv/vorl/object/ClassDescription.h"
+#include "kiv/vorl/object/Object.h"
 #include "kiv/vorl/testkit/TestSchema.h"
+#include "test_support/AllocCounter.h"
 #include "test_support/LogCapture.h"
 #include "test_support/Wait.h"
 
@@ -15,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace kiv::tessor::client::net {
 namespace {
@@ -127,6 +132,22 @@ public:
       _input.process_iterate();
     }
   }
+  // For each keep-alive on the wire so far: how many messages came before it.
+  std::vector<std::size_t> keep_alives() const {
+    std::vector<std::size_t> out;
+    std::size_t pos = 0;
+    std::size_t msgs = 0;
+    while (pos + 4 <= _raw.size()) {
+      const std::uint32_t len = IffInput::read_word(_raw.data() + pos);
+      if (len == 0) {
+        out.push_back(msgs);
+      } else {
+        ++msgs;
+      }
+      pos += 4 + std::size_t(len);
+    }
+    return out;
+  }
   std::vector<Msg> _msgs;
   Bytes _raw;
 
@@ -134,6 +155,35 @@ private:
   RawPeer &_peer;
   IffInput _input;
 };
+
+// Each call declares another root class, so the registry's format version
+// changes every time (a repeated test program runs it more than once).
+template <int N>
+class LaterRoot : public kiv::vorl::Object {
+public:
+  explicit LaterRoot(kiv::vorl::DocumentBase &document) : Object(document) {}
+};
+
+template <int N>
+void declare_later_root() {
+  static const std::string name = "kiv.test.LaterRoot." + std::to_string(N);
+  static const std::string version = "kiv.test.Format.later." + std::to_string(N);
+  auto &cdm = kiv::vorl::ClassDescription<LaterRoot<N>>::use();
+  cdm.set_name(name.c_str());
+  cdm.enable_root(version.c_str());
+  kiv::vorl::ClassDescManager::declare(cdm);
+}
+
+template <int... N>
+bool declare_next_root(std::integer_sequence<int, N...>) {
+  static int next = 0;
+  static constexpr void (*table[])() = {&declare_later_root<N>...};
+  if (next >= int(sizeof...(N))) {
+    return false;
+  }
+  table[next++]();
+  return true;
+}
 
 Bytes frame(std::uint32_t top, const std::vector<std::pair<std::uint32_t, std::string>> &chunks) {
   Bytes content;
@@ -181,6 +231,37 @@ TEST(ClientTcp, TheConnectionRequestCarriesItsFiveChunksAndTheSecretStaysOutOfTh
     }
   }
   EXPECT_TRUE(logged);
+}
+
+TEST(ClientTcp, TheRequestCarriesTheVersionInForceWhenItWasAsked) {
+  kiv::vorl::test::declare_test_schema();
+  RawPeer peer;
+  Link link(peer);
+  ASSERT_TRUE(link.ok());
+  const int other_end = peer.find_other_end();
+  ASSERT_GE(other_end, 0);
+  // A transaction larger than the kernel buffers holds the link thread in its
+  // write until the peer reads, so the request waits in its queue.
+  const std::uint32_t big = 32u * 1024 * 1024;
+  auto bytes_aptr = std::make_unique<kiv::vorl::DataMaster::Bytes>(big, std::uint8_t(0x33));
+  kiv::vorl::DataMaster data;
+  data.assign(bytes_aptr);
+  link.client().send_tx(data);
+  ASSERT_TRUE(kiv::test::wait_until([&] { return RawPeer::unsent(other_end) > 0; }));
+  const std::string asked = kiv::vorl::ClassDescManager::use_instance().get_format_version();
+  link.client().send_connection_request("s", "u", "x");
+  ASSERT_TRUE(declare_next_root(std::make_integer_sequence<int, 64>()));
+  const std::string later = kiv::vorl::ClassDescManager::use_instance().get_format_version();
+  ASSERT_NE(asked, later);
+  ServerReader reader(peer);
+  ASSERT_TRUE(reader.read_messages(2));
+  ASSERT_EQ(ClientTcp::Fcc_TX, reader._msgs[0].id);
+  ASSERT_EQ(big, reader._msgs[0].chunks.at(0).second.size());
+  const auto &req = reader._msgs[1];
+  ASSERT_EQ(ClientTcp::Fcc_CNX_REQ, req.id);
+  ASSERT_EQ(5u, req.chunks.size());
+  EXPECT_EQ(ClientTcp::Fcc_VERSION, req.chunks[1].first);
+  EXPECT_EQ(asked, req.chunks[1].second);
 }
 
 TEST(ClientTcp, TheKeepAliveRuleIsStrictlyMoreThanTwoSeconds) {
@@ -298,6 +379,130 @@ TEST(ClientTcp, TwoSendingThreadsNeverInterleaveTheirMessages) {
     seen.insert(data[0]);
   }
   EXPECT_EQ(std::size_t(2 * PER_THREAD), seen.size());
+}
+
+TEST(ClientTcp, KeepAlivesBetweenTwoSendingThreadsMessagesLeaveEveryMessageWhole) {
+  kiv::sys::TimerReliable::Hold hold(kiv::sys::TimerReliable::use_instance().get());
+  RawPeer peer;
+  Link link(peer);
+  ASSERT_TRUE(link.ok());
+  link.client().send_connection_request("s", "u", "x"); // keep-alives run from here on
+  constexpr int PER_BATCH = 3;
+  auto sender = [&](char fill, int batch) {
+    for (int i = 0; i < PER_BATCH; ++i) {
+      auto bytes_aptr =
+          std::make_unique<kiv::vorl::DataMaster::Bytes>(1024 * 1024, std::uint8_t(fill + batch * PER_BATCH + i));
+      kiv::vorl::DataMaster data;
+      data.assign(bytes_aptr);
+      link.client().send_tx(data);
+    }
+  };
+  ServerReader reader(peer);
+  // Moves the held clock past the keep-alive interval each time a keep-alive
+  // came, so that they keep leaving while the senders run.
+  std::size_t pings_seen = 0;
+  auto read_until = [&](std::size_t msgs, std::size_t pings) {
+    const auto start = std::chrono::steady_clock::now();
+    while ((reader._msgs.size() < msgs || reader.keep_alives().size() < pings) &&
+           kiv::test::seconds_since(start) < kiv::test::WAIT_DEADLINE.count()) {
+      reader.feed(peer.read_some(1 << 16));
+      const std::size_t now_seen = reader.keep_alives().size();
+      if (now_seen > pings_seen) {
+        pings_seen = now_seen;
+        hold.advance(ClientTcp::PING_INTERVAL + 0.5);
+      }
+    }
+    return reader._msgs.size() >= msgs && reader.keep_alives().size() >= pings;
+  };
+  {
+    std::thread a(sender, 'a', 0);
+    std::thread b(sender, 'A', 0);
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(read_until(1 + 2 * PER_BATCH, 0));
+  EXPECT_TRUE(reader.keep_alives().empty()); // the clock stood still
+  hold.advance(ClientTcp::PING_INTERVAL + 0.5);
+  ASSERT_TRUE(read_until(1 + 2 * PER_BATCH, 1));
+  std::thread a(sender, 'a', 1);
+  std::thread b(sender, 'A', 1);
+  const bool all_flag = read_until(1 + 4 * PER_BATCH, 1);
+  a.join();
+  b.join();
+  ASSERT_TRUE(all_flag);
+  ASSERT_EQ(std::size_t(1 + 4 * PER_BATCH), reader._msgs.size());
+  std::set<char> seen;
+  for (std::size_t m = 1; m < reader._msgs.size(); ++m) {
+    const auto &msg = reader._msgs[m];
+    ASSERT_EQ(ClientTcp::Fcc_TX, msg.id);
+    ASSERT_EQ(1u, msg.chunks.size());
+    const std::string &data = msg.chunks[0].second;
+    ASSERT_EQ(1024u * 1024, data.size());
+    EXPECT_EQ(std::string(data.size(), data[0]), data);
+    seen.insert(data[0]);
+  }
+  EXPECT_EQ(std::size_t(4 * PER_BATCH), seen.size());
+  // A keep-alive sits between transactions, whole, on the same wire.
+  const auto pings = reader.keep_alives();
+  ASSERT_FALSE(pings.empty());
+  EXPECT_EQ(std::size_t(1 + 2 * PER_BATCH), pings.front());
+}
+
+TEST(ClientTcp, SendingATransactionAllocatesNothingOfItsPayloadsSize) {
+  // No keep-alive joins the stream: the clock stands still.
+  kiv::sys::TimerReliable::Hold hold(kiv::sys::TimerReliable::use_instance().get());
+  RawPeer peer;
+  Link link(peer);
+  ASSERT_TRUE(link.ok());
+  link.client().send_connection_request("s", "u", "x");
+  {
+    ServerReader reader(peer);
+    ASSERT_TRUE(reader.read_messages(1));
+  }
+  constexpr std::uint32_t PAYLOAD = 1024 * 1024;
+  constexpr int NBR_TX = 4;
+  std::vector<kiv::vorl::DataMaster> txs(NBR_TX);
+  for (int i = 0; i < NBR_TX; ++i) {
+    auto bytes_aptr = std::make_unique<kiv::vorl::DataMaster::Bytes>(PAYLOAD, std::uint8_t(0x40 + i));
+    txs[std::size_t(i)].assign(bytes_aptr);
+  }
+  // The peer checks the wire on a fixed buffer, so that every allocation
+  // counted comes from the sending side.
+  std::uint8_t head[20];
+  IffInput::write_word(head, PAYLOAD + 16);
+  IffInput::write_word(head + 4, ClientTcp::Fcc_TX);
+  IffInput::write_word(head + 8, PAYLOAD + 16);
+  IffInput::write_word(head + 12, ClientTcp::Fcc_DATA);
+  IffInput::write_word(head + 16, PAYLOAD + 8);
+  const std::size_t framed = sizeof(head) + PAYLOAD;
+  std::size_t total = 0;
+  std::size_t mismatches = 0;
+  kiv::test::AllocCounter counter;
+  for (const auto &tx : txs) {
+    link.client().send_tx(tx);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (total < framed * NBR_TX && kiv::test::seconds_since(start) < kiv::test::WAIT_DEADLINE.count()) {
+    pollfd pfd{peer.fd(), POLLIN, 0};
+    if (::poll(&pfd, 1, 100) != 1) {
+      continue;
+    }
+    std::uint8_t buf[65536];
+    const ssize_t ret = ::recv(peer.fd(), buf, sizeof(buf), 0);
+    if (ret <= 0) {
+      break;
+    }
+    for (ssize_t i = 0; i < ret; ++i, ++total) {
+      const std::size_t at = total % framed;
+      const std::uint8_t want = at < sizeof(head) ? head[at] : std::uint8_t(0x40 + total / framed);
+      mismatches += (buf[i] != want) ? 1 : 0;
+    }
+  }
+  const std::size_t largest = counter.largest();
+  counter.stop();
+  EXPECT_EQ(framed * NBR_TX, total);
+  EXPECT_EQ(0u, mismatches);
+  EXPECT_LT(largest, std::size_t(PAYLOAD));
 }
 
 TEST(ClientTcp, SizesThatBreakTheStreamLoseTheLink) {

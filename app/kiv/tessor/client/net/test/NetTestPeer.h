@@ -8,12 +8,17 @@
 #include "test_support/Wait.h"
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
+#include <dirent.h>
+#include <linux/sockios.h>
 #include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -121,6 +126,50 @@ public:
   }
   int fd() const { return _fd; }
 
+  // This process's handle of the other end of the accepted connection (the
+  // socket under test), found by its addresses; -1 when there is none.
+  int find_other_end() const {
+    sockaddr_in here{};
+    sockaddr_in there{};
+    socklen_t len = sizeof(here);
+    if (_fd < 0 || ::getsockname(_fd, reinterpret_cast<sockaddr *>(&here), &len) != 0 ||
+        ::getpeername(_fd, reinterpret_cast<sockaddr *>(&there), &len) != 0) {
+      return -1;
+    }
+    int found = -1;
+    DIR *dir_ptr = ::opendir("/proc/self/fd");
+    if (dir_ptr == nullptr) {
+      return -1;
+    }
+    while (const dirent *entry_ptr = ::readdir(dir_ptr)) {
+      const int fd = std::atoi(entry_ptr->d_name);
+      sockaddr_in local{};
+      sockaddr_in remote{};
+      socklen_t n = sizeof(local);
+      if (fd <= 2 || fd == _fd || ::getsockname(fd, reinterpret_cast<sockaddr *>(&local), &n) != 0 ||
+          n != sizeof(local) || ::getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &n) != 0) {
+        continue;
+      }
+      if (local.sin_port == there.sin_port && local.sin_addr.s_addr == there.sin_addr.s_addr &&
+          remote.sin_port == here.sin_port && remote.sin_addr.s_addr == here.sin_addr.s_addr) {
+        found = fd;
+        break;
+      }
+    }
+    ::closedir(dir_ptr);
+    return found;
+  }
+  // Bytes waiting unread in a socket's receive queue, or -1.
+  static int unread(int fd) {
+    int n = -1;
+    return ::ioctl(fd, SIOCINQ, &n) == 0 ? n : -1;
+  }
+  // Bytes written to a socket and not yet taken by its peer, or -1.
+  static int unsent(int fd) {
+    int n = -1;
+    return ::ioctl(fd, SIOCOUTQ, &n) == 0 ? n : -1;
+  }
+
 private:
   int _listen_fd = -1;
   int _fd = -1;
@@ -143,8 +192,28 @@ public:
     } else {
       entry.code = event.pop<int>();
     }
-    const std::lock_guard<std::mutex> lock(_mutex);
+    std::unique_lock<std::mutex> lock(_mutex);
     _entries.push_back(std::move(entry));
+    if (_hold_flag) {
+      _holding_flag = true;
+      _cond.wait(lock, [this] { return !_hold_flag; });
+      _holding_flag = false;
+    }
+  }
+  // The next event the owner receives keeps it inside its handler until
+  // let_go.
+  void hold() {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    _hold_flag = true;
+  }
+  void let_go() {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    _hold_flag = false;
+    _cond.notify_all();
+  }
+  bool is_holding() const {
+    const std::lock_guard<std::mutex> lock(_mutex);
+    return _holding_flag;
   }
   std::vector<Entry> entries() const {
     const std::lock_guard<std::mutex> lock(_mutex);
@@ -167,7 +236,10 @@ public:
 
 private:
   mutable std::mutex _mutex;
+  std::condition_variable _cond;
   std::vector<Entry> _entries;
+  bool _hold_flag = false;
+  bool _holding_flag = false;
 };
 
 inline std::uint32_t loopback() { return SocketTcp::make_ip(127, 0, 0, 1); }

@@ -107,6 +107,40 @@ TEST(SocketTcp, ABurstArrivesInOrderInBlocksOfAtMost1024Bytes) {
   peer.close_conn();
 }
 
+TEST(SocketTcp, NoFurtherBlockIsReadWhileTheOwnerHoldsOne) {
+  RawPeer peer;
+  OwnedSocket owned;
+  ASSERT_EQ(0, owned.connect(peer.port(), 10.0));
+  ASSERT_TRUE(peer.accept());
+  const int other_end = peer.find_other_end();
+  ASSERT_GE(other_end, 0);
+  Bytes stream(3000 + 60000);
+  for (std::size_t i = 0; i < stream.size(); ++i) {
+    stream[i] = std::uint8_t(i * 13 + i / 251);
+  }
+  owned.recorder().hold();
+  peer.write(Bytes(stream.begin(), stream.begin() + 3000));
+  ASSERT_TRUE(kiv::test::wait_until([&] { return owned.recorder().is_holding(); }));
+  const std::size_t first = owned.recorder().received().size();
+  ASSERT_GT(first, 0u);
+  ASSERT_LE(first, std::size_t(SocketTcp::RECV_BLOCK_SIZE));
+  // Everything else reaches the socket and stays there: the receive thread
+  // reads nothing more while the first block is held.
+  peer.write(Bytes(stream.begin() + 3000, stream.end()));
+  const int rest = int(stream.size() - first);
+  EXPECT_TRUE(kiv::test::wait_until([&] { return RawPeer::unread(other_end) == rest; }))
+      << RawPeer::unread(other_end) << " of " << rest;
+  EXPECT_EQ(1u, owned.recorder().entries().size());
+  owned.recorder().let_go();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return owned.recorder().received().size() >= stream.size(); }));
+  EXPECT_EQ(stream, owned.recorder().received());
+  for (const auto &e : owned.recorder().entries()) {
+    EXPECT_EQ(SocketTcp::EventType_PACKET, e.type);
+    EXPECT_LE(e.bytes.size(), SocketTcp::RECV_BLOCK_SIZE);
+  }
+  peer.close_conn();
+}
+
 TEST(SocketTcp, TheWaitPerPollIsTheTimeOutRoundedToWholeSeconds) {
   const struct {
     double timeout;
@@ -207,6 +241,58 @@ TEST(SocketTcp, AWriteToAPeerThatStopsReadingFailsAfterTheTimeOut) {
   }
   EXPECT_TRUE(log.contains("socket send error `"));
   owned.disconnect(5); // the GUI thread's own disconnect still completes
+  EXPECT_EQ(2u, owned.recorder().count(SocketTcp::EventType_DISCONNECTED));
+}
+
+TEST(SocketTcp, ADisconnectRacingAStalledWriteWaitsForItsFailureAndReportsAfterIt) {
+  RawPeer peer;
+  kiv::test::LogCapture log;
+  OwnedSocket owned;
+  ASSERT_EQ(0, owned.connect(peer.port(), 2.0));
+  ASSERT_TRUE(peer.accept());
+  peer.shrink_receive_buffer();
+  const int other_end = peer.find_other_end();
+  ASSERT_GE(other_end, 0);
+  // The peer keeps talking, so only the stalled write can end the link.
+  std::atomic<bool> stop_flag{false};
+  std::thread feeder([&] {
+    const std::uint8_t byte = 0;
+    while (!stop_flag) {
+      if (::send(peer.fd(), &byte, 1, MSG_NOSIGNAL) != 1) {
+        break;
+      }
+      pollfd pfd{peer.fd(), 0, 0};
+      ::poll(&pfd, 1, 100);
+    }
+  });
+  const Bytes big(64u * 1024 * 1024, 0x55);
+  std::atomic<bool> sent_flag{false};
+  std::thread sender([&] {
+    owned.socket().send(big.data(), std::uint32_t(big.size()));
+    sent_flag = true;
+  });
+  // The write is under way and the peer takes nothing more of it.
+  ASSERT_TRUE(kiv::test::wait_until([&] { return RawPeer::unsent(other_end) > 0 && RawPeer::unread(peer.fd()) > 0; }));
+  EXPECT_FALSE(sent_flag);
+  owned.disconnect(5); // the GUI thread's, while the link thread is stuck
+  sender.join();
+  stop_flag = true;
+  feeder.join();
+  // The stalled link was dropped at once, not drained until the peer (which
+  // never closes) gave up the wait.
+  EXPECT_FALSE(log.contains("terminate_socket(): Winsock recv error"));
+  EXPECT_EQ(-1, peer.find_other_end());
+  std::vector<int> codes;
+  for (const auto &e : owned.recorder().entries()) {
+    if (e.type == SocketTcp::EventType_DISCONNECTED) {
+      codes.push_back(e.code);
+    }
+  }
+  // The failed write reported first (0), then the disconnect that waited.
+  EXPECT_EQ((std::vector<int>{0, 5}), codes);
+  EXPECT_TRUE(log.contains("socket send error `"));
+  const Bytes data{1, 2, 3};
+  owned.socket().send(data.data(), 3); // dropped: nothing left to write to
   EXPECT_EQ(2u, owned.recorder().count(SocketTcp::EventType_DISCONNECTED));
 }
 
