@@ -54,14 +54,17 @@ int MidiDevSelectorInterface::select_dev_in(int id) {
   if (_mgr_ptr == nullptr) {
     return -1;
   }
-  auto lock = _mgr_ptr->lock_devices();
+  auto lock = _mgr_ptr->lock_selection();
   if (MidiInInterface *old_ptr = _mgr_ptr->get_input_device()) {
+    // Out of the audio thread's reach before it is disconnected or freed.
+    _mgr_ptr->set_input_device(nullptr);
+    _mgr_ptr->wait_devices_unused();
     const int ret = old_ptr->disconnect();
     if (ret != 0) {
+      _mgr_ptr->set_input_device(old_ptr);
       return ret;
     }
     _cur_in_id = -1;
-    _mgr_ptr->set_input_device(nullptr);
   }
   MidiInInterface *dev_ptr = nullptr;
   int ret = do_select_dev_in(id, dev_ptr);
@@ -79,14 +82,17 @@ int MidiDevSelectorInterface::select_dev_out(int id) {
   if (_mgr_ptr == nullptr) {
     return -1;
   }
-  auto lock = _mgr_ptr->lock_devices();
+  auto lock = _mgr_ptr->lock_selection();
   if (MidiOutInterface *old_ptr = _mgr_ptr->get_output_device()) {
+    // Out of the audio thread's reach before it is disconnected or freed.
+    _mgr_ptr->set_output_device(nullptr);
+    _mgr_ptr->wait_devices_unused();
     const int ret = old_ptr->disconnect();
     if (ret != 0) {
+      _mgr_ptr->set_output_device(old_ptr);
       return ret;
     }
     _cur_out_id = -1;
-    _mgr_ptr->set_output_device(nullptr);
   }
   MidiOutInterface *dev_ptr = nullptr;
   int ret = do_select_dev_out(id, dev_ptr);

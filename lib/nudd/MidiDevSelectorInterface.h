@@ -15,8 +15,10 @@ class MidiOutInterface;
 
 // Numbers the MIDI devices of every kind in one list per direction and keeps
 // the selection of one input and one output. Selection, scanning and
-// settings run off the audio thread; a selection holds the manager's device
-// lock, so the audio thread never sees a device being swapped.
+// settings run off the audio thread; a selection first unpublishes the old
+// device and waits until no block or send still uses it, so the old device
+// is disconnected and freed on the selecting thread, never under the audio
+// thread's feet, and the audio thread takes no lock.
 class MidiDevSelectorInterface {
 public:
   struct Properties {

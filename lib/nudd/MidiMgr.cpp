@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +22,20 @@ namespace nudd {
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+// Counts one use of the devices; the count is raised before the device
+// pointer is read (both sequentially consistent), so a selection that
+// unpublished a device and then sees no use left knows nobody holds it.
+class DevUse {
+public:
+  explicit DevUse(std::atomic<int> &count) : _count(count) { _count.fetch_add(1); }
+  ~DevUse() { _count.fetch_sub(1); }
+  DevUse(const DevUse &) = delete;
+  DevUse &operator=(const DevUse &) = delete;
+
+private:
+  std::atomic<int> &_count;
+};
 
 const char *const CONTROL_MAP_COMMENT = "Bind param with cc_, rpn_ or nrpn_ as prefix + CC/(N)RPN #.";
 
@@ -92,29 +107,30 @@ void MidiMgr::restore() {
   _ready_flag = false;
 }
 
+void MidiMgr::wait_devices_unused() const {
+  // A use that began before the device was unpublished ends within a block.
+  while (_nbr_dev_users.load() != 0) {
+    std::this_thread::yield();
+  }
+}
+
 void MidiMgr::process_pre() {
-  std::unique_lock<std::recursive_mutex> lock(_dev_mutex, std::try_to_lock);
-  if (!lock.owns_lock()) {
-    return;
+  const DevUse use(_nbr_dev_users);
+  if (MidiInInterface *in_ptr = _in_ptr.load()) {
+    in_ptr->process_pre();
   }
-  if (_in_ptr != nullptr) {
-    _in_ptr->process_pre();
-  }
-  if (_out_ptr != nullptr) {
-    _out_ptr->process_pre();
+  if (MidiOutInterface *out_ptr = _out_ptr.load()) {
+    out_ptr->process_pre();
   }
 }
 
 void MidiMgr::process_post() {
-  std::unique_lock<std::recursive_mutex> lock(_dev_mutex, std::try_to_lock);
-  if (!lock.owns_lock()) {
-    return;
+  const DevUse use(_nbr_dev_users);
+  if (MidiInInterface *in_ptr = _in_ptr.load()) {
+    in_ptr->process_post();
   }
-  if (_in_ptr != nullptr) {
-    _in_ptr->process_post();
-  }
-  if (_out_ptr != nullptr) {
-    _out_ptr->process_post();
+  if (MidiOutInterface *out_ptr = _out_ptr.load()) {
+    out_ptr->process_post();
   }
 }
 
@@ -284,8 +300,9 @@ int MidiMgr::param_to_midi_out(int chn, int param, float norm) {
 
 template <class F>
 int MidiMgr::send_out(F f) {
-  std::lock_guard<std::recursive_mutex> lock(_dev_mutex);
-  return _out_ptr != nullptr ? f(*_out_ptr) : 0;
+  const DevUse use(_nbr_dev_users);
+  MidiOutInterface *const out_ptr = _out_ptr.load();
+  return out_ptr != nullptr ? f(*out_ptr) : 0;
 }
 
 void MidiMgr::do_set_time_stamp(std::int32_t time_stamp) {

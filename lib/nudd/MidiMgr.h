@@ -10,6 +10,7 @@
 #include "nudd/MidiReceiverInterface.h"
 #include "nudd/PersistentMidiSettings.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -47,13 +48,18 @@ public:
   PersistentMidiSettings &use_persistent_midi_settings() { return _persist; }
   ParamMapping get_param_mapping() const;
 
-  // Held by a device selection: the audio thread skips the devices' block
-  // work meanwhile, sends from other threads wait for it.
-  std::unique_lock<std::recursive_mutex> lock_devices() { return std::unique_lock<std::recursive_mutex>(_dev_mutex); }
-  void set_output_device(MidiOutInterface *dev_ptr) { _out_ptr = dev_ptr; }
-  MidiOutInterface *get_output_device() const { return _out_ptr; }
-  void set_input_device(MidiInInterface *dev_ptr) { _in_ptr = dev_ptr; }
-  MidiInInterface *get_input_device() const { return _in_ptr; }
+  // Device hand-over without a lock on the audio thread. Every use of a
+  // device (block work, sends, from any thread) counts itself in around the
+  // call; a selection (one at a time, under lock_selection()) unpublishes
+  // the old device, waits with wait_devices_unused() until no use that could
+  // have seen it is left, and only then disconnects and frees it, on its own
+  // thread. Never call a selection from inside a device use.
+  std::unique_lock<std::mutex> lock_selection() { return std::unique_lock<std::mutex>(_sel_mutex); }
+  void wait_devices_unused() const;
+  void set_output_device(MidiOutInterface *dev_ptr) { _out_ptr.store(dev_ptr); }
+  MidiOutInterface *get_output_device() const { return _out_ptr.load(); }
+  void set_input_device(MidiInInterface *dev_ptr) { _in_ptr.store(dev_ptr); }
+  MidiInInterface *get_input_device() const { return _in_ptr.load(); }
 
   void set_persistent_midi_settings(const std::string &plugin_name) { _persist.init(plugin_name); }
   // Scans the devices; ready when that worked.
@@ -127,13 +133,14 @@ private:
 
   ParamMapping _map;
   mutable std::recursive_mutex _mutex;
-  std::recursive_mutex _dev_mutex;
+  std::mutex _sel_mutex;
+  mutable std::atomic<int> _nbr_dev_users{0};
   DspInterface *_dsp_ptr = nullptr;
   MidiReceiverInterface *_client_ptr = nullptr;
   MidiDevSelectorInterface *_sel_ptr = nullptr;
   PluginCmdInterface *_cmd_ptr = nullptr;
-  MidiOutInterface *_out_ptr = nullptr;
-  MidiInInterface *_in_ptr = nullptr;
+  std::atomic<MidiOutInterface *> _out_ptr{nullptr};
+  std::atomic<MidiInInterface *> _in_ptr{nullptr};
   MidiBindParamCbInterface *_bind_cb_ptr = nullptr;
   PersistentMidiSettings _persist;
   int _learn_param = -1;

@@ -6,11 +6,15 @@
 #include "nudd/MidiDevSelDispatcher.h"
 #include "nudd/MidiMgr.h"
 #include "test_support/TempDir.h"
+#include "test_support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,15 +29,30 @@ public:
   class In : public nudd::MidiInCcMixin {
   public:
     explicit In(PortComp &comp) : _comp(comp) {}
+    ~In() override {
+      std::lock_guard<std::mutex> lock(_comp.freed_mutex);
+      _comp.freed_on.push_back(std::this_thread::get_id());
+    }
     int connect() override {
       _comp.log.push_back("in connect");
       return 0;
     }
     int disconnect() override {
       _comp.log.push_back("in disconnect");
+      if (use_midi_mgr()->get_input_device() == this || _comp.in_block.load()) {
+        _comp.unsafe_disconnect = true;
+      }
       return _comp.refuse_disconnect ? -7 : 0;
     }
-    void process_pre() override {}
+    // A block: held inside while the test asks.
+    void process_pre() override {
+      _comp.in_block = true;
+      ++_comp.nbr_blocks;
+      while (_comp.hold.load()) {
+        std::this_thread::yield();
+      }
+      _comp.in_block = false;
+    }
     void process_post() override {}
 
   protected:
@@ -46,6 +65,13 @@ public:
   std::vector<std::string> names{"Port A", "Port B"};
   std::vector<std::string> log;
   bool refuse_disconnect = false;
+  std::atomic<bool> hold{false};
+  std::atomic<bool> in_block{false};
+  std::atomic<int> nbr_blocks{0};
+  bool unsafe_disconnect = false;
+  std::mutex freed_mutex;
+  std::vector<std::thread::id> freed_on;
+  // Last, so that the device goes before what its destructor records into.
   std::unique_ptr<In> in_ptr;
 
 protected:
@@ -155,6 +181,56 @@ TEST(MidiDevices, ADeviceRefusingToDisconnectStaysSelected) {
   EXPECT_EQ(1, r.disp.get_dev_in_cur_id());
   EXPECT_EQ(r.ports.in_ptr.get(), r.mgr.get_input_device());
   EXPECT_FALSE(r.vst.use_vst_in().is_active());
+}
+
+TEST(MidiDevices, ASelectionFreesTheOldPortAfterTheRunningBlockAndOffTheAudioThread) {
+  Rig r(true);
+  ASSERT_EQ(0, r.disp.select_dev_in(1));
+  std::atomic<bool> stop{false};
+  std::thread::id audio_id;
+  std::thread audio([&] {
+    audio_id = std::this_thread::get_id();
+    while (!stop.load()) {
+      r.mgr.process_pre();
+      r.mgr.process_post();
+    }
+  });
+  // The audio thread is held inside port A's block while port B is chosen.
+  r.ports.hold = true;
+  ASSERT_TRUE(kiv::test::wait_until([&] { return r.ports.in_block.load(); }));
+  int ret = -1;
+  std::thread editor([&] { ret = r.disp.select_dev_in(2); });
+  const std::thread::id editor_id = editor.get_id();
+  ASSERT_TRUE(kiv::test::wait_until([&] { return r.mgr.get_input_device() == nullptr; }));
+  // Unpublished, but neither disconnected nor freed while the block runs.
+  EXPECT_EQ("in connect", r.ports.log.back());
+  {
+    std::lock_guard<std::mutex> lock(r.ports.freed_mutex);
+    EXPECT_TRUE(r.ports.freed_on.empty());
+  }
+  r.ports.hold = false;
+  editor.join();
+  ASSERT_EQ(0, ret);
+  EXPECT_EQ((Calls{"in select 0", "in connect", "in disconnect", "in select 1", "in connect"}), r.ports.log);
+  {
+    std::lock_guard<std::mutex> lock(r.ports.freed_mutex);
+    EXPECT_EQ(std::vector<std::thread::id>{editor_id}, r.ports.freed_on);
+  }
+  // The new port is driven by the next blocks.
+  const int seen = r.ports.nbr_blocks.load();
+  EXPECT_TRUE(kiv::test::wait_until([&] { return r.ports.nbr_blocks.load() > seen + 2; }));
+
+  // Many swaps while blocks run: every old device goes only once unused.
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(0, r.disp.select_dev_in(i % 3));
+  }
+  stop = true;
+  audio.join();
+  EXPECT_FALSE(r.ports.unsafe_disconnect);
+  std::lock_guard<std::mutex> lock(r.ports.freed_mutex);
+  for (const auto &id : r.ports.freed_on) {
+    EXPECT_NE(audio_id, id);
+  }
 }
 
 TEST(MidiDevices, UnknownNameSelectsNoDevice) {
