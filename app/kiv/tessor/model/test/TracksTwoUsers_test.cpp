@@ -163,6 +163,10 @@ TEST(TracksTwoUsers, ALateJoinerSeesTheStoredLoopAtZeroStoppedAndNotArmed) {
   ServerRig server;
   ProgramRig alice(server.get_port(), "alice");
   join_with_records(alice);
+  // An onlooker: once it has alice's last change, the server has handled
+  // every one of them, and the late joiner gets what they left stored.
+  ProgramRig bob(server.get_port(), "bob");
+  ASSERT_TRUE(bob.join());
   edit(alice, [](Root &root) { playhead_of(root).tx_set_loop(2.0, 10.0); });
   edit(alice, [](Root &root) { playhead_of(root).tx_toggle_trigger_record(3.0); });
   edit(alice, [](Root &root) { playhead_of(root).tx_play(); });
@@ -170,6 +174,7 @@ TEST(TracksTwoUsers, ALateJoinerSeesTheStoredLoopAtZeroStoppedAndNotArmed) {
     root.get_self_client_audio_midi_data_ptr()->tx_set_audio_config("JACK", "a", "b", 48000.0, 1, 2, {});
   });
   ASSERT_TRUE(seen_at(alice, false).playing);
+  ASSERT_TRUE(kiv::test::wait_until([&] { return seen_at(bob, true).engine == "JACK"; }));
 
   ProgramRig carol(server.get_port(), "carol");
   ASSERT_TRUE(carol.join());
