@@ -30,10 +30,11 @@ std::size_t MenuContainer::size() const {
 }
 
 MenuContainer::MenuInfoList::iterator MenuContainer::insert_node(iterator position, MenuBase *node_ptr) {
-  MenuInfo info;
-  info._menu_sptr = kiv::mem::SharedPtr<MenuBase>(node_ptr);
-  info._state = MenuState_ADDED;
-  const MenuInfoList::iterator it = _menu_info_list.insert(position._it, info);
+  // Made in place and handed the only reference: no count goes up and down.
+  const MenuInfoList::iterator it = _menu_info_list.emplace(position._it);
+  kiv::mem::SharedPtr<MenuBase> sptr(node_ptr);
+  it->_menu_sptr.swap(sptr);
+  it->_state = MenuState_ADDED;
   modify();
   return it;
 }
