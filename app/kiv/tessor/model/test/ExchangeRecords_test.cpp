@@ -14,6 +14,8 @@
 #include "kiv/vorl/object/DataMaster.h"
 #include "test_support/LogCapture.h"
 
+#include "RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -28,28 +30,9 @@ using kiv::tessor::model::test::ModelClient;
 using kiv::tessor::model::test::RecordingSlot;
 using Bytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes bytes_of(const T &record) {
-  Bytes bytes;
-  kiv::util::BinaryStreamOutput out(bytes);
-  record.write(out);
-  return bytes;
-}
-
-template <class T> Bytes list_bytes_of(const std::list<T> &list) {
-  Bytes bytes;
-  kiv::util::BinaryStreamOutput out(bytes);
-  out.write(static_cast<std::uint32_t>(list.size()));
-  for (const T &element : list) {
-    element.write(out);
-  }
-  return bytes;
-}
-
-kiv::vorl::DataMaster payload(const Bytes &bytes) {
-  kiv::vorl::DataMaster data;
-  data.assign(kiv::mem::SharedPtr<Bytes>(new Bytes(bytes)));
-  return data;
-}
+using kiv::tessor::model::test::bytes_of;
+using kiv::tessor::model::test::list_bytes_of;
+using kiv::tessor::model::test::payload_of;
 
 BounceInfo make_bounce() {
   BounceInfo info;
@@ -168,7 +151,7 @@ TEST(ExchangeRecords, ABounceInfoCutAtEveryByteReadsWhatIsThereAndTheSignalIsDro
     BounceInfo received;
     received._end_ts = 99.0;
     kiv::test::LogCapture cap;
-    EXPECT_FALSE(Root::get_signal_bounce(received, payload(part)));
+    EXPECT_FALSE(Root::get_signal_bounce(received, payload_of(part)));
     EXPECT_EQ(received._end_ts, 99.0);
     EXPECT_TRUE(received._item_list.empty());
     EXPECT_TRUE(cap.contains("Root::get_signal_bounce(): Payload cut short, dropped."));
@@ -180,10 +163,10 @@ TEST(ExchangeRecords, ABounceInfoCutAtEveryByteReadsWhatIsThereAndTheSignalIsDro
   longer.push_back(0);
   BounceInfo received;
   kiv::test::LogCapture cap;
-  EXPECT_FALSE(Root::get_signal_bounce(received, payload(longer)));
+  EXPECT_FALSE(Root::get_signal_bounce(received, payload_of(longer)));
   EXPECT_TRUE(cap.contains("Root::get_signal_bounce(): 1 bytes left over, payload dropped."));
   EXPECT_EQ(cap.lines().size(), 1u);
-  EXPECT_TRUE(Root::get_signal_bounce(received, payload(bytes)));
+  EXPECT_TRUE(Root::get_signal_bounce(received, payload_of(bytes)));
   expect_same(received, make_bounce());
 }
 
@@ -194,11 +177,11 @@ TEST(ExchangeRecords, ALyingItemCountAllocatesNothing) {
   kiv::util::BinaryStreamInput in(bytes);
   EXPECT_EQ(read.read(in), 0);
   EXPECT_TRUE(read._item_list.empty());
-  EXPECT_FALSE(Root::get_signal_bounce(read, payload(bytes)));
+  EXPECT_FALSE(Root::get_signal_bounce(read, payload_of(bytes)));
 
   Bytes recordings = {0xFF, 0xFF, 0xFF, 0xFF};
   std::list<RecordingInfo> infos;
-  EXPECT_FALSE(Root::get_signal_new_recording(infos, payload(recordings)));
+  EXPECT_FALSE(Root::get_signal_new_recording(infos, payload_of(recordings)));
   EXPECT_TRUE(infos.empty());
 }
 
@@ -236,7 +219,7 @@ TEST(ExchangeRecords, RecordingsCutAtEveryByteAreDroppedWhole) {
     const Bytes part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
     std::list<RecordingInfo> received;
     kiv::test::LogCapture cap;
-    EXPECT_FALSE(Root::get_signal_new_recording(received, payload(part)));
+    EXPECT_FALSE(Root::get_signal_new_recording(received, payload_of(part)));
     EXPECT_TRUE(received.empty());
     // The lenient reader never reads past the bytes either.
     if (cut >= 4) {
@@ -246,7 +229,7 @@ TEST(ExchangeRecords, RecordingsCutAtEveryByteAreDroppedWhole) {
     }
   }
   std::list<RecordingInfo> received;
-  EXPECT_TRUE(Root::get_signal_new_recording(received, payload(bytes)));
+  EXPECT_TRUE(Root::get_signal_new_recording(received, payload_of(bytes)));
   ASSERT_EQ(received.size(), 2u);
   EXPECT_EQ(list_bytes_of(received), bytes);
 }
@@ -311,7 +294,7 @@ TEST(ExchangeRecords, SamplesToAddCutOrWithBytesLeftAreDropped) {
     const Bytes part(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
     std::list<SampleAddInfo> received;
     kiv::test::LogCapture cap;
-    EXPECT_FALSE(Root::get_signal_add_samples(received, payload(part))) << cut;
+    EXPECT_FALSE(Root::get_signal_add_samples(received, payload_of(part))) << cut;
     EXPECT_TRUE(received.empty());
   }
   Bytes longer = bytes;
@@ -319,9 +302,9 @@ TEST(ExchangeRecords, SamplesToAddCutOrWithBytesLeftAreDropped) {
   std::list<SampleAddInfo> received;
   {
     kiv::test::LogCapture cap;
-    EXPECT_FALSE(Root::get_signal_add_samples(received, payload(longer)));
+    EXPECT_FALSE(Root::get_signal_add_samples(received, payload_of(longer)));
   }
-  EXPECT_TRUE(Root::get_signal_add_samples(received, payload(bytes)));
+  EXPECT_TRUE(Root::get_signal_add_samples(received, payload_of(bytes)));
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received.front()._sample_info._file_path, "/a/b.wav");
   EXPECT_EQ(received.front()._sample_info._guid, sample._guid);
@@ -440,7 +423,7 @@ TEST(ExchangeRecords, TheRootSendsEachRecordUnderItsNumberToThisProgramOnly) {
     EXPECT_FALSE(sent[i]._network_flag);
   }
   BounceDoneInfo done_read;
-  EXPECT_TRUE(Root::get_signal_bounce_done(done_read, payload(sent[2]._payload)));
+  EXPECT_TRUE(Root::get_signal_bounce_done(done_read, payload_of(sent[2]._payload)));
   EXPECT_EQ(done_read._err, 0);
 }
 
@@ -461,7 +444,7 @@ TEST(ExchangeRecords, ARenderOrderFromTheServerReachesNoHandlerAndLogsNoToken) {
   Root &root = client.use_root();
   BounceObserver observer;
   kiv::test::LogCapture cap;
-  observer.signal_server(&root, Root::Signal_BOUNCE, payload(bytes_of(make_bounce())));
+  observer.signal_server(&root, Root::Signal_BOUNCE, payload_of(bytes_of(make_bounce())));
   EXPECT_TRUE(observer._handled.empty());
   EXPECT_EQ(cap.lines().size(), 1u);
   for (const auto &line : cap.lines()) {

@@ -21,6 +21,8 @@
 #include "test_support/RuntimeDir.h"
 #include "test_support/Wait.h"
 
+#include "RecordBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -210,28 +212,9 @@ protected:
   }
 };
 
-template <class T> Bytes bytes_of(const T &record) {
-  Bytes bytes;
-  kiv::util::BinaryStreamOutput out(bytes);
-  record.write(out);
-  return bytes;
-}
-
-template <class T> Bytes list_bytes_of(const std::list<T> &list) {
-  Bytes bytes;
-  kiv::util::BinaryStreamOutput out(bytes);
-  out.write(static_cast<std::uint32_t>(list.size()));
-  for (const T &element : list) {
-    element.write(out);
-  }
-  return bytes;
-}
-
-kiv::vorl::DataMaster data_of(const Bytes &bytes) {
-  kiv::vorl::DataMaster data;
-  data.assign(kiv::mem::SharedPtr<Bytes>(new Bytes(bytes)));
-  return data;
-}
+using kiv::tessor::model::test::bytes_of;
+using kiv::tessor::model::test::list_bytes_of;
+using kiv::tessor::model::test::payload_of;
 
 struct Orders {
   BounceInfo bounce;
@@ -299,31 +282,31 @@ TEST(TracksTwoUsers, EachExchangeRecordArrivesIntactInTheEngineReplica) {
   ASSERT_EQ(received.size(), 8u);
   std::list<RecordingInfo> recordings;
   EXPECT_EQ(received[0].type, static_cast<std::uint32_t>(Root::Signal_NEW_RECORDING));
-  ASSERT_TRUE(Root::get_signal_new_recording(recordings, data_of(received[0].payload)));
+  ASSERT_TRUE(Root::get_signal_new_recording(recordings, payload_of(received[0].payload)));
   EXPECT_EQ(list_bytes_of(recordings), list_bytes_of(orders.recordings));
   BounceInfo bounce;
   EXPECT_EQ(received[1].type, static_cast<std::uint32_t>(Root::Signal_BOUNCE));
-  ASSERT_TRUE(Root::get_signal_bounce(bounce, data_of(received[1].payload)));
+  ASSERT_TRUE(Root::get_signal_bounce(bounce, payload_of(received[1].payload)));
   EXPECT_EQ(bytes_of(bounce), bytes_of(orders.bounce));
   BounceDoneInfo done;
-  ASSERT_TRUE(Root::get_signal_bounce_done(done, data_of(received[2].payload)));
+  ASSERT_TRUE(Root::get_signal_bounce_done(done, payload_of(received[2].payload)));
   EXPECT_EQ(done._soundcloud_song_id, 9);
   std::list<SampleAddInfo> samples;
-  ASSERT_TRUE(Root::get_signal_add_samples(samples, data_of(received[3].payload)));
+  ASSERT_TRUE(Root::get_signal_add_samples(samples, payload_of(received[3].payload)));
   EXPECT_EQ(list_bytes_of(samples), list_bytes_of(orders.samples));
   RecordConfig record_config;
   EXPECT_EQ(received[4].type, static_cast<std::uint32_t>(Root::Signal_RECORD_CONFIG));
-  ASSERT_TRUE(Root::get_signal_record_config(record_config, data_of(received[4].payload)));
+  ASSERT_TRUE(Root::get_signal_record_config(record_config, payload_of(received[4].payload)));
   EXPECT_TRUE(record_config._preroll_flag);
   SampleInfo sample;
   EXPECT_EQ(received[5].type, static_cast<std::uint32_t>(Rack::Signal_ADD_SAMPLE));
   EXPECT_NE(received[5].ref, received[0].ref) << "from the rack";
-  ASSERT_TRUE(Rack::get_signal_add_sample(sample, data_of(received[5].payload)));
+  ASSERT_TRUE(Rack::get_signal_add_sample(sample, payload_of(received[5].payload)));
   EXPECT_EQ(bytes_of(sample), bytes_of(orders.sample));
-  EXPECT_EQ(Rack::get_signal_bounce_done(data_of(received[6].payload)), "/tmp/out.wav");
+  EXPECT_EQ(Rack::get_signal_bounce_done(payload_of(received[6].payload)), "/tmp/out.wav");
   std::list<SampleAddInfo> track_samples;
   EXPECT_EQ(received[7].type, static_cast<std::uint32_t>(Track::Signal_ADD_SAMPLES));
-  ASSERT_TRUE(read_signal_payload_list(track_samples, data_of(received[7].payload), "test"));
+  ASSERT_TRUE(read_signal_payload_list(track_samples, payload_of(received[7].payload), "test"));
   EXPECT_EQ(list_bytes_of(track_samples), list_bytes_of(orders.samples));
 }
 

@@ -1,4 +1,5 @@
 #include "GuestSignals.h"
+#include "RecordBytes.h"
 
 #include "kiv/tessor/model/BounceInfo.h"
 #include "kiv/tessor/model/Plugin.h"
@@ -45,22 +46,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-template <class T> Bytes bytes_of(const T &record) {
-  Bytes bytes;
-  kiv::util::BinaryStreamOutput out(bytes);
-  record.write(out);
-  return bytes;
-}
-
-template <class T> Bytes list_bytes_of(const std::list<T> &list) {
-  Bytes bytes;
-  kiv::util::BinaryStreamOutput out(bytes);
-  out.write(static_cast<std::uint32_t>(list.size()));
-  for (const T &element : list) {
-    element.write(out);
-  }
-  return bytes;
-}
+using kiv::tessor::model::test::bytes_of;
+using kiv::tessor::model::test::list_bytes_of;
 
 // Decodes with the receiver's reader, then writes again.
 template <class T, class Get> bool round_trips(const kiv::vorl::DataMaster &data, Get get) {
