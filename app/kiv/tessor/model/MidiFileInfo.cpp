@@ -189,6 +189,18 @@ bool MidiFileInfo::read_info(const std::string &path) {
     track._track_name = source._track_name;
     track._instrument_name = source._instrument_name;
     track._duration = source._duration;
+    // Sized once: a file may hold millions of notes, and growing the lists
+    // step by step would copy them again and again. A note opens with a
+    // note-on of its own, so those bound the notes.
+    std::size_t nbr_note_ons = 0;
+    std::size_t nbr_raw = 0;
+    for (const kiv::tessor::midi::ChnEvent &event : source._chn_event_arr) {
+      const std::uint8_t status = event._byte_arr[0];
+      nbr_note_ons += (status >= 0x90 && status <= 0x9F && (event._byte_arr[2] & 127) != 0) ? 1 : 0;
+      nbr_raw += (status >= 0xB0 && status <= 0xEF) ? 1 : 0;
+    }
+    track._note_arr.reserve(nbr_note_ons);
+    track._evt_arr.reserve(nbr_raw);
     auto maps = std::make_unique<NoteOnMapArr>();
     for (const kiv::tessor::midi::ChnEvent &event : source._chn_event_arr) {
       const std::uint8_t status = event._byte_arr[0];
