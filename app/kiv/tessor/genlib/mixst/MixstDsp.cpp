@@ -1,4 +1,5 @@
 #include "kiv/tessor/genlib/mixst/MixstDsp.h"
+#include "kiv/tessor/genlib/ParamTick.h"
 
 #include "kiv/dsp/Vect128MemOp.h"
 #include "kiv/gesk/ParamAdder.h"
@@ -187,14 +188,7 @@ void MixstDsp::update_gain() {
 }
 
 void MixstDsp::tick_param(long nbr_spl) {
-  for (int index = 0; index < Param_NBR_ELT; ++index) {
-    kiv::gesk::ParamValMgr &mgr = _param_val_list.use_param(index);
-    if (!mgr.is_constant()) {
-      mgr.skip(nbr_spl);
-      // Also on the advance that ends the ramp, so that its target is read.
-      mgr.notify_observers();
-    }
-  }
+  tick_params(_param_val_list, 0, Param_NBR_ELT, nbr_spl);
 }
 
 void MixstDsp::process_block(bool proc_flag, const PinData out[], const PinData in[], long beg, long end) {

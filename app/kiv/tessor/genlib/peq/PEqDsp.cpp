@@ -1,4 +1,5 @@
 #include "kiv/tessor/genlib/peq/PEqDsp.h"
+#include "kiv/tessor/genlib/ParamTick.h"
 
 #include "kiv/dsp/DesignEq2p.h"
 #include "kiv/dsp/TransSZBilin.h"
@@ -206,14 +207,7 @@ void PEqDsp::deactivate_band(int band) {
 
 void PEqDsp::step_band(int band, long nbr_spl) {
   const int base = compute_param_base(band);
-  for (int p = 0; p < NBR_PARAM_PER_BAND; ++p) {
-    kiv::gesk::ParamValMgr &mgr = _param_val_list.use_param(base + p);
-    if (!mgr.is_constant()) {
-      mgr.skip(nbr_spl);
-      // Also on the advance that ends the ramp, so that its target is read.
-      mgr.notify_observers();
-    }
-  }
+  tick_params(_param_val_list, base, base + NBR_PARAM_PER_BAND, nbr_spl);
 }
 
 void PEqDsp::clear_buffers() {

@@ -1,4 +1,5 @@
 #include "kiv/tessor/genlib/squell/SquellDsp.h"
+#include "kiv/tessor/genlib/ParamTick.h"
 
 #include "kiv/dsp/TransSZBilin.h"
 #include "kiv/gesk/ParamAdder.h"
@@ -153,14 +154,7 @@ void SquellDsp::update_param(bool force_flag) {
 }
 
 void SquellDsp::tick_param(long nbr_spl) {
-  for (int index = 0; index < Param_GAIN_RED; ++index) {
-    kiv::gesk::ParamValMgr &mgr = _param_val_list.use_param(index);
-    if (!mgr.is_constant()) {
-      mgr.skip(nbr_spl);
-      // Also on the advance that ends the ramp, so that its target is read.
-      mgr.notify_observers();
-    }
-  }
+  tick_params(_param_val_list, 0, Param_GAIN_RED, nbr_spl);
 }
 
 void SquellDsp::clear_buffers() {

@@ -1,4 +1,5 @@
 #include "kiv/tessor/genlib/swirlo/SwirloDsp.h"
+#include "kiv/tessor/genlib/ParamTick.h"
 
 #include "kiv/gesk/ParamAdder.h"
 #include "kiv/gesk/ParamHelperDispNum.h"
@@ -184,14 +185,7 @@ void SwirloDsp::update_param(bool force_flag) {
 }
 
 void SwirloDsp::tick_param(long nbr_spl) {
-  for (int index = 0; index < Param_NBR_ELT; ++index) {
-    kiv::gesk::ParamValMgr &mgr = _param_val_list.use_param(index);
-    if (!mgr.is_constant()) {
-      mgr.skip(nbr_spl);
-      // Also on the advance that ends the ramp, so that its target is read.
-      mgr.notify_observers();
-    }
-  }
+  tick_params(_param_val_list, 0, Param_NBR_ELT, nbr_spl);
 }
 
 void SwirloDsp::clear_buffers() {

@@ -1,4 +1,5 @@
 #include "kiv/tessor/genlib/vocod/VocodDsp.h"
+#include "kiv/tessor/genlib/ParamTick.h"
 
 #include "kiv/dsp/TransSZBilin.h"
 #include "kiv/gesk/ParamAdder.h"
@@ -268,14 +269,7 @@ void VocodDsp::update_param(bool force_flag) {
 
 void VocodDsp::tick_param(long nbr_spl) {
   // Tune and Transpose too: a ramp on them moves like the others.
-  for (int index = 0; index < Param_NBR_ELT; ++index) {
-    kiv::gesk::ParamValMgr &mgr = _param_val_list.use_param(index);
-    if (!mgr.is_constant()) {
-      mgr.skip(nbr_spl);
-      // Also on the advance that ends the ramp, so that its target is read.
-      mgr.notify_observers();
-    }
-  }
+  tick_params(_param_val_list, 0, Param_NBR_ELT, nbr_spl);
 }
 
 void VocodDsp::clear_buffers() {
